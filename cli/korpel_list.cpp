@@ -1,0 +1,73 @@
+// korpel-list: the listing of a program file on standard output or in a
+// file, byte for byte what the windows show, for scripts and diffs.
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "device_comments.h"
+#include "listing_writer.h"
+#include "output_file.h"
+#include "program_file.h"
+
+#ifndef KORPEL_VERSION
+#define KORPEL_VERSION "unknown"
+#endif
+
+namespace {
+
+constexpr const char* kName = "korpel-list";
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", kName, message.c_str());
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace korpel;
+    using korpel::cli::CommandLine;
+
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    CommandLine line;
+    std::string error;
+    if (!cli::ParseCommandLine(args, line, error)) {
+        std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kName, error.c_str(), kName);
+        return 2;
+    }
+    if (line.action == CommandLine::Action::Help) {
+        std::fputs(cli::kUsage, stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (line.action == CommandLine::Action::Version) {
+        std::printf("%s (Korpel) %s\n", kName, KORPEL_VERSION);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+
+    Notice failure;
+    std::optional<ProgramFile> program = ProgramFile::Open(line.program, failure);
+    if (!program) return Fail(failure.detail);
+
+    cli::OutputFile output;
+    if (!line.output.empty() && !output.Open(line.output, error)) return Fail(error);
+
+    const CommentSource comments = line.comments ? CommentSource(LookupDeviceComment) : CommentSource();
+    FileSink sink(output.Stream());
+    const bool read = WriteListing(*program, line.program, line.listing, comments, sink, failure);
+    const bool written = sink.Finish();
+    if (!read) {
+        output.Close(false, error);
+        return Fail(failure.detail);
+    }
+    if (!written) {
+        error = std::string(line.output.empty() ? "standard output" : line.output) + ": " +
+                std::strerror(sink.Error());
+        output.Close(false, error);
+        return Fail(error);
+    }
+    if (!output.Close(true, error)) return Fail(error);
+    return 0;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace korpel::cli {
+
+// Where the listing goes: standard output, or a named file that is replaced
+// only once the listing is complete, so a failed run never leaves a
+// truncated listing under the name asked for.
+class OutputFile {
+public:
+    OutputFile() = default;  // standard output
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // Prepares `path`; on failure returns false with `error` naming it.
+    bool Open(const std::string& path, std::string& error);
+
+    std::FILE* Stream() const { return stream_; }
+
+    // Finishes the output; with `complete` false the partial text is thrown
+    // away. Returns false with `error` when the text did not reach its place.
+    bool Close(bool complete, std::string& error);
+
+private:
+    std::FILE* stream_ = stdout;
+    std::string path_;       // the name asked for; empty for standard output
+    std::string temporary_;  // where the text grows until it is complete
+};
+
+}  // namespace korpel::cli

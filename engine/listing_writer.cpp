@@ -1,0 +1,176 @@
+#include "listing_writer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "instruction_set.h"
+#include "program_file.h"
+#include "program_image.h"
+
+namespace korpel {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+// Longest item: address column, raw bytes, instruction field, "; ", a
+// 72-character comment, "." and the two line feeds after RTS/RTI.
+constexpr std::size_t kMaxItemLength = 1 + 6 + 15 + 15 + 2 + kMaxCommentLength + 1 + 2;
+constexpr int kInstructionField = 15;
+
+constexpr char kHex[] = "0123456789ABCDEF";
+
+inline char* PutHex2(char* p, unsigned v) {
+    p[0] = kHex[(v >> 4) & 0xF];
+    p[1] = kHex[v & 0xF];
+    return p + 2;
+}
+
+inline char* PutHex4(char* p, unsigned v) {
+    p = PutHex2(p, (v >> 8) & 0xFF);
+    return PutHex2(p, v & 0xFF);
+}
+
+inline char* PutBlanks(char* p, int n) {
+    std::memset(p, ' ', static_cast<std::size_t>(n));
+    return p + n;
+}
+
+}  // namespace
+
+ListingWriter::ListingWriter(const ListingOptions& options, const CommentSource& comments, ListingSink& sink)
+    : options_(options), comments_(comments), sink_(sink), buffer_(new char[kBufferSize]) {}
+
+ListingWriter::~ListingWriter() { delete[] buffer_; }
+
+void ListingWriter::Put(std::string_view text) {
+    while (!text.empty()) {
+        if (used_ == kBufferSize) Flush();
+        const std::size_t n = std::min(text.size(), kBufferSize - used_);
+        std::memcpy(buffer_ + used_, text.data(), n);
+        used_ += n;
+        text.remove_prefix(n);
+    }
+}
+
+void ListingWriter::Flush() {
+    if (used_ > 0) sink_.Write({buffer_, used_});
+    used_ = 0;
+}
+
+void ListingWriter::Finish() { Flush(); }
+
+void ListingWriter::WriteHeader(std::string_view fileName, int loadAddress) {
+    char origin[5];
+    PutHex4(origin, static_cast<unsigned>(loadAddress));
+    origin[4] = '\0';
+    // "%04X" would print more digits for a larger value; a load address has
+    // at most four.
+    Put("\n; Disassembly of ");
+    Put(fileName);
+    Put("\n\n*=$");
+    Put({origin, 4});
+    Put("\n\n");
+    address_ = static_cast<std::uint32_t>(loadAddress) & 0xFFFFu;
+}
+
+std::size_t ListingWriter::WriteItems(std::span<const std::uint8_t> window, bool bodyEnds) {
+    const std::uint8_t* bytes = window.data();
+    const std::size_t length = window.size();
+    std::size_t offset = 0;
+    while (offset < length) {
+        const unsigned opcode = bytes[offset];
+        const int index = FindOpcode(static_cast<int>(opcode));
+        const std::size_t operands = index < 0 ? 0 : static_cast<std::size_t>(OperandLength(index));
+        const bool fits = offset + operands < length;
+        if (!fits && !bodyEnds) break;  // its operands come with the next window
+
+        if (kBufferSize - used_ < kMaxItemLength) Flush();
+        char* const start = buffer_ + used_;
+        char* p = start;
+        *p++ = '\n';
+        if (options_.ShowAddresses) {
+            p = PutHex4(p, address_);
+            p = PutBlanks(p, 2);
+        }
+        if (fits) {
+            if (options_.ShowRawBytes) {
+                for (std::size_t i = 0; i <= operands; ++i) {
+                    p = PutHex2(p, bytes[offset + i]);
+                    *p++ = ' ';
+                }
+                p = PutBlanks(p, 3 * static_cast<int>(4 - operands));
+            }
+            int width = 0;
+            if (index >= 0) {
+                const FormattedInstruction text = FormatInstruction(index, bytes + offset + 1, static_cast<int>(address_));
+                std::memcpy(p, text.chars.data(), static_cast<std::size_t>(text.width));
+                p += text.width;
+                width = text.width;
+            }
+            if (width < kInstructionField) p = PutBlanks(p, kInstructionField - width);
+            if (operands == 2 && comments_) {
+                comment_.Clear();
+                comments_(bytes[offset + 1] + 256 * bytes[offset + 2], comment_);
+                if (!comment_.Empty()) {
+                    *p++ = ';';
+                    *p++ = ' ';
+                    const std::string_view c = comment_.View();
+                    std::memcpy(p, c.data(), c.size());
+                    p += c.size();
+                    *p++ = '.';
+                }
+            }
+            if (opcode == 0x60 || opcode == 0x40) {
+                *p++ = '\n';
+                *p++ = '\n';
+            }
+        } else {
+            // Cut off by the end of the body: the opcode alone.
+            if (options_.ShowAddresses) p = PutHex2(p, opcode);
+        }
+        used_ += static_cast<std::size_t>(p - start);
+
+        const std::size_t taken = fits ? operands + 1 : 1;
+        offset += taken;
+        address_ = (address_ + static_cast<std::uint32_t>(taken)) & 0xFFFFu;
+    }
+    return offset;
+}
+
+void WriteListing(const ProgramImage& image, const ListingOptions& options, const CommentSource& comments,
+                  ListingSink& sink) {
+    ListingWriter writer(options, comments, sink);
+    writer.WriteHeader(image.FileName, image.LoadAddress);
+    if (image.Body) writer.WriteItems(*image.Body, true);
+    writer.Finish();
+}
+
+bool WriteListing(ProgramFile& file, std::string_view fileName, const ListingOptions& options,
+                  const CommentSource& comments, ListingSink& sink, Notice& failure) {
+    ListingWriter writer(options, comments, sink);
+    writer.WriteHeader(fileName, file.LoadAddress());
+
+    // A window holds what is left of the last one (at most two bytes of an
+    // unfinished instruction) and the next block of the file.
+    constexpr std::size_t kBlock = 64 * 1024;
+    auto window = std::make_unique<std::uint8_t[]>(kBlock + 2);
+    std::size_t kept = 0;
+    std::int64_t left = file.BodyLength();
+    while (left > 0 || kept > 0) {
+        std::optional<std::size_t> n = file.ReadBody(window.get() + kept, kBlock, failure);
+        if (!n) {
+            writer.Finish();
+            return false;
+        }
+        left -= static_cast<std::int64_t>(*n);
+        const std::size_t filled = kept + *n;
+        const std::size_t taken = writer.WriteItems({window.get(), filled}, left == 0);
+        kept = filled - taken;
+        std::memmove(window.get(), window.get() + taken, kept);
+    }
+    writer.Finish();
+    return true;
+}
+
+}  // namespace korpel

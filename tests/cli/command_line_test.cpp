@@ -1,0 +1,73 @@
+#include "command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace korpel::cli {
+namespace {
+
+TEST(ParseCommandLine, AcceptsOptionsAnywhere) {
+    const struct {
+        std::vector<std::string> args;
+        int addresses, rawBytes;
+        bool comments;
+        std::string output, program;
+    } cases[] = {
+        {{"a.prg"}, 1, 1, true, "", "a.prg"},
+        {{"--no-addresses", "a.prg"}, 0, 1, true, "", "a.prg"},
+        {{"a.prg", "--no-raw-bytes", "--no-comments"}, 1, 0, false, "", "a.prg"},
+        {{"-o", "out.txt", "a.prg"}, 1, 1, true, "out.txt", "a.prg"},
+        {{"-oout.txt", "a.prg"}, 1, 1, true, "out.txt", "a.prg"},
+        {{"--output=out.txt", "a.prg"}, 1, 1, true, "out.txt", "a.prg"},
+        {{"--output", "out.txt", "a.prg"}, 1, 1, true, "out.txt", "a.prg"},
+        {{"--", "--no-comments"}, 1, 1, true, "", "--no-comments"},
+        {{"-"}, 1, 1, true, "", "-"},
+    };
+    for (const auto& c : cases) {
+        CommandLine line;
+        std::string error;
+        ASSERT_TRUE(ParseCommandLine(c.args, line, error)) << error;
+        EXPECT_EQ(line.action, CommandLine::Action::List);
+        EXPECT_EQ(line.listing.ShowAddresses, c.addresses);
+        EXPECT_EQ(line.listing.ShowRawBytes, c.rawBytes);
+        EXPECT_EQ(line.comments, c.comments);
+        EXPECT_EQ(line.output, c.output);
+        EXPECT_EQ(line.program, c.program);
+    }
+}
+
+TEST(ParseCommandLine, HelpAndVersionWinOverEverythingElse) {
+    for (const auto& [args, action] : std::vector<std::pair<std::vector<std::string>, CommandLine::Action>>{
+             {{"--help"}, CommandLine::Action::Help},
+             {{"a.prg", "--help", "b.prg"}, CommandLine::Action::Help},
+             {{"--version"}, CommandLine::Action::Version},
+         }) {
+        CommandLine line;
+        std::string error;
+        ASSERT_TRUE(ParseCommandLine(args, line, error));
+        EXPECT_EQ(line.action, action);
+    }
+}
+
+TEST(ParseCommandLine, SaysWhatIsWrongWithAUsageError) {
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{}, "missing program file operand"},
+        {{"a.prg", "b.prg"}, "extra operand 'b.prg'"},
+        {{"--bogus", "a.prg"}, "unrecognized option '--bogus'"},
+        {{"-x", "a.prg"}, "invalid option -- 'x'"},
+        {{"a.prg", "-o"}, "option '-o' requires an argument"},
+        {{"-o", "x", "-o", "y", "a.prg"}, "more than one output file given"},
+        {{"--output=", "a.prg"}, "the output file name is empty"},
+    };
+    for (const auto& c : cases) {
+        CommandLine line;
+        std::string error;
+        EXPECT_FALSE(ParseCommandLine(c.args, line, error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+}  // namespace
+}  // namespace korpel::cli

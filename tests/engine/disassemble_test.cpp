@@ -1,0 +1,121 @@
+#include "disassemble.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "device_comments.h"
+#include "program_image.h"
+#include "temp_dir.h"
+#include "working_file.h"
+
+namespace korpel {
+namespace {
+
+using test::TempDir;
+
+class FakeView : public ListingView {
+public:
+    void Clear() override { text.clear(), calls += "clear;"; }
+    void LoadFromFile(const std::string& path) override {
+        text = test::ReadAll(path);
+        calls += "load " + path + ";";
+    }
+    std::string text = "previous text";
+    std::string calls;
+};
+
+class DisassembleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        image.FileName = "demo.prg";
+        image.LoadAddress = 0xC000;
+        image.Body = test::Bytes{0x8D, 0x20, 0xD0, 0x60};
+        image.FileSize = 6;
+        // The fallback goes where the test says.
+        const char* old = std::getenv("XDG_RUNTIME_DIR");
+        savedRuntimeDir = old ? old : "";
+        hadRuntimeDir = old != nullptr;
+        ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+    }
+    void TearDown() override {
+        if (hadRuntimeDir) ::setenv("XDG_RUNTIME_DIR", savedRuntimeDir.c_str(), 1);
+        else ::unsetenv("XDG_RUNTIME_DIR");
+    }
+
+    std::string Expected() const {
+        StringSink sink;
+        WriteListing(image, {1, 1}, LookupDeviceComment, sink);
+        return sink.text;
+    }
+
+    bool Render(WorkingFile& file) {
+        return Disassemble(image, {1, 1}, LookupDeviceComment, file, view,
+                           [this](const Notice& n) { notices.push_back(n); });
+    }
+
+    ProgramImage image;
+    TempDir programDir, runtime;
+    FakeView view;
+    std::vector<Notice> notices;
+    std::string savedRuntimeDir;
+    bool hadRuntimeDir = false;
+};
+
+TEST_F(DisassembleTest, WritesTheWorkingFileThenShowsIt) {
+    const std::string path = programDir.File("tmp");
+    WorkingFile file(path);
+    ASSERT_TRUE(Render(file));
+    EXPECT_EQ(file.Path(), path);
+    EXPECT_EQ(test::ReadAll(path), Expected());
+    EXPECT_EQ(view.calls, "clear;load " + path + ";");
+    EXPECT_EQ(view.text, Expected());
+    EXPECT_TRUE(notices.empty());
+
+    // A second rendering rewrites the file from scratch.
+    image.Body = test::Bytes{0xEA};
+    image.FileSize = 3;
+    ASSERT_TRUE(Render(file));
+    EXPECT_EQ(test::ReadAll(path), Expected());
+}
+
+TEST_F(DisassembleTest, MovesToAPrivateFileWhereTheDirectoryIsNotWritable) {
+    WorkingFile file(programDir.File("no-such-dir/tmp"));
+    ASSERT_TRUE(Render(file));
+    EXPECT_TRUE(notices.empty());
+    const std::filesystem::path moved = file.Path();
+    EXPECT_EQ(moved.parent_path(), runtime.Path());
+    EXPECT_EQ(moved.filename().string().rfind("korpel-listing-", 0), 0u);
+    EXPECT_EQ(std::filesystem::status(moved).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(view.text, Expected());
+
+    // It stays there, rewritten in place.
+    ASSERT_TRUE(Render(file));
+    EXPECT_EQ(file.Path(), moved.string());
+
+    // A link put in its place is never followed: a new private file is made.
+    const std::string victim = runtime.File("victim");
+    std::ofstream(victim) << "keep me";
+    std::filesystem::remove(moved);
+    std::filesystem::create_symlink(victim, moved);
+    ASSERT_TRUE(Render(file));
+    EXPECT_NE(file.Path(), moved.string());
+    EXPECT_EQ(test::ReadAll(victim), "keep me");
+    EXPECT_EQ(test::ReadAll(file.Path()), Expected());
+}
+
+TEST_F(DisassembleTest, AnIncompleteWriteIsReportedAndNotShown) {
+    WorkingFile file("/dev/full");
+    EXPECT_FALSE(Render(file));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].text, "Failed to Write the Listing!");
+    EXPECT_NE(notices[0].detail.find("/dev/full"), std::string::npos);
+    EXPECT_NE(notices[0].detail.find("No space left on device"), std::string::npos) << notices[0].detail;
+    EXPECT_EQ(view.calls, "");
+    EXPECT_EQ(view.text, "previous text");
+}
+
+}  // namespace
+}  // namespace korpel
