@@ -137,8 +137,9 @@ constexpr Fold kFolds[] = {
     {0xDCFF, 0xDE00, 0xDD0F},  // CIA#2, 16
 };
 
-// The answer for every address of the I/O area $D000-$DFFF, worked out once
-// by folding and searching the table linearly, so that a lookup is one load.
+// The answer for every address of the I/O area $D000-$DFFF, worked out once:
+// fold the address, then take the record the search from the first record
+// would find (the table holds no address twice, so that is the only one).
 struct IoIndex {
     static constexpr int kBase = 0xD000;
     static constexpr int kSize = 0x1000;
@@ -146,20 +147,23 @@ struct IoIndex {
     bool mirror[kSize];
 
     IoIndex() : record{}, mirror{} {
+        std::int16_t direct[kSize];
+        for (auto& r : direct) r = -1;
+        for (int r = DeviceCommentCount() - 1; r >= 0; --r)
+            direct[DeviceCommentTable[r].address - kBase] = static_cast<std::int16_t>(r);
         for (int a = kBase; a < kBase + kSize; ++a) {
             int folded = a;
             for (const Fold& f : kFolds)
                 if (f.above < folded && folded < f.below) folded &= f.mask;
-            int found = -1;
-            for (int r = 0; DeviceCommentTable[r].address != -1; ++r) {
-                if (DeviceCommentTable[r].address == folded) {
-                    found = r;
-                    break;
-                }
-            }
-            record[a - kBase] = static_cast<std::int16_t>(found);
-            mirror[a - kBase] = found >= 0 && folded != a;
+            record[a - kBase] = direct[folded - kBase];
+            mirror[a - kBase] = direct[folded - kBase] >= 0 && folded != a;
         }
+    }
+
+    static int DeviceCommentCount() {
+        int n = 0;
+        while (DeviceCommentTable[n].address != -1) ++n;
+        return n;
     }
 };
 

@@ -1,5 +1,7 @@
 #include "instruction_set.h"
 
+#include <cstring>
+
 namespace korpel {
 
 const char MnemonicTable[kMnemonicCount][4] = {
@@ -108,26 +110,28 @@ namespace {
 enum class Value { None, Byte, Word, BranchTarget };
 
 struct ModeFormat {
-    const char* before;  // between the mnemonic and the value
-    const char* after;
+    char before[4];  // between the mnemonic and the value
+    int beforeLength;
+    char after[4];
+    int afterLength;
     Value value;
     int digits;
 };
 
 constexpr ModeFormat kModeFormats[kAddressingModeCount] = {
-    {"", "", Value::None, 0},           // Accumulator      ASL
-    {"", "", Value::None, 0},           // Implied          RTS
-    {" #$", "", Value::Byte, 2},        // Immediate        LDA #$05
-    {" $", "", Value::Byte, 2},         // ZeroPage         STA $FB
-    {" $", ",X", Value::Byte, 2},       // ZeroPageX        LDA $10,X
-    {" $", ",Y", Value::Byte, 2},       // ZeroPageY        LDX $10,Y
-    {" $", "", Value::Word, 4},         // Absolute         JSR $FFD2
-    {" $", ",X", Value::Word, 4},       // AbsoluteX        LDA $0400,X
-    {" $", ",Y", Value::Word, 4},       // AbsoluteY        STA $D800,Y
-    {" ($", ",X)", Value::Byte, 2},     // IndexedIndirect  LDA ($FB,X)
-    {" ($", "),Y", Value::Byte, 2},     // IndirectIndexed  LDA ($FB),Y
-    {" $", "", Value::BranchTarget, 4}, // Relative         BNE $C000
-    {" ($", ")", Value::Word, 4},       // Indirect         JMP ($0314)
+    {"", 0, "", 0, Value::None, 0},              // Accumulator      ASL
+    {"", 0, "", 0, Value::None, 0},              // Implied          RTS
+    {" #$", 3, "", 0, Value::Byte, 2},           // Immediate        LDA #$05
+    {" $", 2, "", 0, Value::Byte, 2},            // ZeroPage         STA $FB
+    {" $", 2, ",X", 2, Value::Byte, 2},          // ZeroPageX        LDA $10,X
+    {" $", 2, ",Y", 2, Value::Byte, 2},          // ZeroPageY        LDX $10,Y
+    {" $", 2, "", 0, Value::Word, 4},            // Absolute         JSR $FFD2
+    {" $", 2, ",X", 2, Value::Word, 4},          // AbsoluteX        LDA $0400,X
+    {" $", 2, ",Y", 2, Value::Word, 4},          // AbsoluteY        STA $D800,Y
+    {" ($", 3, ",X)", 3, Value::Byte, 2},        // IndexedIndirect  LDA ($FB,X)
+    {" ($", 3, "),Y", 3, Value::Byte, 2},        // IndirectIndexed  LDA ($FB),Y
+    {" $", 2, "", 0, Value::BranchTarget, 4},    // Relative         BNE $C000
+    {" ($", 3, ")", 1, Value::Word, 4},          // Indirect         JMP ($0314)
 };
 
 // Record index per byte value, derived once from InstructionTable so that the
@@ -167,14 +171,20 @@ FormattedInstruction FormatInstruction(int index, const std::uint8_t* operands, 
             break;
     }
 
+    // Each piece is copied as a fixed four-byte block and the position moved
+    // by its real length; the text never needs more than 14 of the 16 bytes.
     FormattedInstruction out;
-    char* p = out.chars.data();
-    for (const char* m = MnemonicTable[record.mnemonic]; *m; ++m) *p++ = *m;
-    for (const char* s = format.before; *s; ++s) *p++ = *s;
+    char* const start = out.chars.data();
+    char* p = start;
+    std::memcpy(p, MnemonicTable[record.mnemonic], 4);
+    p += 3;
+    std::memcpy(p, format.before, 4);
+    p += format.beforeLength;
     for (int shift = 4 * (format.digits - 1); shift >= 0; shift -= 4) *p++ = kHexDigits[(value >> shift) & 0xF];
-    for (const char* s = format.after; *s; ++s) *p++ = *s;
+    std::memcpy(p, format.after, 4);
+    p += format.afterLength;
     *p = '\0';
-    out.width = static_cast<int>(p - out.chars.data());
+    out.width = static_cast<int>(p - start);
     return out;
 }
 

@@ -38,7 +38,9 @@ int OperandLength(int index);
 inline constexpr int kMaxInstructionText = 11;
 
 struct FormattedInstruction {
-    std::array<char, kMaxInstructionText + 1> chars{};  // zero-terminated
+    // The text, zero-terminated; the room behind it lets writers copy it
+    // in fixed-size blocks.
+    std::array<char, 16> chars{};
     int width = 0;  // nominal width of the mode, which is also the text's length
 
     std::string_view Text() const { return {chars.data(), static_cast<std::size_t>(width)}; }

@@ -15,8 +15,12 @@ namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
 // Longest item: address column, raw bytes, instruction field, "; ", a
 // 72-character comment, "." and the two line feeds after RTS/RTI.
-constexpr std::size_t kMaxItemLength = 1 + 6 + 15 + 15 + 2 + kMaxCommentLength + 1 + 2;
+// Fields are written as fixed 16-byte blocks and then trimmed, so an item may
+// touch up to 32 bytes beyond its end.
+constexpr std::size_t kMaxItemLength = 1 + 6 + 15 + 15 + 2 + kMaxCommentLength + 1 + 2 + 32;
 constexpr int kInstructionField = 15;
+constexpr int kRawByteField = 15;  // five groups of three
+static_assert(kMaxInstructionText < kInstructionField);
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
@@ -31,9 +35,12 @@ inline char* PutHex4(char* p, unsigned v) {
     return PutHex2(p, v & 0xFF);
 }
 
-inline char* PutBlanks(char* p, int n) {
-    std::memset(p, ' ', static_cast<std::size_t>(n));
-    return p + n;
+constexpr char kBlanks[] = "                ";  // 16
+
+// A field of `width` (at most 16) blanks.
+inline char* PutField(char* p, int width) {
+    std::memcpy(p, kBlanks, 16);
+    return p + width;
 }
 
 }  // namespace
@@ -90,25 +97,25 @@ std::size_t ListingWriter::WriteItems(std::span<const std::uint8_t> window, bool
         char* p = start;
         *p++ = '\n';
         if (options_.ShowAddresses) {
-            p = PutHex4(p, address_);
-            p = PutBlanks(p, 2);
+            PutField(p, 6);
+            PutHex4(p, address_);
+            p += 6;
         }
         if (fits) {
             if (options_.ShowRawBytes) {
-                for (std::size_t i = 0; i <= operands; ++i) {
-                    p = PutHex2(p, bytes[offset + i]);
-                    *p++ = ' ';
-                }
-                p = PutBlanks(p, 3 * static_cast<int>(4 - operands));
+                PutField(p, kRawByteField);
+                for (std::size_t i = 0; i <= operands; ++i) PutHex2(p + 3 * i, bytes[offset + i]);
+                p += kRawByteField;
             }
-            int width = 0;
             if (index >= 0) {
+                // Every text is shorter than the field, so it is always padded.
                 const FormattedInstruction text = FormatInstruction(index, bytes + offset + 1, static_cast<int>(address_));
-                std::memcpy(p, text.chars.data(), static_cast<std::size_t>(text.width));
-                p += text.width;
-                width = text.width;
+                std::memcpy(p, text.chars.data(), 16);
+                PutField(p + text.width, 16);
+                p += kInstructionField;
+            } else {
+                p = PutField(p, kInstructionField);
             }
-            if (width < kInstructionField) p = PutBlanks(p, kInstructionField - width);
             if (operands == 2 && comments_) {
                 comment_.Clear();
                 comments_(bytes[offset + 1] + 256 * bytes[offset + 2], comment_);

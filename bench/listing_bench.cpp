@@ -1,0 +1,84 @@
+// Listing throughput of the engine: random bodies (every byte value, so
+// every kind of item) with all columns and comments on.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include <unistd.h>
+
+#include "device_comments.h"
+#include "listing_writer.h"
+#include "program_image.h"
+
+namespace {
+
+using namespace korpel;
+
+ProgramImage RandomImage(std::size_t bodyLength) {
+    ProgramImage image;
+    image.FileName = "random.prg";
+    image.LoadAddress = 0x0801;
+    image.FileSize = static_cast<std::int64_t>(bodyLength) + 2;
+    std::vector<std::uint8_t> body(bodyLength);
+    std::uint32_t x = 2463534242u;
+    for (auto& b : body) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        b = static_cast<std::uint8_t>(x >> 24);
+    }
+    image.Body = std::move(body);
+    return image;
+}
+
+// Counts the text and throws it away, so that only the writer is measured.
+class CountingSink : public ListingSink {
+public:
+    void Write(std::string_view block) override { bytes += block.size(); }
+    std::size_t bytes = 0;
+};
+
+void BM_ListingToMemory(benchmark::State& state) {
+    const ProgramImage image = RandomImage(static_cast<std::size_t>(state.range(0)));
+    const CommentSource comments = LookupDeviceComment;
+    std::size_t text = 0;
+    for (auto _ : state) {
+        CountingSink sink;
+        WriteListing(image, ListingOptions{1, 1}, comments, sink);
+        text = sink.bytes;
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+    state.counters["listing_MiB"] = static_cast<double>(text) / (1 << 20);
+}
+BENCHMARK(BM_ListingToMemory)->Arg(64 << 10)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
+
+// The same through stdio into a file, as the windows and korpel-list write it.
+void BM_ListingToFile(benchmark::State& state) {
+    const ProgramImage image = RandomImage(static_cast<std::size_t>(state.range(0)));
+    const CommentSource comments = LookupDeviceComment;
+    char path[] = "/tmp/korpel-bench-XXXXXX";
+    const int fd = ::mkstemp(path);
+    if (fd < 0) {
+        state.SkipWithError("cannot create a scratch file");
+        return;
+    }
+    ::close(fd);
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(path, "w+");
+        FileSink sink(file);
+        WriteListing(image, ListingOptions{1, 1}, comments, sink);
+        sink.Finish();
+        std::fclose(file);
+    }
+    ::unlink(path);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_ListingToFile)->Arg(64 << 10)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
