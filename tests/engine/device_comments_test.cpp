@@ -21,40 +21,38 @@ std::string TextAt(int address) {
 }
 
 TEST(DeviceCommentTable, HoldsTheFourChipsInAddressOrder) {
-    int vic = 0, sid = 0, cia1 = 0, cia2 = 0, longest = 0;
+    struct Chip {
+        int first, last;
+        const char* prefix;
+        int expected;
+        int count = 0;
+    } chips[] = {
+        {0xD000, 0xD02E, "VIC ", 47},
+        {0xD400, 0xD41C, "SID ", 29},
+        {0xDC00, 0xDC0F, "CIA#1 ", 16},
+        {0xDD00, 0xDD0F, "CIA#2 ", 16},
+    };
+    std::size_t longest = 0;
     int r = 0;
     for (; DeviceCommentTable[r].address != -1; ++r) {
         const DeviceComment& c = DeviceCommentTable[r];
         if (r > 0) {
             EXPECT_LT(DeviceCommentTable[r - 1].address, c.address);
         }
-        const int length = static_cast<int>(std::strlen(c.text));
-        EXPECT_GT(length, 0);
-        longest = std::max(longest, length);
         const std::string text = c.text;
-        if (c.address >= 0xD000 && c.address <= 0xD02E) {
-            ++vic;
-            EXPECT_EQ(text.rfind("VIC ", 0), 0u);
+        EXPECT_FALSE(text.empty());
+        longest = std::max(longest, text.size());
+        int owners = 0;
+        for (Chip& chip : chips) {
+            if (c.address < chip.first || c.address > chip.last) continue;
+            ++chip.count, ++owners;
+            EXPECT_EQ(text.rfind(chip.prefix, 0), 0u) << text;
         }
-        if (c.address >= 0xD400 && c.address <= 0xD41C) {
-            ++sid;
-            EXPECT_EQ(text.rfind("SID ", 0), 0u);
-        }
-        if (c.address >= 0xDC00 && c.address <= 0xDC0F) {
-            ++cia1;
-            EXPECT_EQ(text.rfind("CIA#1 ", 0), 0u);
-        }
-        if (c.address >= 0xDD00 && c.address <= 0xDD0F) {
-            ++cia2;
-            EXPECT_EQ(text.rfind("CIA#2 ", 0), 0u);
-        }
+        EXPECT_EQ(owners, 1) << std::hex << c.address;
     }
     EXPECT_EQ(r, kDeviceCommentCount);
-    EXPECT_EQ(vic, 47);
-    EXPECT_EQ(sid, 29);
-    EXPECT_EQ(cia1, 16);
-    EXPECT_EQ(cia2, 16);
-    EXPECT_EQ(longest, 59);
+    for (const Chip& chip : chips) EXPECT_EQ(chip.count, chip.expected) << chip.prefix;
+    EXPECT_EQ(longest, 59u);
     EXPECT_STREQ(DeviceCommentTable[r].text, "");
 }
 
