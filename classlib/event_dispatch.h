@@ -1,0 +1,13 @@
+#pragma once
+
+#include <functional>
+
+namespace korpel::classlib {
+
+// Runs an event handler. An exception it raises goes no further: it is shown
+// with Application->ShowException and the result is false, so the caller
+// skips whatever the event would have done next. Every event the library
+// raises passes through here, so no exception ever reaches Qt's event loop.
+bool Dispatch(const std::function<void()>& handler) noexcept;
+
+}  // namespace korpel::classlib

@@ -1,0 +1,119 @@
+#include "line_text.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "exceptions.h"
+
+namespace korpel::classlib {
+
+namespace {
+
+// Owns a file descriptor and writes through it in large blocks.
+class FileWriter {
+public:
+    explicit FileWriter(int fd) : fd_(fd) {}
+    ~FileWriter() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    // Returns 0 or the errno of the first failure.
+    int Put(std::string_view bytes) {
+        if (buffer_.size() + bytes.size() > kBlock && Flush() != 0) return error_;
+        buffer_.append(bytes);
+        return error_;
+    }
+
+    int Flush() {
+        const char* p = buffer_.data();
+        std::size_t left = buffer_.size();
+        while (left > 0 && error_ == 0) {
+            const ssize_t n = ::write(fd_, p, left);
+            if (n < 0) {
+                if (errno != EINTR) error_ = errno;
+                continue;
+            }
+            p += n;
+            left -= static_cast<std::size_t>(n);
+        }
+        buffer_.clear();
+        return error_;
+    }
+
+    int Close() {
+        Flush();
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0 && error_ == 0) error_ = errno;
+        return error_;
+    }
+
+private:
+    static constexpr std::size_t kBlock = 1 << 16;
+    int fd_;
+    int error_ = 0;
+    std::string buffer_;
+};
+
+}  // namespace
+
+void NormaliseLineBreaks(std::string& text) {
+    if (text.find('\r') == std::string::npos) return;
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            text[out++] = '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            text[out++] = text[i];
+        }
+    }
+    text.resize(out);
+}
+
+void SaveLinesToFile(std::string_view text, const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) throw EFCreateError(path, std::strerror(errno));
+    FileWriter writer(fd);
+
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        const bool last = end == std::string_view::npos;
+        if (last) end = text.size();
+        writer.Put(text.substr(start, end - start));
+        writer.Put("\r\n");
+        if (last) break;
+        start = end + 1;
+        if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+    }
+    if (const int error = writer.Close(); error != 0) throw EWriteError(path, std::strerror(error));
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw EFOpenError(path, std::strerror(errno));
+    std::string text;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) text.reserve(static_cast<std::size_t>(info.st_size));
+    char block[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int error = errno;
+            ::close(fd);
+            throw EReadError(path, std::strerror(error));
+        }
+        text.append(block, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return text;
+}
+
+}  // namespace korpel::classlib

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace korpel::classlib {
+
+// Turns CR LF and lone CR into LF.
+void NormaliseLineBreaks(std::string& text);
+
+// Writes `text` to `path` as lines each ending in CR LF, the last one
+// included; a line break at the very end starts no further line. Creates the
+// file or replaces it. Throws EFCreateError when the file cannot be created
+// and EWriteError when not every byte reached it.
+void SaveLinesToFile(std::string_view text, const std::string& path);
+
+// The whole content of `path`. Throws EFOpenError when it cannot be opened
+// and EReadError when reading fails.
+std::string ReadWholeFile(const std::string& path);
+
+}  // namespace korpel::classlib

@@ -1,0 +1,24 @@
+#include "modal_responder.h"
+
+#include "qt_modal_responder.h"
+
+namespace korpel::classlib {
+
+namespace {
+
+ModalResponder* current = nullptr;
+
+}  // namespace
+
+ModalResponder& CurrentModalResponder() {
+    static QtModalResponder qt;
+    return current ? *current : qt;
+}
+
+ModalResponder* SetModalResponder(ModalResponder* responder) {
+    ModalResponder* previous = current;
+    current = responder;
+    return previous;
+}
+
+}  // namespace korpel::classlib

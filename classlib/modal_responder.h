@@ -1,0 +1,65 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "modal_result.h"
+
+namespace korpel::classlib {
+
+class TForm;
+
+// The icon of a message box and, for MessageDlg, its default caption.
+enum TMsgDlgType { mtWarning, mtError, mtCustom };
+
+enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel };
+using TMsgDlgButtons = std::vector<TMsgDlgBtn>;
+
+// A modal message box as the program asks for it.
+struct MessageRequest {
+    std::string text;
+    std::string detail;  // secondary text under `text`; may be empty
+    std::string caption;
+    TMsgDlgType type = mtCustom;
+    TMsgDlgButtons buttons;  // in the order shown
+    TMsgDlgBtn defaultButton = mbOK;
+    TMsgDlgBtn escapeButton = mbOK;  // answers Esc and the box's close box
+};
+
+// A file dialog as the program asks for it.
+struct FileDialogRequest {
+    bool save = false;
+    std::string title;       // empty: the dialog's own
+    std::string fileName;    // proposed name, may be a full path
+    std::string filter;      // "Description|pattern;pattern|..."
+    std::string defaultExt;  // without the dot
+};
+
+// Answers every modal interaction: message boxes, file dialogs and modal
+// forms. The program uses Qt's real dialogs; tests put a scripted
+// responder in their place, so nothing ever waits for a person.
+class ModalResponder {
+public:
+    virtual ~ModalResponder() = default;
+
+    // The result of the button pressed; the escape button's when the box was
+    // closed otherwise.
+    virtual TModalResult AskMessage(const MessageRequest& request) = 0;
+
+    // The file chosen, as the dialog returns it; nothing when cancelled.
+    virtual std::optional<std::string> AskFileName(const FileDialogRequest& request) = 0;
+
+    // Called with the form shown modally; returns once the form's
+    // ModalResult is set.
+    virtual void RunModal(TForm& form) = 0;
+};
+
+// The responder in force: Qt's dialogs unless one was set.
+ModalResponder& CurrentModalResponder();
+
+// Puts `responder` in force (null: Qt's dialogs again) and returns the one it
+// replaces, or null when that was Qt's.
+ModalResponder* SetModalResponder(ModalResponder* responder);
+
+}  // namespace korpel::classlib

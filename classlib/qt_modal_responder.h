@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QStringList>
+
+#include "modal_responder.h"
+
+class QAbstractButton;
+class QFileDialog;
+class QMessageBox;
+
+namespace korpel::classlib {
+
+// A message box set up from a request, ready to run.
+struct BuiltMessageBox {
+    std::unique_ptr<QMessageBox> box;
+    std::vector<std::pair<QAbstractButton*, TModalResult>> results;
+    TModalResult escapeResult = mrCancel;
+
+    BuiltMessageBox();
+    ~BuiltMessageBox();
+    BuiltMessageBox(BuiltMessageBox&&) noexcept;
+    // The answer once the box has run: the button clicked, else the escape one.
+    TModalResult Result() const;
+};
+
+BuiltMessageBox BuildMessageBox(const MessageRequest& request);
+std::unique_ptr<QFileDialog> BuildFileDialog(const FileDialogRequest& request);
+
+// "Text Files (.txt)|*.txt;*.lst" becomes {"Text Files (.txt) (*.txt *.lst)"}.
+QStringList QtNameFilters(const std::string& filter);
+
+// Shows Qt's own dialogs and runs modal forms in a nested event loop.
+class QtModalResponder : public ModalResponder {
+public:
+    TModalResult AskMessage(const MessageRequest& request) override;
+    std::optional<std::string> AskFileName(const FileDialogRequest& request) override;
+    void RunModal(TForm& form) override;
+};
+
+}  // namespace korpel::classlib

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "control.h"
+#include "font.h"
+
+class QsciScintilla;
+
+namespace korpel::classlib {
+
+class TRichEdit;
+
+enum TScrollStyle { ssNone, ssBoth };
+
+// The lines of a text view, read from and written to files.
+class TRichEditLines {
+public:
+    explicit TRichEditLines(TRichEdit& owner) : owner_(owner) {}
+
+    // Replaces the view's text with the file's lines. Throws EFOpenError or
+    // EReadError; the view is then left empty.
+    void LoadFromFile(const std::string& path);
+    // Writes the view's lines, each ending in CR LF. Throws EFCreateError or
+    // EWriteError.
+    void SaveToFile(const std::string& path) const;
+
+    // The text as the view holds it, lines separated by LF.
+    std::string Text() const;
+    void SetText(std::string_view text);
+
+private:
+    TRichEdit& owner_;
+};
+
+// An editable plain-text view. A listing of hundreds of thousands of lines
+// must show at once, so it is a Scintilla editor rather than a rich-text one.
+class TRichEdit : public TControl {
+public:
+    explicit TRichEdit(TComponent* owner);
+
+    void Clear();
+    TRichEditLines& Lines() { return lines_; }
+    const TRichEditLines& Lines() const { return lines_; }
+
+    void SetFont(const TFont& font);
+    void SetScrollBars(TScrollStyle style);
+    void SetWordWrap(bool wrap);
+    void SetReadOnly(bool readOnly);
+
+    QsciScintilla* Editor() const;
+
+private:
+    friend class TRichEditLines;
+    // Puts `text` in place of the view's text, outside the undo history.
+    void Replace(std::string_view text);
+
+    TRichEditLines lines_;
+};
+
+}  // namespace korpel::classlib

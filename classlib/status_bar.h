@@ -1,0 +1,13 @@
+#pragma once
+
+#include "control.h"
+
+namespace korpel::classlib {
+
+// A strip along the bottom of its form; without panels it stays empty.
+class TStatusBar : public TControl {
+public:
+    explicit TStatusBar(TComponent* owner);
+};
+
+}  // namespace korpel::classlib
