@@ -1,0 +1,51 @@
+#include "korpel_icon.h"
+
+#include <QPainter>
+#include <QPixmap>
+
+namespace korpel::ui {
+
+namespace {
+
+const QColor kPin(0xC8, 0xC8, 0xC8);
+const QColor kPinShade(0x80, 0x80, 0x80);
+const QColor kBody(0x2E, 0x2E, 0x34);
+const QColor kBodyEdge(0x58, 0x58, 0x62);
+const QColor kNotch(0x14, 0x14, 0x18);
+const QColor kLine(0x86, 0x7A, 0xDE);  // the C64's light blue
+const QColor kLineBright(0xB0, 0xA8, 0xFF);
+
+}  // namespace
+
+QImage DrawKorpelIcon(int size) {
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    // Laid out on a 16 x 16 grid; larger sizes are the same drawing scaled.
+    p.scale(size / 16.0, size / 16.0);
+    p.setRenderHint(QPainter::Antialiasing, size > 16);
+    p.setPen(Qt::NoPen);
+
+    for (int y = 2; y <= 12; y += 2) {
+        p.fillRect(QRectF(2, y, 2, 1), kPin);
+        p.fillRect(QRectF(12, y, 2, 1), kPin);
+        p.fillRect(QRectF(2, y + 0.5, 2, 0.5), size > 16 ? kPinShade : kPin);
+        p.fillRect(QRectF(12, y + 0.5, 2, 0.5), size > 16 ? kPinShade : kPin);
+    }
+    p.fillRect(QRectF(4, 1, 8, 14), kBodyEdge);
+    p.fillRect(QRectF(5, 2, 6, 12), kBody);
+    p.fillRect(QRectF(7, 1, 2, 1), kNotch);
+
+    p.fillRect(QRectF(6, 4, 4, 1), kLineBright);
+    p.fillRect(QRectF(6, 7, 3, 1), kLine);
+    p.fillRect(QRectF(6, 10, 4, 1), kLine);
+    p.fillRect(QRectF(6, 12, 2, 1), kLine);
+    p.end();
+
+    if (size == 16) return image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
+    return image;
+}
+
+QIcon KorpelIcon() { return QIcon(QPixmap::fromImage(DrawKorpelIcon(16))); }
+
+}  // namespace korpel::ui

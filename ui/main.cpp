@@ -1,0 +1,179 @@
+#include "main.h"
+
+#include <memory>
+
+#include "aboutbox.h"
+#include "application.h"
+#include "device_comments.h"
+#include "disassemble.h"
+#include "file_functions.h"
+#include "korpel_icon.h"
+#include "message_dlg.h"
+#include "notice_box.h"
+#include "rich_edit_listing_view.h"
+
+namespace korpel::ui {
+
+TForm1* Form1 = nullptr;
+
+korpel::ProgramImage ProgramImage;
+korpel::ListingOptions ListingOptions;
+std::string ProgramDirectory;
+std::optional<korpel::WorkingFile> ListingFile;
+
+namespace {
+
+TMenuItem* NewItem(TForm1* form, TMenuItem* parent, const char* caption, void (TForm1::*handler)(TObject*)) {
+    auto* item = new TMenuItem(form);
+    item->SetCaption(caption);
+    if (handler) item->OnClick = [form, handler](TObject* sender) { (form->*handler)(sender); };
+    parent->Add(item);
+    return item;
+}
+
+// Renders the whole listing again from the loaded program and the options
+// as they now stand; without a program the view keeps its text.
+void RenderListing(TForm1& form) {
+    if (!ProgramImage.IsLoaded() || !ListingFile) return;
+    korpel::CommentSource comments;
+    if (form.Commodore641->Checked()) comments = korpel::LookupDeviceComment;
+    RichEditListingView view(*form.RichEdit1);
+    korpel::Disassemble(ProgramImage, ListingOptions, comments, *ListingFile, view, ShowNoticeBox);
+}
+
+}  // namespace
+
+TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
+    SetCaption("Korpel v1.0b");
+    SetPosition(242, 144);
+    SetClientSize(417, 249);
+    SetColor(clBtnFace);
+    SetFont({"MS Sans Serif", 8});
+    SetIcon(KorpelIcon());
+
+    MainMenu1 = new TMainMenu(this);
+    TMenuItem* bar = MainMenu1->Items();
+    File1 = NewItem(this, bar, "File", nullptr);
+    Open1 = NewItem(this, File1, "Open...", &TForm1::Open1Click);
+    SaveAs1 = NewItem(this, File1, "Save As...", &TForm1::SaveAs1Click);
+    SaveAs1->SetEnabled(false);
+    N1 = NewItem(this, File1, "-", nullptr);
+    Exit1 = NewItem(this, File1, "Exit", &TForm1::Exit1Click);
+
+    Options1 = NewItem(this, bar, "Options", nullptr);
+    ShowAddresses1 = NewItem(this, Options1, "Show Addresses", &TForm1::ShowAddresses1Click);
+    ShowAddresses1->SetChecked(true);
+    ShowRawBytes1 = NewItem(this, Options1, "Show Raw Bytes", &TForm1::ShowRawBytes1Click);
+    ShowRawBytes1->SetChecked(true);
+    AutoComment1 = NewItem(this, Options1, "Device Comments", nullptr);
+    Commodore641 = NewItem(this, AutoComment1, "Commodore 64", &TForm1::Commodore641Click);
+    Commodore641->SetRadioItem(true);
+    Commodore641->SetGroupIndex(1);
+    Commodore641->SetChecked(true);
+    None1 = NewItem(this, AutoComment1, "Off", &TForm1::None1Click);
+    None1->SetRadioItem(true);
+    None1->SetGroupIndex(1);
+
+    Help1 = NewItem(this, bar, "Help", nullptr);
+    About1 = NewItem(this, Help1, "About...", &TForm1::About1Click);
+    SetMenu(MainMenu1);
+
+    RichEdit1 = new TRichEdit(this);
+    RichEdit1->SetParent(this);
+    RichEdit1->SetBounds(5, 0, 406, 221);
+    RichEdit1->SetAnchors(akLeft | akTop | akRight | akBottom);
+    RichEdit1->SetFont({"Lucida Console", 8, false, fpFixed});
+    RichEdit1->SetScrollBars(ssBoth);
+    RichEdit1->SetWordWrap(false);
+    RichEdit1->SetReadOnly(false);
+    RichEdit1->SetTabOrder(0);
+    RichEdit1->Lines().SetText("Korpel v1.0b - 65xx Disassembler\n\n\n");
+
+    OpenDialog1 = new TOpenDialog(this);
+
+    SaveDialog1 = new TSaveDialog(this);
+    SaveDialog1->SetDefaultExt("txt");
+    SaveDialog1->SetFileName("Untitled.dis.txt");
+    SaveDialog1->SetFilter("Text Files (.txt)|*.txt");
+    SaveDialog1->SetOptions(ofOverwritePrompt);
+
+    StatusBar1 = new TStatusBar(this);
+    StatusBar1->SetParent(this);
+    StatusBar1->SetBounds(0, 230, 417, 19);
+
+    OnCreate = [this](TObject* sender) { FormCreate(sender); };
+    OnCloseQuery = [this](TObject* sender, bool& canClose) { FormCloseQuery(sender, canClose); };
+    OnClose = [this](TObject* sender, TCloseAction& action) { FormClose(sender, action); };
+}
+
+void TForm1::FormCreate(TObject*) {
+    ProgramDirectory = ExtractFilePath(ParamStr(0));
+    ListingFile.emplace(ProgramDirectory + "tmp");
+    if (ParamCount() == 1) {
+        if (korpel::LoadProgram(ProgramImage, ParamStr(1), ShowNoticeBox)) SaveAs1->SetEnabled(true);
+        RenderListing(*this);
+    }
+}
+
+void TForm1::Open1Click(TObject*) {
+    if (!OpenDialog1->Execute()) return;
+    if (korpel::LoadProgram(ProgramImage, OpenDialog1->FileName(), ShowNoticeBox)) SaveAs1->SetEnabled(true);
+    RenderListing(*this);
+}
+
+void TForm1::SaveAs1Click(TObject*) {
+    if (!SaveDialog1->Execute()) return;
+    RichEdit1->Lines().SaveToFile(SaveDialog1->FileName());
+}
+
+void TForm1::ShowAddresses1Click(TObject*) {
+    if (ShowAddresses1->Checked()) {
+        ShowAddresses1->SetChecked(false);
+        ListingOptions.ShowAddresses = 0;
+    } else {
+        ShowAddresses1->SetChecked(true);
+        ListingOptions.ShowAddresses = 1;
+    }
+    RenderListing(*this);
+}
+
+void TForm1::ShowRawBytes1Click(TObject*) {
+    if (ShowRawBytes1->Checked()) {
+        ShowRawBytes1->SetChecked(false);
+        ListingOptions.ShowRawBytes = 0;
+    } else {
+        ShowRawBytes1->SetChecked(true);
+        ListingOptions.ShowRawBytes = 1;
+    }
+    RenderListing(*this);
+}
+
+void TForm1::Commodore641Click(TObject*) {
+    Commodore641->SetChecked(true);
+    RenderListing(*this);
+}
+
+void TForm1::None1Click(TObject*) {
+    None1->SetChecked(true);
+    RenderListing(*this);
+}
+
+void TForm1::About1Click(TObject*) {
+    auto box = std::make_unique<TForm2>(this);
+    box->ShowModal();
+}
+
+void TForm1::Exit1Click(TObject*) { Close(); }
+
+void TForm1::FormCloseQuery(TObject*, bool& CanClose) {
+    if (MessageDlg("Really Quit?", mtCustom, {mbOK, mbCancel}, 0) == mrCancel) CanClose = false;
+}
+
+void TForm1::FormClose(TObject*, TCloseAction&) {
+    if (ProgramImage.IsLoaded()) ProgramImage.Release();
+    // The working file in use, which is ProgramDirectory + "tmp" unless it
+    // had to move; a missing file is no error.
+    DeleteFile(ListingFile ? ListingFile->Path() : ProgramDirectory + "tmp");
+}
+
+}  // namespace korpel::ui

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "button.h"
+#include "file_dialogs.h"
+#include "form.h"
+#include "listing_writer.h"
+#include "menu.h"
+#include "program_image.h"
+#include "rich_edit.h"
+#include "status_bar.h"
+#include "working_file.h"
+
+namespace korpel::ui {
+
+using namespace korpel::classlib;
+
+// The main window: the listing view, the file commands and the options.
+class TForm1 : public TForm {
+public:
+    explicit TForm1(TComponent* Owner);
+
+    TMainMenu* MainMenu1;
+    TMenuItem* File1;
+    TMenuItem* Open1;
+    TMenuItem* SaveAs1;
+    TMenuItem* Exit1;
+    TRichEdit* RichEdit1;
+    TOpenDialog* OpenDialog1;
+    TSaveDialog* SaveDialog1;
+    TMenuItem* Options1;
+    TMenuItem* ShowAddresses1;
+    TMenuItem* ShowRawBytes1;
+    TMenuItem* N1;
+    TMenuItem* AutoComment1;
+    TMenuItem* Commodore641;
+    TMenuItem* None1;
+    TStatusBar* StatusBar1;
+    TMenuItem* Help1;
+    TMenuItem* About1;
+
+    void Open1Click(TObject* Sender);
+    void ShowAddresses1Click(TObject* Sender);
+    void ShowRawBytes1Click(TObject* Sender);
+    void FormClose(TObject* Sender, TCloseAction& Action);
+    void SaveAs1Click(TObject* Sender);
+    void Commodore641Click(TObject* Sender);
+    void None1Click(TObject* Sender);
+    void About1Click(TObject* Sender);
+    void Exit1Click(TObject* Sender);
+    void FormCloseQuery(TObject* Sender, bool& CanClose);
+    void FormCreate(TObject* Sender);
+};
+
+extern TForm1* Form1;
+
+// The state of the main window's unit, for the life of the window.
+extern korpel::ProgramImage ProgramImage;
+extern korpel::ListingOptions ListingOptions;
+extern std::string ProgramDirectory;  // with its trailing separator
+// The working file: ProgramDirectory followed by "tmp", or the user's own
+// private file where that cannot be created. Set up by FormCreate.
+extern std::optional<korpel::WorkingFile> ListingFile;
+
+}  // namespace korpel::ui

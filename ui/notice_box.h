@@ -1,0 +1,11 @@
+#pragma once
+
+#include "notice.h"
+
+namespace korpel::ui {
+
+// Shows an engine notice in the application's message box: its text and
+// caption, its detail as secondary text, and an OK button.
+void ShowNoticeBox(const korpel::Notice& notice);
+
+}  // namespace korpel::ui
