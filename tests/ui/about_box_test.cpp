@@ -1,0 +1,92 @@
+// Help > About... shows the About box modally at its design place, and
+// "Close" or its close box dismisses it.
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "aboutbox.h"
+#include "form_window.h"
+#include "main_window_fixture.h"
+
+namespace korpel::test {
+namespace {
+
+class AboutBox : public MainWindowTest {
+protected:
+    void OpenAbout() { Click({"Help", "About..."}); }
+
+    static QRect Geometry(TControl* control) { return control->QtWidget()->geometry(); }
+};
+
+TEST_F(AboutBox, ShowsNameVersionPictureAndTermsAndCloses) {
+    Start();
+    Form1->Show();
+    responder.onModal = [](TForm& form) {
+        auto* box = dynamic_cast<TForm2*>(&form);
+        ASSERT_NE(box, nullptr);
+        QWidget* window = box->QtWindow();
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), window);  // the main window takes no input
+        EXPECT_EQ(window->windowTitle(), "About...");
+        EXPECT_EQ(window->pos(), QPoint(444, 148));
+        EXPECT_TRUE(window->windowFlags().testFlag(Qt::Tool));
+        EXPECT_EQ(window->minimumSize(), window->maximumSize());  // not resizable
+        EXPECT_EQ(box->ClientArea()->size(), QSize(213, 127));
+
+        EXPECT_EQ(Geometry(box->Image1), QRect(5, 5, 71, 76));
+        const QPixmap picture = static_cast<QLabel*>(box->Image1->QtWidget())->pixmap();
+        EXPECT_EQ(picture.size(), QSize(71, 76));
+
+        EXPECT_EQ(box->Label1->Caption(), "Korpel v1.0b");
+        EXPECT_TRUE(box->Label1->QtWidget()->font().bold());
+        EXPECT_FALSE(box->Label2->QtWidget()->font().bold());
+        const std::pair<TLabel*, QPoint> labels[] = {
+            {box->Label1, {90, 10}}, {box->Label2, {90, 25}}, {box->Label3, {5, 85}}, {box->Label4, {5, 100}}};
+        for (const auto& [label, at] : labels) {
+            SCOPED_TRACE(label->Caption());
+            EXPECT_FALSE(label->Caption().empty());
+            EXPECT_EQ(Geometry(label).topLeft(), at);
+            // Sized to its text, and the text fits in the box.
+            EXPECT_GE(Geometry(label).width(), label->QtWidget()->sizeHint().width());
+            EXPECT_LE(Geometry(label).right(), 213);
+        }
+
+        EXPECT_EQ(box->Button1->Caption(), "Close");
+        EXPECT_EQ(Geometry(box->Button1), QRect(105, 50, 75, 21));
+        EXPECT_EQ(window->focusWidget(), box->Button1->QtWidget());
+        box->Button1->QtButton()->click();
+        EXPECT_EQ(form.ModalResult(), mrCancel);
+    };
+    const std::string before = ViewText();
+    const int components = Form1->ComponentCount();
+    OpenAbout();
+    EXPECT_EQ(responder.modalRuns, 1);
+    // Destroyed once dismissed; nothing else changed.
+    EXPECT_EQ(Form1->ComponentCount(), components);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_NE(window->windowTitle(), "About...") << "the box outlived its showing";
+    EXPECT_EQ(ViewText(), before);
+    EXPECT_TRUE(Form1->ShowAddresses1->Checked());
+    EXPECT_TRUE(Form1->QtWindow()->isVisible());
+}
+
+TEST_F(AboutBox, ItsCloseBoxDismissesItAndAMovedBoxOpensAtItsPlaceAgain) {
+    const std::string demo = Write("demo.prg", kDemo);
+    Start({demo});
+    Form1->Show();
+    std::vector<QPoint> openedAt;
+    responder.onModal = [&](TForm& form) {
+        openedAt.push_back(form.QtWindow()->pos());
+        form.QtWindow()->move(10, 20);
+        form.QtWindow()->close();
+    };
+    OpenAbout();
+    OpenAbout();
+    EXPECT_EQ(openedAt, (std::vector<QPoint>{{444, 148}, {444, 148}}));
+    EXPECT_EQ(ViewText(), ListingOf(demo, 1, 1, true));
+    EXPECT_TRUE(ui::ProgramImage.IsLoaded());
+}
+
+}  // namespace
+}  // namespace korpel::test

@@ -1,0 +1,146 @@
+// File > Open... and File > Save As...
+#include <gtest/gtest.h>
+
+#include "main_window_fixture.h"
+
+namespace korpel::test {
+namespace {
+
+const std::vector<std::string> kOpen{"File", "Open..."};
+const std::vector<std::string> kSaveAs{"File", "Save As..."};
+
+// "\n" line breaks as the view holds them, CR LF as Save As writes them.
+std::string WithCrLf(const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    if (!text.empty() && text.back() != '\n') out += "\r\n";
+    return out;
+}
+
+using OpenCommand = MainWindowTest;
+
+TEST_F(OpenCommand, LoadsAndListsTheChosenFileAndProposesItNextTime) {
+    Start();
+    const std::string demo = Write("demo.prg", kDemo);
+    const std::string other = Write("other.prg", kOther);
+    responder.Choose(demo);
+    Click(kOpen);
+    EXPECT_EQ(ViewText(), ListingOf(demo, 1, 1, true));
+    EXPECT_TRUE(Form1->SaveAs1->Enabled());
+
+    responder.Choose(other);
+    Click(kOpen);
+    EXPECT_EQ(ViewText(), ListingOf(other, 1, 1, true));
+    EXPECT_EQ(ui::ProgramImage.FileName, other);
+
+    ASSERT_EQ(responder.fileDialogs.size(), 2u);
+    EXPECT_FALSE(responder.fileDialogs[0].save);
+    EXPECT_EQ(responder.fileDialogs[0].fileName, "");
+    EXPECT_EQ(responder.fileDialogs[0].filter, "");
+    EXPECT_EQ(responder.fileDialogs[1].fileName, demo);
+}
+
+TEST_F(OpenCommand, CancelledChangesNothing) {
+    const std::string demo = Write("demo.prg", kDemo);
+    Start({demo});
+    Type("my notes\n");
+    responder.Choose(std::nullopt);
+    Click(kOpen);
+    EXPECT_EQ(ViewText(), "my notes\n");
+    EXPECT_EQ(ui::ProgramImage.FileName, demo);
+    EXPECT_TRUE(responder.messages.empty());
+}
+
+TEST_F(OpenCommand, AMissingFirstFileLeavesTheBannerAndSaveAsDisabled) {
+    Start();
+    const std::string missing = dir.File("missing.prg");
+    responder.Choose(missing);
+    responder.Press(mbOK);
+    Click(kOpen);
+    ASSERT_EQ(responder.messages.size(), 1u);
+    EXPECT_EQ(responder.messages[0].text, "Failed to Open!");
+    EXPECT_EQ(responder.messages[0].caption, "File Error");
+    EXPECT_NE(responder.messages[0].detail.find(missing), std::string::npos);
+    EXPECT_EQ(ViewText(), kBanner);
+    EXPECT_FALSE(Form1->SaveAs1->Enabled());
+    EXPECT_FALSE(ui::ProgramImage.IsLoaded());
+}
+
+TEST_F(OpenCommand, AMissingFileAfterAGoodOneRendersTheEarlierProgramAgain) {
+    const std::string demo = Write("demo.prg", kDemo);
+    Start({demo});
+    Click({"Options", "Show Raw Bytes"});
+    Type("typed into the view\n");
+    responder.Choose(dir.File("missing.prg"));
+    responder.Press(mbOK);
+    Click(kOpen);
+    ASSERT_EQ(responder.messages.size(), 1u);
+    EXPECT_EQ(responder.messages[0].text, "Failed to Open!");
+    EXPECT_EQ(ViewText(), ListingOf(demo, 1, 0, true));
+    EXPECT_EQ(ui::ProgramImage.FileName, demo);
+    EXPECT_TRUE(Form1->SaveAs1->Enabled());
+}
+
+using SaveAsCommand = MainWindowTest;
+
+TEST_F(SaveAsCommand, WritesTheViewsTextWithTheProposedNameAndTheDefaultExtension) {
+    const std::string demo = Write("demo.prg", kDemo);
+    Start({demo});
+    responder.Choose(dir.File("listing"));
+    Click(kSaveAs);
+    EXPECT_EQ(ReadAll(dir.File("listing.txt")), WithCrLf(ListingOf(demo, 1, 1, true)));
+
+    // What the user typed is saved, not a fresh rendering; the dialog now
+    // proposes the last name, and replacing it takes a Yes.
+    Type("edited\nlisting");
+    responder.Choose(dir.File("listing.txt"));
+    responder.Press(mbYes);
+    Click(kSaveAs);
+    EXPECT_EQ(ReadAll(dir.File("listing.txt")), "edited\r\nlisting\r\n");
+
+    ASSERT_EQ(responder.fileDialogs.size(), 2u);
+    const FileDialogRequest& first = responder.fileDialogs[0];
+    EXPECT_TRUE(first.save);
+    EXPECT_EQ(first.fileName, "Untitled.dis.txt");
+    EXPECT_EQ(first.filter, "Text Files (.txt)|*.txt");
+    EXPECT_EQ(first.defaultExt, "txt");
+    EXPECT_EQ(responder.fileDialogs[1].fileName, dir.File("listing.txt"));
+    ASSERT_EQ(responder.messages.size(), 1u);
+    EXPECT_EQ(responder.messages[0].text, "listing.txt already exists.");
+}
+
+TEST_F(SaveAsCommand, CancelledWritesNothing) {
+    Start({Write("demo.prg", kDemo)});
+    responder.Choose(std::nullopt);
+    Click(kSaveAs);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("Untitled.dis.txt")));
+    EXPECT_TRUE(responder.messages.empty());
+}
+
+// The failure is shown as the application shows every error, and the
+// program goes on as it was.
+TEST_F(SaveAsCommand, AFileThatCannotBeCreatedIsReportedAndTheProgramGoesOn) {
+    const std::string demo = Write("demo.prg", kDemo);
+    Start({demo});
+    const std::string before = ViewText();
+    const std::string unreachable = dir.File("no/such/dir/out.txt");
+    responder.Choose(unreachable);
+    responder.Press(mbOK);
+    Click(kSaveAs);
+    ASSERT_EQ(responder.messages.size(), 1u);
+    const MessageRequest& shown = responder.messages[0];
+    EXPECT_EQ(shown.text, "Cannot create file " + unreachable);
+    EXPECT_EQ(shown.detail, "No such file or directory");
+    EXPECT_EQ(shown.caption, "Korpel");
+    EXPECT_EQ(shown.type, mtError);
+    EXPECT_EQ(ViewText(), before);
+    EXPECT_TRUE(ui::ProgramImage.IsLoaded());
+    EXPECT_TRUE(Form1->ShowAddresses1->Checked());
+
+    responder.Choose(dir.File("out.txt"));
+    Click(kSaveAs);
+    EXPECT_EQ(ReadAll(dir.File("out.txt")), WithCrLf(before));
+}
+
+}  // namespace
+}  // namespace korpel::test

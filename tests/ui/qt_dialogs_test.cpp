@@ -1,0 +1,157 @@
+// The program's own dialogs are Qt's, set up from the same requests the
+// tests script; here they run for real, answered by simulated keys.
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "application.h"
+#include "button.h"
+#include "form.h"
+#include "message_dlg.h"
+#include "qt_modal_responder.h"
+
+namespace korpel::test {
+namespace {
+
+using namespace korpel::classlib;
+
+constexpr TModalResult mrAbortedByTest = 99;
+
+MessageRequest ReallyQuit() {
+    MessageRequest request;
+    request.text = "Really Quit?";
+    request.caption = "Korpel";
+    request.type = mtCustom;
+    request.buttons = {mbOK, mbCancel};
+    request.defaultButton = mbOK;
+    request.escapeButton = mbCancel;
+    return request;
+}
+
+QPushButton* ButtonCalled(QMessageBox& box, const QString& text) {
+    for (QAbstractButton* button : box.buttons())
+        if (button->text() == text) return qobject_cast<QPushButton*>(button);
+    return nullptr;
+}
+
+TEST(QtMessageBox, IsSetUpAsAsked) {
+    BuiltMessageBox built = BuildMessageBox(ReallyQuit());
+    QMessageBox& box = *built.box;
+    EXPECT_EQ(box.icon(), QMessageBox::NoIcon);
+    EXPECT_EQ(box.windowTitle(), "Korpel");
+    EXPECT_EQ(box.text(), "Really Quit?");
+    ASSERT_EQ(box.buttons().size(), 2);
+    QPushButton* ok = ButtonCalled(box, "OK");
+    QPushButton* cancel = ButtonCalled(box, "Cancel");
+    ASSERT_TRUE(ok && cancel);
+    EXPECT_EQ(box.defaultButton(), ok);
+    EXPECT_EQ(box.escapeButton(), cancel);
+
+    MessageRequest failed;
+    failed.text = "Failed to Open!";
+    failed.detail = "<b>/x/a.prg</b>: No such file or directory";
+    failed.caption = "File Error";
+    failed.buttons = {mbOK};
+    BuiltMessageBox notice = BuildMessageBox(failed);
+    EXPECT_EQ(notice.box->informativeText(), QString::fromStdString(failed.detail));
+    auto* label = notice.box->findChild<QLabel*>("qt_msgbox_informativelabel");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);  // a file name is never markup
+}
+
+struct KeyCase {
+    const char* name;
+    Qt::Key key;
+    TModalResult result;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
+class QtMessageBoxKeys : public ::testing::TestWithParam<KeyCase> {};
+
+// Enter takes the default button, Esc the escape button.
+TEST_P(QtMessageBoxKeys, AnswerTheRealBox) {
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        QTest::keyClick(box, GetParam().key);
+        answered = true;
+    });
+    QtModalResponder responder;
+    EXPECT_EQ(responder.AskMessage(ReallyQuit()), GetParam().result);
+    EXPECT_TRUE(answered);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, QtMessageBoxKeys,
+                         ::testing::Values(KeyCase{"Enter", Qt::Key_Return, mrOk},
+                                           KeyCase{"Escape", Qt::Key_Escape, mrCancel}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(QtMessageBox, ItsCloseBoxAnswersWithTheEscapeButton) {
+    QTimer::singleShot(0, [] {
+        if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+    QtModalResponder responder;
+    EXPECT_EQ(responder.AskMessage(ReallyQuit()), mrCancel);
+}
+
+TEST(QtFileDialog, IsSetUpAsAsked) {
+    FileDialogRequest save{true, "", "/home/u/Untitled.dis.txt", "Text Files (.txt)|*.txt", "txt"};
+    std::unique_ptr<QFileDialog> dialog = BuildFileDialog(save);
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::AnyFile);
+    EXPECT_EQ(dialog->defaultSuffix(), "txt");
+    EXPECT_EQ(dialog->nameFilters(), QStringList{"Text Files (.txt) (*.txt)"});
+    // The library asks about replacing itself; Qt must not ask a second time.
+    EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+    EXPECT_EQ(dialog->windowTitle(), "Save As");
+
+    std::unique_ptr<QFileDialog> open = BuildFileDialog({false, "", "", "", ""});
+    EXPECT_EQ(open->acceptMode(), QFileDialog::AcceptOpen);
+    // A missing file's name must get through to the loader.
+    EXPECT_EQ(open->fileMode(), QFileDialog::AnyFile);
+    EXPECT_EQ(open->windowTitle(), "Open");
+}
+
+TEST(QtNameFilters, TurnsEachDescriptionAndPatternPairIntoOneFilter) {
+    EXPECT_EQ(QtNameFilters("Text Files (.txt)|*.txt"), QStringList{"Text Files (.txt) (*.txt)"});
+    EXPECT_EQ(QtNameFilters("Programs|*.prg;*.bin|All|*"), (QStringList{"Programs (*.prg *.bin)", "All (*)"}));
+    EXPECT_TRUE(QtNameFilters("").isEmpty());
+}
+
+// A form shown modally runs a nested loop that only its ModalResult ends,
+// while every other window takes no input.
+TEST(QtModalForm, RunsUntilClosedAndBlocksTheOtherWindows) {
+    TApplication app(std::vector<std::string>{"korpel"}, "/nowhere/korpel");
+    TForm owner(nullptr);
+    owner.Show();
+    auto* box = new TForm(&owner);
+    auto* button = new TButton(box);
+    button->SetParent(box);
+    button->OnClick = [box](TObject*) { box->Close(); };
+
+    bool wasModal = false;
+    QTimer::singleShot(0, [&] {
+        wasModal = QApplication::activeModalWidget() == box->QtWindow();
+        button->QtButton()->click();
+    });
+    // Should the click not end the run, fail rather than hang.
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [box] { box->SetModalResult(mrAbortedByTest); });
+    safety.start(10000);
+
+    EXPECT_EQ(box->ShowModal(), mrCancel);
+    EXPECT_TRUE(wasModal);
+    EXPECT_FALSE(box->QtWindow()->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+}  // namespace
+}  // namespace korpel::test

@@ -1,0 +1,154 @@
+#include <Qsci/qsciscintilla.h>
+#include <QFontInfo>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "exceptions.h"
+#include "form.h"
+#include "line_text.h"
+#include "rich_edit.h"
+#include "temp_dir.h"
+
+namespace korpel::test {
+namespace {
+
+using namespace korpel::classlib;
+using Sci = QsciScintillaBase;
+
+class RichEditLines : public ::testing::Test {
+protected:
+    RichEditLines() : form(nullptr), view(new TRichEdit(&form)) { view->SetParent(&form); }
+
+    std::string SaveAndRead(const std::string& name) {
+        const std::string path = dir.File(name);
+        view->Lines().SaveToFile(path);
+        return ReadAll(path);
+    }
+
+    TempDir dir;
+    TForm form;
+    TRichEdit* view;
+};
+
+struct SaveCase {
+    const char* name;
+    std::string text;
+    std::string saved;
+};
+
+void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
+
+class SavedLines : public ::testing::TestWithParam<SaveCase> {};
+
+// Every line ends in CR LF, the last included; a break at the very end
+// starts no further line.
+TEST_P(SavedLines, EndInCarriageReturnAndLineFeed) {
+    TempDir dir;
+    const std::string path = dir.File("out.txt");
+    SaveLinesToFile(GetParam().text, path);
+    EXPECT_EQ(ReadAll(path), GetParam().saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SavedLines,
+    ::testing::Values(SaveCase{"Empty", "", ""}, SaveCase{"OneLineWithoutBreak", "a", "a\r\n"},
+                      SaveCase{"OneLineWithBreak", "a\n", "a\r\n"},
+                      SaveCase{"EmptyLastLine", "a\n\n", "a\r\n\r\n"},
+                      SaveCase{"OnlyABreak", "\n", "\r\n"},
+                      SaveCase{"LastLineWithoutBreak", "a\nb", "a\r\nb\r\n"},
+                      SaveCase{"EveryKindOfBreak", "a\r\nb\rc\n", "a\r\nb\r\nc\r\n"},
+                      SaveCase{"TrailingBlanksKept", "LDX #$00       \n  \n", "LDX #$00       \r\n  \r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RichEditLines, ShowExactlyTheLinesOfTheFileLoaded) {
+    const std::string listing = "\n; Disassembly of a b\\c.prg\n\n*=$C000\n\n\nC000  60             RTS            \n\n";
+    view->Lines().LoadFromFile(dir.Write("listing", Bytes(listing.begin(), listing.end())));
+    EXPECT_EQ(view->Lines().Text(), listing);
+    EXPECT_EQ(SaveAndRead("saved.txt"),
+              "\r\n; Disassembly of a b\\c.prg\r\n\r\n*=$C000\r\n\r\n\r\nC000  60             RTS            \r\n\r\n");
+
+    const std::string crlf = "one\r\ntwo\rthree";
+    view->Lines().LoadFromFile(dir.Write("crlf", Bytes(crlf.begin(), crlf.end())));
+    EXPECT_EQ(view->Lines().Text(), "one\ntwo\nthree");
+}
+
+TEST_F(RichEditLines, KeepBytesThatAreNoUtf8) {
+    const Bytes latin1 = {'c', 0xE9, '.', 'p', 'r', 'g', '\n'};
+    view->Lines().LoadFromFile(dir.Write("latin1", latin1));
+    EXPECT_EQ(SaveAndRead("saved.txt"), std::string("c\xE9.prg\r\n"));
+}
+
+TEST_F(RichEditLines, ALoadedTextCannotBeUndoneIntoThePreviousOne) {
+    view->Lines().SetText("typed\n");
+    view->Lines().LoadFromFile(dir.Write("listing", {'n', 'e', 'w', '\n'}));
+    EXPECT_FALSE(view->Editor()->isUndoAvailable());
+    view->Clear();
+    EXPECT_EQ(view->Lines().Text(), "");
+    EXPECT_FALSE(view->Editor()->isUndoAvailable());
+}
+
+TEST_F(RichEditLines, AFileThatCannotBeReadRaisesTheErrorAndLeavesTheViewEmpty) {
+    view->Lines().SetText("old text\n");
+    const std::string missing = dir.File("missing");
+    try {
+        view->Lines().LoadFromFile(missing);
+        FAIL() << "no error raised";
+    } catch (const EFOpenError& error) {
+        EXPECT_EQ(error.Message(), "Cannot open file " + missing);
+        EXPECT_EQ(error.Detail(), "No such file or directory");
+    }
+    EXPECT_EQ(view->Lines().Text(), "");
+}
+
+TEST_F(RichEditLines, AFileThatCannotBeCreatedOrWrittenIsNeverReportedAsSaved) {
+    view->Lines().SetText("LDA #$00\n");
+    const std::string unreachable = dir.File("no/such/dir/out.txt");
+    try {
+        view->Lines().SaveToFile(unreachable);
+        FAIL() << "no error raised";
+    } catch (const EFCreateError& error) {
+        EXPECT_EQ(error.Message(), "Cannot create file " + unreachable);
+    }
+
+    // A device that takes nothing: the bytes never arrive.
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    EXPECT_THROW(view->Lines().SaveToFile("/dev/full"), EWriteError);
+}
+
+struct FontCase {
+    const char* name;
+    std::string family;
+};
+
+void PrintTo(const FontCase& c, std::ostream* os) { *os << c.name; }
+
+class ListingFont : public ::testing::TestWithParam<FontCase> {};
+
+// Whatever the family asked for, the columns line up: the editor really
+// draws every character equally wide.
+TEST_P(ListingFont, IsFixedPitchAsTheEditorDrawsIt) {
+    TForm form(nullptr);
+    TRichEdit view(&form);
+    view.SetFont({GetParam().family, 8, false, fpFixed});
+    QsciScintilla* editor = view.Editor();
+    const long narrow = editor->SendScintilla(Sci::SCI_TEXTWIDTH, 0UL, "iiiiiiiiii");
+    const long wide = editor->SendScintilla(Sci::SCI_TEXTWIDTH, 0UL, "WWWWWWWWWW");
+    const long blanks = editor->SendScintilla(Sci::SCI_TEXTWIDTH, 0UL, "          ");
+    EXPECT_GT(narrow, 0);
+    EXPECT_EQ(narrow, wide);
+    EXPECT_EQ(narrow, blanks);
+
+    char family[256] = {};
+    editor->SendScintilla(Sci::SCI_STYLEGETFONT, 0UL, static_cast<void*>(family));
+    EXPECT_TRUE(QFontInfo(QFont(QString::fromUtf8(family))).fixedPitch()) << family;
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, ListingFont,
+                         ::testing::Values(FontCase{"LucidaConsole", "Lucida Console"},
+                                           FontCase{"Unknown", "No Such Family At All"},
+                                           FontCase{"Proportional", "DejaVu Sans"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace korpel::test

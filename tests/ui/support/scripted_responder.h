@@ -1,0 +1,47 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "modal_responder.h"
+
+namespace korpel::test {
+
+using namespace korpel::classlib;
+
+// Answers the program's modal questions from a script and records what was
+// asked. An unscripted question fails the test and is answered as if the
+// person had pressed Esc or cancelled. Installed for its lifetime.
+class ScriptedResponder : public ModalResponder {
+public:
+    ScriptedResponder();
+    ~ScriptedResponder() override;
+
+    // The next message box is answered with this button.
+    void Press(TMsgDlgBtn button) { presses_.push_back(button); }
+    // The next file dialog returns this path, or is cancelled with nothing.
+    void Choose(std::optional<std::string> path) { choices_.push_back(std::move(path)); }
+    // Runs while a form is shown modally; it must set the form's ModalResult
+    // (for instance by clicking its button). Without one the form is closed.
+    std::function<void(TForm&)> onModal;
+
+    std::vector<MessageRequest> messages;
+    std::vector<FileDialogRequest> fileDialogs;
+    int modalRuns = 0;
+
+    TModalResult AskMessage(const MessageRequest& request) override;
+    std::optional<std::string> AskFileName(const FileDialogRequest& request) override;
+    void RunModal(TForm& form) override;
+
+private:
+    ModalResponder* previous_;
+    std::deque<TMsgDlgBtn> presses_;
+    std::deque<std::optional<std::string>> choices_;
+};
+
+TModalResult ResultOf(TMsgDlgBtn button);
+
+}  // namespace korpel::test

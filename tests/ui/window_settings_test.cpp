@@ -1,0 +1,119 @@
+// The main window as it opens: caption, place, size, menus, view and icon.
+#include <Qsci/qsciscintilla.h>
+#include <QFontInfo>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "form_window.h"
+#include "main_window_fixture.h"
+
+namespace korpel::test {
+namespace {
+
+using WindowSettings = MainWindowTest;
+
+TEST_F(WindowSettings, TheWindowOpensWithItsCaptionPlaceAndSize) {
+    Start();
+    Form1->Show();
+    QWidget* window = Form1->QtWindow();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), "Korpel v1.0b");
+    EXPECT_EQ(window->pos(), QPoint(242, 144));
+    EXPECT_EQ(Form1->ClientArea()->size(), QSize(417, 249));
+
+    // The view keeps its distances to the client edges as the window grows;
+    // the status bar runs along the bottom.
+    QWidget* view = Form1->RichEdit1->QtWidget();
+    QWidget* status = Form1->StatusBar1->QtWidget();
+    EXPECT_EQ(view->geometry(), QRect(5, 0, 406, 221));
+    EXPECT_EQ(status->geometry(), QRect(0, 230, 417, 19));
+    window->resize(window->width() + 100, window->height() + 50);
+    EXPECT_EQ(view->geometry(), QRect(5, 0, 506, 271));
+    EXPECT_EQ(status->geometry(), QRect(0, 280, 517, 19));
+    EXPECT_TRUE(qobject_cast<QStatusBar*>(status)->currentMessage().isEmpty());
+
+    EXPECT_EQ(window->focusWidget(), view);
+}
+
+TEST_F(WindowSettings, TheMenusHoldTheirItemsWithAccessKeysAndStartStates) {
+    Start();
+    struct Item {
+        std::vector<std::string> path;
+        const char* shown;
+        bool enabled;
+        bool checked;
+    };
+    const Item items[] = {
+        {{"File"}, "&File", true, false},
+        {{"File", "Open..."}, "&Open...", true, false},
+        {{"File", "Save As..."}, "&Save As...", false, false},
+        {{"File", "Exit"}, "&Exit", true, false},
+        {{"Options"}, "&Options", true, false},
+        {{"Options", "Show Addresses"}, "&Show Addresses", true, true},
+        {{"Options", "Show Raw Bytes"}, "Show &Raw Bytes", true, true},
+        {{"Options", "Device Comments"}, "&Device Comments", true, false},
+        {{"Options", "Device Comments", "Commodore 64"}, "&Commodore 64", true, true},
+        {{"Options", "Device Comments", "Off"}, "&Off", true, false},
+        {{"Help"}, "&Help", true, false},
+        {{"Help", "About..."}, "&About...", true, false},
+    };
+    for (const Item& item : items) {
+        SCOPED_TRACE(item.path.back());
+        QAction* action = FindMenuAction(Form1->MainMenu1->QtMenuBar(), item.path);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->text().toStdString(), item.shown);
+        EXPECT_EQ(action->isEnabled(), item.enabled);
+        EXPECT_EQ(action->isChecked(), item.checked);
+    }
+    const QList<QAction*> file = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"File"})->menu()->actions();
+    ASSERT_EQ(file.size(), 4);
+    EXPECT_TRUE(file[2]->isSeparator());
+    EXPECT_EQ(Form1->MainMenu1->QtMenuBar()->actions().size(), 3);
+}
+
+TEST_F(WindowSettings, TheViewIsAnEditablePlainTextViewInAFixedPitchFont) {
+    Start();
+    QsciScintilla* editor = Form1->RichEdit1->Editor();
+    EXPECT_EQ(ViewText(), kBanner);
+    EXPECT_FALSE(editor->isReadOnly());
+    EXPECT_EQ(editor->wrapMode(), QsciScintilla::WrapNone);
+    EXPECT_TRUE(editor->SendScintilla(QsciScintillaBase::SCI_GETHSCROLLBAR));
+    EXPECT_TRUE(editor->SendScintilla(QsciScintillaBase::SCI_GETVSCROLLBAR));
+    const long narrow = editor->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, 0UL, "ii..  ");
+    const long wide = editor->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, 0UL, "WW$$DD");
+    EXPECT_EQ(narrow, wide);
+}
+
+TEST_F(WindowSettings, ALongListingScrollsSidewaysAndDownwards) {
+    Bytes nops = {0x00, 0xC0};
+    nops.resize(2 + 200, 0xEA);
+    Start({Write("a-program-file-with-a-name-long-enough-to-be-wider-than-the-view.prg", nops)});
+    Form1->Show();
+    QsciScintilla* editor = Form1->RichEdit1->Editor();
+    // The editor widens its horizontal range once it has drawn the lines.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return editor->horizontalScrollBar()->isVisible() && editor->verticalScrollBar()->isVisible(); },
+        10000));
+}
+
+TEST_F(WindowSettings, TheIconIsOne16By16ImageIn256Colours) {
+    Start();
+    const QIcon icon = Form1->QtWindow()->windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.availableSizes(), QList<QSize>{QSize(16, 16)});
+    const QImage image = icon.pixmap(16, 16).toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) colours.insert(image.pixel(x, y));
+    EXPECT_LE(colours.size(), 256);
+    EXPECT_GT(colours.size(), 2);
+}
+
+}  // namespace
+}  // namespace korpel::test
