@@ -1,5 +1,6 @@
 // The main window as it opens: caption, place, size, menus, view and icon.
 #include <Qsci/qsciscintilla.h>
+#include <QApplication>
 #include <QFontInfo>
 #include <QImage>
 #include <QMenu>
@@ -75,6 +76,23 @@ TEST_F(WindowSettings, TheMenusHoldTheirItemsWithAccessKeysAndStartStates) {
     ASSERT_EQ(file.size(), 4);
     EXPECT_TRUE(file[2]->isSeparator());
     EXPECT_EQ(Form1->MainMenu1->QtMenuBar()->actions().size(), 3);
+}
+
+// The menus' access keys work while the view has the keyboard focus; the
+// editor must not swallow them.
+TEST_F(WindowSettings, AltAndAnAccessKeyOpensItsMenuFromTheView) {
+    Start();
+    Form1->Show();
+    QWidget* window = Form1->QtWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QWidget* view = Form1->RichEdit1->QtWidget();
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    QMenu* options = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"Options"})->menu();
+    QTest::keyClick(view, Qt::Key_O, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return options->isVisible(); }, 5000));
+    options->close();
+    EXPECT_EQ(ViewText(), kBanner);  // no "o" typed into the view
 }
 
 TEST_F(WindowSettings, TheViewIsAnEditablePlainTextViewInAFixedPitchFont) {
