@@ -14,13 +14,13 @@ namespace {
 
 QString FromLocal(const std::string& text) { return QFile::decodeName(QByteArray::fromStdString(text)); }
 
-struct ButtonSpec {
+struct ButtonInfo {
     const char* caption;
     QMessageBox::ButtonRole role;
     TModalResult result;
 };
 
-ButtonSpec SpecOf(TMsgDlgBtn button) {
+ButtonInfo InfoOf(TMsgDlgBtn button) {
     switch (button) {
         case mbYes: return {"Yes", QMessageBox::YesRole, mrYes};
         case mbNo: return {"No", QMessageBox::NoRole, mrNo};
@@ -67,13 +67,13 @@ BuiltMessageBox BuildMessageBox(const MessageRequest& request) {
             label->setTextFormat(Qt::PlainText);
     }
     for (TMsgDlgBtn button : request.buttons) {
-        const ButtonSpec spec = SpecOf(button);
-        QPushButton* pushButton = box.addButton(QString::fromLatin1(spec.caption), spec.role);
-        built.results.emplace_back(pushButton, spec.result);
+        const ButtonInfo info = InfoOf(button);
+        QPushButton* pushButton = box.addButton(QString::fromLatin1(info.caption), info.role);
+        built.results.emplace_back(pushButton, info.result);
         if (button == request.defaultButton) box.setDefaultButton(pushButton);
         if (button == request.escapeButton) {
             box.setEscapeButton(pushButton);
-            built.escapeResult = spec.result;
+            built.escapeResult = info.result;
         }
     }
     return built;
