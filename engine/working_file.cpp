@@ -72,7 +72,10 @@ std::FILE* WorkingFile::OpenForRewrite(Notice& failure) {
         if (std::FILE* file = ReopenPrivate(path_)) return file;
         tried = path_;
     } else {
-        if (std::FILE* file = std::fopen(path_.c_str(), "w+")) return file;
+        if (std::FILE* file = std::fopen(path_.c_str(), "w+")) {
+            written_ = true;
+            return file;
+        }
         tried = path_ + ": " + std::strerror(errno);
     }
 
@@ -81,6 +84,7 @@ std::FILE* WorkingFile::OpenForRewrite(Notice& failure) {
     if (std::FILE* file = CreatePrivate(fallback, error)) {
         path_ = std::move(fallback);
         private_ = true;
+        written_ = true;
         return file;
     }
     failure = {"Failed to Write the Listing!", "File Error",

@@ -22,9 +22,14 @@ public:
     // and `failure` names the paths tried and the reason.
     std::FILE* OpenForRewrite(Notice& failure);
 
+    // Whether this run has written the file at Path(); a file of that name
+    // that it never wrote is somebody else's.
+    bool Written() const { return written_; }
+
 private:
     std::string path_;
     bool private_ = false;
+    bool written_ = false;
 };
 
 }  // namespace korpel

@@ -172,8 +172,8 @@ void TForm1::FormCloseQuery(TObject*, bool& CanClose) {
 void TForm1::FormClose(TObject*, TCloseAction&) {
     if (ProgramImage.IsLoaded()) ProgramImage.Release();
     // The working file in use, which is ProgramDirectory + "tmp" unless it
-    // had to move; a missing file is no error.
-    DeleteFile(ListingFile ? ListingFile->Path() : ProgramDirectory + "tmp");
+    // had to move. A "tmp" this run never wrote is not ours to delete.
+    if (ListingFile && ListingFile->Written()) DeleteFile(ListingFile->Path());
 }
 
 }  // namespace korpel::ui

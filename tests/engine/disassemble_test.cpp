@@ -66,7 +66,9 @@ protected:
 TEST_F(DisassembleTest, WritesTheWorkingFileThenShowsIt) {
     const std::string path = programDir.File("tmp");
     WorkingFile file(path);
+    EXPECT_FALSE(file.Written());
     ASSERT_TRUE(Render(file));
+    EXPECT_TRUE(file.Written());
     EXPECT_EQ(file.Path(), path);
     EXPECT_EQ(test::ReadAll(path), Expected());
     EXPECT_EQ(view.calls, "clear;load " + path + ";");

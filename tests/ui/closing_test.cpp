@@ -2,6 +2,8 @@
 // program and removes the working file.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "main_window_fixture.h"
 
 namespace korpel::test {
@@ -66,6 +68,8 @@ TEST_P(Closing, OkEndsTheProgramAndRemovesTheWorkingFile) {
 }
 
 TEST_P(Closing, WithoutAnyProgramStillAsksAndEndsWithoutAnotherMessage) {
+    // A "tmp" beside the program that this run never wrote is left alone.
+    std::ofstream(ProgramDir() + "tmp") << "not ours";
     Start();
     Form1->Show();
     responder.Press(mbOK);
@@ -73,6 +77,8 @@ TEST_P(Closing, WithoutAnyProgramStillAsksAndEndsWithoutAnotherMessage) {
     ASSERT_EQ(responder.messages.size(), 1u);
     ExpectReallyQuit(responder.messages[0]);
     EXPECT_TRUE(Application->Terminated());
+    EXPECT_TRUE(std::filesystem::exists(ProgramDir() + "tmp"));
+    std::filesystem::remove(ProgramDir() + "tmp");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, Closing, ::testing::Values(CloseCase{"Exit", true}, CloseCase{"CloseBox", false}),
