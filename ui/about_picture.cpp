@@ -3,16 +3,14 @@
 #include <QImage>
 #include <QPainter>
 
+#include "artwork_palette.h"
+
 namespace korpel::ui {
 
 namespace {
 
-const QColor kBorder(0x86, 0x7A, 0xDE);
 const QColor kScreen(0x40, 0x32, 0xA8);
 const QColor kText(0xA8, 0xA0, 0xFF);
-const QColor kPin(0xC8, 0xC8, 0xC8);
-const QColor kBody(0x2E, 0x2E, 0x34);
-const QColor kBodyEdge(0x58, 0x58, 0x62);
 
 }  // namespace
 
@@ -22,7 +20,7 @@ QPixmap DrawAboutPicture() {
     QPainter p(&image);
 
     // The screen, with lines of a listing: address, bytes, instruction.
-    p.fillRect(0, 0, 71, 46, kBorder);
+    p.fillRect(0, 0, 71, 46, palette::kLightBlue);
     p.fillRect(5, 5, 61, 36, kScreen);
     const int widths[][3] = {{8, 10, 14}, {8, 14, 18}, {8, 6, 10}, {8, 14, 18}, {8, 10, 12}, {8, 6, 10}};
     int y = 8;
@@ -36,13 +34,13 @@ QPixmap DrawAboutPicture() {
 
     // The chip, pins to both sides.
     for (int x = 14; x <= 54; x += 5) {
-        p.fillRect(x, 50, 3, 3, kPin);
-        p.fillRect(x, 72, 3, 3, kPin);
+        p.fillRect(x, 50, 3, 3, palette::kPin);
+        p.fillRect(x, 72, 3, 3, palette::kPin);
     }
-    p.fillRect(10, 53, 51, 19, kBodyEdge);
-    p.fillRect(12, 55, 47, 15, kBody);
+    p.fillRect(10, 53, 51, 19, palette::kChipEdge);
+    p.fillRect(12, 55, 47, 15, palette::kChipBody);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(kBodyEdge);
+    p.setBrush(palette::kChipEdge);
     p.setPen(Qt::NoPen);
     p.drawEllipse(QPointF(12, 62.5), 3, 3);
     p.end();

@@ -3,16 +3,14 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "artwork_palette.h"
+
 namespace korpel::ui {
 
 namespace {
 
-const QColor kPin(0xC8, 0xC8, 0xC8);
 const QColor kPinShade(0x80, 0x80, 0x80);
-const QColor kBody(0x2E, 0x2E, 0x34);
-const QColor kBodyEdge(0x58, 0x58, 0x62);
 const QColor kNotch(0x14, 0x14, 0x18);
-const QColor kLine(0x86, 0x7A, 0xDE);  // the C64's light blue
 const QColor kLineBright(0xB0, 0xA8, 0xFF);
 
 }  // namespace
@@ -27,19 +25,19 @@ QImage DrawKorpelIcon(int size) {
     p.setPen(Qt::NoPen);
 
     for (int y = 2; y <= 12; y += 2) {
-        p.fillRect(QRectF(2, y, 2, 1), kPin);
-        p.fillRect(QRectF(12, y, 2, 1), kPin);
-        p.fillRect(QRectF(2, y + 0.5, 2, 0.5), size > 16 ? kPinShade : kPin);
-        p.fillRect(QRectF(12, y + 0.5, 2, 0.5), size > 16 ? kPinShade : kPin);
+        p.fillRect(QRectF(2, y, 2, 1), palette::kPin);
+        p.fillRect(QRectF(12, y, 2, 1), palette::kPin);
+        p.fillRect(QRectF(2, y + 0.5, 2, 0.5), size > 16 ? kPinShade : palette::kPin);
+        p.fillRect(QRectF(12, y + 0.5, 2, 0.5), size > 16 ? kPinShade : palette::kPin);
     }
-    p.fillRect(QRectF(4, 1, 8, 14), kBodyEdge);
-    p.fillRect(QRectF(5, 2, 6, 12), kBody);
+    p.fillRect(QRectF(4, 1, 8, 14), palette::kChipEdge);
+    p.fillRect(QRectF(5, 2, 6, 12), palette::kChipBody);
     p.fillRect(QRectF(7, 1, 2, 1), kNotch);
 
     p.fillRect(QRectF(6, 4, 4, 1), kLineBright);
-    p.fillRect(QRectF(6, 7, 3, 1), kLine);
-    p.fillRect(QRectF(6, 10, 4, 1), kLine);
-    p.fillRect(QRectF(6, 12, 2, 1), kLine);
+    p.fillRect(QRectF(6, 7, 3, 1), palette::kLightBlue);
+    p.fillRect(QRectF(6, 10, 4, 1), palette::kLightBlue);
+    p.fillRect(QRectF(6, 12, 2, 1), palette::kLightBlue);
     p.end();
 
     if (size == 16) return image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
