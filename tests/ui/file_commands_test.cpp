@@ -99,11 +99,7 @@ TEST_F(SaveAsCommand, WritesTheViewsTextWithTheProposedNameAndTheDefaultExtensio
     EXPECT_EQ(ReadAll(dir.File("listing.txt")), "edited\r\nlisting\r\n");
 
     ASSERT_EQ(responder.fileDialogs.size(), 2u);
-    const FileDialogRequest& first = responder.fileDialogs[0];
-    EXPECT_TRUE(first.save);
-    EXPECT_EQ(first.fileName, "Untitled.dis.txt");
-    EXPECT_EQ(first.filter, "Text Files (.txt)|*.txt");
-    EXPECT_EQ(first.defaultExt, "txt");
+    ExpectFirstSaveDialog(responder.fileDialogs[0]);
     EXPECT_EQ(responder.fileDialogs[1].fileName, dir.File("listing.txt"));
     ASSERT_EQ(responder.messages.size(), 1u);
     EXPECT_EQ(responder.messages[0].text, "listing.txt already exists.");

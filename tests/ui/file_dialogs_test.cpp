@@ -54,11 +54,7 @@ TEST_F(SaveDialog, ProposesItsNameAndThenTheLastOneChosen) {
     EXPECT_EQ(dialog.FileName(), dir.File("listing.txt"));
 
     ASSERT_EQ(responder.fileDialogs.size(), 2u);
-    const FileDialogRequest& first = responder.fileDialogs[0];
-    EXPECT_TRUE(first.save);
-    EXPECT_EQ(first.fileName, "Untitled.dis.txt");
-    EXPECT_EQ(first.filter, "Text Files (.txt)|*.txt");
-    EXPECT_EQ(first.defaultExt, "txt");
+    ExpectFirstSaveDialog(responder.fileDialogs[0]);
     EXPECT_EQ(responder.fileDialogs[1].fileName, dir.File("listing.txt"));
     EXPECT_TRUE(responder.messages.empty());
 }

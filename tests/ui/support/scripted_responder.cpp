@@ -59,4 +59,11 @@ void ScriptedResponder::RunModal(TForm& form) {
     EXPECT_NE(form.ModalResult(), mrNone) << "the modal run would never end";
 }
 
+void ExpectFirstSaveDialog(const FileDialogRequest& request) {
+    EXPECT_TRUE(request.save);
+    EXPECT_EQ(request.fileName, "Untitled.dis.txt");
+    EXPECT_EQ(request.filter, "Text Files (.txt)|*.txt");
+    EXPECT_EQ(request.defaultExt, "txt");
+}
+
 }  // namespace korpel::test

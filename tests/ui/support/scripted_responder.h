@@ -44,4 +44,8 @@ private:
 
 TModalResult ResultOf(TMsgDlgBtn button);
 
+// The main window's save dialog as it first appears: the proposed name, the
+// text-file filter and the extension added to a bare name.
+void ExpectFirstSaveDialog(const FileDialogRequest& request);
+
 }  // namespace korpel::test
