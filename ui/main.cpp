@@ -41,6 +41,14 @@ void RenderListing(TForm1& form) {
     korpel::Disassemble(ProgramImage, ListingOptions, comments, *ListingFile, view, ShowNoticeBox);
 }
 
+// Flips a column's check mark and its flag in the same step, so the two
+// never disagree.
+void ToggleColumn(TMenuItem& item, int& flag) {
+    const bool on = !item.Checked();
+    item.SetChecked(on);
+    flag = on ? 1 : 0;
+}
+
 }  // namespace
 
 TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
@@ -127,24 +135,12 @@ void TForm1::SaveAs1Click(TObject*) {
 }
 
 void TForm1::ShowAddresses1Click(TObject*) {
-    if (ShowAddresses1->Checked()) {
-        ShowAddresses1->SetChecked(false);
-        ListingOptions.ShowAddresses = 0;
-    } else {
-        ShowAddresses1->SetChecked(true);
-        ListingOptions.ShowAddresses = 1;
-    }
+    ToggleColumn(*ShowAddresses1, ListingOptions.ShowAddresses);
     RenderListing(*this);
 }
 
 void TForm1::ShowRawBytes1Click(TObject*) {
-    if (ShowRawBytes1->Checked()) {
-        ShowRawBytes1->SetChecked(false);
-        ListingOptions.ShowRawBytes = 0;
-    } else {
-        ShowRawBytes1->SetChecked(true);
-        ListingOptions.ShowRawBytes = 1;
-    }
+    ToggleColumn(*ShowRawBytes1, ListingOptions.ShowRawBytes);
     RenderListing(*this);
 }
 
