@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace korpel::analysis {
+
+// An inclusive range of 16-bit addresses.
+struct AddressRange {
+    std::uint16_t first = 0;
+    std::uint16_t last = 0;
+};
+
+// What the user tells the analysis; hints override its own rules.
+struct AnalysisOptions {
+    bool undocumented = false;             // decode the NMOS undocumented opcodes too
+    std::vector<std::uint16_t> entries;    // more entry points
+    std::vector<AddressRange> code;        // forced to code
+    std::vector<AddressRange> data;        // forced to data
+};
+
+enum class ItemKind : std::uint8_t {
+    Instruction,  // an instruction the analysis takes as code
+    Data,         // bytes taken as data
+    BasicLine,    // one line of a BASIC program at the front, as data
+};
+
+// One item of the body. Items cover the body front to back without gaps or
+// overlaps; every byte belongs to exactly one.
+struct Item {
+    std::int64_t offset = 0;    // body offset of the first byte
+    std::uint32_t length = 1;   // bytes, at least 1
+    ItemKind kind = ItemKind::Data;
+    std::int32_t target = -1;   // Instruction: the address its operand names (a branch's
+                                // target), -1 for none (implied, accumulator, immediate)
+    std::string comment;        // without the "; ": BASIC text, readable PETSCII, a note
+};
+
+// A name for an address inside the body, written at the item that starts
+// there; an address inside an item is reached as that item's label plus an
+// offset instead.
+struct Label {
+    std::string name;           // "L_C00E"
+    std::uint16_t address = 0;
+    std::int64_t offset = 0;    // body offset of the item it stands at
+};
+
+// A name of the machine (KERNAL entry, vector, zero page, I/O register) for an
+// address outside the body that some operand uses; defined once at the top.
+struct Symbol {
+    std::string name;           // "CHROUT"
+    std::uint16_t address = 0;
+};
+
+// How an operand's address is written.
+struct Reference {
+    enum class Kind : std::uint8_t { Number, Label, Symbol } kind = Kind::Number;
+    std::string name;           // label or symbol name; empty for Number
+    int plus = 0;               // Label: bytes past the label ("L_C012+1")
+};
+
+struct AnalysedProgram {
+    int loadAddress = 0;
+    std::int64_t bodyLength = 0;
+    bool undocumented = false;
+    std::vector<Item> items;      // in body order
+    std::vector<Label> labels;    // in address order, at most one per item start
+    std::vector<Symbol> symbols;  // in address order, the ones used only
+
+    // How an operand naming `address` is written.
+    Reference ReferenceFor(int address) const;
+};
+
+// Separates code from data, makes labels and picks the names of the machine
+// that operands use. Any body and any options give a complete, consistent
+// result; options naming addresses outside the body are the caller's to refuse.
+AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, const AnalysisOptions& options);
+
+}  // namespace korpel::analysis

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "addressing_mode.h"
+#include "instruction_set.h"
+
+namespace korpel {
+
+// One opcode of the NMOS 6502 as the analysis, the export and the windows see
+// it: the documented 151 and, on request, the undocumented 105.
+struct OpcodeInfo {
+    const char* mnemonic = nullptr;  // upper case ("LDA", "SLO"); null: no instruction
+    AddressingMode mode = Implied;
+    int length = 1;                  // opcode and operand bytes, 1 to 3
+    bool documented = false;         // one of the 151 of InstructionTable
+    int cycles = 0;                  // base count
+    bool pageCrossExtra = false;     // +1 when an indexed access crosses a page
+    bool IsInstruction() const { return mnemonic != nullptr; }
+    bool IsBranch() const { return mode == Relative; }
+};
+
+// The entry for an opcode byte. With `undocumented` false only the 151
+// documented opcodes are instructions and every other byte gives an entry
+// without a mnemonic; the documented entries are the same either way.
+const OpcodeInfo& DecodeOpcode(std::uint8_t opcode, bool undocumented);
+
+// "4 cycles, +1 if a page is crossed", "2 cycles, +1 if taken, +1 more if to
+// another page"; empty for a byte that is no instruction.
+std::string CycleText(const OpcodeInfo& info);
+
+// The instruction text of a decoded opcode, in the listing's notation; for a
+// documented opcode exactly what FormatInstruction gives.
+FormattedInstruction FormatOpcode(const OpcodeInfo& info, const std::uint8_t* operands, int address);
+
+// Assemblers the export writes for.
+enum class Assembler { Acme, Tass64, Ca65, Dasm };
+
+// The lower-case mnemonic `assembler` accepts for an undocumented opcode and
+// assembles back to exactly that byte, or null when it has none (the export
+// then writes the instruction as bytes).
+const char* UndocumentedMnemonic(std::uint8_t opcode, Assembler assembler);
+
+}  // namespace korpel

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korpel {
+
+// What stands on a line of a listing.
+enum class ListedKind : std::uint8_t {
+    Instruction,  // a decoded instruction
+    Data,         // bytes listed as data (analysed listings)
+    NoOpcode,     // a byte that is no opcode, listed with an empty instruction
+    CutOff,       // an opcode cut off by the end of the body, listed alone
+};
+
+// One item of the body as a listing shows it.
+struct ListedItem {
+    std::int64_t line = 0;     // the listing text's line, counted from 0
+    std::int64_t offset = 0;   // body offset of the item's first byte
+    std::uint32_t length = 1;  // body bytes the item covers
+    std::int32_t target = -1;  // the address its operand names (a branch's target), -1 for none
+    ListedKind kind = ListedKind::Instruction;
+};
+
+// Where each item of a listing stands, recorded while the listing is written,
+// so that the windows can go from a line to an address and back without
+// reading the text.
+class ListingMap {
+public:
+    void Clear();
+    void SetBody(int loadAddress, std::int64_t bodyLength);
+    // Items arrive in increasing line and offset order.
+    void Add(const ListedItem& item) { items_.push_back(item); }
+    void AddLabel(std::string name, std::uint16_t address);
+
+    int LoadAddress() const { return loadAddress_; }
+    std::int64_t BodyLength() const { return bodyLength_; }
+    const std::vector<ListedItem>& Items() const { return items_; }
+
+    // The 16-bit address of a body offset.
+    int AddressOf(std::int64_t offset) const { return static_cast<int>((loadAddress_ + offset) & 0xFFFF); }
+    // The item on `line`, or null for a line without one (header, label, blank).
+    const ListedItem* ItemAtLine(std::int64_t line) const;
+    // The item that holds the byte at `offset`, or null outside the body.
+    const ListedItem* ItemCovering(std::int64_t offset) const;
+    // The first body offset whose address is `address`, or nothing when the
+    // body does not reach it.
+    std::optional<std::int64_t> OffsetOfAddress(int address) const;
+    // The address of a label, matched exactly.
+    std::optional<std::uint16_t> LabelAddress(std::string_view name) const;
+    // Every item whose operand names `address`, in listing order.
+    std::vector<const ListedItem*> ReferencesTo(int address) const;
+
+private:
+    int loadAddress_ = 0;
+    std::int64_t bodyLength_ = 0;
+    std::vector<ListedItem> items_;
+    std::vector<std::pair<std::string, std::uint16_t>> labels_;
+};
+
+}  // namespace korpel
