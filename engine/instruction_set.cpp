@@ -159,7 +159,13 @@ int OperandLength(int index) { return OperandLengthTable[InstructionTable[index]
 
 FormattedInstruction FormatInstruction(int index, const std::uint8_t* operands, int address) {
     const InstructionRecord& record = InstructionTable[index];
-    const ModeFormat& format = kModeFormats[record.mode];
+    return FormatInstructionText(MnemonicTable[record.mnemonic], static_cast<AddressingMode>(record.mode), operands,
+                                 address);
+}
+
+FormattedInstruction FormatInstructionText(const char* mnemonic, AddressingMode mode,
+                                           const std::uint8_t* operands, int address) {
+    const ModeFormat& format = kModeFormats[mode];
 
     unsigned value = 0;
     switch (format.value) {
@@ -176,7 +182,7 @@ FormattedInstruction FormatInstruction(int index, const std::uint8_t* operands, 
     FormattedInstruction out;
     char* const start = out.chars.data();
     char* p = start;
-    std::memcpy(p, MnemonicTable[record.mnemonic], 4);
+    std::memcpy(p, mnemonic, 4);
     p += 3;
     std::memcpy(p, format.before, 4);
     p += format.beforeLength;
