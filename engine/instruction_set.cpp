@@ -157,14 +157,11 @@ int FindOpcode(int opcode) {
 
 int OperandLength(int index) { return OperandLengthTable[InstructionTable[index].mode]; }
 
-FormattedInstruction FormatInstruction(int index, const std::uint8_t* operands, int address) {
-    const InstructionRecord& record = InstructionTable[index];
-    return FormatInstructionText(MnemonicTable[record.mnemonic], static_cast<AddressingMode>(record.mode), operands,
-                                 address);
-}
+namespace {
 
-FormattedInstruction FormatInstructionText(const char* mnemonic, AddressingMode mode,
-                                           const std::uint8_t* operands, int address) {
+// One body for both entry points, inlined into each: the listing calls it per
+// instruction.
+inline FormattedInstruction Format(const char* mnemonic, int mode, const std::uint8_t* operands, int address) {
     const ModeFormat& format = kModeFormats[mode];
 
     unsigned value = 0;
@@ -192,6 +189,18 @@ FormattedInstruction FormatInstructionText(const char* mnemonic, AddressingMode 
     *p = '\0';
     out.width = static_cast<int>(p - start);
     return out;
+}
+
+}  // namespace
+
+FormattedInstruction FormatInstruction(int index, const std::uint8_t* operands, int address) {
+    const InstructionRecord& record = InstructionTable[index];
+    return Format(MnemonicTable[record.mnemonic], record.mode, operands, address);
+}
+
+FormattedInstruction FormatInstructionText(const char* mnemonic, AddressingMode mode,
+                                           const std::uint8_t* operands, int address) {
+    return Format(mnemonic, mode, operands, address);
 }
 
 }  // namespace korpel
