@@ -126,11 +126,14 @@ void TApplication::EndBySignal(int signal) {
     if (endingSignal_ == 0) endingSignal_ = signal;
     Dispatch([this] {
         // Each modal box ends as its close box would end it, so the handlers
-        // that opened them return before the main form goes.
-        for (int i = 0; i < 32; ++i) {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || (mainForm_ && modal == mainForm_->QtWindow())) break;
+        // that opened them return before the main form goes. A form shown
+        // modally stays up until its loop has returned; then the one below
+        // it is left to that return.
+        QWidget* closed = nullptr;
+        while (QWidget* modal = QApplication::activeModalWidget()) {
+            if (modal == closed || (mainForm_ && modal == mainForm_->QtWindow())) break;
             modal->close();
+            closed = modal;
         }
         if (mainForm_) {
             TCloseQueryEvent query = std::move(mainForm_->OnCloseQuery);
