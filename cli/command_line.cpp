@@ -4,9 +4,15 @@ namespace korpel::cli {
 
 const char* const kUsage =
     "Usage: korpel-list [OPTION]... PROGRAM\n"
+    "  or:  korpel-list [OPTION]... [--file NAME] IMAGE\n"
+    "  or:  korpel-list --dir IMAGE\n"
     "Write the 6502 assembler listing of the Commodore 64 program file PROGRAM\n"
-    "(two bytes of load address, then code) to standard output.\n"
+    "(two bytes of load address, then code) to standard output. From a disk or\n"
+    "tape image (.d64, .d71, .d81, .t64, .p00) list the file NAME, matched as the\n"
+    "C64's DOS matches ('*' the rest, '?' any one character), or the first PRG.\n"
     "\n"
+    "      --dir            print the image's directory as the C64 shows it\n"
+    "      --file=NAME      list the image's first file that NAME matches\n"
     "      --no-addresses   leave out the address column\n"
     "      --no-raw-bytes   leave out the raw-byte column\n"
     "      --no-comments    leave out the comments naming C64 I/O registers\n"
@@ -44,6 +50,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
             line.listing.ShowRawBytes = 0;
         } else if (arg == "--no-comments") {
             line.comments = false;
+        } else if (arg == "--dir") {
+            line.directory = true;
+        } else if (arg == "--file" || arg.rfind("--file=", 0) == 0) {
+            if (arg == "--file" && i + 1 == args.size()) {
+                error = "option '--file' requires an argument";
+                return false;
+            }
+            line.imageFile = arg == "--file" ? args[++i] : arg.substr(7);
         } else if (arg == "-o" || arg == "--output") {
             if (i + 1 == args.size()) {
                 error = "option '" + arg + "' requires an argument";
@@ -86,6 +100,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
         return false;
     }
     line.program = operands[0];
+    if (line.directory && line.imageFile) {
+        error = "--dir and --file cannot be given together";
+        return false;
+    }
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "command_line.h"
 #include "device_comments.h"
+#include "image_listing.h"
 #include "listing_writer.h"
 #include "output_file.h"
 #include "program_file.h"
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
         std::printf("%s (Korpel) %s\n", kName, KORPEL_VERSION);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
+
+    if (cli::ListsFromImage(line)) return cli::RunImageListing(line, kName);
 
     Notice failure;
     std::optional<ProgramFile> program = ProgramFile::Open(line.program, failure);

@@ -33,6 +33,12 @@ ssize_t ReadSome(int fd, void* buffer, std::size_t count) {
 
 }  // namespace
 
+Notice NoLoadAddress(const std::string& path, std::int64_t size) {
+    return {"No Load Address!", kFileError,
+            path + ": the file holds " + std::to_string(size) + (size == 1 ? " byte" : " bytes") +
+                ", so it has no load address; a program file begins with two bytes of load address."};
+}
+
 std::optional<ProgramFile> ProgramFile::Open(const std::string& path, Notice& failure) {
     if (path.empty()) {
         failure = OpenFailure("(no file name)", "no file was named");
@@ -57,9 +63,7 @@ std::optional<ProgramFile> ProgramFile::Open(const std::string& path, Notice& fa
     }
     const std::int64_t size = info.st_size;
     if (size < 2) {
-        failure = {"No Load Address!", kFileError,
-                   path + ": the file holds " + std::to_string(size) + (size == 1 ? " byte" : " bytes") +
-                       ", so it has no load address; a program file begins with two bytes of load address."};
+        failure = NoLoadAddress(path, size);
         ::close(fd);
         return std::nullopt;
     }
