@@ -69,10 +69,14 @@ bool ReadDirectory(ImageBytes image, std::string_view, ImageDirectory& directory
     for (int track = 1; track <= 35; ++track)
         if (track != kDirectoryTrack) free += bam[kBamTracks + 4 * static_cast<std::size_t>(track - 1)];
     if (layout.tracks == 40) {
-        if (auto extra = ExtensionFree(bam, kSpeedDosTracks))
-            free += *extra;
-        else if (auto dolphin = ExtensionFree(bam, kDolphinDosTracks))
-            free += *dolphin;
+        // Zeros fit either extension, so the first that counts free blocks.
+        for (std::size_t at : {kSpeedDosTracks, kDolphinDosTracks}) {
+            const std::optional<int> extra = ExtensionFree(bam, at);
+            if (extra && *extra > 0) {
+                free += *extra;
+                break;
+            }
+        }
     }
     directory.blocksFree = free;
     return ReadDosDirectory(disk, bam[0], bam[1], directory, error);

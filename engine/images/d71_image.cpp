@@ -2,6 +2,7 @@
 // without the error bytes at the end.
 #include <algorithm>
 #include <array>
+#include <bit>
 
 #include "cbm_dos.h"
 #include "dos_header.h"
@@ -26,11 +27,12 @@ constexpr std::array<TrackZone, 8> kZones{{
 // Same source: the BAM of side 0 at 18/0 as on a D64 ($00-$01 first
 // directory sector, $04 four bytes per track 1-35, $90 name, $A2 ID and DOS
 // type), the free counts of tracks 36-70 at $DD-$FF; 53/0 holds the bitmaps
-// of side 1.
+// of side 1, three bytes per track. Not every tool writes the counts of
+// side 1 (cc1541 leaves them zero), so its free blocks are counted from
+// the bitmaps.
 constexpr int kDirectoryTrack = 18;
 constexpr int kSecondBamTrack = 53;
 constexpr std::size_t kBamTracks = 0x04;
-constexpr std::size_t kSideOneFree = 0xDD;
 constexpr std::size_t kDiskName = 0x90;
 constexpr std::size_t kDiskId = 0xA2;
 
@@ -54,8 +56,14 @@ bool ReadDirectory(ImageBytes image, std::string_view, ImageDirectory& directory
     int free = 0;
     for (int track = 1; track <= 35; ++track)
         if (track != kDirectoryTrack) free += bam[kBamTracks + 4 * static_cast<std::size_t>(track - 1)];
-    for (int track = 36; track <= 70; ++track)
-        if (track != kSecondBamTrack) free += bam[kSideOneFree + static_cast<std::size_t>(track - 36)];
+    auto sideOne = disk.At(kSecondBamTrack, 0);
+    for (int track = 36; track <= 70; ++track) {
+        if (track == kSecondBamTrack) continue;
+        const std::size_t at = 3 * static_cast<std::size_t>(track - 36);
+        const unsigned bits = sideOne[at] | (sideOne[at + 1] << 8) | (sideOne[at + 2] << 16);
+        const int sectors = *disk.Index(track + 1, 0) - *disk.Index(track, 0);
+        free += std::popcount(bits & ((1u << sectors) - 1));
+    }
     directory.blocksFree = free;
     return ReadDosDirectory(disk, bam[0], bam[1], directory, error);
 }

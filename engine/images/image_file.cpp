@@ -149,8 +149,10 @@ std::string EntryLine(const DirectoryEntry& entry) {
     std::string line = std::to_string(entry.blocks);
     line += std::string(line.size() < 4 ? 5 - line.size() : 1, ' ');
     std::vector<std::uint8_t> rest;
-    for (std::size_t i = static_cast<std::size_t>(entry.nameLength) + 1; i < entry.name.size(); ++i)
-        rest.push_back(entry.name[i] == 0xA0 ? 0x20 : entry.name[i]);
+    const auto end = static_cast<std::size_t>(entry.nameLength);
+    if (end < entry.name.size() && entry.name[end] == 0xA0)
+        for (std::size_t i = end + 1; i < entry.name.size(); ++i)
+            rest.push_back(entry.name[i] == 0xA0 ? 0x20 : entry.name[i]);
     std::string name = "\"" + entry.readable + "\"" + ReadableName(rest);
     const std::size_t width = 18;
     if (name.size() < width) name += std::string(width - name.size(), ' ');
