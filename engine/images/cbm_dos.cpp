@@ -81,6 +81,11 @@ std::optional<int> DiskSectors::Index(int track, int sector) const {
     return first + sector;
 }
 
+int DiskSectors::SectorsOn(int track) const {
+    if (track < 1 || track > layout_.tracks) return 0;
+    return trackStart_[static_cast<std::size_t>(track) + 1] - trackStart_[static_cast<std::size_t>(track)];
+}
+
 std::span<const std::uint8_t, 256> DiskSectors::At(int track, int sector) const {
     const std::size_t index = static_cast<std::size_t>(*Index(track, sector));
     return std::span<const std::uint8_t, 256>(image_.data() + index * kSectorSize, kSectorSize);

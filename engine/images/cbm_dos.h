@@ -35,6 +35,8 @@ public:
     // nothing when the disk has no such sector.
     std::optional<int> Index(int track, int sector) const;
     int Count() const { return count_; }
+    // The number of sectors the layout gives `track`, 0 for a track it has not.
+    int SectorsOn(int track) const;
     // The sector's bytes; the track and sector must exist.
     std::span<const std::uint8_t, 256> At(int track, int sector) const;
     int Tracks() const { return layout_.tracks; }

@@ -61,8 +61,7 @@ bool ReadDirectory(ImageBytes image, std::string_view, ImageDirectory& directory
         if (track == kSecondBamTrack) continue;
         const std::size_t at = 3 * static_cast<std::size_t>(track - 36);
         const unsigned bits = sideOne[at] | (sideOne[at + 1] << 8) | (sideOne[at + 2] << 16);
-        const int sectors = *disk.Index(track + 1, 0) - *disk.Index(track, 0);
-        free += std::popcount(bits & ((1u << sectors) - 1));
+        free += std::popcount(bits & ((1u << disk.SectorsOn(track)) - 1));
     }
     directory.blocksFree = free;
     return ReadDosDirectory(disk, bam[0], bam[1], directory, error);
