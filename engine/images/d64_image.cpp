@@ -39,8 +39,6 @@ int TracksOf(std::size_t size) { return size >= 196608 ? 40 : 35; }
 
 DiskLayout LayoutOf(ImageBytes image) { return {kZones, TracksOf(image.size()), {{kDirectoryTrack, 0}}}; }
 
-bool HasExtension(std::string_view extension) { return extension == "d64"; }
-
 bool Recognises(ImageBytes image) {
     return std::find(kSizes.begin(), kSizes.end(), image.size()) != kSizes.end();
 }
@@ -91,6 +89,6 @@ bool ReadFile(ImageBytes image, const DirectoryEntry& entry, FileContents& file,
 
 }  // namespace
 
-extern const ImageFormat kD64Format{"D64", kSizes, HasExtension, Recognises, ReadDirectory, ReadFile};
+extern const ImageFormat kD64Format{"D64", kSizes, "*.d64", Recognises, ReadDirectory, ReadFile};
 
 }  // namespace korpel::images

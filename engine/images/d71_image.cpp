@@ -41,8 +41,6 @@ constexpr std::array<std::size_t, 2> kSizes{349696, 351062};
 
 DiskLayout Layout() { return {kZones, 70, {{kDirectoryTrack, 0}, {kSecondBamTrack, 0}}}; }
 
-bool HasExtension(std::string_view extension) { return extension == "d71"; }
-
 bool Recognises(ImageBytes image) {
     return std::find(kSizes.begin(), kSizes.end(), image.size()) != kSizes.end();
 }
@@ -76,6 +74,6 @@ bool ReadFile(ImageBytes image, const DirectoryEntry& entry, FileContents& file,
 
 }  // namespace
 
-extern const ImageFormat kD71Format{"D71", kSizes, HasExtension, Recognises, ReadDirectory, ReadFile};
+extern const ImageFormat kD71Format{"D71", kSizes, "*.d71", Recognises, ReadDirectory, ReadFile};
 
 }  // namespace korpel::images

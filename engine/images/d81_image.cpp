@@ -26,8 +26,6 @@ constexpr std::array<std::size_t, 2> kSizes{819200, 822400};
 
 DiskLayout Layout() { return {kZones, 80, {{kHeaderTrack, 0}, {kHeaderTrack, 1}, {kHeaderTrack, 2}}}; }
 
-bool HasExtension(std::string_view extension) { return extension == "d81"; }
-
 bool Recognises(ImageBytes image) {
     return std::find(kSizes.begin(), kSizes.end(), image.size()) != kSizes.end();
 }
@@ -57,6 +55,6 @@ bool ReadFile(ImageBytes image, const DirectoryEntry& entry, FileContents& file,
 
 }  // namespace
 
-extern const ImageFormat kD81Format{"D81", kSizes, HasExtension, Recognises, ReadDirectory, ReadFile};
+extern const ImageFormat kD81Format{"D81", kSizes, "*.d81", Recognises, ReadDirectory, ReadFile};
 
 }  // namespace korpel::images

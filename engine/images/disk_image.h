@@ -62,13 +62,13 @@ struct ImageFormat {
     // The sizes an image of this format has; empty for one known by its
     // signature.
     std::span<const std::size_t> sizes;
-    // True for the file-name extensions (lower case, without the dot) of
-    // this format.
-    bool (*HasExtension)(std::string_view extension);
+    // The file names of this format, as file dialogs take them and in lower
+    // case: "*.d64", several split by ';'.
+    const char* patterns;
     // True when the bytes have this format's size or signature.
     bool (*Recognises)(ImageBytes image);
-    // Reads the directory. False, with `error` saying what is wrong, when
-    // there is no directory to show.
+    // Reads the directory of bytes this format Recognises. False, with
+    // `error` saying what is wrong, when there is no directory to show.
     bool (*ReadDirectory)(ImageBytes image, std::string_view fileName, ImageDirectory& directory,
                           std::string& error);
     // Reads one entry of the directory ReadDirectory returned. False, with
@@ -79,8 +79,12 @@ struct ImageFormat {
 // Every format, in the order they are tried.
 std::span<const ImageFormat* const> ImageFormats();
 
-// True when `fileName` has the extension of a disk or tape image.
+// True when `fileName` (its last part, in any case) has the extension of a
+// disk or tape image.
 bool IsImageFileName(std::string_view fileName);
+
+// The patterns of every format, split by ';': "*.d64;*.d71;...".
+std::string ImageFilePatterns();
 
 // The format whose size or signature the bytes have, or null.
 const ImageFormat* FindImageFormat(ImageBytes image);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <fnmatch.h>
 
 #include "disk_image.h"
 
@@ -36,14 +37,38 @@ const char* FileTypeName(FileType type) { return kTypeNames[static_cast<int>(typ
 
 std::span<const ImageFormat* const> ImageFormats() { return kFormats; }
 
+namespace {
+
+// Calls `visit` with each pattern of every format until it returns true.
+template <typename Visit>
+bool AnyPattern(Visit visit) {
+    for (const ImageFormat* format : kFormats) {
+        std::string_view patterns = format->patterns;
+        while (!patterns.empty()) {
+            const std::size_t semicolon = std::min(patterns.find(';'), patterns.size());
+            if (visit(std::string(patterns.substr(0, semicolon)))) return true;
+            patterns.remove_prefix(std::min(semicolon + 1, patterns.size()));
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 bool IsImageFileName(std::string_view fileName) {
-    const std::size_t dot = fileName.rfind('.');
     const std::size_t slash = fileName.rfind('/');
-    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return false;
-    std::string extension(fileName.substr(dot + 1));
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return std::any_of(kFormats.begin(), kFormats.end(),
-                       [&](const ImageFormat* format) { return format->HasExtension(extension); });
+    std::string name(slash == std::string_view::npos ? fileName : fileName.substr(slash + 1));
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return AnyPattern([&](const std::string& pattern) { return ::fnmatch(pattern.c_str(), name.c_str(), 0) == 0; });
+}
+
+std::string ImageFilePatterns() {
+    std::string all;
+    AnyPattern([&](const std::string& pattern) {
+        all += (all.empty() ? "" : ";") + pattern;
+        return false;
+    });
+    return all;
 }
 
 const ImageFormat* FindImageFormat(ImageBytes image) {

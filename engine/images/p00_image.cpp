@@ -27,14 +27,8 @@ struct TypeLetter {
 constexpr TypeLetter kTypeLetters[] = {
     {'p', FileType::Prg}, {'s', FileType::Seq}, {'u', FileType::Usr}, {'r', FileType::Rel}, {'d', FileType::Del},
 };
-
-bool HasExtension(std::string_view extension) {
-    if (extension.size() != 3 || !std::isdigit(static_cast<unsigned char>(extension[1])) ||
-        !std::isdigit(static_cast<unsigned char>(extension[2])))
-        return false;
-    return std::any_of(std::begin(kTypeLetters), std::end(kTypeLetters),
-                       [&](const TypeLetter& t) { return t.letter == extension[0]; });
-}
+// The same letters, with the two digits that tell files of one name apart.
+constexpr const char* kPatterns = "*.p[0-9][0-9];*.s[0-9][0-9];*.u[0-9][0-9];*.r[0-9][0-9];*.d[0-9][0-9]";
 
 bool Recognises(ImageBytes image) {
     return image.size() >= kHeaderSize && std::memcmp(image.data(), kSignature, sizeof kSignature) == 0;
@@ -76,6 +70,6 @@ bool ReadFile(ImageBytes image, const DirectoryEntry& entry, FileContents& file,
 
 }  // namespace
 
-extern const ImageFormat kP00Format{"P00", {}, HasExtension, Recognises, ReadDirectory, ReadFile};
+extern const ImageFormat kP00Format{"P00", {}, kPatterns, Recognises, ReadDirectory, ReadFile};
 
 }  // namespace korpel::images

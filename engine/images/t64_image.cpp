@@ -43,8 +43,6 @@ std::size_t TrimmedLength(std::span<const std::uint8_t> name) {
     return length;
 }
 
-bool HasExtension(std::string_view extension) { return extension == "t64"; }
-
 bool Recognises(ImageBytes image) {
     return image.size() >= kRecordSize && std::memcmp(image.data(), "C64", 3) == 0 &&
            (image[3] == ' ' || image[3] == 'S');
@@ -140,6 +138,6 @@ bool ReadFile(ImageBytes image, const DirectoryEntry& entry, FileContents& file,
 
 }  // namespace
 
-extern const ImageFormat kT64Format{"T64", {}, HasExtension, Recognises, ReadDirectory, ReadFile};
+extern const ImageFormat kT64Format{"T64", {}, "*.t64", Recognises, ReadDirectory, ReadFile};
 
 }  // namespace korpel::images
