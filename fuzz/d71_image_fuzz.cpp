@@ -3,7 +3,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto& format = korpel::fuzz::FormatNamed("D71");
-    const std::vector<std::uint8_t> image = korpel::fuzz::DiskFromRecords(format, data, size);
+    const korpel::images::ImageBytes image = korpel::fuzz::DiskFromRecords(format, data, size);
     korpel::fuzz::ExerciseImage(format, image, "fuzz.d71");
     return 0;
 }

@@ -149,6 +149,7 @@ TEST_F(ImageRoundTrip, D64With40TracksDolphinDosAndErrorBytes) { Check("dolphin.
 TEST_F(ImageRoundTrip, D71) { Check("disk.d71", {}, "D71"); }
 TEST_F(ImageRoundTrip, D71WithErrorBytes) { Check("errors.d71", {}, "D71", 1366); }
 TEST_F(ImageRoundTrip, D81) { Check("disk.d81", {}, "D81"); }
+TEST_F(ImageRoundTrip, D81WithErrorBytes) { Check("errors.d81", {}, "D81", 3200); }
 
 TEST_F(ImageRoundTrip, FilesOnTheDirectoryTrackAreStillFiles) {
     // -t lets cc1541 put files on track 18 beside the directory.
