@@ -36,8 +36,19 @@ struct FileDialogRequest {
     std::string defaultExt;  // without the dot
 };
 
-// Answers every modal interaction: message boxes, file dialogs and modal
-// forms. The program uses Qt's real dialogs; tests put a scripted
+// A modal choice of one row from a list, as the program asks for it: OK or
+// Return takes the selected row, Cancel or Esc none.
+struct ListChoiceRequest {
+    std::string caption;
+    std::string heading;  // a line above the list; may be empty
+    std::vector<std::string> rows;
+    std::string footing;  // a line below the list; may be empty
+    int selected = 0;     // the row selected at first, -1 for none
+    bool fixedPitch = false;  // rows laid out in columns of characters
+};
+
+// Answers every modal interaction: message boxes, file dialogs, list
+// choices and modal forms. The program uses Qt's real dialogs; tests put a scripted
 // responder in their place, so nothing ever waits for a person.
 class ModalResponder {
 public:
@@ -49,6 +60,9 @@ public:
 
     // The file chosen, as the dialog returns it; nothing when cancelled.
     virtual std::optional<std::string> AskFileName(const FileDialogRequest& request) = 0;
+
+    // The index of the row chosen; nothing when cancelled.
+    virtual std::optional<int> AskChoice(const ListChoiceRequest& request) = 0;
 
     // Called with the form shown modally; returns once the form's
     // ModalResult is set.

@@ -1,6 +1,11 @@
 #include "qt_modal_responder.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFontDatabase>
+#include <QListWidget>
+#include <QVBoxLayout>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -109,6 +114,48 @@ std::unique_ptr<QFileDialog> BuildFileDialog(const FileDialogRequest& request) {
     return dialog;
 }
 
+BuiltChoiceDialog::BuiltChoiceDialog() = default;
+BuiltChoiceDialog::~BuiltChoiceDialog() = default;
+BuiltChoiceDialog::BuiltChoiceDialog(BuiltChoiceDialog&&) noexcept = default;
+
+std::optional<int> BuiltChoiceDialog::Result() const {
+    if (!dialog || dialog->result() != QDialog::Accepted || !list || list->currentRow() < 0) return std::nullopt;
+    return list->currentRow();
+}
+
+BuiltChoiceDialog BuildChoiceDialog(const ListChoiceRequest& request) {
+    BuiltChoiceDialog built;
+    built.dialog = std::make_unique<QDialog>();
+    QDialog& dialog = *built.dialog;
+    dialog.setWindowTitle(QString::fromStdString(request.caption));
+    const QFont font = request.fixedPitch ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : dialog.font();
+    auto* layout = new QVBoxLayout(&dialog);
+    auto addLine = [&](const std::string& text) {
+        if (text.empty()) return;
+        auto* label = new QLabel(QString::fromStdString(text), &dialog);
+        label->setTextFormat(Qt::PlainText);  // names may hold anything
+        label->setFont(font);
+        layout->addWidget(label);
+    };
+    addLine(request.heading);
+    built.list = new QListWidget(&dialog);
+    built.list->setFont(font);
+    for (const std::string& row : request.rows) built.list->addItem(QString::fromStdString(row));
+    if (request.selected >= 0 && request.selected < built.list->count()) built.list->setCurrentRow(request.selected);
+    layout->addWidget(built.list);
+    addLine(request.footing);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(built.list, &QListWidget::itemActivated, &dialog, &QDialog::accept);
+    layout->addWidget(buttons);
+    // Wide enough for a C64 directory line without scrolling.
+    built.list->setMinimumWidth(QFontMetrics(font).horizontalAdvance(QString(32, QLatin1Char('M'))));
+    built.list->setFocus();
+    return built;
+}
+
 TModalResult QtModalResponder::AskMessage(const MessageRequest& request) {
     BuiltMessageBox built = BuildMessageBox(request);
     built.box->exec();
@@ -121,6 +168,12 @@ std::optional<std::string> QtModalResponder::AskFileName(const FileDialogRequest
     const QStringList files = dialog->selectedFiles();
     if (files.isEmpty()) return std::nullopt;
     return QFile::encodeName(files.first()).toStdString();
+}
+
+std::optional<int> QtModalResponder::AskChoice(const ListChoiceRequest& request) {
+    BuiltChoiceDialog built = BuildChoiceDialog(request);
+    built.dialog->exec();
+    return built.Result();
 }
 
 void QtModalResponder::RunModal(TForm& form) { form.RunModalLoop(); }

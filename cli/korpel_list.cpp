@@ -11,6 +11,7 @@
 
 #include "command_line.h"
 #include "device_comments.h"
+#include "image_listing.h"
 #include "listing_writer.h"
 #include "output_file.h"
 #include "program_file.h"
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
     }
     if (line.action == CommandLine::Action::Help) return Print(cli::UsageText());
     if (line.action == CommandLine::Action::Version) return Print(cli::VersionText(KORPEL_VERSION));
+
+    if (cli::ListsFromImage(line)) return cli::RunImageListing(line, kName);
 
     Notice failure;
     std::optional<ProgramFile> program =

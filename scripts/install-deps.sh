@@ -18,6 +18,8 @@ packages=(
   acme
   64tass
   dasm
+  # disk images for the image readers' tests
+  cc1541
 )
 
 missing=()

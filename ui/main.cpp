@@ -6,10 +6,12 @@
 #include "application.h"
 #include "device_comments.h"
 #include "disassemble.h"
+#include "disk_image.h"
 #include "file_functions.h"
 #include "korpel_icon.h"
 #include "message_dlg.h"
 #include "notice_box.h"
+#include "program_opening.h"
 #include "rich_edit_listing_view.h"
 
 namespace korpel::ui {
@@ -39,6 +41,13 @@ void RenderListing(TForm1& form) {
     if (form.Commodore641->Checked()) comments = korpel::LookupDeviceComment;
     RichEditListingView view(*form.RichEdit1);
     korpel::Disassemble(ProgramImage, ListingOptions, comments, *ListingFile, view, ShowNoticeBox);
+}
+
+// After a program was opened: Save As... is possible, and the status bar
+// names the image and file it came from (nothing for a program file).
+void ShowOpened(TForm1& form, const std::string& status) {
+    form.SaveAs1->SetEnabled(true);
+    form.StatusBar1->SetSimpleText(status);
 }
 
 // Flips a column's check mark and its flag in the same step, so the two
@@ -98,6 +107,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     RichEdit1->Lines().SetText("Korpel v1.0b - 65xx Disassembler\n\n\n");
 
     OpenDialog1 = new TOpenDialog(this);
+    OpenDialog1->SetFilter("All Files|*|C64 disk and tape images|" + korpel::images::ImageFilePatterns());
 
     SaveDialog1 = new TSaveDialog(this);
     SaveDialog1->SetDefaultExt("txt");
@@ -118,14 +128,16 @@ void TForm1::FormCreate(TObject*) {
     ProgramDirectory = ExtractFilePath(ParamStr(0));
     ListingFile.emplace(ProgramDirectory + "tmp");
     if (ParamCount() == 1) {
-        if (korpel::LoadProgram(ProgramImage, ParamStr(1), ShowNoticeBox)) SaveAs1->SetEnabled(true);
+        std::string status;
+        if (OpenStartUpArgument(ParamStr(1), ProgramImage, status)) ShowOpened(*this, status);
         RenderListing(*this);
     }
 }
 
 void TForm1::Open1Click(TObject*) {
     if (!OpenDialog1->Execute()) return;
-    if (korpel::LoadProgram(ProgramImage, OpenDialog1->FileName(), ShowNoticeBox)) SaveAs1->SetEnabled(true);
+    std::string status;
+    if (OpenChosenFile(OpenDialog1->FileName(), ProgramImage, status)) ShowOpened(*this, status);
     RenderListing(*this);
 }
 

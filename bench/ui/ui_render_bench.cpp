@@ -34,6 +34,7 @@ public:
     std::string file;
     TModalResult AskMessage(const MessageRequest&) override { return mrOk; }
     std::optional<std::string> AskFileName(const FileDialogRequest&) override { return file; }
+    std::optional<int> AskChoice(const ListChoiceRequest& request) override { return request.selected; }
     void RunModal(TForm& form) override { form.Close(); }
 };
 

@@ -38,6 +38,7 @@ TEST_F(WindowSettings, TheWindowOpensWithItsCaptionPlaceAndSize) {
     EXPECT_EQ(view->geometry(), QRect(5, 0, 506, 271));
     EXPECT_EQ(status->geometry(), QRect(0, 280, 517, 19));
     EXPECT_TRUE(qobject_cast<QStatusBar*>(status)->currentMessage().isEmpty());
+    EXPECT_EQ(Form1->StatusBar1->SimpleText(), "");
 
     EXPECT_EQ(window->focusWidget(), view);
 }

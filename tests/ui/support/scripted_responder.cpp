@@ -24,6 +24,7 @@ ScriptedResponder::~ScriptedResponder() {
     SetModalResponder(previous_);
     EXPECT_TRUE(presses_.empty()) << presses_.size() << " scripted button presses were never asked for";
     EXPECT_TRUE(choices_.empty()) << choices_.size() << " scripted file choices were never asked for";
+    EXPECT_TRUE(picks_.empty()) << picks_.size() << " scripted list choices were never asked for";
 }
 
 TModalResult ScriptedResponder::AskMessage(const MessageRequest& request) {
@@ -48,6 +49,18 @@ std::optional<std::string> ScriptedResponder::AskFileName(const FileDialogReques
     std::optional<std::string> choice = choices_.front();
     choices_.pop_front();
     return choice;
+}
+
+std::optional<int> ScriptedResponder::AskChoice(const ListChoiceRequest& request) {
+    listChoices.push_back(request);
+    if (picks_.empty()) {
+        ADD_FAILURE() << "unexpected list choice: " << request.caption;
+        return std::nullopt;
+    }
+    const std::optional<int> pick = picks_.front();
+    picks_.pop_front();
+    if (pick) EXPECT_TRUE(*pick >= 0 && *pick < static_cast<int>(request.rows.size())) << "no such row " << *pick;
+    return pick;
 }
 
 void ScriptedResponder::RunModal(TForm& form) {
