@@ -72,6 +72,28 @@ void TMenuItem::Add(TMenuItem* item) {
     RethinkAccessKeys();
 }
 
+void TMenuItem::Insert(int index, TMenuItem* item) {
+    if (index < 0 || index >= Count()) {
+        Add(item);
+        return;
+    }
+    TMenuItem* before = items_[static_cast<std::size_t>(index)];
+    item->parent_ = this;
+    items_.insert(items_.begin() + index, item);
+    if (item->action_) Container()->insertAction(before->action_, item->action_);
+    item->UpdateGroup();
+    RethinkAccessKeys();
+}
+
+int TMenuItem::IndexOf(const TMenuItem* item) const {
+    auto it = std::find(items_.begin(), items_.end(), item);
+    return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
+}
+
+void TMenuItem::SetShortCut(const QKeySequence& key) {
+    if (action_) action_->setShortcut(key);
+}
+
 QWidget* TMenuItem::Container() {
     if (!container_) {
         menu_ = new QMenu();

@@ -36,6 +36,13 @@ struct FileDialogRequest {
     std::string defaultExt;  // without the dot
 };
 
+// A one-line text the program asks for, as InputQuery does.
+struct InputRequest {
+    std::string caption;
+    std::string prompt;
+    std::string value;  // proposed text
+};
+
 // Answers every modal interaction: message boxes, file dialogs and modal
 // forms. The program uses Qt's real dialogs; tests put a scripted
 // responder in their place, so nothing ever waits for a person.
@@ -49,6 +56,10 @@ public:
 
     // The file chosen, as the dialog returns it; nothing when cancelled.
     virtual std::optional<std::string> AskFileName(const FileDialogRequest& request) = 0;
+
+    // The text entered; nothing when cancelled. Responders that never meet
+    // an input query need not answer one.
+    virtual std::optional<std::string> AskText(const InputRequest&) { return std::nullopt; }
 
     // Called with the form shown modally; returns once the form's
     // ModalResult is set.

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -121,6 +122,16 @@ std::optional<std::string> QtModalResponder::AskFileName(const FileDialogRequest
     const QStringList files = dialog->selectedFiles();
     if (files.isEmpty()) return std::nullopt;
     return QFile::encodeName(files.first()).toStdString();
+}
+
+std::optional<std::string> QtModalResponder::AskText(const InputRequest& request) {
+    QInputDialog dialog;
+    dialog.setWindowTitle(QString::fromStdString(request.caption));
+    dialog.setLabelText(QString::fromStdString(request.prompt));
+    dialog.setTextValue(QString::fromStdString(request.value));
+    dialog.setInputMode(QInputDialog::TextInput);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue().toStdString();
 }
 
 void QtModalResponder::RunModal(TForm& form) { form.RunModalLoop(); }

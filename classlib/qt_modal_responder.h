@@ -39,6 +39,7 @@ class QtModalResponder : public ModalResponder {
 public:
     TModalResult AskMessage(const MessageRequest& request) override;
     std::optional<std::string> AskFileName(const FileDialogRequest& request) override;
+    std::optional<std::string> AskText(const InputRequest& request) override;
     void RunModal(TForm& form) override;
 };
 

@@ -8,6 +8,7 @@
 #include "disassemble.h"
 #include "file_functions.h"
 #include "korpel_icon.h"
+#include "listing_navigation.h"
 #include "message_dlg.h"
 #include "notice_box.h"
 #include "rich_edit_listing_view.h"
@@ -38,7 +39,9 @@ void RenderListing(TForm1& form) {
     korpel::CommentSource comments;
     if (form.Commodore641->Checked()) comments = korpel::LookupDeviceComment;
     RichEditListingView view(*form.RichEdit1);
-    korpel::Disassemble(ProgramImage, ListingOptions, comments, *ListingFile, view, ShowNoticeBox);
+    const bool shown = korpel::Disassemble(ProgramImage, ListingOptions, comments, *ListingFile, view, ShowNoticeBox,
+                                           &form.Navigation1->NextMap());
+    form.Navigation1->Rendered(shown);
 }
 
 // Flips a column's check mark and its flag in the same step, so the two
@@ -109,6 +112,8 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     StatusBar1->SetParent(this);
     StatusBar1->SetBounds(0, 230, 417, 19);
 
+    Navigation1 = new ListingNavigation(*this);
+
     OnCreate = [this](TObject* sender) { FormCreate(sender); };
     OnCloseQuery = [this](TObject* sender, bool& canClose) { FormCloseQuery(sender, canClose); };
     OnClose = [this](TObject* sender, TCloseAction& action) { FormClose(sender, action); };
@@ -117,16 +122,20 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
 void TForm1::FormCreate(TObject*) {
     ProgramDirectory = ExtractFilePath(ParamStr(0));
     ListingFile.emplace(ProgramDirectory + "tmp");
-    if (ParamCount() == 1) {
-        if (korpel::LoadProgram(ProgramImage, ParamStr(1), ShowNoticeBox)) SaveAs1->SetEnabled(true);
-        RenderListing(*this);
+    if (ParamCount() == 1) OpenProgramFile(*this, ParamStr(1));
+}
+
+void OpenProgramFile(TForm1& form, const std::string& path) {
+    if (korpel::LoadProgram(ProgramImage, path, ShowNoticeBox)) {
+        form.SaveAs1->SetEnabled(true);
+        form.Navigation1->ProgramLoaded(path);
     }
+    RenderListing(form);
 }
 
 void TForm1::Open1Click(TObject*) {
     if (!OpenDialog1->Execute()) return;
-    if (korpel::LoadProgram(ProgramImage, OpenDialog1->FileName(), ShowNoticeBox)) SaveAs1->SetEnabled(true);
-    RenderListing(*this);
+    OpenProgramFile(*this, OpenDialog1->FileName());
 }
 
 void TForm1::SaveAs1Click(TObject*) {

@@ -18,6 +18,8 @@ namespace korpel::ui {
 using namespace korpel::classlib;
 
 // The main window: the listing view, the file commands and the options.
+class ListingNavigation;
+
 class TForm1 : public TForm {
 public:
     explicit TForm1(TComponent* Owner);
@@ -40,6 +42,8 @@ public:
     TStatusBar* StatusBar1;
     TMenuItem* Help1;
     TMenuItem* About1;
+    // The Search menu and the reading aids around the view.
+    ListingNavigation* Navigation1;
 
     void Open1Click(TObject* Sender);
     void ShowAddresses1Click(TObject* Sender);
@@ -55,6 +59,10 @@ public:
 };
 
 extern TForm1* Form1;
+
+// Loads the program at `path` and lists it, as File > Open... does once a
+// file is chosen.
+void OpenProgramFile(TForm1& form, const std::string& path);
 
 // The state of the main window's unit, for the life of the window.
 extern korpel::ProgramImage ProgramImage;

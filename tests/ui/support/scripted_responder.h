@@ -24,22 +24,27 @@ public:
     void Press(TMsgDlgBtn button) { presses_.push_back(button); }
     // The next file dialog returns this path, or is cancelled with nothing.
     void Choose(std::optional<std::string> path) { choices_.push_back(std::move(path)); }
+    // The next input query is answered with this text, or cancelled.
+    void Enter(std::optional<std::string> text) { entries_.push_back(std::move(text)); }
     // Runs while a form is shown modally; it must set the form's ModalResult
     // (for instance by clicking its button). Without one the form is closed.
     std::function<void(TForm&)> onModal;
 
     std::vector<MessageRequest> messages;
     std::vector<FileDialogRequest> fileDialogs;
+    std::vector<InputRequest> inputs;
     int modalRuns = 0;
 
     TModalResult AskMessage(const MessageRequest& request) override;
     std::optional<std::string> AskFileName(const FileDialogRequest& request) override;
+    std::optional<std::string> AskText(const InputRequest& request) override;
     void RunModal(TForm& form) override;
 
 private:
     ModalResponder* previous_;
     std::deque<TMsgDlgBtn> presses_;
     std::deque<std::optional<std::string>> choices_;
+    std::deque<std::optional<std::string>> entries_;
 };
 
 TModalResult ResultOf(TMsgDlgBtn button);
