@@ -133,8 +133,12 @@ void ListingLexer::StyleLine(const char* line, int length, bool addresses, bool 
     while (pos < end && IsBlank(line[pos])) ++pos;
     int word = pos;
     while (word < end && !IsBlank(line[word])) ++word;
-    fill(pos, word, line[pos] == '.' ? Directive : Mnemonic);
-    fill(word, end, Operand);
+    fill(pos, word, pos < end && line[pos] == '.' ? Directive : Mnemonic);
+    int operand = word;
+    while (operand < end && IsBlank(line[operand])) ++operand;
+    int last = end;
+    while (last > operand && IsBlank(line[last - 1])) --last;
+    fill(operand, last, Operand);
 }
 
 void ListingLexer::styleText(int start, int end) {
@@ -146,8 +150,8 @@ void ListingLexer::styleText(int start, int end) {
     const long from = view->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(firstLine));
     const long to = view->SendScintilla(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(lastLine));
     const long length = std::max(0L, std::max<long>(to, end) - from);
-    const char* chars = static_cast<const char*>(
-        view->SendScintillaPtrResult(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), length));
+    const char* chars = reinterpret_cast<const char*>(
+        view->SendScintilla(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), length));
     if (!chars) return;
     std::vector<char> styles(static_cast<std::size_t>(length));
     long lineStart = 0;

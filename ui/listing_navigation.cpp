@@ -5,9 +5,12 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <Qsci/qsciscintilla.h>
@@ -93,7 +96,11 @@ protected:
                     const long pos = view->SendScintilla(Sci::SCI_POSITIONFROMPOINT, static_cast<unsigned long>(at.x()),
                                                          static_cast<long>(at.y()));
                     const long line = view->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
-                    classlib::Dispatch([&] { owner_.navigator_.Follow(line); });
+                    // After the view has taken the click, which would move the
+                    // cursor again.
+                    QTimer::singleShot(0, this, [this, line] {
+                        classlib::Dispatch([&] { owner_.navigator_.Follow(line); });
+                    });
                 }
                 break;
             }
@@ -227,7 +234,7 @@ ListingNavigation::~ListingNavigation() {
 void ListingNavigation::Rendered(bool shown) {
     lexer_->SetColumns(ListingOptions.ShowAddresses != 0, ListingOptions.ShowRawBytes != 0);
     navigator_.Rendered(shown);
-    if (references_->isVisible()) references_->Close();
+    if (!references_->isHidden()) references_->Close();
 }
 
 void ListingNavigation::ProgramLoaded(const std::string& path) {
@@ -240,8 +247,8 @@ void ListingNavigation::FocusView() { form_.RichEdit1->Editor()->setFocus(Qt::Ot
 
 void ListingNavigation::LayOutBelowView() {
     int height = 0;
-    if (findBar_->isVisible()) height += findBar_->sizeHint().height();
-    if (references_->isVisible()) height += kReferencesHeight;
+    if (!findBar_->isHidden()) height += findBar_->sizeHint().height();
+    if (!references_->isHidden()) height += kReferencesHeight;
     auto* below = static_cast<BelowView*>(belowView_);
     below->QtWidget()->setVisible(height > 0);
     below->SetBounds(kViewLeft, kViewHeight - height, kViewWidth, height);
@@ -336,23 +343,24 @@ void ListingNavigation::OpenRecentFile(const std::string& path) {
 void ListingNavigation::OpenDropped(const std::string& path) { OpenProgramFile(form_, path); }
 
 void ListingNavigation::RebuildRecent() {
-    while (OpenRecent1->Count() > 0) delete OpenRecent1->Items(0);
-    const std::vector<std::string> files = recent_.Files();
-    int number = 0;
-    for (const std::string& file : files) {
-        auto* item = new classlib::TMenuItem(this);
-        item->SetCaption("&" + std::to_string(++number) + " " + Escaped(file));
-        item->OnClick = [this, file](classlib::TObject*) { OpenRecentFile(file); };
-        OpenRecent1->Add(item);
+    // The items stay and only change, since the one chosen may be running.
+    if (OpenRecent1->Count() == 0) {
+        for (std::size_t i = 0; i < RecentFiles::kMaxFiles; ++i) {
+            auto* item = new classlib::TMenuItem(this);
+            item->OnClick = [this, i](classlib::TObject*) {
+                if (i < recentShown_.size()) OpenRecentFile(std::string(recentShown_[i]));
+            };
+            OpenRecent1->Add(item);
+        }
     }
-    OpenRecent1->SetEnabled(!files.empty());
-    // A submenu without items would show nothing; Qt needs one to exist.
-    if (files.empty()) {
-        auto* none = new classlib::TMenuItem(this);
-        none->SetCaption("(none)");
-        none->SetEnabled(false);
-        OpenRecent1->Add(none);
+    recentShown_ = recent_.Files();
+    for (std::size_t i = 0; i < RecentFiles::kMaxFiles; ++i) {
+        classlib::TMenuItem* item = OpenRecent1->Items(static_cast<int>(i));
+        const bool shown = i < recentShown_.size();
+        item->SetCaption(shown ? "&" + std::to_string(i + 1) + " " + Escaped(recentShown_[i]) : "-");
+        item->QtAction()->setVisible(shown);
     }
+    OpenRecent1->SetEnabled(!recentShown_.empty());
 }
 
 }  // namespace korpel::ui

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "component.h"
 #include "listing_navigator.h"
@@ -79,6 +80,7 @@ private:
     ListingLexer* lexer_;
     classlib::TComponent* belowView_;
     RecentFiles recent_;
+    std::vector<std::string> recentShown_;  // as the Open Recent items list them
     std::unique_ptr<Events> events_;
 };
 

@@ -9,7 +9,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "input_query.h"
-#include "opcode_info.h"
+#include "cpu/opcode_info.h"
 #include "program_image.h"
 #include "text_search.h"
 
@@ -165,7 +165,7 @@ std::optional<int> ListingNavigator::ParseAddress(std::string_view text) const {
 void ListingNavigator::AskAndGoToAddress() {
     std::string text;
     const bool labels = map_.HasLabels();
-    if (!InputQuery("Go to Address", labels ? "Address ($C000, C000, 0xC000) or label:" : "Address ($C000, C000, 0xC000):",
+    if (!classlib::InputQuery("Go to Address", labels ? "Address ($C000, C000, 0xC000) or label:" : "Address ($C000, C000, 0xC000):",
                     text))
         return;
     GoToAddress(text);

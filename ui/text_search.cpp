@@ -46,7 +46,7 @@ std::optional<std::size_t> Last(std::string_view text, std::string_view needle, 
     const std::string reversed(needle.rbegin(), needle.rend());
     const auto first = std::make_reverse_iterator(text.data() + end);
     const auto last = std::make_reverse_iterator(text.data() + begin);
-    decltype(first) found;
+    std::reverse_iterator<const char*> found;
     if (matchCase) {
         found = std::search(first, last, std::boyer_moore_horspool_searcher(reversed.begin(), reversed.end()));
     } else {
