@@ -16,6 +16,8 @@ using Sci = QsciScintillaBase;
 // Widths of the listing's fixed columns.
 constexpr int kAddressField = 6;
 constexpr int kRawByteField = 15;
+// Lines styled beyond the screen's edges, for a smooth first scroll.
+constexpr long kSpareLines = 100;
 
 double Luminance(const QColor& c) {
     auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
@@ -144,6 +146,22 @@ void ListingLexer::StyleLine(const char* line, int length, bool addresses, bool 
 void ListingLexer::styleText(int start, int end) {
     QsciScintilla* view = editor();
     if (!view || end <= start) return;
+    // Scintilla asks for everything from the last line styled up to what it
+    // shows, which after a jump deep into a long listing is most of it. Each
+    // line is styled on its own, so only the lines on the screen are done; the
+    // mark of what is styled goes back before the lines skipped, so they are
+    // asked for again when they come into view.
+    const long requested = start;
+    const long topLine = view->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
+    const long screen = view->SendScintilla(Sci::SCI_LINESONSCREEN);
+    const long top = view->SendScintilla(Sci::SCI_POSITIONFROMLINE,
+                                         static_cast<unsigned long>(std::max(0L, topLine - kSpareLines)));
+    const long bottomLine = topLine + screen + kSpareLines;
+    const bool skipping = top > start;
+    if (skipping) start = static_cast<int>(top);
+    if (skipping && view->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(end)) > bottomLine)
+        end = static_cast<int>(view->SendScintilla(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(bottomLine)));
+    if (end <= start) return;
     // Whole lines: the fields are found from the start of each.
     const long firstLine = view->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(start));
     const long lastLine = view->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(end - 1));
@@ -172,6 +190,7 @@ void ListingLexer::styleText(int start, int end) {
             run = i;
         }
     }
+    if (skipping) view->SendScintilla(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(requested));
 }
 
 }  // namespace korpel::ui
