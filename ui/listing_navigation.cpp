@@ -219,6 +219,8 @@ ListingNavigation::ListingNavigation(TForm1& form)
     form.QtWindow()->installEventFilter(events_.get());
     form.QtWindow()->setAcceptDrops(true);
     lexer_->setParent(view);
+    // Listing lines keep their columns in the panel too.
+    references_->List()->setFont(view->font());
     ApplyColours();
     RebuildRecent();
 }
