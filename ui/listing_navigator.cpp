@@ -25,6 +25,13 @@ std::string Hex(long long value, int digits) {
     return buffer;
 }
 
+std::string Quoted(std::string_view text) {
+    std::string quoted(1, '"');
+    quoted.append(text);
+    quoted += '"';
+    return quoted;
+}
+
 std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
@@ -175,7 +182,7 @@ bool ListingNavigator::GoToAddress(std::string_view text) {
     if (!Usable()) return false;
     const std::optional<int> address = ParseAddress(text);
     if (!address) {
-        Say("\"" + std::string(Trimmed(text)) + "\" is no address; type it as $C000, C000 or 0xC000" +
+        Say(Quoted(Trimmed(text)) + " is no address; type it as $C000, C000 or 0xC000" +
             (map_.HasLabels() ? ", or a label." : "."));
         return false;
     }
@@ -255,7 +262,7 @@ std::optional<int> ListingNavigator::ReferenceLines(std::vector<std::int64_t>& l
             lines.push_back(reference->line);
     std::sort(lines.begin(), lines.end());
     lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
-    Say(lines.empty() ? "No line refers to " + Hex(address, 4) + "." : "");
+    Say(lines.empty() ? std::string("No line refers to ").append(Hex(address, 4)).append(".") : std::string());
     return address;
 }
 
@@ -270,7 +277,7 @@ void ListingNavigator::Find(const std::string& text, bool forward, bool matchCas
     const std::size_t from = forward ? (selStart != selEnd ? selStart + 1 : selEnd) : selStart;
     const std::optional<TextMatch> match = FindText(all, text, from, forward, matchCase);
     if (!match) {
-        Say("\"" + text + "\" not found.");
+        Say(Quoted(text) + " not found.");
         return;
     }
     view_.SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(match->position),
