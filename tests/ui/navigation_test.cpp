@@ -9,6 +9,7 @@
 #include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 #include "cpu/opcode_info.h"
@@ -29,11 +30,15 @@ using Sci = QsciScintillaBase;
 //   C010 LDA #$01 / C012 STA $D020 / C015 JSR $C020 / C018 RTS / C019.. NOPs
 //   C020 LDX #$05 / C022 DEX / C023 BNE $C022 / C025 RTS / C026 $02
 Bytes Calls() {
-    Bytes b = {0x00, 0xC0, 0x20, 0x10, 0xC0, 0x20, 0x10, 0xC0, 0x4C, 0x20, 0xC0};
-    b.resize(2 + 0x10, 0xEA);
-    for (int x : {0xA9, 0x01, 0x8D, 0x20, 0xD0, 0x20, 0x20, 0xC0, 0x60}) b.push_back(static_cast<std::uint8_t>(x));
-    b.resize(2 + 0x20, 0xEA);
-    for (int x : {0xA2, 0x05, 0xCA, 0xD0, 0xFD, 0x60, 0x02}) b.push_back(static_cast<std::uint8_t>(x));
+    Bytes b(2 + 0x27, 0xEA);
+    auto put = [&](int address, std::initializer_list<int> bytes) {
+        std::size_t at = static_cast<std::size_t>(address - 0xC000 + 2);
+        for (int x : bytes) b[at++] = static_cast<std::uint8_t>(x);
+    };
+    put(0xBFFE, {0x00, 0xC0});
+    put(0xC000, {0x20, 0x10, 0xC0, 0x20, 0x10, 0xC0, 0x4C, 0x20, 0xC0});
+    put(0xC010, {0xA9, 0x01, 0x8D, 0x20, 0xD0, 0x20, 0x20, 0xC0, 0x60});
+    put(0xC020, {0xA2, 0x05, 0xCA, 0xD0, 0xFD, 0x60, 0x02});
     return b;
 }
 
@@ -433,6 +438,41 @@ TEST(ListingLexer, EachColumnGetsItsStyle) {
         L::StyleLine(c.line.data(), static_cast<int>(c.line.size()), c.addresses, c.raw, styles.data());
         for (char& s : styles) s = static_cast<char>('0' + s);
         EXPECT_EQ(styles, c.styles.substr(0, c.line.size()));
+    }
+}
+
+// Every style reads well on the paper of a light and of a dark palette.
+TEST(ListingLexer, ColoursComeFromThePaletteAndReadOnLightAndDark) {
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    auto contrast = [&](const QColor& a, const QColor& b) {
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    QPalette light;
+    light.setColor(QPalette::Base, Qt::white);
+    light.setColor(QPalette::Text, Qt::black);
+    light.setColor(QPalette::Link, QColor(0x00, 0x00, 0xFF));
+    light.setColor(QPalette::LinkVisited, QColor(0xFF, 0x00, 0xFF));
+    light.setColor(QPalette::Highlight, QColor(0x30, 0x8C, 0xC6));
+    QPalette dark;
+    dark.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
+    dark.setColor(QPalette::Text, QColor(0xE0, 0xE0, 0xE0));
+    dark.setColor(QPalette::Link, QColor(0x30, 0x30, 0xA0));  // too dark on dark: must be lifted
+    dark.setColor(QPalette::LinkVisited, QColor(0xA0, 0x70, 0xFF));
+    dark.setColor(QPalette::Highlight, QColor(0x2A, 0x82, 0xDA));
+    for (const QPalette* palette : {&light, &dark}) {
+        ListingLexer lexer;
+        lexer.SetLook(*palette, QFont(QStringLiteral("Monospace"), 9));
+        for (int style = 0; style < ListingLexer::StyleCount; ++style) {
+            SCOPED_TRACE(lexer.description(style).toStdString());
+            EXPECT_EQ(lexer.paper(style), palette->color(QPalette::Base));
+            EXPECT_GE(contrast(lexer.color(style), palette->color(QPalette::Base)), 4.5);
+        }
+        EXPECT_EQ(lexer.color(ListingLexer::Operand), palette->color(QPalette::Text));
+        EXPECT_NE(lexer.color(ListingLexer::Mnemonic), lexer.color(ListingLexer::Address));
     }
 }
 
