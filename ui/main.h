@@ -17,9 +17,9 @@ namespace korpel::ui {
 
 using namespace korpel::classlib;
 
-// The main window: the listing view, the file commands and the options.
 class ListingNavigation;
 
+// The main window: the listing view, the file commands and the options.
 class TForm1 : public TForm {
 public:
     explicit TForm1(TComponent* Owner);
