@@ -225,13 +225,8 @@ ListingNavigation::ListingNavigation(TForm1& form)
     RebuildRecent();
 }
 
-ListingNavigation::~ListingNavigation() {
-    if (QsciScintilla* view = form_.RichEdit1 ? form_.RichEdit1->Editor() : nullptr) {
-        view->viewport()->removeEventFilter(events_.get());
-        view->removeEventFilter(events_.get());
-    }
-    if (form_.QtWindow()) form_.QtWindow()->removeEventFilter(events_.get());
-}
+// The event filter goes with `events_`; Qt forgets a filter that is deleted.
+ListingNavigation::~ListingNavigation() = default;
 
 void ListingNavigation::Rendered(bool shown) {
     lexer_->SetColumns(ListingOptions.ShowAddresses != 0, ListingOptions.ShowRawBytes != 0);
@@ -359,7 +354,9 @@ void ListingNavigation::RebuildRecent() {
     for (std::size_t i = 0; i < RecentFiles::kMaxFiles; ++i) {
         classlib::TMenuItem* item = OpenRecent1->Items(static_cast<int>(i));
         const bool shown = i < recentShown_.size();
-        item->SetCaption(shown ? "&" + std::to_string(i + 1) + " " + Escaped(recentShown_[i]) : "-");
+        std::string caption = "-";
+        if (shown) caption = std::string("&").append(std::to_string(i + 1)).append(" ").append(Escaped(recentShown_[i]));
+        item->SetCaption(caption);
         item->QtAction()->setVisible(shown);
     }
     OpenRecent1->SetEnabled(!recentShown_.empty());

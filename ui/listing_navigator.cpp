@@ -52,13 +52,16 @@ std::optional<int> HexValue(std::string_view digits) {
 }  // namespace
 
 ListingNavigator::ListingNavigator(QsciScintilla& view, QStatusBar& bar, const korpel::ProgramImage& image)
-    : view_(view), bar_(bar), position_(new QLabel()), image_(image) {
+    : view_(view), bar_(bar), position_(new QLabel()), context_(std::make_unique<QObject>()), image_(image) {
     // A field of its own, so the bar's messages never cover it.
     position_->setObjectName(QStringLiteral("listingPosition"));
     bar_.addPermanentWidget(position_);
-    QObject::connect(&view_, &QsciScintilla::cursorPositionChanged, position_, [this](int, int) { UpdatePosition(); });
-    QObject::connect(&view_, &QsciScintilla::linesChanged, position_, [this] { UpdatePosition(); });
+    QObject::connect(&view_, &QsciScintilla::cursorPositionChanged, context_.get(),
+                     [this](int, int) { UpdatePosition(); });
+    QObject::connect(&view_, &QsciScintilla::linesChanged, context_.get(), [this] { UpdatePosition(); });
 }
+
+ListingNavigator::~ListingNavigator() = default;
 
 void ListingNavigator::Rendered(bool shown) {
     if (!shown) {
@@ -109,9 +112,10 @@ void ListingNavigator::Say(const std::string& message) {
 
 std::string ListingNavigator::Message() const { return bar_.currentMessage().toStdString(); }
 
-std::string ListingNavigator::PositionText() const { return position_->text().toStdString(); }
+std::string ListingNavigator::PositionText() const { return position_ ? position_->text().toStdString() : std::string(); }
 
 void ListingNavigator::UpdatePosition() {
+    if (!position_) return;
     std::string text;
     const bool current = mapped_ && view_.SendScintilla(Sci::SCI_GETLINECOUNT) == shownLines_;
     if (const korpel::ListedItem* item = current ? map_.ItemAtLine(CursorLine()) : nullptr) {

@@ -1,14 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <QPointer>
+
 #include "listing_map.h"
 
 class QLabel;
+class QObject;
 class QsciScintilla;
 class QStatusBar;
 
@@ -24,6 +28,7 @@ namespace korpel::ui {
 class ListingNavigator {
 public:
     ListingNavigator(QsciScintilla& view, QStatusBar& bar, const korpel::ProgramImage& image);
+    ~ListingNavigator();
 
     // The map the next rendering fills; Rendered takes it over when the view
     // shows that listing.
@@ -71,7 +76,9 @@ private:
 
     QsciScintilla& view_;
     QStatusBar& bar_;
-    QLabel* position_;
+    QPointer<QLabel> position_;  // the status bar's; it may go first
+    // Holds the view's connections to this object, so they end with it.
+    std::unique_ptr<QObject> context_;
     const korpel::ProgramImage& image_;
     korpel::ListingMap map_, next_;
     bool mapped_ = false;        // map_ belongs to the listing shown
