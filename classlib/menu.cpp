@@ -119,8 +119,10 @@ void TMenuItem::RethinkAccessKeys() {
     std::vector<std::string> captions;
     for (TMenuItem* item : items_) captions.push_back(item->caption_);
     const std::vector<std::string> marked = WithAccessKeys(captions);
+    // A separator carries no text, which some styles would draw on its line.
     for (std::size_t i = 0; i < items_.size(); ++i)
-        if (items_[i]->action_) items_[i]->action_->setText(QString::fromStdString(marked[i]));
+        if (items_[i]->action_)
+            items_[i]->action_->setText(marked[i] == "-" ? QString() : QString::fromStdString(marked[i]));
 }
 
 QActionGroup* TMenuItem::GroupFor(int index) {
