@@ -72,6 +72,28 @@ void TMenuItem::Add(TMenuItem* item) {
     RethinkAccessKeys();
 }
 
+void TMenuItem::Insert(int index, TMenuItem* item) {
+    if (index < 0 || index >= Count()) {
+        Add(item);
+        return;
+    }
+    TMenuItem* before = items_[static_cast<std::size_t>(index)];
+    item->parent_ = this;
+    items_.insert(items_.begin() + index, item);
+    if (item->action_) Container()->insertAction(before->action_, item->action_);
+    item->UpdateGroup();
+    RethinkAccessKeys();
+}
+
+int TMenuItem::IndexOf(const TMenuItem* item) const {
+    auto it = std::find(items_.begin(), items_.end(), item);
+    return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
+}
+
+void TMenuItem::SetShortCut(const QKeySequence& key) {
+    if (action_) action_->setShortcut(key);
+}
+
 QWidget* TMenuItem::Container() {
     if (!container_) {
         menu_ = new QMenu();
@@ -97,8 +119,10 @@ void TMenuItem::RethinkAccessKeys() {
     std::vector<std::string> captions;
     for (TMenuItem* item : items_) captions.push_back(item->caption_);
     const std::vector<std::string> marked = WithAccessKeys(captions);
+    // A separator carries no text, which some styles would draw on its line.
     for (std::size_t i = 0; i < items_.size(); ++i)
-        if (items_[i]->action_) items_[i]->action_->setText(QString::fromStdString(marked[i]));
+        if (items_[i]->action_)
+            items_[i]->action_->setText(marked[i] == "-" ? QString() : QString::fromStdString(marked[i]));
 }
 
 QActionGroup* TMenuItem::GroupFor(int index) {

@@ -47,8 +47,15 @@ struct ListChoiceRequest {
     bool fixedPitch = false;  // rows laid out in columns of characters
 };
 
+// A one-line text the program asks for, as InputQuery does.
+struct InputRequest {
+    std::string caption;
+    std::string prompt;
+    std::string value;  // proposed text
+};
+
 // Answers every modal interaction: message boxes, file dialogs, list
-// choices and modal forms. The program uses Qt's real dialogs; tests put a scripted
+// choices, input queries and modal forms. The program uses Qt's real dialogs; tests put a scripted
 // responder in their place, so nothing ever waits for a person.
 class ModalResponder {
 public:
@@ -63,6 +70,9 @@ public:
 
     // The index of the row chosen; nothing when cancelled.
     virtual std::optional<int> AskChoice(const ListChoiceRequest& request) = 0;
+    // The text entered; nothing when cancelled. Responders that never meet
+    // an input query need not answer one.
+    virtual std::optional<std::string> AskText(const InputRequest&) { return std::nullopt; }
 
     // Called with the form shown modally; returns once the form's
     // ModalResult is set.

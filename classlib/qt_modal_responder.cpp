@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -174,6 +175,16 @@ std::optional<int> QtModalResponder::AskChoice(const ListChoiceRequest& request)
     BuiltChoiceDialog built = BuildChoiceDialog(request);
     built.dialog->exec();
     return built.Result();
+}
+
+std::optional<std::string> QtModalResponder::AskText(const InputRequest& request) {
+    QInputDialog dialog;
+    dialog.setWindowTitle(QString::fromStdString(request.caption));
+    dialog.setLabelText(QString::fromStdString(request.prompt));
+    dialog.setTextValue(QString::fromStdString(request.value));
+    dialog.setInputMode(QInputDialog::TextInput);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue().toStdString();
 }
 
 void QtModalResponder::RunModal(TForm& form) { form.RunModalLoop(); }

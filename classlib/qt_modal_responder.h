@@ -56,6 +56,7 @@ public:
     TModalResult AskMessage(const MessageRequest& request) override;
     std::optional<std::string> AskFileName(const FileDialogRequest& request) override;
     std::optional<int> AskChoice(const ListChoiceRequest& request) override;
+    std::optional<std::string> AskText(const InputRequest& request) override;
     void RunModal(TForm& form) override;
 };
 

@@ -5,6 +5,7 @@
 #include "control.h"
 
 class QLabel;
+class QStatusBar;
 
 namespace korpel::classlib {
 
@@ -16,6 +17,7 @@ public:
 
     void SetSimpleText(const std::string& text);
     std::string SimpleText() const;
+    QStatusBar* QtStatusBar() const;
 
 private:
     QLabel* label_;

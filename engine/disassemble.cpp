@@ -9,7 +9,7 @@
 namespace korpel {
 
 bool Disassemble(const ProgramImage& image, const ListingOptions& options, const CommentSource& comments,
-                 WorkingFile& listingFile, ListingView& view, const ShowNotice& show) {
+                 WorkingFile& listingFile, ListingView& view, const ShowNotice& show, ListingMap* map) {
     Notice failure;
     std::FILE* file = listingFile.OpenForRewrite(failure);
     if (!file) {
@@ -18,7 +18,7 @@ bool Disassemble(const ProgramImage& image, const ListingOptions& options, const
     }
 
     FileSink sink(file);
-    WriteListing(image, options, comments, sink);
+    WriteListing(image, options, comments, sink, map);
     bool complete = sink.Finish();
     int error = sink.Error();
     errno = 0;

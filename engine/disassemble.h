@@ -8,6 +8,7 @@
 
 namespace korpel {
 
+class ListingMap;
 class WorkingFile;
 struct ProgramImage;
 
@@ -22,9 +23,11 @@ public:
 
 // Writes the listing of `image` into the working file and has `view` show it.
 // When the file cannot be written completely the reason is shown, the view
-// keeps its text and the result is false.
+// keeps its text and the result is false. With `map`, it is filled with
+// where each item of the listing stands; it is complete only when the result
+// is true.
 bool Disassemble(const ProgramImage& image, const ListingOptions& options,
                  const CommentSource& comments, WorkingFile& listingFile, ListingView& view,
-                 const ShowNotice& show);
+                 const ShowNotice& show, ListingMap* map = nullptr);
 
 }  // namespace korpel

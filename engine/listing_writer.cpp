@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "instruction_set.h"
+#include "listing_map.h"
 #include "program_file.h"
 #include "program_image.h"
 
@@ -35,6 +36,41 @@ inline char* PutHex4(char* p, unsigned v) {
     return PutHex2(p, v & 0xFF);
 }
 
+// Line breaks as the view counts them: CR LF, a lone CR and LF each end one.
+std::int64_t LineBreaks(std::string_view text) {
+    std::int64_t breaks = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++breaks;
+        } else if (text[i] == '\r') {
+            ++breaks;
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        }
+    }
+    return breaks;
+}
+
+// The address an instruction's operand names, or -1 when it names none.
+std::int32_t OperandTarget(int index, const std::uint8_t* operands, std::uint32_t address) {
+    switch (InstructionTable[index].mode) {
+        case ZeroPage:
+        case ZeroPageX:
+        case ZeroPageY:
+        case IndexedIndirect:
+        case IndirectIndexed:
+            return operands[0];
+        case Absolute:
+        case AbsoluteX:
+        case AbsoluteY:
+        case Indirect:
+            return operands[0] + 256 * operands[1];
+        case Relative:
+            return static_cast<std::int32_t>((address + 2 + static_cast<std::int8_t>(operands[0])) & 0xFFFFu);
+        default:
+            return -1;
+    }
+}
+
 constexpr char kBlanks[] = "                ";  // 16
 
 // A field of `width` (at most 16) blanks.
@@ -45,8 +81,9 @@ inline char* PutField(char* p, int width) {
 
 }  // namespace
 
-ListingWriter::ListingWriter(const ListingOptions& options, const CommentSource& comments, ListingSink& sink)
-    : options_(options), comments_(comments), sink_(sink), buffer_(new char[kBufferSize]) {}
+ListingWriter::ListingWriter(const ListingOptions& options, const CommentSource& comments, ListingSink& sink,
+                             ListingMap* map)
+    : options_(options), comments_(comments), sink_(sink), map_(map), buffer_(new char[kBufferSize]) {}
 
 ListingWriter::~ListingWriter() { delete[] buffer_; }
 
@@ -79,9 +116,18 @@ void ListingWriter::WriteHeader(std::string_view fileName, int loadAddress) {
     Put({origin, 4});
     Put("\n\n");
     address_ = static_cast<std::uint32_t>(loadAddress) & 0xFFFFu;
+    // A CR at the name's end joins the LF after it into one break.
+    if (map_) line_ = LineBreaks(std::string(fileName) + "\n") + 4;
+    offset_ = 0;
 }
 
 std::size_t ListingWriter::WriteItems(std::span<const std::uint8_t> window, bool bodyEnds) {
+    // Two copies of the loop, so a listing without a map pays nothing for it.
+    return map_ ? WriteItemsOf<true>(window, bodyEnds) : WriteItemsOf<false>(window, bodyEnds);
+}
+
+template <bool kRecord>
+std::size_t ListingWriter::WriteItemsOf(std::span<const std::uint8_t> window, bool bodyEnds) {
     const std::uint8_t* bytes = window.data();
     const std::size_t length = window.size();
     std::size_t offset = 0;
@@ -139,6 +185,22 @@ std::size_t ListingWriter::WriteItems(std::span<const std::uint8_t> window, bool
         used_ += static_cast<std::size_t>(p - start);
 
         const std::size_t taken = fits ? operands + 1 : 1;
+        if constexpr (kRecord) {
+            ListedItem item;
+            item.line = ++line_;
+            item.offset = offset_;
+            item.length = static_cast<std::uint32_t>(taken);
+            if (!fits) {
+                item.kind = ListedKind::CutOff;
+            } else if (index < 0) {
+                item.kind = ListedKind::NoOpcode;
+            } else {
+                item.target = OperandTarget(index, bytes + offset + 1, address_);
+                if (opcode == 0x60 || opcode == 0x40) line_ += 2;
+            }
+            map_->Add(item);
+            offset_ += static_cast<std::int64_t>(taken);
+        }
         offset += taken;
         address_ = (address_ + static_cast<std::uint32_t>(taken)) & 0xFFFFu;
     }
@@ -146,16 +208,24 @@ std::size_t ListingWriter::WriteItems(std::span<const std::uint8_t> window, bool
 }
 
 void WriteListing(const ProgramImage& image, const ListingOptions& options, const CommentSource& comments,
-                  ListingSink& sink) {
-    ListingWriter writer(options, comments, sink);
+                  ListingSink& sink, ListingMap* map) {
+    if (map) {
+        map->Clear();
+        map->SetBody(image.LoadAddress, image.Body ? static_cast<std::int64_t>(image.Body->size()) : 0);
+    }
+    ListingWriter writer(options, comments, sink, map);
     writer.WriteHeader(image.FileName, image.LoadAddress);
     if (image.Body) writer.WriteItems(*image.Body, true);
     writer.Finish();
 }
 
 bool WriteListing(ProgramFile& file, std::string_view fileName, const ListingOptions& options,
-                  const CommentSource& comments, ListingSink& sink, Notice& failure) {
-    ListingWriter writer(options, comments, sink);
+                  const CommentSource& comments, ListingSink& sink, Notice& failure, ListingMap* map) {
+    if (map) {
+        map->Clear();
+        map->SetBody(file.LoadAddress(), file.BodyLength());
+    }
+    ListingWriter writer(options, comments, sink, map);
     writer.WriteHeader(fileName, file.LoadAddress());
 
     // A window holds what is left of the last one (at most two bytes of an

@@ -9,6 +9,7 @@
 #include "disk_image.h"
 #include "file_functions.h"
 #include "korpel_icon.h"
+#include "listing_navigation.h"
 #include "message_dlg.h"
 #include "notice_box.h"
 #include "program_opening.h"
@@ -40,7 +41,9 @@ void RenderListing(TForm1& form) {
     korpel::CommentSource comments;
     if (form.Commodore641->Checked()) comments = korpel::LookupDeviceComment;
     RichEditListingView view(*form.RichEdit1);
-    korpel::Disassemble(ProgramImage, ListingOptions, comments, *ListingFile, view, ShowNoticeBox);
+    const bool shown = korpel::Disassemble(ProgramImage, ListingOptions, comments, *ListingFile, view, ShowNoticeBox,
+                                           &form.Navigation1->NextMap());
+    form.Navigation1->Rendered(shown);
 }
 
 // After a program was opened: Save As... is possible, and the status bar
@@ -119,6 +122,8 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     StatusBar1->SetParent(this);
     StatusBar1->SetBounds(0, 230, 417, 19);
 
+    Navigation1 = new ListingNavigation(*this);
+
     OnCreate = [this](TObject* sender) { FormCreate(sender); };
     OnCloseQuery = [this](TObject* sender, bool& canClose) { FormCloseQuery(sender, canClose); };
     OnClose = [this](TObject* sender, TCloseAction& action) { FormClose(sender, action); };
@@ -127,18 +132,24 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
 void TForm1::FormCreate(TObject*) {
     ProgramDirectory = ExtractFilePath(ParamStr(0));
     ListingFile.emplace(ProgramDirectory + "tmp");
-    if (ParamCount() == 1) {
-        std::string status;
-        if (OpenStartUpArgument(ParamStr(1), ProgramImage, status)) ShowOpened(*this, status);
-        RenderListing(*this);
+    if (ParamCount() == 1) OpenProgramFile(*this, ParamStr(1), OpenAs::Named);
+}
+
+void OpenProgramFile(TForm1& form, const std::string& path, OpenAs how) {
+    std::string status;
+    const bool opened = how == OpenAs::Chosen ? OpenChosenFile(path, ProgramImage, status)
+                                              : OpenStartUpArgument(path, ProgramImage, status);
+    if (opened) {
+        ShowOpened(form, status);
+        // Reload and Open Recent come back to this very file, also inside an image.
+        form.Navigation1->ProgramLoaded(ProgramImage.FileName);
     }
+    RenderListing(form);
 }
 
 void TForm1::Open1Click(TObject*) {
     if (!OpenDialog1->Execute()) return;
-    std::string status;
-    if (OpenChosenFile(OpenDialog1->FileName(), ProgramImage, status)) ShowOpened(*this, status);
-    RenderListing(*this);
+    OpenProgramFile(*this, OpenDialog1->FileName(), OpenAs::Chosen);
 }
 
 void TForm1::SaveAs1Click(TObject*) {

@@ -73,10 +73,20 @@ TEST_F(WindowSettings, TheMenusHoldTheirItemsWithAccessKeysAndStartStates) {
         EXPECT_EQ(action->isEnabled(), item.enabled);
         EXPECT_EQ(action->isChecked(), item.checked);
     }
+    // The File menu's own items keep their order; Open Recent and Reload
+    // come after Open..., the Search menu between Options and Help.
+    auto texts = [](const QList<QAction*>& actions) {
+        std::vector<std::string> shown;
+        for (QAction* action : actions) shown.push_back(action->isSeparator() ? "-" : action->text().toStdString());
+        return shown;
+    };
     const QList<QAction*> file = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"File"})->menu()->actions();
-    ASSERT_EQ(file.size(), 4);
-    EXPECT_TRUE(file[2]->isSeparator());
-    EXPECT_EQ(Form1->MainMenu1->QtMenuBar()->actions().size(), 3);
+    EXPECT_EQ(texts(file), (std::vector<std::string>{"&Open...", "Open &Recent", "Re&load", "&Save As...", "-", "&Exit"}));
+    EXPECT_EQ(texts(Form1->MainMenu1->QtMenuBar()->actions()),
+              (std::vector<std::string>{"&File", "&Options", "&Search", "&Help"}));
+    const QList<QAction*> options = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"Options"})->menu()->actions();
+    EXPECT_EQ(texts(options), (std::vector<std::string>{"&Show Addresses", "Show &Raw Bytes", "&Device Comments", "-",
+                                                        "Syntax &Colours"}));
 }
 
 // The menus' access keys work while the view has the keyboard focus; the

@@ -25,6 +25,18 @@ ScriptedResponder::~ScriptedResponder() {
     EXPECT_TRUE(presses_.empty()) << presses_.size() << " scripted button presses were never asked for";
     EXPECT_TRUE(choices_.empty()) << choices_.size() << " scripted file choices were never asked for";
     EXPECT_TRUE(picks_.empty()) << picks_.size() << " scripted list choices were never asked for";
+    EXPECT_TRUE(entries_.empty()) << entries_.size() << " scripted text entries were never asked for";
+}
+
+std::optional<std::string> ScriptedResponder::AskText(const InputRequest& request) {
+    inputs.push_back(request);
+    if (entries_.empty()) {
+        ADD_FAILURE() << "unexpected input query: \"" << request.prompt << "\" (" << request.caption << ")";
+        return std::nullopt;
+    }
+    std::optional<std::string> text = std::move(entries_.front());
+    entries_.pop_front();
+    return text;
 }
 
 TModalResult ScriptedResponder::AskMessage(const MessageRequest& request) {

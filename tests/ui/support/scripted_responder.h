@@ -26,6 +26,8 @@ public:
     void Choose(std::optional<std::string> path) { choices_.push_back(std::move(path)); }
     // The next list choice takes this row, or is cancelled with nothing.
     void Pick(std::optional<int> row) { picks_.push_back(row); }
+    // The next input query is answered with this text, or cancelled.
+    void Enter(std::optional<std::string> text) { entries_.push_back(std::move(text)); }
     // Runs while a form is shown modally; it must set the form's ModalResult
     // (for instance by clicking its button). Without one the form is closed.
     std::function<void(TForm&)> onModal;
@@ -33,11 +35,13 @@ public:
     std::vector<MessageRequest> messages;
     std::vector<FileDialogRequest> fileDialogs;
     std::vector<ListChoiceRequest> listChoices;
+    std::vector<InputRequest> inputs;
     int modalRuns = 0;
 
     TModalResult AskMessage(const MessageRequest& request) override;
     std::optional<std::string> AskFileName(const FileDialogRequest& request) override;
     std::optional<int> AskChoice(const ListChoiceRequest& request) override;
+    std::optional<std::string> AskText(const InputRequest& request) override;
     void RunModal(TForm& form) override;
 
 private:
@@ -45,6 +49,7 @@ private:
     std::deque<TMsgDlgBtn> presses_;
     std::deque<std::optional<std::string>> choices_;
     std::deque<std::optional<int>> picks_;
+    std::deque<std::optional<std::string>> entries_;
 };
 
 TModalResult ResultOf(TMsgDlgBtn button);
