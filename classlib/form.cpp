@@ -5,6 +5,7 @@
 
 #include <QEventLoop>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "application.h"
@@ -50,7 +51,10 @@ void TForm::SetClientSize(int width, int height) { window_->ClientArea()->SetDes
 
 void TForm::SetBorderStyle(TFormBorderStyle style) {
     if (style == bsToolWindow) {
-        window_->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+        // A dialog's hints with a close box only. A tool window's hints let
+        // window managers offer minimise and maximise, and minimising a
+        // transient window there takes its main window with it.
+        window_->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                 Qt::WindowCloseButtonHint);
         window_->Layout()->setSizeConstraint(QLayout::SetFixedSize);
     } else {
@@ -74,6 +78,21 @@ void TForm::SetIcon(const QIcon& icon) { window_->setWindowIcon(icon); }
 void TForm::SetMenu(TMainMenu* menu) {
     menu_ = menu;
     window_->Layout()->setMenuBar(menu ? menu->QtMenuBar() : nullptr);
+    if (menu && !menuKey_) {
+        // F10 opens the first menu, as in the desktop's other programs.
+        menuKey_ = new QShortcut(QKeySequence(Qt::Key_F10), window_.data());
+        QObject::connect(menuKey_, &QShortcut::activated, [this] { OpenMenuBar(); });
+    }
+}
+
+void TForm::OpenMenuBar() {
+    if (!menu_) return;
+    QMenuBar* bar = menu_->QtMenuBar();
+    for (QAction* action : bar->actions())
+        if (action->isVisible() && action->isEnabled()) {
+            bar->setActiveAction(action);
+            return;
+        }
 }
 
 void TForm::AfterConstruction() {

@@ -11,6 +11,7 @@
 #include "modal_result.h"
 
 class QEventLoop;
+class QShortcut;
 
 namespace korpel::classlib {
 
@@ -49,6 +50,8 @@ public:
     void SetIcon(const QIcon& icon);
     void SetMenu(TMainMenu* menu);
     TMainMenu* Menu() const { return menu_; }
+    // Opens the menu bar's first menu, as F10 does.
+    void OpenMenuBar();
 
     // Fires the creation event once; CreateForm calls it, and a form shown
     // without it gets it before it appears.
@@ -80,6 +83,7 @@ private:
 
     QPointer<FormWindow> window_;
     TMainMenu* menu_ = nullptr;
+    QShortcut* menuKey_ = nullptr;  // owned by the window
     int left_ = 0, top_ = 0;
     bool positioned_ = false;
     bool sized_ = false;

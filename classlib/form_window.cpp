@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "control.h"
@@ -46,6 +48,29 @@ void FormWindow::closeEvent(QCloseEvent* event) {
         event->accept();
     else
         event->ignore();
+}
+
+void FormWindow::keyPressEvent(QKeyEvent* event) {
+    if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        switch (event->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                for (QPushButton* button : findChildren<QPushButton*>())
+                    if (button->isDefault() && button->isVisible() && button->isEnabled()) {
+                        button->click();
+                        return;
+                    }
+                break;
+            case Qt::Key_Escape:
+                if (form_.Modal()) {
+                    form_.Close();
+                    return;
+                }
+                break;
+            default: break;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 }  // namespace korpel::classlib

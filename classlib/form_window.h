@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QCloseEvent;
+class QKeyEvent;
 class QResizeEvent;
 class QVBoxLayout;
 
@@ -49,6 +50,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Return and Enter press the default button; Esc closes a modal form.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     TForm& form_;

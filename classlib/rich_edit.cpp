@@ -10,8 +10,20 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
+// Scintilla takes Tab as text; a rich edit that wants no tabs lets it move
+// the focus, as in any other control.
+class ViewEditor : public QsciScintilla {
+public:
+    bool wantTabs = false;
+
+protected:
+    bool focusNextPrevChild(bool next) override {
+        return wantTabs ? QsciScintilla::focusNextPrevChild(next) : QWidget::focusNextPrevChild(next);
+    }
+};
+
 QsciScintilla* MakeEditor() {
-    auto* editor = new QsciScintilla();
+    auto* editor = new ViewEditor();
     editor->setUtf8(true);
     editor->setEolMode(QsciScintilla::EolUnix);
     editor->SendScintilla(Sci::SCI_SETPASTECONVERTENDINGS, 1UL);
@@ -62,6 +74,10 @@ void TRichEdit::SetWordWrap(bool wrap) {
 }
 
 void TRichEdit::SetReadOnly(bool readOnly) { Editor()->setReadOnly(readOnly); }
+
+void TRichEdit::SetWantTabs(bool wantTabs) { static_cast<ViewEditor*>(Editor())->wantTabs = wantTabs; }
+
+bool TRichEdit::WantTabs() const { return static_cast<ViewEditor*>(Editor())->wantTabs; }
 
 void TRichEditLines::LoadFromFile(const std::string& path) {
     std::string text;

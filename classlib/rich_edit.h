@@ -48,6 +48,9 @@ public:
     void SetScrollBars(TScrollStyle style);
     void SetWordWrap(bool wrap);
     void SetReadOnly(bool readOnly);
+    // Off (the default): Tab moves the focus instead of typing a tab.
+    void SetWantTabs(bool wantTabs);
+    bool WantTabs() const;
 
     QsciScintilla* Editor() const;
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "form_window.h"
+#include "korpel_icon.h"
 #include "main_window_fixture.h"
 
 namespace korpel::test {
@@ -75,6 +76,7 @@ TEST_F(WindowSettings, TheMenusHoldTheirItemsWithAccessKeysAndStartStates) {
     const QList<QAction*> file = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"File"})->menu()->actions();
     ASSERT_EQ(file.size(), 4);
     EXPECT_TRUE(file[2]->isSeparator());
+    EXPECT_TRUE(file[2]->text().isEmpty());
     EXPECT_EQ(Form1->MainMenu1->QtMenuBar()->actions().size(), 3);
 }
 
@@ -93,6 +95,26 @@ TEST_F(WindowSettings, AltAndAnAccessKeyOpensItsMenuFromTheView) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return options->isVisible(); }, 5000));
     options->close();
     EXPECT_EQ(ViewText(), kBanner);  // no "o" typed into the view
+}
+
+TEST_F(WindowSettings, F10OpensTheFirstMenuAndTabTypesNothingIntoTheView) {
+    Start();
+    Form1->Show();
+    QWidget* window = Form1->QtWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QWidget* view = Form1->RichEdit1->QtWidget();
+    ASSERT_EQ(QApplication::focusWidget(), view);
+
+    QTest::keyClick(view, Qt::Key_Tab);
+    QTest::keyClick(view, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(ViewText(), kBanner);
+
+    QMenu* file = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"File"})->menu();
+    QTest::keyClick(view, Qt::Key_F10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 5000));
+    file->close();
+    EXPECT_EQ(ViewText(), kBanner);
 }
 
 TEST_F(WindowSettings, TheViewIsAnEditablePlainTextViewInAFixedPitchFont) {
@@ -120,11 +142,15 @@ TEST_F(WindowSettings, ALongListingScrollsSidewaysAndDownwards) {
         10000));
 }
 
-TEST_F(WindowSettings, TheIconIsOne16By16ImageIn256Colours) {
+// The window manager gets every size the install ships; the 16 x 16 one is
+// still the pixel drawing in 256 colours.
+TEST_F(WindowSettings, TheIconComesInEveryInstalledSizeAndIts16By16OneIn256Colours) {
     Start();
     const QIcon icon = Form1->QtWindow()->windowIcon();
     ASSERT_FALSE(icon.isNull());
-    EXPECT_EQ(icon.availableSizes(), QList<QSize>{QSize(16, 16)});
+    QList<QSize> sizes;
+    for (int size : kKorpelIconSizes) sizes << QSize(size, size);
+    EXPECT_EQ(icon.availableSizes(), sizes);
     const QImage image = icon.pixmap(16, 16).toImage();
     QSet<QRgb> colours;
     for (int y = 0; y < 16; ++y)
