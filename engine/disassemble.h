@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "comment_source.h"
@@ -26,5 +28,28 @@ public:
 bool Disassemble(const ProgramImage& image, const ListingOptions& options,
                  const CommentSource& comments, WorkingFile& listingFile, ListingView& view,
                  const ShowNotice& show);
+
+// Optional limits of one rendering; the defaults set none.
+struct RenderControl {
+    // Asked once per 64 KiB of text with the body bytes listed so far; false
+    // cancels the rendering.
+    std::function<bool(std::uint64_t bodyDone)> proceed;
+    // The longest text the view can hold, in bytes; 0: no limit.
+    std::uint64_t viewLimit = 0;
+};
+
+enum class RenderOutcome {
+    Shown,      // the view shows the new listing
+    Failed,     // the working file could not be written; shown; the view kept its text
+    Cancelled,  // `proceed` said no; nothing shown, the view kept its text
+    TooLarge,   // longer than the view can hold; shown; the view is emptied
+};
+
+// As above, within `control`'s limits. A listing that was cancelled or is too
+// large to show stops being written there, and the working file is left
+// empty rather than holding part of it.
+RenderOutcome Disassemble(const ProgramImage& image, const ListingOptions& options,
+                          const CommentSource& comments, WorkingFile& listingFile, ListingView& view,
+                          const ShowNotice& show, const RenderControl& control);
 
 }  // namespace korpel

@@ -45,8 +45,13 @@ inline char* PutField(char* p, int width) {
 
 }  // namespace
 
-ListingWriter::ListingWriter(const ListingOptions& options, const CommentSource& comments, ListingSink& sink)
-    : options_(options), comments_(comments), sink_(sink), buffer_(new char[kBufferSize]) {}
+ListingWriter::ListingWriter(const ListingOptions& options, const CommentSource& comments, ListingSink& sink,
+                             const ListingControl& control)
+    : options_(options),
+      comments_(comments),
+      sink_(sink),
+      proceed_(control.proceed ? &control.proceed : nullptr),
+      buffer_(new char[kBufferSize]) {}
 
 ListingWriter::~ListingWriter() { delete[] buffer_; }
 
@@ -61,8 +66,16 @@ void ListingWriter::Put(std::string_view text) {
 }
 
 void ListingWriter::Flush() {
-    if (used_ > 0) sink_.Write({buffer_, used_});
+    if (used_ > 0 && !stopped_) {
+        sink_.Write({buffer_, used_});
+        if (sink_.Failed()) stopped_ = true;
+    }
     used_ = 0;
+}
+
+bool ListingWriter::Proceed(std::size_t offset) {
+    if (!stopped_ && proceed_ && !(*proceed_)(bodyDone_ + offset)) stopped_ = true;
+    return !stopped_;
 }
 
 void ListingWriter::Finish() { Flush(); }
@@ -84,6 +97,7 @@ void ListingWriter::WriteHeader(std::string_view fileName, int loadAddress) {
 std::size_t ListingWriter::WriteItems(std::span<const std::uint8_t> window, bool bodyEnds) {
     const std::uint8_t* bytes = window.data();
     const std::size_t length = window.size();
+    if (stopped_) return length;
     std::size_t offset = 0;
     while (offset < length) {
         const unsigned opcode = bytes[offset];
@@ -92,7 +106,11 @@ std::size_t ListingWriter::WriteItems(std::span<const std::uint8_t> window, bool
         const bool fits = offset + operands < length;
         if (!fits && !bodyEnds) break;  // its operands come with the next window
 
-        if (kBufferSize - used_ < kMaxItemLength) Flush();
+        if (kBufferSize - used_ < kMaxItemLength) {
+            // The only check of the loop: once per block of text.
+            Flush();
+            if (!Proceed(offset)) return length;
+        }
         char* const start = buffer_ + used_;
         char* p = start;
         *p++ = '\n';
@@ -142,15 +160,17 @@ std::size_t ListingWriter::WriteItems(std::span<const std::uint8_t> window, bool
         offset += taken;
         address_ = (address_ + static_cast<std::uint32_t>(taken)) & 0xFFFFu;
     }
+    bodyDone_ += offset;
     return offset;
 }
 
-void WriteListing(const ProgramImage& image, const ListingOptions& options, const CommentSource& comments,
-                  ListingSink& sink) {
-    ListingWriter writer(options, comments, sink);
+bool WriteListing(const ProgramImage& image, const ListingOptions& options, const CommentSource& comments,
+                  ListingSink& sink, const ListingControl& control) {
+    ListingWriter writer(options, comments, sink, control);
     writer.WriteHeader(image.FileName, image.LoadAddress);
     if (image.Body) writer.WriteItems(*image.Body, true);
     writer.Finish();
+    return !writer.Stopped();
 }
 
 bool WriteListing(ProgramFile& file, std::string_view fileName, const ListingOptions& options,
@@ -173,6 +193,8 @@ bool WriteListing(ProgramFile& file, std::string_view fileName, const ListingOpt
         left -= static_cast<std::int64_t>(*n);
         const std::size_t filled = kept + *n;
         const std::size_t taken = writer.WriteItems({window.get(), filled}, left == 0);
+        // The sink's error is the caller's to report; reading on is no use.
+        if (writer.Stopped()) break;
         kept = filled - taken;
         std::memmove(window.get(), window.get() + taken, kept);
     }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -20,11 +21,21 @@ struct ListingOptions {
     int ShowRawBytes = 1;
 };
 
+// Optional watch over a long listing. `proceed` is asked after each block of
+// text (64 KiB) goes to the sink, never per item, with the number of body
+// bytes listed so far; false ends the listing there.
+struct ListingControl {
+    std::function<bool(std::uint64_t bodyDone)> proceed;
+};
+
 // Writes one listing: the header, then the body's items front to back. The
 // body may arrive in windows, so a listing of any size needs little memory.
+// It stops early once the sink has failed or `control` says so; from then on
+// every window is taken whole and nothing more is written.
 class ListingWriter {
 public:
-    ListingWriter(const ListingOptions& options, const CommentSource& comments, ListingSink& sink);
+    ListingWriter(const ListingOptions& options, const CommentSource& comments, ListingSink& sink,
+                  const ListingControl& control = {});
     ~ListingWriter();
     ListingWriter(const ListingWriter&) = delete;
     ListingWriter& operator=(const ListingWriter&) = delete;
@@ -41,26 +52,37 @@ public:
     // Hands the rest of the text to the sink.
     void Finish();
 
+    // Whether the listing ended early: the sink failed or `proceed` said no.
+    bool Stopped() const { return stopped_; }
+
 private:
     void Put(std::string_view text);
     void Flush();
+    // After a block: whether to go on, with `offset` bytes of the current
+    // window listed.
+    bool Proceed(std::size_t offset);
 
     ListingOptions options_;
     const CommentSource& comments_;
     ListingSink& sink_;
+    const std::function<bool(std::uint64_t)>* proceed_;
+    std::uint64_t bodyDone_ = 0;  // bytes of the windows before the current one
+    bool stopped_ = false;
     std::uint32_t address_ = 0;  // of the next item, kept within 16 bits
     CommentText comment_;
     char* buffer_;
     std::size_t used_ = 0;
 };
 
-// The complete listing of a loaded image.
-void WriteListing(const ProgramImage& image, const ListingOptions& options,
-                  const CommentSource& comments, ListingSink& sink);
+// The complete listing of a loaded image. Returns false when it ended early
+// (the sink failed, or `control` stopped it).
+bool WriteListing(const ProgramImage& image, const ListingOptions& options,
+                  const CommentSource& comments, ListingSink& sink, const ListingControl& control = {});
 
 // The complete listing of a program file read as it is written, headed with
 // `fileName`. Returns false, with `failure` filled, when the file could not be
-// read to its end; what was written by then is incomplete.
+// read to its end; what was written by then is incomplete. A failed sink ends
+// it early too, with `failure` left empty: the caller reports the sink.
 bool WriteListing(ProgramFile& file, std::string_view fileName, const ListingOptions& options,
                   const CommentSource& comments, ListingSink& sink, Notice& failure);
 

@@ -119,5 +119,53 @@ TEST_F(DisassembleTest, AnIncompleteWriteIsReportedAndNotShown) {
     EXPECT_EQ(view.text, "previous text");
 }
 
+// The view is never handed more than it can hold, and a cancelled rendering
+// leaves it as it was; neither leaves part of a listing in the working file.
+TEST_F(DisassembleTest, ALimitOrACancelStopsTheListingShortOfTheView) {
+    image.Body = test::RandomBytes(1 << 20);
+    const std::string whole = Expected();
+    const std::string path = programDir.File("tmp");
+    WorkingFile file(path);
+    const auto render = [&](const RenderControl& control) {
+        return Disassemble(image, {1, 1}, LookupDeviceComment, file, view,
+                           [this](const Notice& n) { notices.push_back(n); }, control);
+    };
+
+    RenderControl exact;
+    exact.viewLimit = whole.size();
+    EXPECT_EQ(render(exact), RenderOutcome::Shown);
+    EXPECT_EQ(view.text, whole);
+
+    // Just over, and far over: the writer stops within a block of the limit.
+    for (std::uint64_t limit : {std::uint64_t{whole.size() - 1}, std::uint64_t{1000}}) {
+        SCOPED_TRACE(limit);
+        view.text = "previous text";
+        notices.clear();
+        RenderControl small;
+        small.viewLimit = limit;
+        EXPECT_EQ(render(small), RenderOutcome::TooLarge);
+        EXPECT_EQ(view.text, "");
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].text, "The Listing Is Too Large to Show!");
+        EXPECT_NE(notices[0].detail.find("demo.prg"), std::string::npos);
+        EXPECT_NE(notices[0].detail.find("korpel-list"), std::string::npos);
+        EXPECT_NE(notices[0].detail.find(std::to_string(limit)), std::string::npos);
+        EXPECT_EQ(test::ReadAll(path), "");
+    }
+
+    notices.clear();
+    view.text = "previous text";
+    view.calls.clear();
+    int asked = 0;
+    RenderControl cancel;
+    cancel.proceed = [&](std::uint64_t) { return ++asked < 2; };
+    EXPECT_EQ(render(cancel), RenderOutcome::Cancelled);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(view.text, "previous text");
+    EXPECT_EQ(view.calls, "");
+    EXPECT_TRUE(notices.empty());
+    EXPECT_EQ(test::ReadAll(path), "");
+}
+
 }  // namespace
 }  // namespace korpel
