@@ -1,9 +1,13 @@
 #include "qt_modal_responder.h"
 
+#include <algorithm>
+
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 
 #include "form.h"
@@ -124,5 +128,40 @@ std::optional<std::string> QtModalResponder::AskFileName(const FileDialogRequest
 }
 
 void QtModalResponder::RunModal(TForm& form) { form.RunModalLoop(); }
+
+namespace {
+
+// Qt's progress dialog, modal, appearing once the task has taken a second.
+class QtProgressMonitor : public ProgressMonitor {
+public:
+    explicit QtProgressMonitor(const ProgressRequest& request)
+        : dialog_(QString::fromStdString(request.text), QStringLiteral("Cancel"), 0, kSteps) {
+        dialog_.setWindowTitle(QString::fromStdString(request.caption));
+        dialog_.setWindowModality(Qt::ApplicationModal);
+        dialog_.setMinimumDuration(1000);
+        dialog_.setAutoClose(false);
+        dialog_.setAutoReset(false);
+        dialog_.setValue(0);
+    }
+
+    bool Update(std::uint64_t done, std::uint64_t total) override {
+        const int step = total == 0 ? kSteps : static_cast<int>(std::min(done, total) * kSteps / total);
+        dialog_.setValue(step);
+        // The dialog takes events only when its value moves; a Cancel press
+        // must count at once.
+        if (dialog_.isVisible()) QCoreApplication::processEvents();
+        return !dialog_.wasCanceled();
+    }
+
+private:
+    static constexpr int kSteps = 10000;
+    QProgressDialog dialog_;
+};
+
+}  // namespace
+
+std::unique_ptr<ProgressMonitor> QtModalResponder::BeginProgress(const ProgressRequest& request) {
+    return std::make_unique<QtProgressMonitor>(request);
+}
 
 }  // namespace korpel::classlib

@@ -40,6 +40,7 @@ public:
     TModalResult AskMessage(const MessageRequest& request) override;
     std::optional<std::string> AskFileName(const FileDialogRequest& request) override;
     void RunModal(TForm& form) override;
+    std::unique_ptr<ProgressMonitor> BeginProgress(const ProgressRequest& request) override;
 };
 
 }  // namespace korpel::classlib

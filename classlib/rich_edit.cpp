@@ -2,6 +2,10 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <algorithm>
+#include <climits>
+
+#include "exceptions.h"
 #include "line_text.h"
 
 namespace korpel::classlib {
@@ -39,7 +43,11 @@ QsciScintilla* MakeEditor() {
 
 }  // namespace
 
-TRichEdit::TRichEdit(TComponent* owner) : TControl(owner, MakeEditor()), lines_(*this) {
+// Scintilla 3 counts positions in int; the rest leaves room for its buffers
+// to grow by.
+const std::size_t TRichEdit::kCapacity = INT_MAX - (1 << 20);
+
+TRichEdit::TRichEdit(TComponent* owner) : TControl(owner, MakeEditor()), lines_(*this), maxLength_(kCapacity) {
     SetAnchors(akLeft | akTop | akRight | akBottom);
 }
 
@@ -47,7 +55,13 @@ QsciScintilla* TRichEdit::Editor() const { return static_cast<QsciScintilla*>(wi
 
 void TRichEdit::Clear() { Replace({}); }
 
+void TRichEdit::SetMaxLength(std::size_t length) { maxLength_ = length == 0 ? kCapacity : std::min(length, kCapacity); }
+
 void TRichEdit::Replace(std::string_view text) {
+    // Past its capacity the editor would show bytes the text does not hold.
+    if (text.size() > maxLength_)
+        throw Exception("Text too large for the view",
+                        std::to_string(text.size()) + " bytes; the view holds at most " + std::to_string(maxLength_));
     QsciScintilla* editor = Editor();
     // Undo history of a replaced text would only hold a second copy of it.
     editor->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 0UL);

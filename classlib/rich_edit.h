@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,11 @@ public:
     void SetScrollBars(TScrollStyle style);
     void SetWordWrap(bool wrap);
     void SetReadOnly(bool readOnly);
+    // The longest text the view takes, in bytes; 0 sets the editor's own
+    // limit, which is also the most it can be set to.
+    void SetMaxLength(std::size_t length);
+    std::size_t MaxLength() const { return maxLength_; }
+    static const std::size_t kCapacity;
     // Off (the default): Tab moves the focus instead of typing a tab.
     void SetWantTabs(bool wantTabs);
     bool WantTabs() const;
@@ -60,6 +66,7 @@ private:
     void Replace(std::string_view text);
 
     TRichEditLines lines_;
+    std::size_t maxLength_;
 };
 
 }  // namespace korpel::classlib

@@ -9,6 +9,7 @@
 #include "file_functions.h"
 #include "korpel_icon.h"
 #include "message_dlg.h"
+#include "modal_responder.h"
 #include "notice_box.h"
 #include "rich_edit_listing_view.h"
 
@@ -31,15 +32,34 @@ TMenuItem* NewItem(TForm1* form, TMenuItem* parent, const char* caption, void (T
     return item;
 }
 
-// Renders the whole listing again from the loaded program and the options
-// as they now stand; without a program the view keeps its text.
-void RenderListing(TForm1& form) {
-    if (!ProgramImage.IsLoaded() || !ListingFile) return;
+// Set while the view is empty because the listing was too long for it, so
+// that Save As does not write the empty view as if it were the listing.
+bool ListingTooLarge = false;
+
+// Renders the whole listing again from `image` (the loaded program unless
+// one is being opened) and the options as they now stand; without a program
+// the view keeps its text. A long rendering shows its progress and may be
+// cancelled; the view then keeps its text and the result says so.
+korpel::RenderOutcome RenderListing(TForm1& form, const korpel::ProgramImage& image = ProgramImage) {
+    if (!image.IsLoaded() || !ListingFile) return korpel::RenderOutcome::Shown;
     korpel::CommentSource comments;
     if (form.Commodore641->Checked()) comments = korpel::LookupDeviceComment;
     RichEditListingView view(*form.RichEdit1);
-    korpel::Disassemble(ProgramImage, ListingOptions, comments, *ListingFile, view, ShowNoticeBox);
+    std::unique_ptr<ProgressMonitor> progress =
+        CurrentModalResponder().BeginProgress({"Korpel", "Listing " + image.FileName + " ..."});
+    korpel::RenderControl control;
+    control.viewLimit = form.RichEdit1->MaxLength();
+    const std::uint64_t total = image.Body->size();
+    if (progress) control.proceed = [&](std::uint64_t done) { return progress->Update(done, total); };
+    const korpel::RenderOutcome outcome =
+        korpel::Disassemble(image, ListingOptions, comments, *ListingFile, view, ShowNoticeBox, control);
+    progress.reset();
+    if (outcome == korpel::RenderOutcome::Shown) ListingTooLarge = false;
+    if (outcome == korpel::RenderOutcome::TooLarge) ListingTooLarge = true;
+    return outcome;
 }
+
+bool Cancelled(korpel::RenderOutcome outcome) { return outcome == korpel::RenderOutcome::Cancelled; }
 
 // Flips a column's check mark and its flag in the same step, so the two
 // never disagree.
@@ -47,6 +67,19 @@ void ToggleColumn(TMenuItem& item, int& flag) {
     const bool on = !item.Checked();
     item.SetChecked(on);
     flag = on ? 1 : 0;
+}
+
+// Loads `path` and renders it. A cancelled rendering keeps the program, the
+// listing and Save As as they were.
+void LoadAndRender(TForm1& form, const std::string& path) {
+    korpel::ProgramImage candidate;
+    if (!korpel::LoadProgram(candidate, path, ShowNoticeBox)) {
+        RenderListing(form);
+        return;
+    }
+    if (Cancelled(RenderListing(form, candidate))) return;
+    ProgramImage = std::move(candidate);
+    form.SaveAs1->SetEnabled(true);
 }
 
 }  // namespace
@@ -117,41 +150,49 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
 void TForm1::FormCreate(TObject*) {
     ProgramDirectory = ExtractFilePath(ParamStr(0));
     ListingFile.emplace(ProgramDirectory + "tmp");
-    if (ParamCount() == 1) {
-        if (korpel::LoadProgram(ProgramImage, ParamStr(1), ShowNoticeBox)) SaveAs1->SetEnabled(true);
-        RenderListing(*this);
-    }
+    ListingTooLarge = false;
+    if (ParamCount() == 1) LoadAndRender(*this, ParamStr(1));
 }
 
 void TForm1::Open1Click(TObject*) {
     if (!OpenDialog1->Execute()) return;
-    if (korpel::LoadProgram(ProgramImage, OpenDialog1->FileName(), ShowNoticeBox)) SaveAs1->SetEnabled(true);
-    RenderListing(*this);
+    LoadAndRender(*this, OpenDialog1->FileName());
 }
 
 void TForm1::SaveAs1Click(TObject*) {
+    if (ListingTooLarge) {
+        // The view holds no listing to save; korpel-list writes the whole one.
+        ShowNoticeBox({"The Listing Is Too Large to Show!", "Listing Too Large",
+                       ProgramImage.FileName + ": the window cannot hold this listing, so it has none to save; "
+                                               "korpel-list writes it to a file"});
+        return;
+    }
     if (!SaveDialog1->Execute()) return;
     RichEdit1->Lines().SaveToFile(SaveDialog1->FileName());
 }
 
+// A cancelled rendering takes the option's change back with it, so the marks
+// keep describing the listing shown.
 void TForm1::ShowAddresses1Click(TObject*) {
     ToggleColumn(*ShowAddresses1, ListingOptions.ShowAddresses);
-    RenderListing(*this);
+    if (Cancelled(RenderListing(*this))) ToggleColumn(*ShowAddresses1, ListingOptions.ShowAddresses);
 }
 
 void TForm1::ShowRawBytes1Click(TObject*) {
     ToggleColumn(*ShowRawBytes1, ListingOptions.ShowRawBytes);
-    RenderListing(*this);
+    if (Cancelled(RenderListing(*this))) ToggleColumn(*ShowRawBytes1, ListingOptions.ShowRawBytes);
 }
 
 void TForm1::Commodore641Click(TObject*) {
+    const bool was = Commodore641->Checked();
     Commodore641->SetChecked(true);
-    RenderListing(*this);
+    if (Cancelled(RenderListing(*this)) && !was) None1->SetChecked(true);
 }
 
 void TForm1::None1Click(TObject*) {
+    const bool was = None1->Checked();
     None1->SetChecked(true);
-    RenderListing(*this);
+    if (Cancelled(RenderListing(*this)) && !was) Commodore641->SetChecked(true);
 }
 
 void TForm1::About1Click(TObject*) {

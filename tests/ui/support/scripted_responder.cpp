@@ -59,6 +59,27 @@ void ScriptedResponder::RunModal(TForm& form) {
     EXPECT_NE(form.ModalResult(), mrNone) << "the modal run would never end";
 }
 
+std::unique_ptr<ProgressMonitor> ScriptedResponder::BeginProgress(const ProgressRequest& request) {
+    progress.push_back(request);
+    class Monitor : public ProgressMonitor {
+    public:
+        Monitor(ScriptedResponder& owner, int cancelAt) : owner_(owner), cancelAt_(cancelAt) {}
+        bool Update(std::uint64_t done, std::uint64_t total) override {
+            EXPECT_LE(done, total);
+            ++owner_.progressReports;
+            return cancelAt_ == 0 || ++reports_ < cancelAt_;
+        }
+
+    private:
+        ScriptedResponder& owner_;
+        int cancelAt_;
+        int reports_ = 0;
+    };
+    const int cancelAt = cancelAt_;
+    cancelAt_ = 0;
+    return std::make_unique<Monitor>(*this, cancelAt);
+}
+
 void ExpectFirstSaveDialog(const FileDialogRequest& request) {
     EXPECT_TRUE(request.save);
     EXPECT_EQ(request.fileName, "Untitled.dis.txt");

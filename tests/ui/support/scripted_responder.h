@@ -28,18 +28,25 @@ public:
     // (for instance by clicking its button). Without one the form is closed.
     std::function<void(TForm&)> onModal;
 
+    // The next long task is cancelled at its `n`-th progress report.
+    void CancelProgressAt(int n) { cancelAt_ = n; }
+
     std::vector<MessageRequest> messages;
     std::vector<FileDialogRequest> fileDialogs;
+    std::vector<ProgressRequest> progress;
+    int progressReports = 0;
     int modalRuns = 0;
 
     TModalResult AskMessage(const MessageRequest& request) override;
     std::optional<std::string> AskFileName(const FileDialogRequest& request) override;
     void RunModal(TForm& form) override;
+    std::unique_ptr<ProgressMonitor> BeginProgress(const ProgressRequest& request) override;
 
 private:
     ModalResponder* previous_;
     std::deque<TMsgDlgBtn> presses_;
     std::deque<std::optional<std::string>> choices_;
+    int cancelAt_ = 0;
 };
 
 TModalResult ResultOf(TMsgDlgBtn button);
