@@ -2,7 +2,12 @@
 #include <QFontInfo>
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "exceptions.h"
 #include "form.h"
@@ -114,6 +119,69 @@ TEST_F(RichEditLines, AFileThatCannotBeCreatedOrWrittenIsNeverReportedAsSaved) {
     // A device that takes nothing: the bytes never arrive.
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     EXPECT_THROW(view->Lines().SaveToFile("/dev/full"), EWriteError);
+}
+
+// Replacing a file: it keeps its mode, a link to it stays a link, and a name
+// as long as the system allows still works beside its temporary.
+TEST_F(RichEditLines, ReplacingAFileKeepsItsModeAndTheLinkToIt) {
+    namespace fs = std::filesystem;
+    view->Lines().SetText("NEW\n");
+    const std::string old = dir.File("old.txt");
+    std::ofstream(old) << "old";
+    fs::permissions(old, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const std::string link = dir.File("link.txt");
+    fs::create_symlink(old, link);
+    view->Lines().SaveToFile(link);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadAll(old), "NEW\r\n");
+    EXPECT_EQ(fs::status(old).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    EXPECT_EQ(SaveAndRead(std::string(255, 'n')), "NEW\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 3);
+}
+
+// A full disk while replacing a file: the old file stays whole, and no
+// temporary is left behind.
+TEST_F(RichEditLines, AFullDiskLeavesTheOldFileWhole) {
+    namespace fs = std::filesystem;
+    const std::string mountPoint = dir.File("small");
+    fs::create_directory(mountPoint);
+    if (::geteuid() != 0 || ::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=256k") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { ::umount(path.c_str()); }
+    } unmount{mountPoint};
+
+    const std::string old = mountPoint + "/old.txt";
+    const std::string before(100000, 'o');
+    std::ofstream(old) << before;
+    // Fill what is left.
+    {
+        std::ofstream filler(mountPoint + "/filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        while (filler.write(block.data(), block.size())) {
+        }
+    }
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "        LDA #$00\n";
+    view->Lines().SetText(text);
+    try {
+        view->Lines().SaveToFile(old);
+        FAIL() << "no error raised";
+    } catch (const EWriteError& error) {
+        EXPECT_EQ(error.Message(), "Cannot write file " + old);
+        EXPECT_NE(error.Detail().find("No space left on device"), std::string::npos) << error.Detail();
+        EXPECT_NE(error.Detail().find("left as it was"), std::string::npos) << error.Detail();
+    } catch (const EFCreateError& error) {
+        // Not even the temporary's first block fitted: equally untouched.
+        EXPECT_EQ(error.Message(), "Cannot create file " + old);
+    }
+    EXPECT_EQ(ReadAll(old), before);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(mountPoint)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"filler", "old.txt"}));
 }
 
 struct FontCase {
