@@ -80,12 +80,18 @@ private:
     // The whole close sequence; true when the window is to disappear.
     bool CloseRequested();
     void PrepareShow();
+    // Moves the window onto its screen's free area where it reaches past it.
+    void FitOnScreen();
+    // The window has moved or its frame has come; fits it again once the
+    // frame is known.
+    void WindowMoved();
 
     QPointer<FormWindow> window_;
     TMainMenu* menu_ = nullptr;
     QShortcut* menuKey_ = nullptr;  // owned by the window
     int left_ = 0, top_ = 0;
     bool positioned_ = false;
+    bool fitPending_ = false;
     bool sized_ = false;
     bool created_ = false;
     bool modal_ = false;

@@ -50,6 +50,11 @@ void FormWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
+void FormWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    form_.WindowMoved();
+}
+
 void FormWindow::keyPressEvent(QKeyEvent* event) {
     if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         switch (event->key()) {

@@ -7,6 +7,7 @@
 
 class QCloseEvent;
 class QKeyEvent;
+class QMoveEvent;
 class QResizeEvent;
 class QVBoxLayout;
 
@@ -52,6 +53,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Return and Enter press the default button; Esc closes a modal form.
     void keyPressEvent(QKeyEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     TForm& form_;
