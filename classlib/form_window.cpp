@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "control.h"
@@ -48,6 +49,21 @@ void FormWindow::closeEvent(QCloseEvent* event) {
         event->accept();
     else
         event->ignore();
+}
+
+void FormWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !isMinimized()) return;
+    const Qt::WindowFlags flags = windowFlags();
+    if (!flags.testFlag(Qt::CustomizeWindowHint) || flags.testFlag(Qt::WindowMinimizeButtonHint)) return;
+    // Some window managers offer minimise whatever the hints say, and take
+    // a dialog's owner along; without a task bar both would be lost.
+    QTimer::singleShot(0, this, [this] {
+        if (QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr; owner && owner->isMinimized())
+            owner->showNormal();
+        showNormal();
+        activateWindow();
+    });
 }
 
 void FormWindow::moveEvent(QMoveEvent* event) {

@@ -54,6 +54,9 @@ protected:
     // Return and Enter press the default button; Esc closes a modal form.
     void keyPressEvent(QKeyEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    // A window without a minimise box that a window manager minimises
+    // anyway, and its owner with it, comes straight back.
+    void changeEvent(QEvent* event) override;
 
 private:
     TForm& form_;

@@ -96,6 +96,28 @@ TEST_F(AboutBox, ItsCloseBoxDismissesItAndAMovedBoxOpensAtItsPlaceAgain) {
     EXPECT_TRUE(ui::ProgramImage.IsLoaded());
 }
 
+// Window managers that minimise a dialog whatever its hints say take its
+// owner along; both come back at once.
+TEST_F(AboutBox, MinimisedByTheWindowManagerItComesBackWithTheMainWindow) {
+    Start();
+    Form1->Show();
+    QWidget* main = Form1->QtWindow();
+    responder.onModal = [&](TForm& form) {
+        QWidget* window = form.QtWindow();
+        main->setWindowState(Qt::WindowMinimized);
+        window->setWindowState(Qt::WindowMinimized);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isMinimized() && !main->isMinimized(); }, 5000));
+        EXPECT_TRUE(window->isVisible());
+        form.Close();
+    };
+    OpenAbout();
+    EXPECT_EQ(responder.modalRuns, 1);
+    // The main window's own minimise box is left alone.
+    main->setWindowState(Qt::WindowMinimized);
+    QTest::qWait(20);
+    EXPECT_TRUE(main->isMinimized());
+}
+
 // The one button is the default: Return and keypad Enter press it, and Esc
 // closes the box as its close box does.
 TEST_F(AboutBox, ReturnEnterAndEscapeCloseIt) {
