@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSpacerItem>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -11,6 +16,7 @@
 #include <QPushButton>
 
 #include "form.h"
+#include "text_breaking.h"
 
 namespace korpel::classlib {
 
@@ -43,6 +49,47 @@ QMessageBox::Icon IconOf(TMsgDlgType type) {
     return QMessageBox::NoIcon;
 }
 
+// The widest a line of a message may be: a box that still fits beside the
+// screen's edges.
+int TextWidthLimit() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int available = screen ? screen->availableGeometry().width() : 800;
+    return std::max(200, std::min(available * 2 / 3, 720));
+}
+
+int WidestLine(const QString& text, const QFontMetrics& metrics) {
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+// Room for a caption in the window manager's title bar: its text in a bold
+// font, the icon and three buttons beside it. The window manager's own font
+// is not known; this is the usual size of one.
+int CaptionWidth(const QString& caption) {
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(caption) + 4 * (metrics.height() + 8) + 24;
+}
+
+// Keeps the box at least wide enough for its widest line and its caption;
+// QMessageBox sizes itself from its layout's minimum when shown.
+void ReserveWidth(QMessageBox& box, int textWidth, int captionWidth) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!grid || !label) return;
+    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+    grid->getItemPosition(grid->indexOf(label), &row, &column, &rowSpan, &columnSpan);
+    const int margins = label->contentsMargins().left() + label->contentsMargins().right() + 2 * label->margin();
+    grid->addItem(new QSpacerItem(textWidth + margins + 2, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), column, 1, columnSpan);
+    const QMargins outer = box.contentsMargins() + grid->contentsMargins();
+    grid->addItem(new QSpacerItem(std::max(0, captionWidth - outer.left() - outer.right()), 0, QSizePolicy::Minimum,
+                                  QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 }  // namespace
 
 BuiltMessageBox::BuiltMessageBox() = default;
@@ -64,12 +111,20 @@ BuiltMessageBox BuildMessageBox(const MessageRequest& request) {
     box.setIcon(IconOf(request.type));
     // File names may hold anything; never let them be read as markup.
     box.setTextFormat(Qt::PlainText);
-    box.setText(QString::fromStdString(request.text));
+    const QFontMetrics metrics(box.font());
+    const int limit = TextWidthLimit();
+    // Paths break at their separators, never inside a name.
+    const QString text = BreakAtSeparators(QString::fromStdString(request.text), metrics, limit);
+    box.setText(text);
+    int widest = WidestLine(text, metrics);
     if (!request.detail.empty()) {
-        box.setInformativeText(QString::fromStdString(request.detail));
+        const QString detail = BreakAtSeparators(QString::fromStdString(request.detail), metrics, limit);
+        box.setInformativeText(detail);
+        widest = std::max(widest, WidestLine(detail, metrics));
         if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
             label->setTextFormat(Qt::PlainText);
     }
+    ReserveWidth(box, widest, CaptionWidth(box.windowTitle()));
     for (TMsgDlgBtn button : request.buttons) {
         const ButtonInfo info = InfoOf(button);
         QPushButton* pushButton = box.addButton(QString::fromLatin1(info.caption), info.role);
