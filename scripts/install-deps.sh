@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fontconfig fonts-dejavu-core
   cc65 hyperfine time python3
+  desktop-file-utils libxml2-utils shared-mime-info
 )
 
 missing=()
