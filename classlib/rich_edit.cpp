@@ -26,10 +26,11 @@ protected:
     }
 };
 
+// Text is appended in blocks of this size when a load reports its progress.
+constexpr std::size_t kLoadStep = 8 << 20;
+
 QsciScintilla* MakeEditor() {
     auto* editor = new ViewEditor();
-    editor->setUtf8(true);
-    editor->setEolMode(QsciScintilla::EolUnix);
     editor->SendScintilla(Sci::SCI_SETPASTECONVERTENDINGS, 1UL);
     editor->setWrapMode(QsciScintilla::WrapNone);
     // A bare text area: no line numbers, symbols or folding.
@@ -48,6 +49,7 @@ QsciScintilla* MakeEditor() {
 const std::size_t TRichEdit::kCapacity = INT_MAX - (1 << 20);
 
 TRichEdit::TRichEdit(TComponent* owner) : TControl(owner, MakeEditor()), lines_(*this), maxLength_(kCapacity) {
+    SetUpDocument();
     SetAnchors(akLeft | akTop | akRight | akBottom);
 }
 
@@ -57,20 +59,69 @@ void TRichEdit::Clear() { Replace({}); }
 
 void TRichEdit::SetMaxLength(std::size_t length) { maxLength_ = length == 0 ? kCapacity : std::min(length, kCapacity); }
 
-void TRichEdit::Replace(std::string_view text) {
+void TRichEdit::SetUpDocument() {
+    // Code page and line ends belong to the document, not the view.
+    Editor()->setUtf8(true);
+    Editor()->setEolMode(QsciScintilla::EolUnix);
+}
+
+bool TRichEdit::Replace(std::string_view text, const TLoadProgress& progress) {
     // Past its capacity the editor would show bytes the text does not hold.
     if (text.size() > maxLength_)
         throw Exception("Text too large for the view",
                         std::to_string(text.size()) + " bytes; the view holds at most " + std::to_string(maxLength_));
     QsciScintilla* editor = Editor();
+    const bool inSteps = progress && text.size() > kLoadStep;
+    void* previous = nullptr;
+    if (inSteps) {
+        // Built in a document of its own and shown once complete, so that a
+        // cancelled load leaves the view as it was.
+        previous = editor->SendScintillaPtrResult(Sci::SCI_GETDOCPOINTER);
+        editor->SendScintilla(Sci::SCI_ADDREFDOCUMENT, 0UL, previous);
+        editor->setUpdatesEnabled(false);
+        void* fresh = editor->SendScintillaPtrResult(Sci::SCI_CREATEDOCUMENT);
+        editor->SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, fresh);
+        editor->SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0UL, fresh);  // the view holds it now
+        SetUpDocument();
+    }
     // Undo history of a replaced text would only hold a second copy of it.
     editor->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 0UL);
     editor->SendScintilla(Sci::SCI_CLEARALL);
-    if (!text.empty())
-        editor->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.data());
+    bool complete = true;
+    try {
+        std::size_t done = 0;
+        while (done < text.size()) {
+            std::size_t step = text.size() - done;
+            if (inSteps && step > kLoadStep) {
+                // Whole lines, so that no character is split.
+                const std::size_t end = text.find('\n', done + kLoadStep);
+                step = end == std::string_view::npos ? step : end + 1 - done;
+            }
+            editor->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(step), text.data() + done);
+            done += step;
+            if (inSteps && !progress(done, text.size())) {
+                complete = false;
+                break;
+            }
+        }
+    } catch (...) {
+        if (inSteps) {
+            editor->SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, previous);
+            editor->SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0UL, previous);
+            editor->setUpdatesEnabled(true);
+        }
+        throw;
+    }
+    if (inSteps) {
+        if (!complete) editor->SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, previous);
+        editor->SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0UL, previous);
+        editor->setUpdatesEnabled(true);
+        if (!complete) return false;
+    }
     editor->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 1UL);
     editor->SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
     editor->SendScintilla(Sci::SCI_GOTOPOS, 0UL);
+    return true;
 }
 
 void TRichEdit::SetFont(const TFont& font) {
@@ -93,7 +144,9 @@ void TRichEdit::SetWantTabs(bool wantTabs) { static_cast<ViewEditor*>(Editor())-
 
 bool TRichEdit::WantTabs() const { return static_cast<ViewEditor*>(Editor())->wantTabs; }
 
-void TRichEditLines::LoadFromFile(const std::string& path) {
+void TRichEditLines::LoadFromFile(const std::string& path) { LoadFromFile(path, {}); }
+
+bool TRichEditLines::LoadFromFile(const std::string& path, const TLoadProgress& progress) {
     std::string text;
     try {
         text = ReadWholeFile(path);
@@ -102,7 +155,7 @@ void TRichEditLines::LoadFromFile(const std::string& path) {
         throw;
     }
     NormaliseLineBreaks(text);
-    owner_.Replace(text);
+    return owner_.Replace(text, progress);
 }
 
 void TRichEditLines::SaveToFile(const std::string& path) const {

@@ -26,6 +26,9 @@ RenderOutcome Disassemble(const ProgramImage& image, const ListingOptions& optio
     }
 
     FileSink sink(file);
+    // Loading into the view takes several times as long as writing.
+    constexpr double kWriteShare = 0.2;
+    const double body = image.Body && !image.Body->empty() ? static_cast<double>(image.Body->size()) : 1.0;
     bool tooLarge = false;
     bool cancelled = false;
     ListingControl watch;
@@ -35,7 +38,7 @@ RenderOutcome Disassemble(const ProgramImage& image, const ListingOptions& optio
                 tooLarge = true;
                 return false;
             }
-            if (control.proceed && !control.proceed(bodyDone)) {
+            if (control.proceed && !control.proceed(kWriteShare * static_cast<double>(bodyDone) / body)) {
                 cancelled = true;
                 return false;
             }
@@ -75,6 +78,16 @@ RenderOutcome Disassemble(const ProgramImage& image, const ListingOptions& optio
     }
     if (cancelled) return RenderOutcome::Cancelled;
 
+    if (control.proceed) {
+        const auto loading = [&](double loaded) { return control.proceed(kWriteShare + (1 - kWriteShare) * loaded); };
+        if (!view.LoadFromFile(listingFile.Path(), loading)) {
+            // The view kept its text; the working file keeps none of the new one.
+            Notice ignored;
+            if (std::FILE* again = listingFile.OpenForRewrite(ignored)) std::fclose(again);
+            return RenderOutcome::Cancelled;
+        }
+        return RenderOutcome::Shown;
+    }
     view.Clear();
     view.LoadFromFile(listingFile.Path());
     return RenderOutcome::Shown;

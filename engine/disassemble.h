@@ -20,6 +20,15 @@ public:
     virtual void Clear() = 0;
     // Shows the lines of the file at `path`. May throw when it cannot read it.
     virtual void LoadFromFile(const std::string& path) = 0;
+    // The same, asking `proceed` with the fraction loaded as it goes; false
+    // cancels, and the view then keeps its text and returns false. Views that
+    // load at once need not override it.
+    virtual bool LoadFromFile(const std::string& path, const std::function<bool(double loaded)>& proceed) {
+        (void)proceed;
+        Clear();
+        LoadFromFile(path);
+        return true;
+    }
 };
 
 // Writes the listing of `image` into the working file and has `view` show it.
@@ -31,9 +40,10 @@ bool Disassemble(const ProgramImage& image, const ListingOptions& options,
 
 // Optional limits of one rendering; the defaults set none.
 struct RenderControl {
-    // Asked once per 64 KiB of text with the body bytes listed so far; false
+    // Asked as the rendering goes (once per 64 KiB of text written, then as
+    // the view loads) with the fraction of the whole done, 0 to 1; false
     // cancels the rendering.
-    std::function<bool(std::uint64_t bodyDone)> proceed;
+    std::function<bool(double done)> proceed;
     // The longest text the view can hold, in bytes; 0: no limit.
     std::uint64_t viewLimit = 0;
 };

@@ -49,8 +49,9 @@ korpel::RenderOutcome RenderListing(TForm1& form, const korpel::ProgramImage& im
         CurrentModalResponder().BeginProgress({"Korpel", "Listing " + image.FileName + " ..."});
     korpel::RenderControl control;
     control.viewLimit = form.RichEdit1->MaxLength();
-    const std::uint64_t total = image.Body->size();
-    if (progress) control.proceed = [&](std::uint64_t done) { return progress->Update(done, total); };
+    constexpr std::uint64_t kSteps = 10000;
+    if (progress)
+        control.proceed = [&](double done) { return progress->Update(static_cast<std::uint64_t>(done * kSteps), kSteps); };
     const korpel::RenderOutcome outcome =
         korpel::Disassemble(image, ListingOptions, comments, *ListingFile, view, ShowNoticeBox, control);
     progress.reset();

@@ -158,7 +158,7 @@ TEST_F(DisassembleTest, ALimitOrACancelStopsTheListingShortOfTheView) {
     view.calls.clear();
     int asked = 0;
     RenderControl cancel;
-    cancel.proceed = [&](std::uint64_t) { return ++asked < 2; };
+    cancel.proceed = [&](double) { return ++asked < 2; };
     EXPECT_EQ(render(cancel), RenderOutcome::Cancelled);
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(view.text, "previous text");

@@ -92,5 +92,34 @@ TEST_F(LargeListing, ACancelledRenderingKeepsTheListingTheOptionsAndTheProgram) 
     }
 }
 
+// Cancelled while the view loads the text, after the listing was written:
+// the view still shows the listing it had.
+TEST_F(LargeListing, ACancelWhileTheViewLoadsKeepsTheListingShown) {
+    Bytes big = {0x00, 0x10};
+    const Bytes body = RandomBytes(1 << 20);
+    big.insert(big.end(), body.begin(), body.end());
+    const std::string large = Write("large.prg", big);
+    Start({large});
+    const std::string full = ViewText();
+    ASSERT_EQ(full, ListingOf(large, 1, 1, true));
+
+    bool loading = false;
+    responder.CancelProgressWhen([&](std::uint64_t done, std::uint64_t total) {
+        // Past the writing, before the end.
+        loading = done > total / 4 && done < total;
+        return loading;
+    });
+    Click({"Options", "Show Raw Bytes"});
+    EXPECT_TRUE(loading);
+    EXPECT_EQ(ViewText(), full);
+    EXPECT_TRUE(Form1->ShowRawBytes1->Checked());
+    EXPECT_EQ(ui::ListingOptions.ShowRawBytes, 1);
+    EXPECT_EQ(test::ReadAll(ListingFile->Path()), "");
+
+    // And the next rendering loads in full.
+    Click({"Options", "Show Raw Bytes"});
+    EXPECT_EQ(ViewText(), ListingOf(large, 1, 0, true));
+}
+
 }  // namespace
 }  // namespace korpel::test

@@ -30,6 +30,10 @@ public:
 
     // The next long task is cancelled at its `n`-th progress report.
     void CancelProgressAt(int n) { cancelAt_ = n; }
+    // The next long task is cancelled at the first report this holds for.
+    void CancelProgressWhen(std::function<bool(std::uint64_t done, std::uint64_t total)> when) {
+        cancelWhen_ = std::move(when);
+    }
 
     std::vector<MessageRequest> messages;
     std::vector<FileDialogRequest> fileDialogs;
@@ -47,6 +51,7 @@ private:
     std::deque<TMsgDlgBtn> presses_;
     std::deque<std::optional<std::string>> choices_;
     int cancelAt_ = 0;
+    std::function<bool(std::uint64_t, std::uint64_t)> cancelWhen_;
 };
 
 TModalResult ResultOf(TMsgDlgBtn button);
