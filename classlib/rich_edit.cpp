@@ -89,19 +89,30 @@ bool TRichEdit::Replace(std::string_view text, const TLoadProgress& progress) {
     editor->SendScintilla(Sci::SCI_CLEARALL);
     bool complete = true;
     try {
-        std::size_t done = 0;
-        while (done < text.size()) {
-            std::size_t step = text.size() - done;
-            if (inSteps && step > kLoadStep) {
-                // Whole lines, so that no character is split.
-                const std::size_t end = text.find('\n', done + kLoadStep);
-                step = end == std::string_view::npos ? step : end + 1 - done;
-            }
-            editor->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(step), text.data() + done);
-            done += step;
-            if (inSteps && !progress(done, text.size())) {
-                complete = false;
-                break;
+        if (!inSteps) {
+            if (!text.empty())
+                editor->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.data());
+        } else {
+            // Back to front, each step put in at the very start: every
+            // insertion makes the editor count the characters before it, and
+            // that is none there.
+            // Room for all of it at once, or each step would copy the rest.
+            editor->SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(text.size() + 1));
+            std::size_t start = text.size();
+            while (start > 0) {
+                const std::size_t end = start;
+                start = 0;
+                if (end > kLoadStep) {
+                    // Whole lines, so that no character is split.
+                    const std::size_t lineEnd = text.rfind('\n', end - kLoadStep);
+                    start = lineEnd == std::string_view::npos ? 0 : lineEnd + 1;
+                }
+                editor->SendScintilla(Sci::SCI_SETEMPTYSELECTION, 0UL);
+                editor->SendScintilla(Sci::SCI_ADDTEXT, static_cast<unsigned long>(end - start), text.data() + start);
+                if (!progress(text.size() - start, text.size())) {
+                    complete = false;
+                    break;
+                }
             }
         }
     } catch (...) {

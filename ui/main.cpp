@@ -51,9 +51,16 @@ korpel::RenderOutcome RenderListing(TForm1& form, const korpel::ProgramImage& im
     control.viewLimit = form.RichEdit1->MaxLength();
     constexpr std::uint64_t kSteps = 10000;
     if (progress)
-        control.proceed = [&](double done) { return progress->Update(static_cast<std::uint64_t>(done * kSteps), kSteps); };
+        control.proceed = [&](double done) {
+            return !progress || progress->Update(static_cast<std::uint64_t>(done * kSteps), kSteps);
+        };
+    // A message ends the rendering; the progress goes before it shows.
+    const korpel::ShowNotice show = [&](const korpel::Notice& notice) {
+        progress.reset();
+        ShowNoticeBox(notice);
+    };
     const korpel::RenderOutcome outcome =
-        korpel::Disassemble(image, ListingOptions, comments, *ListingFile, view, ShowNoticeBox, control);
+        korpel::Disassemble(image, ListingOptions, comments, *ListingFile, view, show, control);
     progress.reset();
     if (outcome == korpel::RenderOutcome::Shown) ListingTooLarge = false;
     if (outcome == korpel::RenderOutcome::TooLarge) ListingTooLarge = true;

@@ -22,6 +22,7 @@
 #include "application.h"
 #include "main.h"
 #include "modal_responder.h"
+#include "qt_modal_responder.h"
 
 namespace {
 
@@ -29,12 +30,16 @@ using namespace korpel::classlib;
 using namespace korpel::ui;
 
 // Chooses the program to open; every other question is answered with OK.
+// Progress is Qt's own, as the program shows it.
 class Answers : public ModalResponder {
 public:
     std::string file;
     TModalResult AskMessage(const MessageRequest&) override { return mrOk; }
     std::optional<std::string> AskFileName(const FileDialogRequest&) override { return file; }
     void RunModal(TForm& form) override { form.Close(); }
+    std::unique_ptr<ProgressMonitor> BeginProgress(const ProgressRequest& request) override {
+        return QtModalResponder().BeginProgress(request);
+    }
 };
 
 // The program, installed in a directory of its own, with its window shown.
@@ -104,7 +109,7 @@ void BM_OpenProgram(benchmark::State& state) {
     for (auto _ : state) window.Open(path);
     state.counters["lines"] = static_cast<double>(window.Lines());
 }
-BENCHMARK(BM_OpenProgram)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenProgram)->Arg(64 << 10)->Arg(1 << 20)->Arg(8 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ToggleShowAddresses(benchmark::State& state) {
     Window window;
