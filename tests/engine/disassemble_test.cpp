@@ -7,6 +7,7 @@
 
 #include "device_comments.h"
 #include "program_image.h"
+#include "small_file_system.h"
 #include "temp_dir.h"
 #include "working_file.h"
 
@@ -116,6 +117,20 @@ TEST_F(DisassembleTest, AnIncompleteWriteIsReportedAndNotShown) {
     EXPECT_NE(notices[0].detail.find("/dev/full"), std::string::npos);
     EXPECT_NE(notices[0].detail.find("No space left on device"), std::string::npos) << notices[0].detail;
     EXPECT_EQ(view.calls, "");
+    EXPECT_EQ(view.text, "previous text");
+}
+
+// The working file on a disk that fills: the failure is reported as soon as
+// a write fails, and nothing is shown.
+TEST_F(DisassembleTest, AFullDiskIsReportedAndNotShown) {
+    test::SmallFileSystem small(programDir.File("small"));
+    if (!small.Mounted()) GTEST_SKIP() << "cannot mount a small file system here";
+    image.Body = test::RandomBytes(1 << 20);
+    WorkingFile file(small.File("tmp"));
+    EXPECT_FALSE(Render(file));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].text, "Failed to Write the Listing!");
+    EXPECT_NE(notices[0].detail.find("No space left on device"), std::string::npos) << notices[0].detail;
     EXPECT_EQ(view.text, "previous text");
 }
 

@@ -2,9 +2,6 @@
 #include <QFontInfo>
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +10,7 @@
 #include "form.h"
 #include "line_text.h"
 #include "rich_edit.h"
+#include "small_file_system.h"
 #include "temp_dir.h"
 
 namespace korpel::test {
@@ -145,24 +143,13 @@ TEST_F(RichEditLines, ReplacingAFileKeepsItsModeAndTheLinkToIt) {
 TEST_F(RichEditLines, AFullDiskLeavesTheOldFileWhole) {
     namespace fs = std::filesystem;
     const std::string mountPoint = dir.File("small");
-    fs::create_directory(mountPoint);
-    if (::geteuid() != 0 || ::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=256k") != 0)
-        GTEST_SKIP() << "cannot mount a small file system here";
-    struct Unmount {
-        std::string path;
-        ~Unmount() { ::umount(path.c_str()); }
-    } unmount{mountPoint};
+    SmallFileSystem small(mountPoint);
+    if (!small.Mounted()) GTEST_SKIP() << "cannot mount a small file system here";
 
-    const std::string old = mountPoint + "/old.txt";
+    const std::string old = small.File("old.txt");
     const std::string before(100000, 'o');
     std::ofstream(old) << before;
-    // Fill what is left.
-    {
-        std::ofstream filler(mountPoint + "/filler", std::ios::binary);
-        const std::string block(4096, 'f');
-        while (filler.write(block.data(), block.size())) {
-        }
-    }
+    small.Fill();
     std::string text;
     for (int i = 0; i < 20000; ++i) text += "        LDA #$00\n";
     view->Lines().SetText(text);
