@@ -26,7 +26,7 @@ protected:
     }
 };
 
-// Text is appended in blocks of this size when a load reports its progress.
+// A load that reports its progress puts the text in in steps of this size.
 constexpr std::size_t kLoadStep = 8 << 20;
 
 QsciScintilla* MakeEditor() {
@@ -73,7 +73,11 @@ bool TRichEdit::Replace(std::string_view text, const TLoadProgress& progress) {
     QsciScintilla* editor = Editor();
     const bool inSteps = progress && text.size() > kLoadStep;
     void* previous = nullptr;
+    long firstLine = 0, anchor = 0, caret = 0;
     if (inSteps) {
+        firstLine = editor->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
+        anchor = editor->SendScintilla(Sci::SCI_GETANCHOR);
+        caret = editor->SendScintilla(Sci::SCI_GETCURRENTPOS);
         // Built in a document of its own and shown once complete, so that a
         // cancelled load leaves the view as it was.
         previous = editor->SendScintillaPtrResult(Sci::SCI_GETDOCPOINTER);
@@ -95,8 +99,8 @@ bool TRichEdit::Replace(std::string_view text, const TLoadProgress& progress) {
         } else {
             // Back to front, each step put in at the very start: every
             // insertion makes the editor count the characters before it, and
-            // that is none there.
-            // Room for all of it at once, or each step would copy the rest.
+            // that is none there. Room for all of it is made at once, or each
+            // step would copy what is there.
             editor->SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(text.size() + 1));
             std::size_t start = text.size();
             while (start > 0) {
@@ -124,7 +128,12 @@ bool TRichEdit::Replace(std::string_view text, const TLoadProgress& progress) {
         throw;
     }
     if (inSteps) {
-        if (!complete) editor->SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, previous);
+        if (!complete) {
+            // As it was, scrolled where it was.
+            editor->SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, previous);
+            editor->SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
+            editor->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(firstLine));
+        }
         editor->SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0UL, previous);
         editor->setUpdatesEnabled(true);
         if (!complete) return false;

@@ -1,6 +1,7 @@
 // Listings the view cannot hold are refused with a message, never shown as
 // wrong text; a long rendering can be cancelled and the window keeps what
 // it showed before.
+#include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
 #include "exceptions.h"
@@ -103,6 +104,10 @@ TEST_F(LargeListing, ACancelWhileTheViewLoadsKeepsTheListingShown) {
     const std::string full = ViewText();
     ASSERT_EQ(full, ListingOf(large, 1, 1, true));
 
+    // Somewhere down the listing, as a person reading it would be.
+    QsciScintilla* editor = Form1->RichEdit1->Editor();
+    editor->SendScintilla(QsciScintillaBase::SCI_SETSEL, 1000UL, 1200L);
+    editor->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 500UL);
     bool loading = false;
     responder.CancelProgressWhen([&](std::uint64_t done, std::uint64_t total) {
         // Past the writing, before the end.
@@ -112,6 +117,9 @@ TEST_F(LargeListing, ACancelWhileTheViewLoadsKeepsTheListingShown) {
     Click({"Options", "Show Raw Bytes"});
     EXPECT_TRUE(loading);
     EXPECT_EQ(ViewText(), full);
+    EXPECT_EQ(editor->SendScintilla(QsciScintillaBase::SCI_GETANCHOR), 1000);
+    EXPECT_EQ(editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 1200);
+    EXPECT_EQ(editor->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), 500);
     EXPECT_TRUE(Form1->ShowRawBytes1->Checked());
     EXPECT_EQ(ui::ListingOptions.ShowRawBytes, 1);
     EXPECT_EQ(test::ReadAll(ListingFile->Path()), "");
