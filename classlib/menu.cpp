@@ -29,13 +29,23 @@ TMenuItem::~TMenuItem() {
     for (auto& [index, group] : groups_) delete group.data();
 }
 
+namespace {
+
+// A separator is a line and nothing else: styles draw a separator's text
+// beside its line.
+QString ShownText(const std::string& caption, const std::string& marked) {
+    return caption == "-" ? QString() : QString::fromStdString(marked);
+}
+
+}  // namespace
+
 void TMenuItem::SetCaption(const std::string& caption) {
     caption_ = caption;
     if (action_) action_->setSeparator(caption == "-");
     if (parent_)
         parent_->RethinkAccessKeys();
     else if (action_)
-        action_->setText(QString::fromStdString(caption));
+        action_->setText(ShownText(caption, caption));
 }
 
 void TMenuItem::SetChecked(bool checked) {
@@ -119,10 +129,8 @@ void TMenuItem::RethinkAccessKeys() {
     std::vector<std::string> captions;
     for (TMenuItem* item : items_) captions.push_back(item->caption_);
     const std::vector<std::string> marked = WithAccessKeys(captions);
-    // A separator carries no text, which some styles would draw on its line.
     for (std::size_t i = 0; i < items_.size(); ++i)
-        if (items_[i]->action_)
-            items_[i]->action_->setText(marked[i] == "-" ? QString() : QString::fromStdString(marked[i]));
+        if (items_[i]->action_) items_[i]->action_->setText(ShownText(items_[i]->caption_, marked[i]));
 }
 
 QActionGroup* TMenuItem::GroupFor(int index) {

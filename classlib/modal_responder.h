@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,8 +56,23 @@ struct InputRequest {
     std::string value;  // proposed text
 };
 
+// A long task's progress as the program shows it, with a Cancel button.
+struct ProgressRequest {
+    std::string caption;
+    std::string text;
+};
+
+// Shows one task's progress until destroyed.
+class ProgressMonitor {
+public:
+    virtual ~ProgressMonitor() = default;
+    // `done` of `total` is finished; false once the person has cancelled.
+    virtual bool Update(std::uint64_t done, std::uint64_t total) = 0;
+};
+
 // Answers every modal interaction: message boxes, file dialogs, list
-// choices, input queries and modal forms. The program uses Qt's real dialogs; tests put a scripted
+// choices, input queries, progress and modal forms. The program uses Qt's
+// real dialogs; tests put a scripted
 // responder in their place, so nothing ever waits for a person.
 class ModalResponder {
 public:
@@ -77,6 +94,10 @@ public:
     // Called with the form shown modally; returns once the form's
     // ModalResult is set.
     virtual void RunModal(TForm& form) = 0;
+
+    // Starts showing a task's progress, once it has taken about a second.
+    // The default shows nothing and never cancels (null).
+    virtual std::unique_ptr<ProgressMonitor> BeginProgress(const ProgressRequest& request);
 };
 
 // The responder in force: Qt's dialogs unless one was set.

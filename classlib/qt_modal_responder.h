@@ -58,6 +58,7 @@ public:
     std::optional<int> AskChoice(const ListChoiceRequest& request) override;
     std::optional<std::string> AskText(const InputRequest& request) override;
     void RunModal(TForm& form) override;
+    std::unique_ptr<ProgressMonitor> BeginProgress(const ProgressRequest& request) override;
 };
 
 }  // namespace korpel::classlib

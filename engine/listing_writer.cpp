@@ -82,8 +82,13 @@ inline char* PutField(char* p, int width) {
 }  // namespace
 
 ListingWriter::ListingWriter(const ListingOptions& options, const CommentSource& comments, ListingSink& sink,
-                             ListingMap* map)
-    : options_(options), comments_(comments), sink_(sink), map_(map), buffer_(new char[kBufferSize]) {}
+                             const ListingControl& control)
+    : options_(options),
+      comments_(comments),
+      sink_(sink),
+      proceed_(control.proceed ? &control.proceed : nullptr),
+      map_(control.map),
+      buffer_(new char[kBufferSize]) {}
 
 ListingWriter::~ListingWriter() { delete[] buffer_; }
 
@@ -98,8 +103,16 @@ void ListingWriter::Put(std::string_view text) {
 }
 
 void ListingWriter::Flush() {
-    if (used_ > 0) sink_.Write({buffer_, used_});
+    if (used_ > 0 && !stopped_) {
+        sink_.Write({buffer_, used_});
+        if (sink_.Failed()) stopped_ = true;
+    }
     used_ = 0;
+}
+
+bool ListingWriter::Proceed(std::size_t offset) {
+    if (!stopped_ && proceed_ && !(*proceed_)(bodyDone_ + offset)) stopped_ = true;
+    return !stopped_;
 }
 
 void ListingWriter::Finish() { Flush(); }
@@ -130,6 +143,7 @@ template <bool kRecord>
 std::size_t ListingWriter::WriteItemsOf(std::span<const std::uint8_t> window, bool bodyEnds) {
     const std::uint8_t* bytes = window.data();
     const std::size_t length = window.size();
+    if (stopped_) return length;
     std::size_t offset = 0;
     while (offset < length) {
         const unsigned opcode = bytes[offset];
@@ -138,7 +152,11 @@ std::size_t ListingWriter::WriteItemsOf(std::span<const std::uint8_t> window, bo
         const bool fits = offset + operands < length;
         if (!fits && !bodyEnds) break;  // its operands come with the next window
 
-        if (kBufferSize - used_ < kMaxItemLength) Flush();
+        if (kBufferSize - used_ < kMaxItemLength) {
+            // The only check of the loop: once per block of text.
+            Flush();
+            if (!Proceed(offset)) return length;
+        }
         char* const start = buffer_ + used_;
         char* p = start;
         *p++ = '\n';
@@ -204,19 +222,21 @@ std::size_t ListingWriter::WriteItemsOf(std::span<const std::uint8_t> window, bo
         offset += taken;
         address_ = (address_ + static_cast<std::uint32_t>(taken)) & 0xFFFFu;
     }
+    bodyDone_ += offset;
     return offset;
 }
 
-void WriteListing(const ProgramImage& image, const ListingOptions& options, const CommentSource& comments,
-                  ListingSink& sink, ListingMap* map) {
-    if (map) {
-        map->Clear();
-        map->SetBody(image.LoadAddress, image.Body ? static_cast<std::int64_t>(image.Body->size()) : 0);
+bool WriteListing(const ProgramImage& image, const ListingOptions& options, const CommentSource& comments,
+                  ListingSink& sink, const ListingControl& control) {
+    if (control.map) {
+        control.map->Clear();
+        control.map->SetBody(image.LoadAddress, image.Body ? static_cast<std::int64_t>(image.Body->size()) : 0);
     }
-    ListingWriter writer(options, comments, sink, map);
+    ListingWriter writer(options, comments, sink, control);
     writer.WriteHeader(image.FileName, image.LoadAddress);
     if (image.Body) writer.WriteItems(*image.Body, true);
     writer.Finish();
+    return !writer.Stopped();
 }
 
 bool WriteListing(ProgramFile& file, std::string_view fileName, const ListingOptions& options,
@@ -225,7 +245,9 @@ bool WriteListing(ProgramFile& file, std::string_view fileName, const ListingOpt
         map->Clear();
         map->SetBody(file.LoadAddress(), file.BodyLength());
     }
-    ListingWriter writer(options, comments, sink, map);
+    ListingControl control;
+    control.map = map;
+    ListingWriter writer(options, comments, sink, control);
     writer.WriteHeader(fileName, file.LoadAddress());
 
     // A window holds what is left of the last one (at most two bytes of an
@@ -243,6 +265,8 @@ bool WriteListing(ProgramFile& file, std::string_view fileName, const ListingOpt
         left -= static_cast<std::int64_t>(*n);
         const std::size_t filled = kept + *n;
         const std::size_t taken = writer.WriteItems({window.get(), filled}, left == 0);
+        // The sink's error is the caller's to report; reading on is no use.
+        if (writer.Stopped()) break;
         kept = filled - taken;
         std::memmove(window.get(), window.get() + taken, kept);
     }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -21,14 +22,24 @@ struct ListingOptions {
     int ShowRawBytes = 1;
 };
 
+// Optional watch over a long listing. `proceed` is asked after each block of
+// text (64 KiB) goes to the sink, never per item, with the number of body
+// bytes listed so far; false ends the listing there.
+struct ListingControl {
+    std::function<bool(std::uint64_t bodyDone)> proceed;
+    // With a map, every item is recorded in it as it is written; without,
+    // nothing is recorded and nothing is lost.
+    ListingMap* map = nullptr;
+};
+
 // Writes one listing: the header, then the body's items front to back. The
 // body may arrive in windows, so a listing of any size needs little memory.
+// It stops early once the sink has failed or `control` says so; from then on
+// every window is taken whole and nothing more is written.
 class ListingWriter {
 public:
-    // With `map`, every item is recorded in it as it is written (the caller
-    // sets the map's body); without, nothing is recorded and nothing is lost.
     ListingWriter(const ListingOptions& options, const CommentSource& comments, ListingSink& sink,
-                  ListingMap* map = nullptr);
+                  const ListingControl& control = {});
     ~ListingWriter();
     ListingWriter(const ListingWriter&) = delete;
     ListingWriter& operator=(const ListingWriter&) = delete;
@@ -45,15 +56,24 @@ public:
     // Hands the rest of the text to the sink.
     void Finish();
 
+    // Whether the listing ended early: the sink failed or `proceed` said no.
+    bool Stopped() const { return stopped_; }
+
 private:
     void Put(std::string_view text);
     void Flush();
     template <bool kRecord>
     std::size_t WriteItemsOf(std::span<const std::uint8_t> window, bool bodyEnds);
+    // After a block: whether to go on, with `offset` bytes of the current
+    // window listed.
+    bool Proceed(std::size_t offset);
 
     ListingOptions options_;
     const CommentSource& comments_;
     ListingSink& sink_;
+    const std::function<bool(std::uint64_t)>* proceed_;
+    std::uint64_t bodyDone_ = 0;  // bytes of the windows before the current one
+    bool stopped_ = false;
     std::uint32_t address_ = 0;  // of the next item, kept within 16 bits
     ListingMap* map_;
     std::int64_t line_ = 0;    // the text's line the next line break ends
@@ -63,14 +83,22 @@ private:
     std::size_t used_ = 0;
 };
 
-// The complete listing of a loaded image.
-// With `map`, it is cleared and then filled with where every item stands.
-void WriteListing(const ProgramImage& image, const ListingOptions& options,
-                  const CommentSource& comments, ListingSink& sink, ListingMap* map = nullptr);
+// The complete listing of a loaded image. Returns false when it ended early
+// (the sink failed, or `control` stopped it).
+bool WriteListing(const ProgramImage& image, const ListingOptions& options,
+                  const CommentSource& comments, ListingSink& sink, const ListingControl& control = {});
+// The same, recording in `map` where every item stands (it is cleared first).
+inline bool WriteListing(const ProgramImage& image, const ListingOptions& options, const CommentSource& comments,
+                         ListingSink& sink, ListingMap* map) {
+    ListingControl control;
+    control.map = map;
+    return WriteListing(image, options, comments, sink, control);
+}
 
 // The complete listing of a program file read as it is written, headed with
 // `fileName`. Returns false, with `failure` filled, when the file could not be
-// read to its end; what was written by then is incomplete.
+// read to its end; what was written by then is incomplete. A failed sink ends
+// it early too, with `failure` left empty: the caller reports the sink.
 bool WriteListing(ProgramFile& file, std::string_view fileName, const ListingOptions& options,
                   const CommentSource& comments, ListingSink& sink, Notice& failure,
                   ListingMap* map = nullptr);

@@ -229,9 +229,9 @@ ListingNavigation::ListingNavigation(TForm1& form)
 // The event filter goes with `events_`; Qt forgets a filter that is deleted.
 ListingNavigation::~ListingNavigation() = default;
 
-void ListingNavigation::Rendered(bool shown) {
+void ListingNavigation::Rendered(korpel::RenderOutcome outcome, const std::string& fileName) {
     lexer_->SetColumns(ListingOptions.ShowAddresses != 0, ListingOptions.ShowRawBytes != 0);
-    navigator_.Rendered(shown);
+    navigator_.Rendered(outcome, fileName);
     if (!references_->isHidden()) references_->Close();
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "component.h"
+#include "disassemble.h"
 #include "listing_navigator.h"
 #include "menu.h"
 #include "recent_files.h"
@@ -41,8 +42,8 @@ public:
 
     // A rendering is about to fill this map.
     korpel::ListingMap& NextMap() { return navigator_.NextMap(); }
-    // The rendering ended; `shown` when the view now holds its listing.
-    void Rendered(bool shown);
+    // A rendering of the program `fileName` ended as `outcome` says.
+    void Rendered(korpel::RenderOutcome outcome, const std::string& fileName);
     // A program was loaded from `path`.
     void ProgramLoaded(const std::string& path);
 

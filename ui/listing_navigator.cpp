@@ -63,12 +63,15 @@ ListingNavigator::ListingNavigator(QsciScintilla& view, QStatusBar& bar, const k
 
 ListingNavigator::~ListingNavigator() = default;
 
-void ListingNavigator::Rendered(bool shown) {
-    if (!shown) {
-        // The view keeps a text the map was not recorded for.
-        mapped_ = false;
-        map_.Clear();
+void ListingNavigator::Rendered(korpel::RenderOutcome outcome, const std::string& fileName) {
+    if (outcome != korpel::RenderOutcome::Shown) {
         next_.Clear();
+        // A failed or cancelled rendering leaves the view, and so its map, as
+        // they were; a listing too large to show leaves the view empty.
+        if (outcome == korpel::RenderOutcome::TooLarge) {
+            mapped_ = false;
+            map_.Clear();
+        }
         UpdatePosition();
         return;
     }
@@ -76,7 +79,7 @@ void ListingNavigator::Rendered(bool shown) {
     next_.Clear();
     mapped_ = true;
     shownLines_ = static_cast<long>(view_.SendScintilla(Sci::SCI_GETLINECOUNT));
-    const std::string key = image_.FileName + "|" + std::to_string(map_.LoadAddress()) + "|" +
+    const std::string key = fileName + "|" + std::to_string(map_.LoadAddress()) + "|" +
                             std::to_string(map_.BodyLength());
     if (key != programKey_) {
         back_.clear();

@@ -9,6 +9,7 @@
 
 #include <QPointer>
 
+#include "disassemble.h"
 #include "listing_map.h"
 
 class QLabel;
@@ -33,7 +34,7 @@ public:
     // The map the next rendering fills; Rendered takes it over when the view
     // shows that listing.
     korpel::ListingMap& NextMap() { return next_; }
-    void Rendered(bool shown);
+    void Rendered(korpel::RenderOutcome outcome, const std::string& fileName);
     const korpel::ListingMap& Map() const { return map_; }
 
     // "Go to Address...": asks, then goes.

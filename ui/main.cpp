@@ -11,6 +11,7 @@
 #include "korpel_icon.h"
 #include "listing_navigation.h"
 #include "message_dlg.h"
+#include "modal_responder.h"
 #include "notice_box.h"
 #include "program_opening.h"
 #include "rich_edit_listing_view.h"
@@ -34,24 +35,44 @@ TMenuItem* NewItem(TForm1* form, TMenuItem* parent, const char* caption, void (T
     return item;
 }
 
-// Renders the whole listing again from the loaded program and the options
-// as they now stand; without a program the view keeps its text.
-void RenderListing(TForm1& form) {
-    if (!ProgramImage.IsLoaded() || !ListingFile) return;
+// Set while the view is empty because the listing was too long for it, so
+// that Save As does not write the empty view as if it were the listing.
+bool ListingTooLarge = false;
+
+// Renders the whole listing again from `image` (the loaded program unless
+// one is being opened) and the options as they now stand; without a program
+// the view keeps its text. A long rendering shows its progress and may be
+// cancelled; the view then keeps its text and the result says so.
+korpel::RenderOutcome RenderListing(TForm1& form, const korpel::ProgramImage& image = ProgramImage) {
+    if (!image.IsLoaded() || !ListingFile) return korpel::RenderOutcome::Shown;
     korpel::CommentSource comments;
     if (form.Commodore641->Checked()) comments = korpel::LookupDeviceComment;
     RichEditListingView view(*form.RichEdit1);
-    const bool shown = korpel::Disassemble(ProgramImage, ListingOptions, comments, *ListingFile, view, ShowNoticeBox,
-                                           &form.Navigation1->NextMap());
-    form.Navigation1->Rendered(shown);
+    std::unique_ptr<ProgressMonitor> progress =
+        CurrentModalResponder().BeginProgress({"Korpel", "Listing " + image.FileName + " ..."});
+    korpel::RenderControl control;
+    control.viewLimit = form.RichEdit1->MaxLength();
+    control.map = &form.Navigation1->NextMap();
+    constexpr std::uint64_t kSteps = 10000;
+    if (progress)
+        control.proceed = [&](double done) {
+            return !progress || progress->Update(static_cast<std::uint64_t>(done * kSteps), kSteps);
+        };
+    // A message ends the rendering; the progress goes before it shows.
+    const korpel::ShowNotice show = [&](const korpel::Notice& notice) {
+        progress.reset();
+        ShowNoticeBox(notice);
+    };
+    const korpel::RenderOutcome outcome =
+        korpel::Disassemble(image, ListingOptions, comments, *ListingFile, view, show, control);
+    progress.reset();
+    form.Navigation1->Rendered(outcome, image.FileName);
+    if (outcome == korpel::RenderOutcome::Shown) ListingTooLarge = false;
+    if (outcome == korpel::RenderOutcome::TooLarge) ListingTooLarge = true;
+    return outcome;
 }
 
-// After a program was opened: Save As... is possible, and the status bar
-// names the image and file it came from (nothing for a program file).
-void ShowOpened(TForm1& form, const std::string& status) {
-    form.SaveAs1->SetEnabled(true);
-    form.StatusBar1->SetSimpleText(status);
-}
+bool Cancelled(korpel::RenderOutcome outcome) { return outcome == korpel::RenderOutcome::Cancelled; }
 
 // Flips a column's check mark and its flag in the same step, so the two
 // never disagree.
@@ -132,19 +153,27 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
 void TForm1::FormCreate(TObject*) {
     ProgramDirectory = ExtractFilePath(ParamStr(0));
     ListingFile.emplace(ProgramDirectory + "tmp");
+    ListingTooLarge = false;
     if (ParamCount() == 1) OpenProgramFile(*this, ParamStr(1), OpenAs::Named);
 }
 
 void OpenProgramFile(TForm1& form, const std::string& path, OpenAs how) {
+    korpel::ProgramImage candidate;
     std::string status;
-    const bool opened = how == OpenAs::Chosen ? OpenChosenFile(path, ProgramImage, status)
-                                              : OpenStartUpArgument(path, ProgramImage, status);
-    if (opened) {
-        ShowOpened(form, status);
-        // Reload and Open Recent come back to this very file, also inside an image.
-        form.Navigation1->ProgramLoaded(ProgramImage.FileName);
+    const bool opened = how == OpenAs::Chosen ? OpenChosenFile(path, candidate, status)
+                                              : OpenStartUpArgument(path, candidate, status);
+    if (!opened) {
+        RenderListing(form);
+        return;
     }
-    RenderListing(form);
+    // A cancelled rendering keeps the program, the listing and Save As as
+    // they were.
+    if (Cancelled(RenderListing(form, candidate))) return;
+    ProgramImage = std::move(candidate);
+    form.SaveAs1->SetEnabled(true);
+    form.StatusBar1->SetSimpleText(status);
+    // Reload and Open Recent come back to this very file, also inside an image.
+    form.Navigation1->ProgramLoaded(ProgramImage.FileName);
 }
 
 void TForm1::Open1Click(TObject*) {
@@ -153,28 +182,39 @@ void TForm1::Open1Click(TObject*) {
 }
 
 void TForm1::SaveAs1Click(TObject*) {
+    if (ListingTooLarge) {
+        // The view holds no listing to save; korpel-list writes the whole one.
+        ShowNoticeBox({"The Listing Is Too Large to Show!", "Listing Too Large",
+                       ProgramImage.FileName + ": the window cannot hold this listing, so it has none to save; "
+                                               "korpel-list writes it to a file"});
+        return;
+    }
     if (!SaveDialog1->Execute()) return;
     RichEdit1->Lines().SaveToFile(SaveDialog1->FileName());
 }
 
+// A cancelled rendering takes the option's change back with it, so the marks
+// keep describing the listing shown.
 void TForm1::ShowAddresses1Click(TObject*) {
     ToggleColumn(*ShowAddresses1, ListingOptions.ShowAddresses);
-    RenderListing(*this);
+    if (Cancelled(RenderListing(*this))) ToggleColumn(*ShowAddresses1, ListingOptions.ShowAddresses);
 }
 
 void TForm1::ShowRawBytes1Click(TObject*) {
     ToggleColumn(*ShowRawBytes1, ListingOptions.ShowRawBytes);
-    RenderListing(*this);
+    if (Cancelled(RenderListing(*this))) ToggleColumn(*ShowRawBytes1, ListingOptions.ShowRawBytes);
 }
 
 void TForm1::Commodore641Click(TObject*) {
+    const bool was = Commodore641->Checked();
     Commodore641->SetChecked(true);
-    RenderListing(*this);
+    if (Cancelled(RenderListing(*this)) && !was) None1->SetChecked(true);
 }
 
 void TForm1::None1Click(TObject*) {
+    const bool was = None1->Checked();
     None1->SetChecked(true);
-    RenderListing(*this);
+    if (Cancelled(RenderListing(*this)) && !was) Commodore641->SetChecked(true);
 }
 
 void TForm1::About1Click(TObject*) {

@@ -27,6 +27,7 @@
 #include "references_panel.h"
 #include "main.h"
 #include "modal_responder.h"
+#include "qt_modal_responder.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ using namespace korpel::classlib;
 using namespace korpel::ui;
 
 // Chooses the program to open; every other question is answered with OK.
+// Progress is Qt's own, as the program shows it.
 class Answers : public ModalResponder {
 public:
     std::string file;
@@ -41,6 +43,9 @@ public:
     std::optional<std::string> AskFileName(const FileDialogRequest&) override { return file; }
     std::optional<int> AskChoice(const ListChoiceRequest& request) override { return request.selected; }
     void RunModal(TForm& form) override { form.Close(); }
+    std::unique_ptr<ProgressMonitor> BeginProgress(const ProgressRequest& request) override {
+        return QtModalResponder().BeginProgress(request);
+    }
 };
 
 // The program, installed in a directory of its own, with its window shown.
@@ -113,7 +118,7 @@ void BM_OpenProgram(benchmark::State& state) {
     for (auto _ : state) window.Open(path);
     state.counters["lines"] = static_cast<double>(window.Lines());
 }
-BENCHMARK(BM_OpenProgram)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenProgram)->Arg(64 << 10)->Arg(1 << 20)->Arg(8 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ToggleShowAddresses(benchmark::State& state) {
     Window window;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "form_window.h"
+#include "korpel_icon.h"
 #include "main_window_fixture.h"
 
 namespace korpel::test {
@@ -87,6 +88,9 @@ TEST_F(WindowSettings, TheMenusHoldTheirItemsWithAccessKeysAndStartStates) {
     const QList<QAction*> options = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"Options"})->menu()->actions();
     EXPECT_EQ(texts(options), (std::vector<std::string>{"&Show Addresses", "Show &Raw Bytes", "&Device Comments", "-",
                                                         "Syntax &Colours"}));
+    // A separator is a line and nothing else.
+    for (QAction* action : file)
+        if (action->isSeparator()) EXPECT_TRUE(action->text().isEmpty());
 }
 
 // The menus' access keys work while the view has the keyboard focus; the
@@ -104,6 +108,26 @@ TEST_F(WindowSettings, AltAndAnAccessKeyOpensItsMenuFromTheView) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return options->isVisible(); }, 5000));
     options->close();
     EXPECT_EQ(ViewText(), kBanner);  // no "o" typed into the view
+}
+
+TEST_F(WindowSettings, F10OpensTheFirstMenuAndTabTypesNothingIntoTheView) {
+    Start();
+    Form1->Show();
+    QWidget* window = Form1->QtWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QWidget* view = Form1->RichEdit1->QtWidget();
+    ASSERT_EQ(QApplication::focusWidget(), view);
+
+    QTest::keyClick(view, Qt::Key_Tab);
+    QTest::keyClick(view, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(ViewText(), kBanner);
+
+    QMenu* file = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"File"})->menu();
+    QTest::keyClick(view, Qt::Key_F10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 5000));
+    file->close();
+    EXPECT_EQ(ViewText(), kBanner);
 }
 
 TEST_F(WindowSettings, TheViewIsAnEditablePlainTextViewInAFixedPitchFont) {
@@ -131,11 +155,15 @@ TEST_F(WindowSettings, ALongListingScrollsSidewaysAndDownwards) {
         10000));
 }
 
-TEST_F(WindowSettings, TheIconIsOne16By16ImageIn256Colours) {
+// The window manager gets every size the install ships; the 16 x 16 one is
+// still the pixel drawing in 256 colours.
+TEST_F(WindowSettings, TheIconComesInEveryInstalledSizeAndIts16By16OneIn256Colours) {
     Start();
     const QIcon icon = Form1->QtWindow()->windowIcon();
     ASSERT_FALSE(icon.isNull());
-    EXPECT_EQ(icon.availableSizes(), QList<QSize>{QSize(16, 16)});
+    QList<QSize> sizes;
+    for (int size : kKorpelIconSizes) sizes << QSize(size, size);
+    EXPECT_EQ(icon.availableSizes(), sizes);
     const QImage image = icon.pixmap(16, 16).toImage();
     QSet<QRgb> colours;
     for (int y = 0; y < 16; ++y)

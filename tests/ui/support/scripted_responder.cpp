@@ -84,6 +84,34 @@ void ScriptedResponder::RunModal(TForm& form) {
     EXPECT_NE(form.ModalResult(), mrNone) << "the modal run would never end";
 }
 
+std::unique_ptr<ProgressMonitor> ScriptedResponder::BeginProgress(const ProgressRequest& request) {
+    progress.push_back(request);
+    class Monitor : public ProgressMonitor {
+    public:
+        Monitor(ScriptedResponder& owner, int cancelAt, std::function<bool(std::uint64_t, std::uint64_t)> when)
+            : owner_(owner), cancelAt_(cancelAt), when_(std::move(when)) {}
+        bool Update(std::uint64_t done, std::uint64_t total) override {
+            EXPECT_LE(done, total);
+            EXPECT_GE(done, last_) << "progress never goes back";
+            last_ = done;
+            ++owner_.progressReports;
+            if (when_ && when_(done, total)) return false;
+            return cancelAt_ == 0 || ++reports_ < cancelAt_;
+        }
+
+    private:
+        ScriptedResponder& owner_;
+        int cancelAt_;
+        std::function<bool(std::uint64_t, std::uint64_t)> when_;
+        int reports_ = 0;
+        std::uint64_t last_ = 0;
+    };
+    auto monitor = std::make_unique<Monitor>(*this, cancelAt_, std::move(cancelWhen_));
+    cancelAt_ = 0;
+    cancelWhen_ = nullptr;
+    return monitor;
+}
+
 void ExpectFirstSaveDialog(const FileDialogRequest& request) {
     EXPECT_TRUE(request.save);
     EXPECT_EQ(request.fileName, "Untitled.dis.txt");
