@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "analysis_options.h"
+
 namespace korpel::cli {
 
 const char* const kUsage =
@@ -10,6 +12,16 @@ const char* const kUsage =
     "      --no-addresses   leave out the address column\n"
     "      --no-raw-bytes   leave out the raw-byte column\n"
     "      --no-comments    leave out the comments naming C64 I/O registers\n"
+    "      --analyze        separate code from data by following the program's\n"
+    "                       flow; labels, C64 names, the BASIC line as text\n"
+    "      --entry=ADDR     with --analyze: code starts at ADDR too (repeatable)\n"
+    "      --code=START-END with --analyze: the range is code (repeatable)\n"
+    "      --data=START-END with --analyze: the range is data (repeatable)\n"
+    "                       (addresses as $C000, 0xC000 or C000)\n"
+    "      --cpu=CPU        6502 (the default) or 6510: also decode the NMOS\n"
+    "                       undocumented opcodes\n"
+    "      --labels=FILE    with --analyze: write the labels to FILE for the VICE\n"
+    "                       monitor (al C:c00e .L_C00E)\n"
     "  -o, --output=FILE    write the listing to FILE instead; FILE is replaced\n"
     "                       only once the listing is complete\n"
     "      --help           display this help and exit\n"
@@ -17,6 +29,13 @@ const char* const kUsage =
     "\n"
     "Exit status: 0 on success, 1 when PROGRAM cannot be read or the listing\n"
     "cannot be written completely, 2 for a usage error.\n";
+
+namespace {
+
+// "--entry=C000" -> "entry".
+std::string AnalysisOptionName(const std::string& arg) { return arg.substr(2, arg.find('=') - 2); }
+
+}  // namespace
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::string& error) {
     std::vector<std::string> operands;
@@ -57,6 +76,24 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
         } else if (arg.rfind("-o", 0) == 0) {
             isOutput = true;
             outputValue = arg.substr(2);
+        } else if (arg.rfind("--", 0) == 0 && IsAnalysisOption(AnalysisOptionName(arg))) {
+            const std::string name = AnalysisOptionName(arg);
+            std::string value;
+            const std::size_t equals = arg.find('=');
+            if (AnalysisOptionTakesValue(name)) {
+                if (equals != std::string::npos) {
+                    value = arg.substr(equals + 1);
+                } else if (i + 1 == args.size()) {
+                    error = "option '" + arg + "' requires an argument";
+                    return false;
+                } else {
+                    value = args[++i];
+                }
+            } else if (equals != std::string::npos) {
+                error = "option '--" + name + "' doesn't allow an argument";
+                return false;
+            }
+            if (!ApplyAnalysisOption(name, value, line, error)) return false;
         } else if (arg.rfind("--", 0) == 0) {
             error = "unrecognized option '" + arg + "'";
             return false;
@@ -86,7 +123,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
         return false;
     }
     line.program = operands[0];
-    return true;
+    return CheckAnalysisOptions(line, error);
 }
 
 }  // namespace korpel::cli

@@ -14,6 +14,8 @@ struct CommandLine {
     bool comments = true;
     std::string output;   // empty: standard output
     std::string program;  // as typed
+    std::string labels;   // --labels: where the VICE label file goes, empty for none
+    bool hinted = false;  // --entry, --code or --data given
 };
 
 // Reads the arguments after the program name, GNU style: options and the

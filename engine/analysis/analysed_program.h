@@ -16,6 +16,8 @@ struct AddressRange {
 // What the user tells the analysis; hints override its own rules.
 struct AnalysisOptions {
     bool undocumented = false;             // decode the NMOS undocumented opcodes too
+    bool trace = true;                     // false: decode front to back as the plain listing does,
+                                           // no labels, no names; the hints do not count
     std::vector<std::uint16_t> entries;    // more entry points
     std::vector<AddressRange> code;        // forced to code
     std::vector<AddressRange> data;        // forced to data

@@ -1,0 +1,167 @@
+#include "analysed_program.h"
+
+#include <algorithm>
+
+#include "basic_part.h"
+#include "clean_run_rule.h"
+#include "code_map.h"
+#include "data_lines.h"
+#include "entry_rules.h"
+#include "hints.h"
+#include "labeller.h"
+#include "linear_items.h"
+#include "symbols.h"
+#include "tracer.h"
+
+namespace korpel::analysis {
+
+namespace {
+
+// Where the addresses run out: a body is analysed up to $FFFF; what lies
+// beyond would wrap to $0000 and is listed as data.
+std::int64_t CoveredLength(int loadAddress, std::int64_t bodyLength) {
+    return std::min<std::int64_t>(bodyLength, 0x10000 - loadAddress);
+}
+
+// The BASIC part as data, up to the first byte a hint forces to code.
+BasicPart MarkBasicPart(CodeMap& map, std::span<const std::uint8_t> body) {
+    BasicPart part = FindBasicPart(body, map.LoadAddress());
+    for (std::size_t i = 0; i < part.lines.size(); ++i) {
+        const BasicLineSpan& line = part.lines[i];
+        for (std::int64_t o = line.offset; o < line.offset + line.length; ++o) {
+            if (map.ForceAt(o) == Force::Code) {
+                part.lines.resize(i);
+                part.endMark = -1;
+                return part;
+            }
+        }
+    }
+    if (part.endMark >= 0 && (map.ForceAt(part.endMark) == Force::Code || map.ForceAt(part.endMark + 1) == Force::Code))
+        part.endMark = -1;
+    for (std::int64_t o = 0; o < part.End(); ++o) map.SetRole(o, Role::Data);
+    return part;
+}
+
+// Traces from the entries, then lets the rules find more until none does.
+void FindCode(CodeMap& map, const std::vector<std::int64_t>& entries) {
+    std::vector<std::int64_t> fresh = Trace(map, entries);
+    auto followRules = [&] {
+        while (!fresh.empty()) {
+            std::vector<std::int64_t> more = VectorEntries(map, fresh);
+            for (std::int64_t e : PushedReturnEntries(map, fresh)) more.push_back(e);
+            for (std::int64_t e : ImmediatePairEntries(map, fresh)) more.push_back(e);
+            fresh = Trace(map, more);
+        }
+    };
+    followRules();
+    // A range the user calls code is decoded throughout.
+    for (std::int64_t o = 0; o < map.Size(); ++o) {
+        if (map.ForceAt(o) == Force::Code && map.RoleAt(o) == Role::Unknown) {
+            const std::int64_t start[] = {o};
+            fresh = Trace(map, start);
+            followRules();
+        }
+    }
+    for (std::int64_t at = NextCleanRun(map, 0); at >= 0; at = NextCleanRun(map, at + 1)) {
+        const std::int64_t start[] = {at};
+        fresh = Trace(map, start);
+        followRules();
+    }
+}
+
+std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> body, const BasicPart& basic,
+                            const std::vector<bool>& targets) {
+    std::vector<bool> breaks = targets;
+    for (const auto& [offset, note] : map.Notes()) breaks[static_cast<std::size_t>(offset)] = true;
+
+    std::vector<Item> items;
+    for (const BasicLineSpan& line : basic.lines)
+        items.push_back({line.offset, line.length, ItemKind::BasicLine, -1, line.text});
+    if (basic.endMark >= 0) items.push_back({basic.endMark, 2, ItemKind::Data, -1, "end of the BASIC program"});
+
+    std::int64_t o = basic.End();
+    while (o < map.Size()) {
+        if (map.RoleAt(o) == Role::Opcode) {
+            const OpcodeInfo& info = map.InfoAt(o);
+            items.push_back({o, static_cast<std::uint32_t>(info.length), ItemKind::Instruction, map.OperandAddress(o), {}});
+            o += info.length;
+            continue;
+        }
+        std::int64_t end = o + 1;
+        while (end < map.Size() && map.RoleAt(end) != Role::Opcode) ++end;
+        AppendDataItems(items, body, o, end, breaks);
+        o = end;
+    }
+    for (Item& item : items) {
+        auto note = map.Notes().find(item.offset);
+        if (note == map.Notes().end()) continue;
+        if (!item.comment.empty()) item.comment += "; ";
+        item.comment += note->second;
+    }
+    return items;
+}
+
+}  // namespace
+
+Reference AnalysedProgram::ReferenceFor(int address) const {
+    Reference ref;
+    if (address < 0 || address > 0xFFFF) return ref;
+    const std::int64_t offset = static_cast<std::int64_t>(address) - loadAddress;
+    if (offset >= 0 && offset < CoveredLength(loadAddress, bodyLength)) {
+        const Item* item = ItemCovering(items, offset);
+        if (item == nullptr) return ref;
+        auto label = std::lower_bound(labels.begin(), labels.end(), item->offset,
+                                      [](const Label& l, std::int64_t o) { return l.offset < o; });
+        if (label == labels.end() || label->offset != item->offset) return ref;
+        ref.kind = Reference::Kind::Label;
+        ref.name = label->name;
+        ref.plus = static_cast<int>(offset - item->offset);
+        return ref;
+    }
+    auto symbol = std::lower_bound(symbols.begin(), symbols.end(), address,
+                                   [](const Symbol& s, int a) { return s.address < a; });
+    if (symbol != symbols.end() && symbol->address == address) {
+        ref.kind = Reference::Kind::Symbol;
+        ref.name = symbol->name;
+    }
+    return ref;
+}
+
+AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, const AnalysisOptions& options) {
+    AnalysedProgram program;
+    program.loadAddress = loadAddress & 0xFFFF;
+    program.bodyLength = static_cast<std::int64_t>(body.size());
+    program.undocumented = options.undocumented;
+    if (!options.trace) {
+        program.items = LinearItems(body, program.loadAddress, options.undocumented);
+        return program;
+    }
+
+    const std::int64_t covered = CoveredLength(program.loadAddress, program.bodyLength);
+    const auto part = body.first(static_cast<std::size_t>(covered));
+    CodeMap map(part, program.loadAddress, options.undocumented);
+    std::vector<std::int64_t> entries;
+    const std::vector<std::int64_t> hinted = ApplyHints(map, options);
+    const BasicPart basic = MarkBasicPart(map, part);
+    if (basic.sysAddress >= 0 && map.OffsetOf(basic.sysAddress) >= 0)
+        entries.push_back(map.OffsetOf(basic.sysAddress));
+    else if (covered > 0 && map.RoleAt(0) == Role::Unknown)
+        entries.push_back(0);
+    entries.insert(entries.end(), hinted.begin(), hinted.end());
+    FindCode(map, entries);
+
+    const std::vector<bool> targets = OperandTargets(map);
+    program.items = MakeItems(map, part, basic, targets);
+    program.labels = MakeLabels(map, program.items, targets);
+    program.symbols = UsedSymbols(map);
+
+    if (covered < program.bodyLength) {
+        const std::size_t first = program.items.size();
+        AppendDataItems(program.items, body, covered, program.bodyLength, {});
+        std::string& note = program.items[first].comment;
+        note = "past $FFFF: not analysed, listed as data" + (note.empty() ? "" : "; " + note);
+    }
+    return program;
+}
+
+}  // namespace korpel::analysis
