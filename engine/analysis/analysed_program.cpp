@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "address_table_rule.h"
 #include "basic_part.h"
 #include "clean_run_rule.h"
 #include "code_map.h"
@@ -62,10 +63,21 @@ void FindCode(CodeMap& map, const std::vector<std::int64_t>& entries) {
             followRules();
         }
     }
-    for (std::int64_t at = NextCleanRun(map, 0); at >= 0; at = NextCleanRun(map, at + 1)) {
-        const std::int64_t start[] = {at};
-        fresh = Trace(map, start);
+    // Tables of addresses, then stretches no path reaches; each may lead to
+    // more of the other, so a few rounds.
+    constexpr int kRounds = 4;
+    for (int round = 0; round < kRounds; ++round) {
+        bool found = false;
+        fresh = Trace(map, AddressTableEntries(map));
+        found = !fresh.empty();
         followRules();
+        for (std::int64_t at = NextCleanRun(map, 0); at >= 0; at = NextCleanRun(map, at + 1)) {
+            const std::int64_t start[] = {at};
+            fresh = Trace(map, start);
+            found = found || !fresh.empty();
+            followRules();
+        }
+        if (!found) break;
     }
 }
 

@@ -90,7 +90,9 @@ bool PlausibleRun(const CodeMap& map, std::int64_t offset, int depth) {
                 open[opens++] = to;
             }
         }
-        if (Is(info, "RTS") || Is(info, "RTI") || Is(info, "JMP")) return closes();
+        // A lone RTS or RTI byte is too common in data to count.
+        if (Is(info, "RTS") || Is(info, "RTI")) return i > 0 && closes();
+        if (Is(info, "JMP")) return closes();
         at += info.length;
     }
     return false;
@@ -98,6 +100,8 @@ bool PlausibleRun(const CodeMap& map, std::int64_t offset, int depth) {
 
 }  // namespace
 
-bool PlausibleCode(const CodeMap& map, std::int64_t offset) { return PlausibleRun(map, offset, 0); }
+bool PlausibleCode(const CodeMap& map, std::int64_t offset) {
+    return offset >= 0 && offset < map.Size() && !map.IsRead(offset) && PlausibleRun(map, offset, 0);
+}
 
 }  // namespace korpel::analysis
