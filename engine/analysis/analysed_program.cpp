@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "address_table_rule.h"
-#include "basic_part.h"
+#include "c64/basic_program.h"
 #include "clean_run_rule.h"
 #include "code_map.h"
 #include "data_lines.h"
@@ -25,21 +25,17 @@ std::int64_t CoveredLength(int loadAddress, std::int64_t bodyLength) {
 }
 
 // The BASIC part as data, up to the first byte a hint forces to code.
-BasicPart MarkBasicPart(CodeMap& map, std::span<const std::uint8_t> body) {
-    BasicPart part = FindBasicPart(body, map.LoadAddress());
-    for (std::size_t i = 0; i < part.lines.size(); ++i) {
-        const BasicLineSpan& line = part.lines[i];
-        for (std::int64_t o = line.offset; o < line.offset + line.length; ++o) {
-            if (map.ForceAt(o) == Force::Code) {
-                part.lines.resize(i);
-                part.endMark = -1;
-                return part;
-            }
-        }
+c64::BasicProgram MarkBasicPart(CodeMap& map, std::span<const std::uint8_t> body) {
+    c64::BasicProgram part = c64::ParseBasicProgram(body, static_cast<std::uint16_t>(map.LoadAddress()));
+    for (std::int64_t o = 0; o < part.length; ++o) {
+        if (map.ForceAt(o) != Force::Code) continue;
+        // Keep the lines before it.
+        while (!part.lines.empty() && part.lines.back().offset + part.lines.back().length > o) part.lines.pop_back();
+        part.terminated = false;
+        part.length = part.lines.empty() ? 0 : part.lines.back().offset + part.lines.back().length;
+        break;
     }
-    if (part.endMark >= 0 && (map.ForceAt(part.endMark) == Force::Code || map.ForceAt(part.endMark + 1) == Force::Code))
-        part.endMark = -1;
-    for (std::int64_t o = 0; o < part.End(); ++o) map.SetRole(o, Role::Data);
+    for (std::int64_t o = 0; o < part.length; ++o) map.SetRole(o, Role::Data);
     return part;
 }
 
@@ -81,17 +77,17 @@ void FindCode(CodeMap& map, const std::vector<std::int64_t>& entries) {
     }
 }
 
-std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> body, const BasicPart& basic,
+std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> body, const c64::BasicProgram& basic,
                             const std::vector<bool>& targets) {
     std::vector<bool> breaks = targets;
     for (const auto& [offset, note] : map.Notes()) breaks[static_cast<std::size_t>(offset)] = true;
 
     std::vector<Item> items;
-    for (const BasicLineSpan& line : basic.lines)
+    for (const c64::BasicLine& line : basic.lines)
         items.push_back({line.offset, line.length, ItemKind::BasicLine, -1, line.text});
-    if (basic.endMark >= 0) items.push_back({basic.endMark, 2, ItemKind::Data, -1, "end of the BASIC program"});
+    if (basic.terminated) items.push_back({basic.length - 2, 2, ItemKind::Data, -1, "end of the BASIC program"});
 
-    std::int64_t o = basic.End();
+    std::int64_t o = basic.length;
     while (o < map.Size()) {
         if (map.RoleAt(o) == Role::Opcode) {
             const OpcodeInfo& info = map.InfoAt(o);
@@ -130,11 +126,13 @@ Reference AnalysedProgram::ReferenceFor(int address) const {
         ref.plus = static_cast<int>(offset - item->offset);
         return ref;
     }
-    auto symbol = std::lower_bound(symbols.begin(), symbols.end(), address,
-                                   [](const Symbol& s, int a) { return s.address < a; });
-    if (symbol != symbols.end() && symbol->address == address) {
+    auto symbol = std::upper_bound(symbols.begin(), symbols.end(), address,
+                                   [](int a, const Symbol& s) { return a < s.address; });
+    if (symbol != symbols.begin() && address < (symbol - 1)->address + (symbol - 1)->size) {
+        --symbol;
         ref.kind = Reference::Kind::Symbol;
         ref.name = symbol->name;
+        ref.plus = address - symbol->address;
     }
     return ref;
 }
@@ -154,9 +152,9 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
     CodeMap map(part, program.loadAddress, options.undocumented);
     std::vector<std::int64_t> entries;
     const std::vector<std::int64_t> hinted = ApplyHints(map, options);
-    const BasicPart basic = MarkBasicPart(map, part);
-    if (basic.sysAddress >= 0 && map.OffsetOf(basic.sysAddress) >= 0)
-        entries.push_back(map.OffsetOf(basic.sysAddress));
+    const c64::BasicProgram basic = MarkBasicPart(map, part);
+    if (basic.sys && map.OffsetOf(*basic.sys) >= 0 && map.RoleAt(map.OffsetOf(*basic.sys)) == Role::Unknown)
+        entries.push_back(map.OffsetOf(*basic.sys));
     else if (covered > 0 && map.RoleAt(0) == Role::Unknown)
         entries.push_back(0);
     entries.insert(entries.end(), hinted.begin(), hinted.end());

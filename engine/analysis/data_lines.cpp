@@ -1,14 +1,27 @@
 #include "data_lines.h"
 
-#include "basic_text.h"
+#include "c64/basic_tokens.h"
 
 namespace korpel::analysis {
+
+namespace {
+
+// A byte as one readable character, or 0: what ReadablePetscii writes as a
+// single character, and a shifted letter in lower case, so that the two
+// kinds of letter stay apart in a comment a few characters wide.
+char Printable(std::uint8_t b) {
+    if ((b >= 0xC1 && b <= 0xDA) || (b >= 0x61 && b <= 0x7A)) return static_cast<char>('a' + (b & 0x1F) - 1);
+    const std::string text = c64::ReadablePetscii(b);
+    return text.size() == 1 ? text[0] : 0;
+}
+
+}  // namespace
 
 std::string ReadableText(std::span<const std::uint8_t> bytes) {
     std::string text;
     int run = 0, longest = 0;
     for (std::uint8_t b : bytes) {
-        const char c = ReadablePetscii(b);
+        const char c = Printable(b);
         text += c ? c : '.';
         run = c ? run + 1 : 0;
         if (run > longest) longest = run;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "machine_names.h"
+#include "c64/rom_names.h"
 
 namespace korpel::analysis {
 
@@ -16,8 +16,10 @@ std::vector<Symbol> UsedSymbols(const CodeMap& map) {
     std::vector<Symbol> symbols;
     for (int a = 0; a < 0x10000; ++a) {
         if (!used[static_cast<std::size_t>(a)]) continue;
-        const std::string_view name = MachineNameOf(a);
-        if (!name.empty()) symbols.push_back({std::string(name), static_cast<std::uint16_t>(a)});
+        const c64::MachineSymbol* symbol = c64::FindMachineSymbol(static_cast<std::uint16_t>(a));
+        if (symbol == nullptr) continue;
+        if (!symbols.empty() && symbols.back().address == symbol->address) continue;
+        symbols.push_back({symbol->name, symbol->address, symbol->size});
     }
     return symbols;
 }

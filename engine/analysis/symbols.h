@@ -8,7 +8,8 @@
 namespace korpel::analysis {
 
 // The machine names that the operands of the code in `map` use for
-// addresses outside the body, each once, in address order.
+// addresses outside the body, each once, in address order; an operand inside
+// a name's bytes (the high byte of a vector) uses that name.
 std::vector<Symbol> UsedSymbols(const CodeMap& map);
 
 }  // namespace korpel::analysis
