@@ -5,20 +5,6 @@
 
 namespace korpel::cli {
 
-namespace {
-
-constexpr std::string_view kWithValue[] = {"entry", "code", "data", "cpu", "labels"};
-
-}  // namespace
-
-bool IsAnalysisOption(std::string_view name) { return name == "analyze" || AnalysisOptionTakesValue(name); }
-
-bool AnalysisOptionTakesValue(std::string_view name) {
-    for (std::string_view n : kWithValue)
-        if (n == name) return true;
-    return false;
-}
-
 bool ApplyAnalysisOption(std::string_view name, const std::string& value, CommandLine& line, std::string& error) {
     ListingOptions& listing = line.listing;
     const std::string option = "--" + std::string(name);

@@ -7,13 +7,8 @@ namespace korpel::cli {
 
 struct CommandLine;
 
-// The analysis options of korpel-list, by long name without "--":
-// analyze, entry, code, data, cpu, labels.
-bool IsAnalysisOption(std::string_view name);
-// Whether the option takes a value.
-bool AnalysisOptionTakesValue(std::string_view name);
-
-// Applies one analysis option with its value. On a bad value returns false
+// Applies one of korpel-list's analysis options, by long name without "--"
+// (analyze, entry, code, data, cpu, labels), with its value. On a bad value returns false
 // with `error` saying what is wrong.
 bool ApplyAnalysisOption(std::string_view name, const std::string& value, CommandLine& line, std::string& error);
 

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!cli::ParseCommandLine(args, line, error)) return UsageError(error);
     if (line.action == CommandLine::Action::Help) {
-        std::fputs(cli::kUsage, stdout);
+        std::fputs(cli::UsageText().c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (line.action == CommandLine::Action::Version) {
