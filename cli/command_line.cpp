@@ -1,82 +1,211 @@
 #include "command_line.h"
 
+#include <getopt.h>
+
+#include <cstring>
+
+#include "analysis_options.h"
+
 namespace korpel::cli {
 
-const char* const kUsage =
+namespace {
+
+using Apply = bool (*)(CommandLine& line, const std::string& value, std::string& error);
+
+// One row per option: getopt_long's table, the short-option string and the
+// --help text are all built from this.
+struct OptionEntry {
+    const char* name;      // the long name, without "--"
+    char letter;           // the short name, or 0
+    const char* argument;  // what the value is called in --help; nullptr: no value
+    const char* help;      // one or more lines
+    Apply apply;
+};
+
+bool SetOutput(CommandLine& line, const std::string& value, std::string& error) {
+    if (value.empty()) {
+        error = "the output file name is empty";
+        return false;
+    }
+    if (!line.output.empty()) {
+        error = "more than one output file given";
+        return false;
+    }
+    line.output = value;
+    return true;
+}
+
+// The analysis options go through one function that knows them by name.
+template <const char* kName>
+bool Analysis(CommandLine& line, const std::string& value, std::string& error) {
+    return ApplyAnalysisOption(kName, value, line, error);
+}
+
+constexpr char kAnalyze[] = "analyze", kEntry[] = "entry", kCode[] = "code", kData[] = "data", kCpu[] = "cpu",
+               kLabels[] = "labels";
+
+const OptionEntry kOptions[] = {
+    {"no-addresses", 0, nullptr, "leave out the address column",
+     [](CommandLine& line, const std::string&, std::string&) { return line.listing.ShowAddresses = 0, true; }},
+    {"no-raw-bytes", 0, nullptr, "leave out the raw-byte column",
+     [](CommandLine& line, const std::string&, std::string&) { return line.listing.ShowRawBytes = 0, true; }},
+    {"no-comments", 0, nullptr, "leave out the comments naming C64 I/O registers",
+     [](CommandLine& line, const std::string&, std::string&) { return line.comments = false, true; }},
+    {kAnalyze, 0, nullptr,
+     "separate code from data by following the program's\n"
+     "flow; labels, C64 names, the BASIC line as text",
+     Analysis<kAnalyze>},
+    {kEntry, 0, "ADDR", "with --analyze: code starts at ADDR too", Analysis<kEntry>},
+    {kCode, 0, "START-END", "with --analyze: the range is code", Analysis<kCode>},
+    {kData, 0, "START-END",
+     "with --analyze: the range is data; --entry, --code\n"
+     "and --data repeat, addresses as $C000, 0xC000, C000",
+     Analysis<kData>},
+    {kCpu, 0, "CPU", "6502 (the default) or 6510: also decode the NMOS\nundocumented opcodes", Analysis<kCpu>},
+    {kLabels, 0, "FILE",
+     "with --analyze: write the labels to FILE for the\n"
+     "VICE monitor (al C:c00e .L_C00E)",
+     Analysis<kLabels>},
+    {"output", 'o', "FILE",
+     "write the listing to FILE instead; FILE is replaced\n"
+     "only once the listing is complete",
+     SetOutput},
+    {"help", 0, nullptr, "display this help and exit",
+     [](CommandLine& line, const std::string&, std::string&) { return line.action = CommandLine::Action::Help, true; }},
+    {"version", 0, nullptr, "output version information and exit",
+     [](CommandLine& line, const std::string&, std::string&) {
+         return line.action = CommandLine::Action::Version, true;
+     }},
+};
+
+constexpr int kOptionCount = sizeof kOptions / sizeof kOptions[0];
+
+// getopt_long reports a long option by this value plus its row; short
+// letters are below it.
+constexpr int kLongBase = 0x100;
+
+const char* const kUsageHead =
     "Usage: korpel-list [OPTION]... PROGRAM\n"
     "Write the 6502 assembler listing of the Commodore 64 program file PROGRAM\n"
     "(two bytes of load address, then code) to standard output.\n"
-    "\n"
-    "      --no-addresses   leave out the address column\n"
-    "      --no-raw-bytes   leave out the raw-byte column\n"
-    "      --no-comments    leave out the comments naming C64 I/O registers\n"
-    "  -o, --output=FILE    write the listing to FILE instead; FILE is replaced\n"
-    "                       only once the listing is complete\n"
-    "      --help           display this help and exit\n"
-    "      --version        output version information and exit\n"
+    "\n";
+
+const char* const kUsageTail =
     "\n"
     "Exit status: 0 on success, 1 when PROGRAM cannot be read or the listing\n"
     "cannot be written completely, 2 for a usage error.\n";
 
-bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::string& error) {
-    std::vector<std::string> operands;
-    bool optionsEnded = false;
-    bool haveOutput = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            operands.push_back(arg);
-            continue;
-        }
-        std::string outputValue;
-        bool isOutput = false;
-        if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--help") {
-            line.action = CommandLine::Action::Help;
-            return true;
-        } else if (arg == "--version") {
-            line.action = CommandLine::Action::Version;
-            return true;
-        } else if (arg == "--no-addresses") {
-            line.listing.ShowAddresses = 0;
-        } else if (arg == "--no-raw-bytes") {
-            line.listing.ShowRawBytes = 0;
-        } else if (arg == "--no-comments") {
-            line.comments = false;
-        } else if (arg == "-o" || arg == "--output") {
-            if (i + 1 == args.size()) {
-                error = "option '" + arg + "' requires an argument";
-                return false;
-            }
-            isOutput = true;
-            outputValue = args[++i];
-        } else if (arg.rfind("--output=", 0) == 0) {
-            isOutput = true;
-            outputValue = arg.substr(9);
-        } else if (arg.rfind("-o", 0) == 0) {
-            isOutput = true;
-            outputValue = arg.substr(2);
-        } else if (arg.rfind("--", 0) == 0) {
-            error = "unrecognized option '" + arg + "'";
-            return false;
-        } else {
-            error = "invalid option -- '" + arg.substr(1, 1) + "'";
-            return false;
-        }
-        if (isOutput) {
-            if (outputValue.empty()) {
-                error = "the output file name is empty";
-                return false;
-            }
-            if (haveOutput) {
-                error = "more than one output file given";
-                return false;
-            }
-            haveOutput = true;
-            line.output = outputValue;
+constexpr std::size_t kHelpColumn = 23;
+
+const OptionEntry* FindByCode(int code) {
+    if (code >= kLongBase && code < kLongBase + kOptionCount) return &kOptions[code - kLongBase];
+    for (const auto& entry : kOptions)
+        if (entry.letter != 0 && entry.letter == code) return &entry;
+    return nullptr;
+}
+
+// The long name as typed, without "--" and any "=value".
+std::string TypedName(const std::string& arg) {
+    const std::string name = arg.substr(2);
+    return name.substr(0, name.find('='));
+}
+
+// getopt_long, told to stay quiet, leaves the wording to us; it is GNU's.
+std::string LongOptionError(const std::string& arg) {
+    const std::string typed = TypedName(arg);
+    std::string candidates;
+    int matches = 0;
+    for (const auto& entry : kOptions) {
+        if (std::strncmp(entry.name, typed.c_str(), typed.size()) == 0) {
+            candidates += std::string(" '--") + entry.name + "'";
+            ++matches;
         }
     }
+    if (matches > 1) return "option '--" + typed + "' is ambiguous; possibilities:" + candidates;
+    return "unrecognized option '" + arg + "'";
+}
+
+}  // namespace
+
+std::string UsageText() {
+    std::string text = kUsageHead;
+    for (const auto& entry : kOptions) {
+        std::string left = entry.letter ? std::string("  -") + entry.letter + ", " : std::string(6, ' ');
+        left += std::string("--") + entry.name;
+        if (entry.argument) left += std::string("=") + entry.argument;
+        text += left;
+        if (left.size() + 2 > kHelpColumn) {
+            text += '\n';
+            left.clear();
+        }
+        text += std::string(kHelpColumn - left.size(), ' ');
+        for (const char* c = entry.help; *c; ++c) {
+            text += *c;
+            if (*c == '\n') text += std::string(kHelpColumn, ' ');
+        }
+        text += '\n';
+    }
+    return text + kUsageTail;
+}
+
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::string& error) {
+    // "-": hand back operands in place, so options and operands mix in any
+    // order whatever POSIXLY_CORRECT says; ":": report a missing value apart.
+    std::string shortOptions = "-:";
+    std::vector<option> longOptions;
+    for (int i = 0; i < kOptionCount; ++i) {
+        const OptionEntry& entry = kOptions[i];
+        if (entry.letter) {
+            shortOptions += entry.letter;
+            if (entry.argument) shortOptions += ':';
+        }
+        longOptions.push_back({entry.name, entry.argument ? required_argument : no_argument, nullptr, kLongBase + i});
+    }
+    longOptions.push_back({nullptr, 0, nullptr, 0});
+
+    std::vector<std::string> storage;
+    storage.reserve(args.size() + 1);
+    storage.push_back("korpel-list");
+    storage.insert(storage.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& arg : storage) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(storage.size());
+
+    std::vector<std::string> operands;
+    optind = 0;  // start afresh: getopt keeps its place in globals
+    opterr = 0;
+    for (;;) {
+        const int code = ::getopt_long(argc, argv.data(), shortOptions.c_str(), longOptions.data(), nullptr);
+        if (code == -1) break;
+        const std::string current = optind > 0 && optind <= argc ? argv[optind - 1] : "";
+        const bool typedLong = current.rfind("--", 0) == 0;
+        if (code == 1) {
+            operands.emplace_back(optarg);
+            continue;
+        }
+        if (code == ':') {
+            const OptionEntry* entry = FindByCode(optopt);
+            error = typedLong && entry ? std::string("option '--") + entry->name + "' requires an argument"
+                                       : std::string("option '-") + static_cast<char>(optopt) + "' requires an argument";
+            return false;
+        }
+        if (code == '?') {
+            if (optopt >= kLongBase) {
+                error = std::string("option '--") + FindByCode(optopt)->name + "' doesn't allow an argument";
+            } else if (optopt == 0) {
+                error = LongOptionError(current);
+            } else {
+                error = std::string("invalid option -- '") + static_cast<char>(optopt) + "'";
+            }
+            return false;
+        }
+        const OptionEntry* entry = FindByCode(code);
+        if (!entry->apply(line, optarg ? optarg : "", error)) return false;
+        if (line.action != CommandLine::Action::List) return true;
+    }
+    for (int i = optind; i < argc; ++i) operands.emplace_back(argv[i]);
+
     if (operands.empty()) {
         error = "missing program file operand";
         return false;
@@ -86,7 +215,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
         return false;
     }
     line.program = operands[0];
-    return true;
+    return CheckAnalysisOptions(line, error);
 }
 
 }  // namespace korpel::cli

@@ -14,14 +14,18 @@ struct CommandLine {
     bool comments = true;
     std::string output;   // empty: standard output
     std::string program;  // as typed
+    std::string labels;   // --labels: where the VICE label file goes, empty for none
+    bool hinted = false;  // --entry, --code or --data given
 };
 
-// Reads the arguments after the program name, GNU style: options and the
-// operand in any order, "--" ends the options, "-o FILE", "-oFILE",
-// "--output FILE" and "--output=FILE". On a usage error returns false with
-// `error` saying what is wrong.
+// Reads the arguments after the program name with getopt_long: options and
+// the operand in any order, long options abbreviated where unambiguous, "--"
+// ends the options, "-o FILE", "-oFILE", "--output FILE", "--output=FILE".
+// On a usage error returns false with `error` saying what is wrong. Uses
+// getopt's global state, so one thread at a time.
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::string& error);
 
-extern const char* const kUsage;
+// The --help text, built from the same table as the parser.
+std::string UsageText();
 
 }  // namespace korpel::cli

@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "analysis/address_text.h"
+#include "analysis/vice_labels.h"
 #include "command_line.h"
 #include "device_comments.h"
+#include "listing_map.h"
 #include "listing_writer.h"
 #include "output_file.h"
 #include "program_file.h"
@@ -25,6 +28,24 @@ int Fail(const std::string& message) {
     return 1;
 }
 
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kName, message.c_str(), kName);
+    return 2;
+}
+
+// Writes the VICE label file whole or not at all.
+bool WriteLabels(const std::string& path, const std::string& text, std::string& error) {
+    korpel::cli::OutputFile file;
+    if (!file.Open(path, error)) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file.Stream()) == text.size();
+    if (!written) {
+        error = path + ": " + std::strerror(errno);
+        file.Close(false, error);
+        return false;
+    }
+    return file.Close(true, error);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -34,12 +55,9 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     CommandLine line;
     std::string error;
-    if (!cli::ParseCommandLine(args, line, error)) {
-        std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kName, error.c_str(), kName);
-        return 2;
-    }
+    if (!cli::ParseCommandLine(args, line, error)) return UsageError(error);
     if (line.action == CommandLine::Action::Help) {
-        std::fputs(cli::kUsage, stdout);
+        std::fputs(cli::UsageText().c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (line.action == CommandLine::Action::Version) {
@@ -50,13 +68,19 @@ int main(int argc, char** argv) {
     Notice failure;
     std::optional<ProgramFile> program = ProgramFile::Open(line.program, failure);
     if (!program) return Fail(failure.detail);
+    if (line.listing.Analyze) {
+        const std::string wrong =
+            analysis::CheckHints(AnalysisOptionsOf(line.listing), program->LoadAddress(), program->BodyLength());
+        if (!wrong.empty()) return UsageError(line.program + ": " + wrong);
+    }
 
     cli::OutputFile output;
     if (!line.output.empty() && !output.Open(line.output, error)) return Fail(error);
 
     const CommentSource comments = line.comments ? CommentSource(LookupDeviceComment) : CommentSource();
     FileSink sink(output.Stream());
-    const bool read = WriteListing(*program, line.program, line.listing, comments, sink, failure);
+    ListingMap map;
+    const bool read = WriteListing(*program, line.program, line.listing, comments, sink, failure, &map);
     const bool written = sink.Finish();
     if (!read) {
         output.Close(false, error);
@@ -65,6 +89,10 @@ int main(int argc, char** argv) {
     if (!written) {
         error = std::string(line.output.empty() ? "standard output" : line.output) + ": " +
                 std::strerror(sink.Error());
+        output.Close(false, error);
+        return Fail(error);
+    }
+    if (!line.labels.empty() && !WriteLabels(line.labels, analysis::ViceLabels(map), error)) {
         output.Close(false, error);
         return Fail(error);
     }

@@ -157,9 +157,12 @@ int FindOpcode(int opcode) {
 
 int OperandLength(int index) { return OperandLengthTable[InstructionTable[index].mode]; }
 
-FormattedInstruction FormatInstruction(int index, const std::uint8_t* operands, int address) {
-    const InstructionRecord& record = InstructionTable[index];
-    const ModeFormat& format = kModeFormats[record.mode];
+namespace {
+
+// One body for both entry points, inlined into each: the listing calls it per
+// instruction.
+inline FormattedInstruction Format(const char* mnemonic, int mode, const std::uint8_t* operands, int address) {
+    const ModeFormat& format = kModeFormats[mode];
 
     unsigned value = 0;
     switch (format.value) {
@@ -176,7 +179,7 @@ FormattedInstruction FormatInstruction(int index, const std::uint8_t* operands, 
     FormattedInstruction out;
     char* const start = out.chars.data();
     char* p = start;
-    std::memcpy(p, MnemonicTable[record.mnemonic], 4);
+    std::memcpy(p, mnemonic, 4);
     p += 3;
     std::memcpy(p, format.before, 4);
     p += format.beforeLength;
@@ -186,6 +189,18 @@ FormattedInstruction FormatInstruction(int index, const std::uint8_t* operands, 
     *p = '\0';
     out.width = static_cast<int>(p - start);
     return out;
+}
+
+}  // namespace
+
+FormattedInstruction FormatInstruction(int index, const std::uint8_t* operands, int address) {
+    const InstructionRecord& record = InstructionTable[index];
+    return Format(MnemonicTable[record.mnemonic], record.mode, operands, address);
+}
+
+FormattedInstruction FormatInstructionText(const char* mnemonic, AddressingMode mode,
+                                           const std::uint8_t* operands, int address) {
+    return Format(mnemonic, mode, operands, address);
 }
 
 }  // namespace korpel

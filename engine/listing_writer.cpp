@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "analysis/analysed_listing.h"
 #include "instruction_set.h"
 #include "program_file.h"
 #include "program_image.h"
@@ -145,8 +146,27 @@ std::size_t ListingWriter::WriteItems(std::span<const std::uint8_t> window, bool
     return offset;
 }
 
+analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options) {
+    analysis::AnalysisOptions analysis;
+    analysis.undocumented = options.Undocumented != 0;
+    analysis.trace = options.Analyze != 0;
+    if (analysis.trace) {
+        analysis.entries = options.Entries;
+        analysis.code = options.CodeRanges;
+        analysis.data = options.DataRanges;
+    }
+    return analysis;
+}
+
 void WriteListing(const ProgramImage& image, const ListingOptions& options, const CommentSource& comments,
-                  ListingSink& sink) {
+                  ListingSink& sink, ListingMap* map) {
+    if (options.Analysed()) {
+        static const std::vector<std::uint8_t> kNone;
+        const std::vector<std::uint8_t>& body = image.Body ? *image.Body : kNone;
+        const analysis::AnalysedProgram program = analysis::Analyse(body, image.LoadAddress, AnalysisOptionsOf(options));
+        WriteAnalysedListing(program, body, image.FileName, options, comments, sink, map);
+        return;
+    }
     ListingWriter writer(options, comments, sink);
     writer.WriteHeader(image.FileName, image.LoadAddress);
     if (image.Body) writer.WriteItems(*image.Body, true);
@@ -154,7 +174,21 @@ void WriteListing(const ProgramImage& image, const ListingOptions& options, cons
 }
 
 bool WriteListing(ProgramFile& file, std::string_view fileName, const ListingOptions& options,
-                  const CommentSource& comments, ListingSink& sink, Notice& failure) {
+                  const CommentSource& comments, ListingSink& sink, Notice& failure, ListingMap* map) {
+    if (options.Analysed()) {
+        std::vector<std::uint8_t> body(static_cast<std::size_t>(file.BodyLength()));
+        std::size_t filled = 0;
+        while (filled < body.size()) {
+            std::optional<std::size_t> n = file.ReadBody(body.data() + filled, body.size() - filled, failure);
+            if (!n) return false;
+            if (*n == 0) break;
+            filled += *n;
+        }
+        body.resize(filled);
+        const analysis::AnalysedProgram program = analysis::Analyse(body, file.LoadAddress(), AnalysisOptionsOf(options));
+        WriteAnalysedListing(program, body, fileName, options, comments, sink, map);
+        return true;
+    }
     ListingWriter writer(options, comments, sink);
     writer.WriteHeader(fileName, file.LoadAddress());
 

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqscintilla2-qt6-dev libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fontconfig fonts-dejavu-core
-  cc65 hyperfine time python3
+  cc65 acme 64tass dasm hyperfine time python3
 )
 
 missing=()

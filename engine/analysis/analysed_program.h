@@ -16,6 +16,8 @@ struct AddressRange {
 // What the user tells the analysis; hints override its own rules.
 struct AnalysisOptions {
     bool undocumented = false;             // decode the NMOS undocumented opcodes too
+    bool trace = true;                     // false: decode front to back as the plain listing does,
+                                           // no labels, no names; the hints do not count
     std::vector<std::uint16_t> entries;    // more entry points
     std::vector<AddressRange> code;        // forced to code
     std::vector<AddressRange> data;        // forced to data
@@ -52,13 +54,14 @@ struct Label {
 struct Symbol {
     std::string name;           // "CHROUT"
     std::uint16_t address = 0;
+    std::uint8_t size = 1;      // bytes it covers: 2 for a vector ("CINV+1")
 };
 
 // How an operand's address is written.
 struct Reference {
     enum class Kind : std::uint8_t { Number, Label, Symbol } kind = Kind::Number;
     std::string name;           // label or symbol name; empty for Number
-    int plus = 0;               // Label: bytes past the label ("L_C012+1")
+    int plus = 0;               // bytes past the label or name ("L_C012+1", "CINV+1")
 };
 
 struct AnalysedProgram {

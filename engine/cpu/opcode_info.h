@@ -27,11 +27,13 @@ struct OpcodeInfo {
 const OpcodeInfo& DecodeOpcode(std::uint8_t opcode, bool undocumented);
 
 // "4 cycles, +1 if a page is crossed", "2 cycles, +1 if taken, +1 more if to
-// another page"; empty for a byte that is no instruction.
+// another page"; empty for a byte that is no instruction; "halts the processor"
+// for a JAM.
 std::string CycleText(const OpcodeInfo& info);
 
 // The instruction text of a decoded opcode, in the listing's notation; for a
-// documented opcode exactly what FormatInstruction gives.
+// documented opcode exactly what FormatInstruction gives. Empty (width 0) for
+// a byte that is no instruction.
 FormattedInstruction FormatOpcode(const OpcodeInfo& info, const std::uint8_t* operands, int address);
 
 // Assemblers the export writes for.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace korpel::cli {
 namespace {
 
@@ -21,6 +23,12 @@ TEST(ParseCommandLine, AcceptsOptionsAnywhere) {
         {{"--output", "out.txt", "a.prg"}, 1, 1, true, "out.txt", "a.prg"},
         {{"--", "--no-comments"}, 1, 1, true, "", "--no-comments"},
         {{"-"}, 1, 1, true, "", "-"},
+        // Unambiguous abbreviations, as getopt_long allows.
+        {{"--no-a", "--no-r", "--no-c", "a.prg"}, 0, 0, false, "", "a.prg"},
+        {{"--out=x", "a.prg"}, 1, 1, true, "x", "a.prg"},
+        {{"--o", "x", "a.prg"}, 1, 1, true, "x", "a.prg"},
+        {{"a.prg", "-o", "--"}, 1, 1, true, "--", "a.prg"},
+        {{"-o", "-", "--", "-o"}, 1, 1, true, "-", "-o"},
     };
     for (const auto& c : cases) {
         CommandLine line;
@@ -35,11 +43,24 @@ TEST(ParseCommandLine, AcceptsOptionsAnywhere) {
     }
 }
 
+TEST(ParseCommandLine, OptionsAfterTheOperandCountUnderPosixlyCorrectToo) {
+    ::setenv("POSIXLY_CORRECT", "1", 1);
+    CommandLine line;
+    std::string error;
+    const bool parsed = ParseCommandLine({"a.prg", "--no-comments"}, line, error);
+    ::unsetenv("POSIXLY_CORRECT");
+    ASSERT_TRUE(parsed) << error;
+    EXPECT_FALSE(line.comments);
+    EXPECT_EQ(line.program, "a.prg");
+}
+
 TEST(ParseCommandLine, HelpAndVersionWinOverEverythingElse) {
     for (const auto& [args, action] : std::vector<std::pair<std::vector<std::string>, CommandLine::Action>>{
              {{"--help"}, CommandLine::Action::Help},
              {{"a.prg", "--help", "b.prg"}, CommandLine::Action::Help},
              {{"--version"}, CommandLine::Action::Version},
+             {{"--he"}, CommandLine::Action::Help},
+             {{"--v", "--bogus"}, CommandLine::Action::Version},
          }) {
         CommandLine line;
         std::string error;
@@ -60,6 +81,14 @@ TEST(ParseCommandLine, SaysWhatIsWrongWithAUsageError) {
         {{"a.prg", "-o"}, "option '-o' requires an argument"},
         {{"-o", "x", "-o", "y", "a.prg"}, "more than one output file given"},
         {{"--output=", "a.prg"}, "the output file name is empty"},
+        {{"--output"}, "option '--output' requires an argument"},
+        {{"a.prg", "--outp"}, "option '--output' requires an argument"},
+        {{"--no-comments=yes", "a.prg"}, "option '--no-comments' doesn't allow an argument"},
+        {{"--no-c=yes", "a.prg"}, "option '--no-comments' doesn't allow an argument"},
+        {{"--no", "a.prg"},
+         "option '--no' is ambiguous; possibilities: '--no-addresses' '--no-raw-bytes' '--no-comments'"},
+        {{"--bogus=1", "a.prg"}, "unrecognized option '--bogus=1'"},
+        {{"-no-comments", "a.prg"}, "invalid option -- 'n'"},
     };
     for (const auto& c : cases) {
         CommandLine line;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <sys/resource.h>
 #include <filesystem>
 
 #include "device_comments.h"
@@ -109,12 +111,23 @@ TEST_F(DisassembleTest, MovesToAPrivateFileWhereTheDirectoryIsNotWritable) {
 }
 
 TEST_F(DisassembleTest, AnIncompleteWriteIsReportedAndNotShown) {
-    WorkingFile file("/dev/full");
-    EXPECT_FALSE(Render(file));
+    // A file-size limit of a few bytes fails the write as a full disk would;
+    // the working file never goes to an existing path such as /dev/full.
+    WorkingFile file(programDir.File("tmp"));
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tiny = saved;
+    tiny.rlim_cur = 8;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    const bool rendered = Render(file);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(rendered);
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].text, "Failed to Write the Listing!");
-    EXPECT_NE(notices[0].detail.find("/dev/full"), std::string::npos);
-    EXPECT_NE(notices[0].detail.find("No space left on device"), std::string::npos) << notices[0].detail;
+    EXPECT_NE(notices[0].detail.find(programDir.File("tmp")), std::string::npos);
+    EXPECT_NE(notices[0].detail.find("File too large"), std::string::npos) << notices[0].detail;
     EXPECT_EQ(view.calls, "");
     EXPECT_EQ(view.text, "previous text");
 }

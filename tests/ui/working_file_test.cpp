@@ -69,8 +69,10 @@ TEST_F(WorkingFileFallback, UsesAPrivateFileInTheRuntimeDirectoryAndRemovesItAtC
 }
 
 TEST_F(WorkingFileFallback, WhenNoFileCanBeCreatedAnywhereSaysWhereAndWhyAndKeepsTheView) {
-    // /proc is a directory in which nothing can be created.
+    // /proc is a directory in which nothing can be created, so neither the
+    // runtime directory nor the temporary one takes a file.
     ::setenv("XDG_RUNTIME_DIR", "/proc", 1);
+    ::setenv("TMPDIR", "/proc/self", 1);
     const std::string demo = Write("demo.prg", kDemo);
     responder.Press(mbOK);
     StartInstalled({demo});
@@ -78,7 +80,8 @@ TEST_F(WorkingFileFallback, WhenNoFileCanBeCreatedAnywhereSaysWhereAndWhyAndKeep
     const MessageRequest& shown = responder.messages[0];
     EXPECT_EQ(shown.text, "Failed to Write the Listing!");
     EXPECT_NE(shown.detail.find(dir.File("unwritable/bin/tmp")), std::string::npos) << shown.detail;
-    EXPECT_NE(shown.detail.find("/proc/"), std::string::npos) << shown.detail;
+    EXPECT_NE(shown.detail.find("/proc/korpel-listing-"), std::string::npos) << shown.detail;
+    EXPECT_NE(shown.detail.find("/proc/self/korpel-listing-"), std::string::npos) << shown.detail;
     EXPECT_EQ(ViewText(), kBanner);
     // The program is loaded all the same; saving the view still works.
     EXPECT_TRUE(Form1->SaveAs1->Enabled());

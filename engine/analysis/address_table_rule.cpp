@@ -1,0 +1,49 @@
+#include "address_table_rule.h"
+
+#include "plausible_code.h"
+
+namespace korpel::analysis {
+
+namespace {
+
+constexpr int kShortestTable = 2;  // addresses
+
+// Whether the word at `at` points at code: traced, or plausible where nothing
+// is decided yet. Gives the entry to add, or -1 when it is already code.
+bool PointsAtCode(const CodeMap& map, std::int64_t at, std::int64_t& entry) {
+    entry = -1;
+    if (at + 2 > map.Size() || map.RoleAt(at) != Role::Unknown || map.RoleAt(at + 1) != Role::Unknown) return false;
+    const std::int64_t to = map.OffsetOf(map.Byte(at) | map.Byte(at + 1) << 8);
+    if (to < 0 || to == at || to == at + 1) return false;
+    if (map.RoleAt(to) == Role::Opcode) return true;
+    if (map.RoleAt(to) != Role::Unknown || !PlausibleCode(map, to)) return false;
+    entry = to;
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::int64_t> AddressTableEntries(const CodeMap& map) {
+    std::vector<std::int64_t> entries;
+    std::int64_t o = 0;
+    while (o + 2 * kShortestTable <= map.Size()) {
+        std::int64_t at = o;
+        std::vector<std::int64_t> found;
+        int words = 0;
+        std::int64_t entry;
+        while (PointsAtCode(map, at, entry)) {
+            ++words;
+            if (entry >= 0) found.push_back(entry);
+            at += 2;
+        }
+        if (words >= kShortestTable) {
+            entries.insert(entries.end(), found.begin(), found.end());
+            o = at;
+        } else {
+            ++o;
+        }
+    }
+    return entries;
+}
+
+}  // namespace korpel::analysis

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "cpu/opcode_info.h"
+
+namespace korpel::analysis {
+
+// What the analysis has decided about one byte of the body.
+enum class Role : std::uint8_t {
+    Unknown,  // not decided yet; data at the end
+    Opcode,   // first byte of an instruction
+    Operand,  // a later byte of an instruction
+    Data,     // decided data (a hint, inline data, the BASIC part)
+};
+
+// What a hint forces on a byte.
+enum class Force : std::uint8_t { None, Code, Data };
+
+// The working state of one analysis: the part of the body that lies within
+// one 16-bit address space, and a role per byte.
+class CodeMap {
+public:
+    CodeMap(std::span<const std::uint8_t> body, int loadAddress, bool undocumented);
+
+    std::int64_t Size() const { return static_cast<std::int64_t>(body_.size()); }
+    int LoadAddress() const { return load_; }
+    std::uint8_t Byte(std::int64_t offset) const { return body_[static_cast<std::size_t>(offset)]; }
+    int AddressOf(std::int64_t offset) const { return load_ + static_cast<int>(offset); }
+    // The offset of an address, or -1 when the body does not hold it.
+    std::int64_t OffsetOf(int address) const {
+        const std::int64_t offset = static_cast<std::int64_t>(address) - load_;
+        return offset >= 0 && offset < Size() ? offset : -1;
+    }
+
+    Role RoleAt(std::int64_t offset) const { return role_[static_cast<std::size_t>(offset)]; }
+    void SetRole(std::int64_t offset, Role role) { role_[static_cast<std::size_t>(offset)] = role; }
+    Force ForceAt(std::int64_t offset) const { return force_[static_cast<std::size_t>(offset)]; }
+    void SetForce(std::int64_t offset, Force force) { force_[static_cast<std::size_t>(offset)] = force; }
+
+    // The opcode entry of the byte at `offset`.
+    const OpcodeInfo& InfoAt(std::int64_t offset) const { return DecodeOpcode(Byte(offset), undocumented_); }
+    // Whether a whole instruction starts at `offset` inside the body.
+    bool Fits(std::int64_t offset) const;
+    // The 16-bit address the operand of the instruction at `offset` names
+    // (a branch's target), or -1 for none.
+    int OperandAddress(std::int64_t offset) const;
+    // The immediate operand at `offset`, or -1 when the instruction has none.
+    int ImmediateAt(std::int64_t offset) const;
+
+    // Bytes some instruction reads as data (LDA $C100,X and the like).
+    void MarkRead(std::int64_t offset) { read_[static_cast<std::size_t>(offset)] = true; }
+    bool IsRead(std::int64_t offset) const { return read_[static_cast<std::size_t>(offset)]; }
+
+    // Notes for the listing, by the offset of the item they belong to.
+    void Note(std::int64_t offset, std::string text);
+    const std::map<std::int64_t, std::string>& Notes() const { return notes_; }
+
+private:
+    std::span<const std::uint8_t> body_;
+    int load_;
+    bool undocumented_;
+    std::vector<Role> role_;
+    std::vector<Force> force_;
+    std::vector<bool> read_;
+    std::map<std::int64_t, std::string> notes_;
+};
+
+// The offset of the opcode of the instruction that holds `offset`, or -1
+// when the byte is no part of an instruction.
+std::int64_t InstructionStart(const CodeMap& map, std::int64_t offset);
+
+}  // namespace korpel::analysis

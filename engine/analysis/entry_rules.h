@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "code_map.h"
+
+// Rules that find code no trace reaches, from what traced code does with
+// addresses. Each looks at the instructions `fresh` (opcode offsets just
+// traced) and the few around them, and returns the offsets of new entry
+// points: inside the body, not yet decided, and plausible code.
+namespace korpel::analysis {
+
+// An address stored, low byte and high byte, into one of the C64's vectors
+// ($0314, $0316, $0318, $FFFA, $FFFC, $FFFE) with immediates.
+std::vector<std::int64_t> VectorEntries(const CodeMap& map, std::span<const std::int64_t> fresh);
+
+// An address built from two immediates: LDA #<x with LDX #>x (or LDY, or
+// LDX #<x with LDY #>x), in either order within a few instructions, or the
+// two bytes stored into consecutive addresses.
+std::vector<std::int64_t> ImmediatePairEntries(const CodeMap& map, std::span<const std::int64_t> fresh);
+
+// An address pushed as two immediates for an RTS to jump to: LDA #>x-1, PHA,
+// LDA #<x-1, PHA: the entry is the value plus one.
+std::vector<std::int64_t> PushedReturnEntries(const CodeMap& map, std::span<const std::int64_t> fresh);
+
+}  // namespace korpel::analysis

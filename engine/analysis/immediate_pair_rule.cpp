@@ -1,0 +1,62 @@
+#include <cstring>
+
+#include "entry_rules.h"
+#include "plausible_code.h"
+#include "register_values.h"
+
+namespace korpel::analysis {
+
+namespace {
+
+constexpr int kWindow = 6;  // instructions after the first load
+
+// Which register holds the low byte when two registers carry an address:
+// A before X before Y, as cc65 (A/X) and the KERNAL (X/Y) pass them.
+int Rank(char reg) { return reg == 'A' ? 0 : reg == 'X' ? 1 : 2; }
+
+}  // namespace
+
+std::vector<std::int64_t> ImmediatePairEntries(const CodeMap& map, std::span<const std::int64_t> fresh) {
+    std::vector<std::int64_t> entries;
+    auto consider = [&](int lo, int hi) {
+        const std::int64_t entry = map.OffsetOf(lo | hi << 8);
+        if (entry >= 0 && map.RoleAt(entry) == Role::Unknown && PlausibleCode(map, entry)) entries.push_back(entry);
+    };
+    for (const std::int64_t first : fresh) {
+        const char reg = LoadedRegister(map.InfoAt(first));
+        if (reg == 0) continue;
+        const int value = map.ImmediateAt(first);
+        // The first value stored, and where.
+        int storedAt = -1;
+        std::int64_t at = first + 2;
+        for (int i = 0; i < kWindow && at < map.Size() && map.RoleAt(at) == Role::Opcode; ++i) {
+            const OpcodeInfo& info = map.InfoAt(at);
+            if (info.IsBranch() || std::strcmp(info.mnemonic, "JMP") == 0 || std::strcmp(info.mnemonic, "RTS") == 0)
+                break;
+            const char stored = StoredRegister(info);
+            if (stored == reg && storedAt < 0 && (info.mode == Absolute || info.mode == ZeroPage)) {
+                storedAt = map.OperandAddress(at);
+            } else if (stored != 0 && storedAt >= 0 && (info.mode == Absolute || info.mode == ZeroPage)) {
+                // The other byte of a pointer stored next to the first.
+                const int other = ImmediateInRegister(map, at, stored);
+                const int address = map.OperandAddress(at);
+                if (other >= 0 && address == storedAt + 1) consider(value, other);
+                if (other >= 0 && address == storedAt - 1) consider(other, value);
+            }
+            const char loaded = LoadedRegister(info);
+            if (loaded != 0 && loaded != reg && storedAt < 0) {
+                const int other = map.ImmediateAt(at);
+                if (Rank(reg) < Rank(loaded))
+                    consider(value, other);
+                else
+                    consider(other, value);
+                break;
+            }
+            if (loaded == reg && storedAt < 0) break;  // overwritten unused
+            at += info.length;
+        }
+    }
+    return entries;
+}
+
+}  // namespace korpel::analysis

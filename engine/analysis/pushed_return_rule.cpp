@@ -1,0 +1,40 @@
+#include <cstring>
+
+#include "entry_rules.h"
+#include "plausible_code.h"
+#include "register_values.h"
+
+namespace korpel::analysis {
+
+namespace {
+
+constexpr int kWindow = 6;  // instructions between the two pushes
+
+bool IsPha(const CodeMap& map, std::int64_t offset) { return std::strcmp(map.InfoAt(offset).mnemonic, "PHA") == 0; }
+
+}  // namespace
+
+std::vector<std::int64_t> PushedReturnEntries(const CodeMap& map, std::span<const std::int64_t> fresh) {
+    std::vector<std::int64_t> entries;
+    for (const std::int64_t second : fresh) {
+        if (!IsPha(map, second)) continue;
+        const int lo = ImmediateInRegister(map, second, 'A');
+        if (lo < 0) continue;
+        std::int64_t at = second;
+        for (int i = 0; i < kWindow; ++i) {
+            at = PreviousInstruction(map, at);
+            if (at < 0) break;
+            if (!IsPha(map, at)) continue;
+            const int hi = ImmediateInRegister(map, at, 'A');
+            if (hi >= 0) {
+                const std::int64_t entry = map.OffsetOf(((lo | hi << 8) + 1) & 0xFFFF);
+                if (entry >= 0 && map.RoleAt(entry) == Role::Unknown && PlausibleCode(map, entry))
+                    entries.push_back(entry);
+            }
+            break;
+        }
+    }
+    return entries;
+}
+
+}  // namespace korpel::analysis

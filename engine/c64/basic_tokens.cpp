@@ -1,0 +1,93 @@
+#include "basic_tokens.h"
+
+namespace korpel::c64 {
+
+namespace {
+
+// BASIC V2's keywords in token order, as the BASIC ROM's keyword table at
+// $A09E holds them. The ROM spells the power operator $AE with PETSCII's up
+// arrow, written here as '^' as ReadablePetscii writes that character.
+constexpr const char* kKeywords[kLastToken - kFirstToken + 1] = {
+    "END",  "FOR",   "NEXT",   "DATA", "INPUT#", "INPUT", "DIM",  "READ",    // $80
+    "LET",  "GOTO",  "RUN",    "IF",   "RESTORE", "GOSUB", "RETURN", "REM",  // $88
+    "STOP", "ON",    "WAIT",   "LOAD", "SAVE",   "VERIFY", "DEF", "POKE",    // $90
+    "PRINT#", "PRINT", "CONT", "LIST", "CLR",    "CMD",   "SYS",  "OPEN",    // $98
+    "CLOSE", "GET",  "NEW",    "TAB(", "TO",     "FN",    "SPC(", "THEN",    // $A0
+    "NOT",  "STEP",  "+",      "-",    "*",      "/",     "^",    "AND",     // $A8
+    "OR",   ">",     "=",      "<",    "SGN",    "INT",   "ABS",  "USR",     // $B0
+    "FRE",  "POS",   "SQR",    "RND",  "LOG",    "EXP",   "COS",  "SIN",     // $B8
+    "TAN",  "ATN",   "PEEK",   "LEN",  "STR$",   "VAL",   "ASC",  "CHR$",    // $C0
+    "LEFT$", "RIGHT$", "MID$", "GO",                                         // $C8
+};
+
+// Names of the control characters, after the key or colour each stands for
+// in the Commodore 64 User's Guide's CHR$ code table.
+struct ControlName {
+    std::uint8_t code;
+    const char* name;
+};
+
+constexpr ControlName kControlNames[] = {
+    {0x05, "wht"},   {0x08, "lock"},  {0x09, "unlock"}, {0x0D, "return"},       {0x0E, "lower"},
+    {0x11, "down"},  {0x12, "rvs on"}, {0x13, "home"},  {0x14, "del"},          {0x1C, "red"},
+    {0x1D, "right"}, {0x1E, "grn"},   {0x1F, "blu"},    {0x81, "orng"},         {0x85, "f1"},
+    {0x86, "f3"},    {0x87, "f5"},    {0x88, "f7"},     {0x89, "f2"},           {0x8A, "f4"},
+    {0x8B, "f6"},    {0x8C, "f8"},    {0x8D, "shift return"}, {0x8E, "upper"},  {0x90, "blk"},
+    {0x91, "up"},    {0x92, "rvs off"}, {0x93, "clr"},  {0x94, "inst"},         {0x95, "brn"},
+    {0x96, "lred"},  {0x97, "gry1"},  {0x98, "gry2"},   {0x99, "lgrn"},         {0x9A, "lblu"},
+    {0x9B, "gry3"},  {0x9C, "pur"},   {0x9D, "left"},   {0x9E, "yel"},          {0x9F, "cyn"},
+    {0xA0, "shift space"},
+};
+
+constexpr char kHex[] = "0123456789ABCDEF";
+
+}  // namespace
+
+const char* BasicKeyword(std::uint8_t token) {
+    if (token < kFirstToken || token > kLastToken) return nullptr;
+    return kKeywords[token - kFirstToken];
+}
+
+// The readable form of a PETSCII character, always plain ASCII:
+//   $20-$5B, $5D       as themselves ($41-$5A are the upper-case letters)
+//   $5C, $5E, $5F      {pound}, ^ (up arrow), {left arrow}
+//   $C1-$DA, $61-$7A   {shift-A} to {shift-Z}: a shifted letter
+//   $FF                {pi}
+//   control codes      {clr}, {rvs on}, {wht}, ... by name
+//   anything else      {$XX}: graphics and codes without a name
+// PETSCII has no braces, so a '{' always opens an escape.
+std::string ReadablePetscii(std::uint8_t c) {
+    if (c >= 0x20 && c <= 0x5D && c != 0x5C) return std::string(1, static_cast<char>(c));
+    if (c == 0x5C) return "{pound}";
+    if (c == 0x5E) return "^";
+    if (c == 0x5F) return "{left arrow}";
+    if ((c >= 0xC1 && c <= 0xDA) || (c >= 0x61 && c <= 0x7A))
+        return std::string("{shift-") + static_cast<char>('A' + (c & 0x1F) - 1) + "}";
+    if (c == 0xFF) return "{pi}";
+    for (const ControlName& control : kControlNames)
+        if (control.code == c) return std::string("{") + control.name + "}";
+    return std::string("{$") + kHex[c >> 4] + kHex[c & 15] + "}";
+}
+
+std::string DetokeniseLine(std::span<const std::uint8_t> text) {
+    std::string out;
+    bool quoted = false;
+    for (const std::uint8_t c : text) {
+        if (c == '"') quoted = !quoted;
+        const char* keyword = quoted ? nullptr : BasicKeyword(c);
+        if (keyword != nullptr) {
+            out += keyword;
+        } else if (!quoted && c >= 0x80 && c != 0xFF) {
+            // A token byte past the table: LIST would print garbage.
+            out += "{$";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+            out += '}';
+        } else {
+            out += ReadablePetscii(c);
+        }
+    }
+    return out;
+}
+
+}  // namespace korpel::c64

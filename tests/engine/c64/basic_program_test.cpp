@@ -1,0 +1,259 @@
+#include "c64/basic_program.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "c64/basic_tokens.h"
+#include "temp_dir.h"
+
+namespace korpel::c64 {
+namespace {
+
+using test::Bytes;
+
+// A tokenised program from its lines' texts, linked as BASIC links them.
+Bytes Program(const std::vector<std::pair<int, Bytes>>& lines, std::uint16_t load = 0x0801) {
+    Bytes body;
+    for (const auto& [number, text] : lines) {
+        const std::size_t next = load + body.size() + 4 + text.size() + 1;
+        body.push_back(static_cast<std::uint8_t>(next));
+        body.push_back(static_cast<std::uint8_t>(next >> 8));
+        body.push_back(static_cast<std::uint8_t>(number));
+        body.push_back(static_cast<std::uint8_t>(number >> 8));
+        body.insert(body.end(), text.begin(), text.end());
+        body.push_back(0);
+    }
+    body.push_back(0);
+    body.push_back(0);
+    return body;
+}
+
+Bytes Text(const std::string& ascii) { return Bytes(ascii.begin(), ascii.end()); }
+
+Bytes Sys(const std::string& argument) {
+    Bytes text{kSysToken};
+    for (char c : argument) text.push_back(static_cast<std::uint8_t>(c));
+    return text;
+}
+
+TEST(ParseBasicProgram, ReadsTheUsualStub) {
+    const Bytes body = {0x0B, 0x08, 0x0A, 0x00, 0x9E, 0x32, 0x30, 0x36, 0x31, 0x00, 0x00, 0x00};
+    const BasicProgram program = ParseBasicProgram(body, 0x0801);
+    ASSERT_EQ(program.lines.size(), 1u);
+    EXPECT_EQ(program.lines[0].offset, 0);
+    EXPECT_EQ(program.lines[0].length, 10u);
+    EXPECT_EQ(program.lines[0].number, 10);
+    EXPECT_EQ(program.lines[0].text, "10 SYS2061");  // as LIST shows it: no blank is stored
+    EXPECT_TRUE(program.terminated);
+    EXPECT_EQ(program.length, 12);
+    ASSERT_TRUE(program.sys);
+    EXPECT_EQ(*program.sys, 2061);
+    EXPECT_EQ(*program.sys, 0x0801 + program.length);
+}
+
+TEST(ParseBasicProgram, ReadsCc65sStubWithItsVersionAsLineNumber) {
+    // cl65 -t c64 of cc65 2.19: line 800.
+    const Bytes body = {0x0B, 0x08, 0x20, 0x03, 0x9E, 0x32, 0x30, 0x36, 0x31, 0x00, 0x00, 0x00, 0xA5, 0x01};
+    const BasicProgram program = ParseBasicProgram(body, 0x0801);
+    ASSERT_EQ(program.lines.size(), 1u);
+    EXPECT_EQ(program.lines[0].text, "800 SYS2061");
+    EXPECT_EQ(program.length, 12);
+    EXPECT_EQ(program.sys, 2061);
+}
+
+TEST(ParseBasicProgram, TakesTheSysArgumentsBasicAccepts) {
+    const struct {
+        const char* argument;
+        int target;  // -1: none
+    } cases[] = {
+        {"2061", 2061},       {" 2062", 2062},    {"(2064)", 2064},      {" ( 49152 )", 49152},
+        {"2 0 6 1", 2061},    {"49152:END", 49152}, {"49152,1,2", 49152}, {"(2064", 2064},
+        {"0", 0},             {"65535", 65535},   {"65536", -1},         {"", -1},
+        {"A", -1},            {"-1", -1},         {"99999999999", -1},   {"((((2061))))", 2061},
+    };
+    for (const auto& c : cases) {
+        const BasicProgram program = ParseBasicProgram(Program({{10, Sys(c.argument)}}), 0x0801);
+        ASSERT_EQ(program.lines.size(), 1u) << c.argument;
+        if (c.target < 0) {
+            EXPECT_FALSE(program.sys) << c.argument;
+        } else {
+            EXPECT_EQ(program.sys, c.target) << c.argument;
+        }
+    }
+}
+
+TEST(SysArgument, EvaluatesTokenisedArithmeticWithBasicsPrecedence) {
+    const struct {
+        Bytes text;
+        int target;
+    } cases[] = {
+        {{'2', '0', '4', '8', 0xAA, '1', '3'}, 2061},             // 2048+13
+        {{'4', '0', '9', '6', 0xAC, '2', 0xAA, '1'}, 8193},       // 4096*2+1
+        {{'1', 0xAA, '4', '0', '9', '6', 0xAC, '2'}, 8193},       // 1+4096*2
+        {{'(', '1', 0xAA, '1', ')', 0xAC, '3'}, 6},               // (1+1)*3
+        {{'9', 0xAD, '2'}, 4},                                    // 9/2, truncated
+        {{'1', 0xAD, '0'}, -1},                                   // division by zero
+        {{'1', 0xAB, '2'}, -1},                                   // negative
+        {{'1', 0xAA}, -1},                                        // operand missing
+        {{'1', 0xAA, 0xC2, '(', '4', '3', ')'}, -1},              // 1+PEEK(43)
+    };
+    for (const auto& c : cases) {
+        const auto target = SysArgument(c.text);
+        if (c.target < 0) {
+            EXPECT_FALSE(target) << DetokeniseLine(c.text);
+        } else {
+            EXPECT_EQ(target, c.target) << DetokeniseLine(c.text);
+        }
+    }
+}
+
+TEST(ParseBasicProgram, ListsEveryLineAndTakesTheFirstSysThatNamesAnAddress) {
+    Bytes print = {0x99, '"', 'H', 'I', 0x9E, '"'};  // PRINT"HI{yel}": SYS's byte inside quotes
+    Bytes rem = {0x8F, ' ', 0x9E, '1', '2'};          // REM SYS12
+    Bytes peek = {0x9E, 0xC2, '(', '4', '3', ')'};    // SYS PEEK(43)
+    const Bytes body = Program({{10, print}, {20, rem}, {30, peek}, {40, Sys("4096")}, {50, Sys("8192")}});
+    const BasicProgram program = ParseBasicProgram(body, 0x0801);
+    ASSERT_EQ(program.lines.size(), 5u);
+    EXPECT_EQ(program.lines[0].text, "10 PRINT\"HI{yel}\"");
+    EXPECT_EQ(program.lines[1].text, "20 REM SYS12");
+    EXPECT_EQ(program.lines[2].text, "30 SYSPEEK(43)");
+    EXPECT_EQ(program.lines[3].text, "40 SYS4096");
+    EXPECT_EQ(program.sys, 4096);
+    EXPECT_TRUE(program.terminated);
+    EXPECT_EQ(program.length, static_cast<std::int64_t>(body.size()));
+    std::int64_t offset = 0;
+    for (const BasicLine& line : program.lines) {
+        EXPECT_EQ(line.offset, offset);
+        offset += line.length;
+    }
+    EXPECT_EQ(offset + 2, program.length);
+}
+
+// Each case: the body, and how many lines stay BASIC.
+struct BrokenCase {
+    const char* what;
+    Bytes body;
+    std::size_t lines;
+    bool terminated;
+};
+
+TEST(ParseBasicProgram, EndsTheBasicPartWhereTheChainStopsMakingSense) {
+    const Bytes good = Program({{10, Sys("2061")}});  // 10 bytes of line, then 00 00
+    auto with = [](Bytes b, std::size_t at, std::uint8_t v) {
+        b[at] = v;
+        return b;
+    };
+    Bytes longLine(4, 0);
+    longLine.insert(longLine.end(), 300, 'A');
+    longLine.push_back(0);
+    longLine[0] = 0x31;  // a link past the text, so only the length is at fault
+    longLine[1] = 0x09;
+    Bytes noTerminator = good;
+    noTerminator.resize(10);
+    Bytes codeAfter = good;  // the link points at the bytes after the line: code, no end link
+    codeAfter.resize(10);
+    codeAfter.insert(codeAfter.end(), {0xA9, 0x05, 0x60});
+    Bytes secondBroken = Program({{10, Sys("2061")}, {20, Text("X")}});
+    secondBroken[10] = 0x01;  // second line's link points back to the first
+    secondBroken[11] = 0x08;
+    Bytes staleLink = Program({{10, Sys("2061")}, {20, Text("X")}});
+    staleLink[0] = 0x10;  // forward into the second line's text: still past the first line's $00
+    const BrokenCase cases[] = {
+        {"empty body", {}, 0, false},
+        {"one byte", {0x0B}, 0, false},
+        {"link only", {0x0B, 0x08}, 0, false},
+        {"link and number only", {0x0B, 0x08, 0x0A, 0x00}, 0, false},
+        {"end link alone", {0x00, 0x00, 0xA9, 0x00}, 0, false},
+        {"link backwards", with(good, 1, 0x07), 0, false},
+        {"link to the line itself", with(with(good, 0, 0x01), 1, 0x08), 0, false},
+        {"link into its own text", with(good, 0, 0x08), 0, false},
+        {"link outside the body", with(good, 1, 0xC0), 0, false},
+        {"link to the last byte", with(good, 0, 0x0C), 0, false},
+        {"no $00 in the text", {0x0B, 0x08, 0x0A, 0x00, 0x9E, 0x32, 0x30}, 0, false},
+        {"a line longer than LIST handles", longLine, 0, false},
+        {"no end link", noTerminator, 0, false},
+        {"code right after the line", codeAfter, 1, false},
+        {"second line links backwards", secondBroken, 1, false},
+        {"stale forward link", staleLink, 2, true},
+        {"the usual stub", good, 1, true},
+    };
+    for (const BrokenCase& c : cases) {
+        const BasicProgram program = ParseBasicProgram(c.body, 0x0801);
+        EXPECT_EQ(program.lines.size(), c.lines) << c.what;
+        EXPECT_EQ(program.terminated, c.terminated) << c.what;
+        std::int64_t covered = 0;
+        for (const BasicLine& line : program.lines) covered += line.length;
+        EXPECT_EQ(program.length, covered + (program.terminated ? 2 : 0)) << c.what;
+        EXPECT_LE(program.length, static_cast<std::int64_t>(c.body.size())) << c.what;
+    }
+}
+
+// Every cut of a real program and every load address: never more than the
+// body, the lines always a front part of the whole program's.
+TEST(ParseBasicProgram, StaysInsideEveryTruncationAndRandomBody) {
+    const Bytes whole = Program({{10, Text("\x99\"HELLO\"")}, {20, Sys(" 2100")}, {30, Text("\x80")}});
+    const BasicProgram full = ParseBasicProgram(whole, 0x0801);
+    ASSERT_EQ(full.lines.size(), 3u);
+    for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+        const Bytes part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+        const BasicProgram program = ParseBasicProgram(part, 0x0801);
+        EXPECT_LE(program.length, static_cast<std::int64_t>(cut));
+        ASSERT_LE(program.lines.size(), full.lines.size());
+        for (std::size_t i = 0; i < program.lines.size(); ++i) EXPECT_EQ(program.lines[i].text, full.lines[i].text);
+    }
+    for (std::uint32_t seed = 1; seed < 200; ++seed) {
+        Bytes body = test::RandomBytes(seed % 64, seed);
+        if (body.size() > 2 && seed % 2) {  // plausible first links, so the walk gets going
+            body[0] = static_cast<std::uint8_t>(seed);
+            body[1] = 0x08;
+        }
+        const BasicProgram program = ParseBasicProgram(body, 0x0801);
+        EXPECT_LE(program.length, static_cast<std::int64_t>(body.size()));
+    }
+    const BasicProgram high = ParseBasicProgram(Program({{1, Sys("1")}}, 0xFFF0), 0xFFF0);
+    EXPECT_EQ(high.lines.size(), 1u);
+}
+
+TEST(DetokeniseLine, ExpandsKeywordsOutsideQuotesAndMakesPetsciiReadable) {
+    const struct {
+        Bytes text;
+        const char* readable;
+    } cases[] = {
+        {{0x99, '"', 0x93, 'H', 0xC9, '"', ';'}, "PRINT\"{clr}H{shift-I}\";"},
+        {{0x99, '"', 0x99, 0x9E, '"', 0x99}, "PRINT\"{lgrn}{yel}\"PRINT"},
+        {{0x8B, 'A', 0xB2, '1', 0xA7, 0x89, '1', '0'}, "IFA=1THENGOTO10"},
+        {{0x81, 'I', 0xB2, '1', 0xA4, '9', 0xA9, '2'}, "FORI=1TO9STEP2"},
+        {{0x97, '5', '3', '2', '8', '0', ',', '0'}, "POKE53280,0"},
+        {{'A', 0xB2, '2', 0xAE, '3', 0xAA, 0xFF}, "A=2^3+{pi}"},
+        {{'"', 0x5C, 0x5E, 0x5F, 0x5B, 0x5D, 0x40, 0xA0, 0x61, 0x7B, 0x01, 0xFF, '"'},
+         "\"{pound}^{left arrow}[]@{shift space}{shift-A}{$7B}{$01}{pi}\""},
+        {{0xCC, 0xFE, 0xCB}, "{$CC}{$FE}GO"},
+        {{0x8F, ' ', 0x12, 'X'}, "REM {rvs on}X"},
+        {{'"', 0x0D, 0x8D, 0x0E, 0x8E}, "\"{return}{shift return}{lower}{upper}"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DetokeniseLine(c.text), c.readable);
+}
+
+TEST(BasicKeyword, CoversTheTokensEndToEnd) {
+    EXPECT_STREQ(BasicKeyword(0x80), "END");
+    EXPECT_STREQ(BasicKeyword(0x9E), "SYS");
+    EXPECT_STREQ(BasicKeyword(0xA0), "CLOSE");
+    EXPECT_STREQ(BasicKeyword(0xB4), "SGN");
+    EXPECT_STREQ(BasicKeyword(0xC7), "CHR$");
+    EXPECT_STREQ(BasicKeyword(0xCB), "GO");
+    EXPECT_EQ(BasicKeyword(0x7F), nullptr);
+    EXPECT_EQ(BasicKeyword(0xCC), nullptr);
+    for (int t = kFirstToken; t <= kLastToken; ++t) {
+        ASSERT_NE(BasicKeyword(static_cast<std::uint8_t>(t)), nullptr);
+        EXPECT_GT(std::string(BasicKeyword(static_cast<std::uint8_t>(t))).size(), 0u);
+    }
+    // Every byte value reads as plain printable ASCII.
+    for (int c = 0; c < 256; ++c) {
+        for (char ch : ReadablePetscii(static_cast<std::uint8_t>(c))) EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << c;
+    }
+}
+
+}  // namespace
+}  // namespace korpel::c64
