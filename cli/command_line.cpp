@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "analysis_options.h"
+#include "export/dialects.h"
 
 namespace korpel::cli {
 
@@ -35,6 +36,16 @@ bool SetOutput(CommandLine& line, const std::string& value, std::string& error) 
     return true;
 }
 
+bool SetSyntax(CommandLine& line, const std::string& value, std::string& error) {
+    if (!source::FindDialect(value)) {
+        error = "invalid argument '" + value + "' for '--syntax': one of " + source::DialectIds() + " expected";
+        return false;
+    }
+    line.syntax = value;
+    line.listing.Analyze = 1;
+    return true;
+}
+
 // The analysis options go through one function that knows them by name.
 template <const char* kName>
 bool Analysis(CommandLine& line, const std::string& value, std::string& error) {
@@ -46,9 +57,13 @@ constexpr char kAnalyze[] = "analyze", kEntry[] = "entry", kCode[] = "code", kDa
 
 const OptionEntry kOptions[] = {
     {"no-addresses", 0, nullptr, "leave out the address column",
-     [](CommandLine& line, const std::string&, std::string&) { return line.listing.ShowAddresses = 0, true; }},
+     [](CommandLine& line, const std::string&, std::string&) {
+         return line.listing.ShowAddresses = 0, line.columns = true;
+     }},
     {"no-raw-bytes", 0, nullptr, "leave out the raw-byte column",
-     [](CommandLine& line, const std::string&, std::string&) { return line.listing.ShowRawBytes = 0, true; }},
+     [](CommandLine& line, const std::string&, std::string&) {
+         return line.listing.ShowRawBytes = 0, line.columns = true;
+     }},
     {"no-comments", 0, nullptr, "leave out the comments naming C64 I/O registers",
      [](CommandLine& line, const std::string&, std::string&) { return line.comments = false, true; }},
     {kAnalyze, 0, nullptr,
@@ -66,6 +81,12 @@ const OptionEntry kOptions[] = {
      "with --analyze: write the labels to FILE for the\n"
      "VICE monitor (al C:c00e .L_C00E)",
      Analysis<kLabels>},
+    {"syntax", 0, "DIALECT",
+     "write source for the assembler DIALECT instead (acme,\n"
+     "64tass, ca65, dasm), analysed as with --analyze; its\n"
+     "first line is the command that assembles it back\n"
+     "to PROGRAM's exact bytes",
+     SetSyntax},
     {"output", 'o', "FILE",
      "write the listing to FILE instead; FILE is replaced\n"
      "only once the listing is complete",
@@ -215,6 +236,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
         return false;
     }
     line.program = operands[0];
+    if (!line.syntax.empty() && line.columns) {
+        error = "the options '--no-addresses' and '--no-raw-bytes' do not apply to '--syntax'";
+        return false;
+    }
+    if (!line.syntax.empty() && !line.labels.empty()) {
+        error = "the option '--labels' does not apply to '--syntax'";
+        return false;
+    }
     return CheckAnalysisOptions(line, error);
 }
 

@@ -16,6 +16,8 @@ struct CommandLine {
     std::string program;  // as typed
     std::string labels;   // --labels: where the VICE label file goes, empty for none
     bool hinted = false;  // --entry, --code or --data given
+    std::string syntax;   // --syntax: the dialect of the source to write; empty for the listing
+    bool columns = false; // --no-addresses or --no-raw-bytes given
 };
 
 // Reads the arguments after the program name with getopt_long: options and

@@ -14,6 +14,7 @@
 #include "listing_writer.h"
 #include "output_file.h"
 #include "program_file.h"
+#include "source_command.h"
 
 #ifndef KORPEL_VERSION
 #define KORPEL_VERSION "unknown"
@@ -73,6 +74,8 @@ int main(int argc, char** argv) {
             analysis::CheckHints(AnalysisOptionsOf(line.listing), program->LoadAddress(), program->BodyLength());
         if (!wrong.empty()) return UsageError(line.program + ": " + wrong);
     }
+
+    if (!line.syntax.empty()) return cli::WriteSourceOutput(line, *program, error) ? 0 : Fail(error);
 
     cli::OutputFile output;
     if (!line.output.empty() && !output.Open(line.output, error)) return Fail(error);

@@ -28,9 +28,9 @@ constexpr std::int64_t kMemoryStart = 0x1000;
 void Begin(const SourceShape& shape, std::string& out) {
     const std::int64_t room = 0xFFFF - kMemoryStart;
     const std::int64_t stackSize = std::min<std::int64_t>(0, room - (2 + shape.bodyLength));
-    PutLine(out, ".export __STACKSIZE__: absolute = " + std::to_string(stackSize),
-            "room for the whole file in the");
-    PutLine(out, ".export __STACKSTART__: absolute = $FFFF", "linker's \"none\" memory area");
+    out += "; The linker's \"none\" memory area, made large enough for the whole file\n";
+    PutLine(out, ".export __STACKSIZE__: absolute = " + std::to_string(stackSize));
+    PutLine(out, ".export __STACKSTART__: absolute = $FFFF");
     const std::string load = Hex(static_cast<unsigned>(shape.loadAddress), 4);
     PutLine(out, ".word " + load, "load address");
     PutLine(out, ".org " + load);

@@ -148,24 +148,19 @@ private:
     // otherwise the number.
     std::string Expression(int value, int digits) const {
         const Reference reference = program_.ReferenceFor(value);
-        if (reference.kind == Reference::Kind::Label) {
-            auto [first, last] = labelsByName_.equal_range(reference.name);
+        const bool label = reference.kind == Reference::Kind::Label;
+        if (reference.kind != Reference::Kind::Number) {
+            auto [first, last] = (label ? labelsByName_ : symbolsByName_).equal_range(reference.name);
             for (auto it = first; it != last; ++it) {
-                const int base = program_.labels[it->second].address;
+                const int base = label ? program_.labels[it->second].address : program_.symbols[it->second].address;
                 if (base + std::int64_t{reference.plus} != value) continue;
                 // 64tass keeps a zero-page name plus an offset in zero page,
                 // wrapping it; such a sum is written as the number.
                 if ((base < 0x100) != (value < 0x100)) break;
-                std::string text = labelNames_[it->second];
+                std::string text = (label ? labelNames_ : symbolNames_)[it->second];
                 if (reference.plus > 0) text += '+';
                 if (reference.plus != 0) text += std::to_string(reference.plus);
                 return text;
-            }
-        } else if (reference.kind == Reference::Kind::Symbol) {
-            auto [first, last] = symbolsByName_.equal_range(reference.name);
-            for (auto it = first; it != last; ++it) {
-                if (program_.symbols[it->second].address != value) continue;
-                return symbolNames_[it->second];
             }
         }
         return Hex(static_cast<unsigned>(value), digits);

@@ -13,6 +13,9 @@
 #include "round_trip.h"
 
 namespace korpel {
+namespace source {
+void PrintTo(const Dialect* dialect, std::ostream* out) { *out << dialect->name; }
+}  // namespace source
 namespace {
 
 using analysis::AnalysedProgram;
@@ -31,6 +34,20 @@ struct Case {
 Case Linear(std::string name, int loadAddress, Bytes body, bool undocumented = false) {
     AnalysedProgram program = test::LinearProgram(body, loadAddress, undocumented);
     return {std::move(name), loadAddress, std::move(body), std::move(program)};
+}
+
+// The analysis's own view of the body.
+Case Analysed(std::string name, int loadAddress, Bytes body, bool undocumented) {
+    analysis::AnalysisOptions options;
+    options.undocumented = undocumented;
+    AnalysedProgram program = analysis::Analyse(body, loadAddress, options);
+    return {std::move(name) + (undocumented ? " (6510)" : ""), loadAddress, std::move(body), std::move(program)};
+}
+
+Bytes ReadProgram(const std::string& path, int& loadAddress) {
+    const std::string file = test::ReadAll(path);
+    loadAddress = file.size() < 2 ? -1 : static_cast<unsigned char>(file[0]) | static_cast<unsigned char>(file[1]) << 8;
+    return file.size() < 2 ? Bytes() : Bytes(file.begin() + 2, file.end());
 }
 
 class SourceRoundTrip : public ::testing::TestWithParam<const Dialect*> {
@@ -233,18 +250,82 @@ TEST_P(SourceRoundTrip, Examples) {
     std::vector<Case> cases;
     for (const auto& entry : std::filesystem::directory_iterator(KORPEL_EXAMPLES_DIR)) {
         if (entry.path().extension() != ".prg") continue;
-        const std::string file = test::ReadAll(entry.path().string());
-        ASSERT_GE(file.size(), 2u);
-        const int load = static_cast<unsigned char>(file[0]) | static_cast<unsigned char>(file[1]) << 8;
-        cases.push_back(Linear(entry.path().filename().string(), load, Bytes(file.begin() + 2, file.end())));
+        int load = 0;
+        const Bytes body = ReadProgram(entry.path().string(), load);
+        ASSERT_GE(load, 0) << entry.path();
+        const std::string name = entry.path().filename().string();
+        cases.push_back(Linear(name, load, body));
+        for (bool undocumented : {false, true}) cases.push_back(Analysed(name, load, body, undocumented));
     }
     ASSERT_FALSE(cases.empty());
     Check(cases);
 }
 
+// C programs as cc65 builds them for the C64, at two optimisation levels.
+TEST_P(SourceRoundTrip, CompiledPrograms) {
+    if (std::system("command -v cl65 >/dev/null 2>&1") != 0) GTEST_SKIP() << "cl65 (Debian package cc65) missing";
+    test::TempDir dir;
+    std::vector<Case> cases;
+    for (const char* sample : {"hello", "sieve", "mandelbrot"}) {
+        const std::string c = std::string(KORPEL_CC65_SAMPLES "/") + sample + ".c";
+        if (!std::filesystem::exists(c)) continue;
+        std::filesystem::copy_file(c, dir.File(std::string(sample) + ".c"));
+        for (const char* optimise : {"-O", "-Oirs"}) {
+            const std::string prg = dir.File(std::string(sample) + optimise + ".prg");
+            const std::string command = "cd '" + dir.Path().string() + "' && cl65 -t c64 " + optimise + " -o '" + prg +
+                                        "' " + sample + ".c >/dev/null 2>&1";
+            ASSERT_EQ(std::system(command.c_str()), 0) << command;
+            int load = 0;
+            const Bytes body = ReadProgram(prg, load);
+            for (bool undocumented : {false, true})
+                cases.push_back(Analysed(std::string(sample) + optimise, load, body, undocumented));
+        }
+    }
+    ASSERT_FALSE(cases.empty()) << "no cc65 samples in " KORPEL_CC65_SAMPLES;
+    Check(cases);
+}
+
+// What the analysis makes of random bytes, with a BASIC line in front where
+// the load address calls for one, and of the same bodies with the
+// undocumented opcodes decoded.
+TEST_P(SourceRoundTrip, AnalysedRandomBodies) {
+    std::vector<Case> cases;
+    const struct {
+        int load;
+        std::size_t length;
+    } shapes[] = {{0x0801, 3000}, {0x0010, 240}, {0x0000, 1200}, {0xC000, 4096}, {0xFFF0, 4096},
+                  {0x1000, 1},    {0x0801, 0},   {0x0000, 0x10000}, {0x0801, 0x10000}};
+    std::uint32_t seed = 100;
+    for (const auto& shape : shapes) {
+        Bytes body = test::RandomBytes(shape.length, seed++);
+        if (shape.load == 0x0801 && body.size() > 13) {
+            const Bytes stub{0x0B, 0x08, 0x0A, 0x00, 0x9E, '2', '0', '6', '1', 0x00, 0x00, 0x00};
+            std::copy(stub.begin(), stub.end(), body.begin());
+        }
+        for (bool undocumented : {false, true})
+            cases.push_back(Analysed("random " + std::to_string(shape.length) + " at " + std::to_string(shape.load),
+                                     shape.load, body, undocumented));
+    }
+    Check(cases);
+}
+
+// Every opcode decoded as an instruction, the undocumented ones included,
+// at the edges of their operands.
+TEST_P(SourceRoundTrip, UndocumentedOpcodes) {
+    Bytes body;
+    for (int opcode = 0; opcode < 256; ++opcode)
+        for (std::uint8_t e : {0x00, 0xFF, 0x12})
+            body.insert(body.end(), {static_cast<std::uint8_t>(opcode), e, static_cast<std::uint8_t>(e ^ 0xFF), 0xEA});
+    std::vector<Case> cases;
+    for (int load : {0x0000, 0x0801, 0xC000, 0xFF00})
+        cases.push_back(Linear("undocumented at " + std::to_string(load), load, body, true));
+    cases.push_back(Linear("random 6510 code", 0x2000, test::RandomBytes(20000, 5), true));
+    Check(cases);
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialects, SourceRoundTrip, ::testing::ValuesIn(source::Dialects().begin(),
                                                                          source::Dialects().end()),
-                         [](const auto& info) { return "d" + std::string(info.param->id); });
+                         [](const auto& info) { return std::string(info.param->id); });
 
 }  // namespace
 }  // namespace korpel
