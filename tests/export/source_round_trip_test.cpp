@@ -170,7 +170,7 @@ TEST_P(SourceRoundTrip, Traps) {
         items.push_back(Code(43, 2, 0x79));
         items.push_back(Code(45, 1));
         cases.push_back({"clashing names", 0x1000, body,
-                         Program(0x1000, body, items, {{"lda", 0x1003, 3}, {"L_1000", 0x1000, 0}, {"l_1000", 0x1006, 6}},
+                         Program(0x1000, body, items, {{"L_1000", 0x1000, 0}, {"lda", 0x1003, 3}, {"l_1000", 0x1006, 6}},
                                  {{"A", 0x0061},
                                   {"x", 0x0078},
                                   {"Y", 0x0079},
