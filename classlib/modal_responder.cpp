@@ -10,6 +10,11 @@ ModalResponder* current = nullptr;
 
 }  // namespace
 
+std::optional<std::string> ModalResponder::AskFileNameAndType(const FileDialogRequest& request, int& filterIndex) {
+    filterIndex = request.filterIndex;
+    return AskFileName(request);
+}
+
 ModalResponder& CurrentModalResponder() {
     static QtModalResponder qt;
     return current ? *current : qt;

@@ -34,6 +34,7 @@ struct FileDialogRequest {
     std::string fileName;    // proposed name, may be a full path
     std::string filter;      // "Description|pattern;pattern|..."
     std::string defaultExt;  // without the dot
+    int filterIndex = 1;     // the file type shown first, counted from 1
 };
 
 // Answers every modal interaction: message boxes, file dialogs and modal
@@ -49,6 +50,10 @@ public:
 
     // The file chosen, as the dialog returns it; nothing when cancelled.
     virtual std::optional<std::string> AskFileName(const FileDialogRequest& request) = 0;
+
+    // The same, telling in `filterIndex` (from 1) the file type chosen; a
+    // responder that knows no types leaves the one the request shows first.
+    virtual std::optional<std::string> AskFileNameAndType(const FileDialogRequest& request, int& filterIndex);
 
     // Called with the form shown modally; returns once the form's
     // ModalResult is set.

@@ -39,6 +39,7 @@ class QtModalResponder : public ModalResponder {
 public:
     TModalResult AskMessage(const MessageRequest& request) override;
     std::optional<std::string> AskFileName(const FileDialogRequest& request) override;
+    std::optional<std::string> AskFileNameAndType(const FileDialogRequest& request, int& filterIndex) override;
     void RunModal(TForm& form) override;
 };
 

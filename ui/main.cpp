@@ -6,6 +6,7 @@
 #include "application.h"
 #include "device_comments.h"
 #include "disassemble.h"
+#include "export_source.h"
 #include "file_functions.h"
 #include "korpel_icon.h"
 #include "message_dlg.h"
@@ -65,6 +66,9 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     Open1 = NewItem(this, File1, "Open...", &TForm1::Open1Click);
     SaveAs1 = NewItem(this, File1, "Save As...", &TForm1::SaveAs1Click);
     SaveAs1->SetEnabled(false);
+    // "x", so that Exit keeps its "E".
+    ExportSource1 = NewItem(this, File1, "E&xport Source...", &TForm1::ExportSource1Click);
+    ExportSource1->SetEnabled(false);
     N1 = NewItem(this, File1, "-", nullptr);
     Exit1 = NewItem(this, File1, "Exit", &TForm1::Exit1Click);
 
@@ -105,6 +109,13 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     SaveDialog1->SetFilter("Text Files (.txt)|*.txt");
     SaveDialog1->SetOptions(ofOverwritePrompt);
 
+    // The file type chosen decides the dialect; the dialog keeps it and the
+    // name for the next export.
+    ExportDialog1 = new TSaveDialog(this);
+    ExportDialog1->SetTitle("Export Source");
+    ExportDialog1->SetFilter(ExportFilter());
+    ExportDialog1->SetOptions(ofOverwritePrompt);
+
     StatusBar1 = new TStatusBar(this);
     StatusBar1->SetParent(this);
     StatusBar1->SetBounds(0, 230, 417, 19);
@@ -118,20 +129,33 @@ void TForm1::FormCreate(TObject*) {
     ProgramDirectory = ExtractFilePath(ParamStr(0));
     ListingFile.emplace(ProgramDirectory + "tmp");
     if (ParamCount() == 1) {
-        if (korpel::LoadProgram(ProgramImage, ParamStr(1), ShowNoticeBox)) SaveAs1->SetEnabled(true);
+        if (korpel::LoadProgram(ProgramImage, ParamStr(1), ShowNoticeBox)) {
+            SaveAs1->SetEnabled(true);
+            ExportSource1->SetEnabled(true);
+        }
         RenderListing(*this);
     }
 }
 
 void TForm1::Open1Click(TObject*) {
     if (!OpenDialog1->Execute()) return;
-    if (korpel::LoadProgram(ProgramImage, OpenDialog1->FileName(), ShowNoticeBox)) SaveAs1->SetEnabled(true);
+    if (korpel::LoadProgram(ProgramImage, OpenDialog1->FileName(), ShowNoticeBox)) {
+        SaveAs1->SetEnabled(true);
+        ExportSource1->SetEnabled(true);
+    }
     RenderListing(*this);
 }
 
 void TForm1::SaveAs1Click(TObject*) {
     if (!SaveDialog1->Execute()) return;
     RichEdit1->Lines().SaveToFile(SaveDialog1->FileName());
+}
+
+void TForm1::ExportSource1Click(TObject*) {
+    if (!ProgramImage.IsLoaded()) return;
+    if (ExportDialog1->FileName().empty()) ExportDialog1->SetFileName(ExportNameFor(ProgramImage.FileName));
+    if (!ExportDialog1->Execute()) return;
+    ExportSource(ProgramImage, ListingOptions, DialectOfFilter(ExportDialog1->FilterIndex()), ExportDialog1->FileName());
 }
 
 void TForm1::ShowAddresses1Click(TObject*) {

@@ -26,10 +26,12 @@ public:
     TMenuItem* File1;
     TMenuItem* Open1;
     TMenuItem* SaveAs1;
+    TMenuItem* ExportSource1;
     TMenuItem* Exit1;
     TRichEdit* RichEdit1;
     TOpenDialog* OpenDialog1;
     TSaveDialog* SaveDialog1;
+    TSaveDialog* ExportDialog1;
     TMenuItem* Options1;
     TMenuItem* ShowAddresses1;
     TMenuItem* ShowRawBytes1;
@@ -46,6 +48,7 @@ public:
     void ShowRawBytes1Click(TObject* Sender);
     void FormClose(TObject* Sender, TCloseAction& Action);
     void SaveAs1Click(TObject* Sender);
+    void ExportSource1Click(TObject* Sender);
     void Commodore641Click(TObject* Sender);
     void None1Click(TObject* Sender);
     void About1Click(TObject* Sender);

@@ -54,6 +54,7 @@ TEST_F(WindowSettings, TheMenusHoldTheirItemsWithAccessKeysAndStartStates) {
         {{"File"}, "&File", true, false},
         {{"File", "Open..."}, "&Open...", true, false},
         {{"File", "Save As..."}, "&Save As...", false, false},
+        {{"File", "Export Source..."}, "E&xport Source...", false, false},
         {{"File", "Exit"}, "&Exit", true, false},
         {{"Options"}, "&Options", true, false},
         {{"Options", "Show Addresses"}, "&Show Addresses", true, true},
@@ -73,8 +74,8 @@ TEST_F(WindowSettings, TheMenusHoldTheirItemsWithAccessKeysAndStartStates) {
         EXPECT_EQ(action->isChecked(), item.checked);
     }
     const QList<QAction*> file = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"File"})->menu()->actions();
-    ASSERT_EQ(file.size(), 4);
-    EXPECT_TRUE(file[2]->isSeparator());
+    ASSERT_EQ(file.size(), 5);
+    EXPECT_TRUE(file[3]->isSeparator());
     EXPECT_EQ(Form1->MainMenu1->QtMenuBar()->actions().size(), 3);
 }
 

@@ -23,7 +23,13 @@ public:
     // The next message box is answered with this button.
     void Press(TMsgDlgBtn button) { presses_.push_back(button); }
     // The next file dialog returns this path, or is cancelled with nothing.
-    void Choose(std::optional<std::string> path) { choices_.push_back(std::move(path)); }
+    void Choose(std::optional<std::string> path) { Choose(std::move(path), 0); }
+    // The same with the file type chosen in the dialog, counted from 1 (0:
+    // the one it showed first).
+    void Choose(std::optional<std::string> path, int filterIndex) {
+        choices_.push_back(std::move(path));
+        types_.push_back(filterIndex);
+    }
     // Runs while a form is shown modally; it must set the form's ModalResult
     // (for instance by clicking its button). Without one the form is closed.
     std::function<void(TForm&)> onModal;
@@ -34,12 +40,14 @@ public:
 
     TModalResult AskMessage(const MessageRequest& request) override;
     std::optional<std::string> AskFileName(const FileDialogRequest& request) override;
+    std::optional<std::string> AskFileNameAndType(const FileDialogRequest& request, int& filterIndex) override;
     void RunModal(TForm& form) override;
 
 private:
     ModalResponder* previous_;
     std::deque<TMsgDlgBtn> presses_;
     std::deque<std::optional<std::string>> choices_;
+    std::deque<int> types_;
 };
 
 TModalResult ResultOf(TMsgDlgBtn button);
