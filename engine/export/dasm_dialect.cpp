@@ -1,7 +1,7 @@
 // dasm (Debian package dasm, 2.20): raw output (-f3) from an origin of $0000,
 // with the load address written as a word and the body placed by rorg, so an
-// empty body and one running past $FFFF come out exact. It has no
-// undocumented mnemonics; those opcodes are written as bytes.
+// empty body and one running past $FFFF come out exact. It takes its
+// undocumented mnemonics under the plain 6502.
 
 #include "export/dialect.h"
 #include "export/source_text.h"
@@ -47,7 +47,7 @@ extern const Dialect kDasmDialect = {
     .byteDirective = ".byte",
     .absolute = {".w", ""},
     .cpu = "processor 6502",
-    .undocumentedCpu = "",
+    .undocumentedCpu = "processor 6502",
     .reservedWords = kReserved,
     .command = Command,
     .refusal = Refusal,

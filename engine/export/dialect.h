@@ -34,7 +34,7 @@ struct Dialect {
     std::string_view byteDirective;
     WidthForce absolute;          // an address below $100 in an absolute mode
     std::string_view cpu;              // the line that selects the plain 6502, if one is needed
-    std::string_view undocumentedCpu;  // the line that switches the undocumented opcodes on
+    std::string_view undocumentedCpu;  // the same with the undocumented opcodes on
     std::span<const std::string_view> reservedWords;  // names it would misread, besides the mnemonics
 
     // The command that turns the source back into the program file, with

@@ -50,7 +50,7 @@ public:
         : program_(program), body_(body), dialect_(dialect), options_(options), names_(dialect) {
         shape_.loadAddress = program.loadAddress & 0xFFFF;
         shape_.bodyLength = static_cast<std::int64_t>(body.size());
-        shape_.undocumented = program.undocumented && !dialect.undocumentedCpu.empty();
+        shape_.undocumented = program.undocumented;
     }
 
     std::string Refusal() const { return dialect_.refusal(shape_); }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "cpu/opcode_info.h"
 #include "export/dialects.h"
 #include "round_trip.h"
 
@@ -321,6 +322,17 @@ TEST_P(SourceRoundTrip, UndocumentedOpcodes) {
         cases.push_back(Linear("undocumented at " + std::to_string(load), load, body, true));
     cases.push_back(Linear("random 6510 code", 0x2000, test::RandomBytes(20000, 5), true));
     Check(cases);
+
+    // Each opcode the dialect has a mnemonic for is written with it.
+    const std::string text = test::SourceOf(cases[1].program, cases[1].body, dialect());
+    for (int opcode = 0; opcode < 256; ++opcode) {
+        const char* own = UndocumentedMnemonic(static_cast<std::uint8_t>(opcode), dialect().assembler);
+        if (DecodeOpcode(static_cast<std::uint8_t>(opcode), false).IsInstruction() || !own) continue;
+        std::string upper = "        ";
+        for (const char* c = own; *c; ++c) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+        EXPECT_TRUE(text.find(upper + " ") != std::string::npos || text.find(upper + "\n") != std::string::npos)
+            << "opcode " << opcode << " " << own;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, SourceRoundTrip, ::testing::ValuesIn(source::Dialects().begin(),
