@@ -47,6 +47,7 @@ void FindCode(CodeMap& map, const std::vector<std::int64_t>& entries) {
             std::vector<FoundEntry> found = VectorEntries(map, fresh);
             for (const FoundEntry& e : PushedReturnEntries(map, fresh)) found.push_back(e);
             for (const FoundEntry& e : ImmediatePairEntries(map, fresh)) found.push_back(e);
+            for (const FoundEntry& e : SplitTableEntries(map, fresh)) found.push_back(e);
             std::vector<std::int64_t> more;
             for (const FoundEntry& e : found) more.push_back(e.entry);
             fresh = Trace(map, more);

@@ -33,4 +33,9 @@ std::vector<FoundEntry> ImmediatePairEntries(const CodeMap& map, std::span<const
 // LDA #<x-1, PHA: the entry is the value plus one.
 std::vector<FoundEntry> PushedReturnEntries(const CodeMap& map, std::span<const std::int64_t> fresh);
 
+// Routines in a pair of tables, low bytes in one, high bytes in the other,
+// read with the same index into a pointer (LDA lo,X STA p LDA hi,X STA p+1)
+// or pushed for an RTS (LDA hi,X PHA LDA lo,X PHA: each entry plus one).
+std::vector<FoundEntry> SplitTableEntries(const CodeMap& map, std::span<const std::int64_t> fresh);
+
 }  // namespace korpel::analysis

@@ -81,6 +81,14 @@ TEST_F(AnalysisRules, EachRuleFindsCodeNoPathReaches) {
          "  jsr print\n  !text \"HI\",0\n  rts\nprint pla\n  sta $fb\n  pla\n  sta $fc\n  rts\n",
          {0x1000, 0x1006, 0x1007}, {0x1003, 0x1004, 0x1005}},
         {"a clean run that nothing calls", "  rts\ndead inc $d020\n  dec $d021\n  rts\n", {0x1001, 0x1004, 0x1007}, {}},
+        {"split tables of routine addresses read into a pointer",
+         "  ldx #1\n  lda lo,x\n  sta $fb\n  lda hi,x\n  sta $fc\n  jmp ($00fb)\nlo !byte <one, <two\nhi !byte >one, >two\n"
+         "one inc $d020\n  rts\ntwo dec $d020\n  rts\n",
+         {0x1013, 0x1017}, {0x100F, 0x1011}},
+        {"split tables pushed for an RTS",
+         "  ldx #0\n  lda hi,x\n  pha\n  lda lo,x\n  pha\n  rts\nlo !byte <(one-1), <(two-1)\nhi !byte >(one-1), >(two-1)\n"
+         "one inc $d020\n  rts\ntwo dec $d020\n  rts\n",
+         {0x100F, 0x1013}, {0x100B, 0x100D}},
         {"a table of routine addresses",
          "  lda table\n  rts\ntable !word one, two\none inc $d020\n  rts\ntwo dec $d020\n  rts\n",
          {0x1008, 0x100C}, {0x1004, 0x1005, 0x1006, 0x1007}},
