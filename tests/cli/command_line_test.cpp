@@ -81,6 +81,7 @@ TEST(ParseCommandLine, SaysWhatIsWrongWithAUsageError) {
         {{"a.prg", "-o"}, "option '-o' requires an argument"},
         {{"-o", "x", "-o", "y", "a.prg"}, "more than one output file given"},
         {{"--output=", "a.prg"}, "the output file name is empty"},
+        {{""}, "the program file name is empty"},
         {{"--output"}, "option '--output' requires an argument"},
         {{"a.prg", "--outp"}, "option '--output' requires an argument"},
         {{"--no-comments=yes", "a.prg"}, "option '--no-comments' doesn't allow an argument"},
