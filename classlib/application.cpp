@@ -1,8 +1,17 @@
 #include "application.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
 #include <QApplication>
 #include <QEventLoop>
+#include <QSocketNotifier>
+#include <QWidget>
 
+#include "event_dispatch.h"
 #include "exceptions.h"
 #include "file_functions.h"
 #include "form.h"
@@ -17,6 +26,26 @@ namespace {
 std::string BaseName(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A signal handler may do next to nothing; it hands the signal to the event
+// loop through this pipe.
+int signalPipe[2] = {-1, -1};
+volatile std::sig_atomic_t signalWaiting = 0;
+
+void OnEndingSignal(int signal) {
+    if (signalWaiting) {
+        // The loop has not come round to the first one: the program is stuck,
+        // and the user insists.
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
+    signalWaiting = signal;
+    const int savedErrno = errno;
+    const unsigned char byte = static_cast<unsigned char>(signal);
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+    errno = savedErrno;
 }
 
 }  // namespace
@@ -38,6 +67,7 @@ TApplication::TApplication(std::vector<std::string> params, std::string exeName)
 }
 
 TApplication::~TApplication() {
+    delete signalNotifier_;
     DestroyComponents();
     if (Application == this) Application = nullptr;
 }
@@ -70,6 +100,50 @@ void TApplication::Run() {
 void TApplication::Terminate() {
     terminated_ = true;
     if (loop_) loop_->exit(0);
+}
+
+void TApplication::EndOnSignals(std::initializer_list<int> endings) {
+    if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    if (!signalNotifier_) {
+        signalNotifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read);
+        QObject::connect(signalNotifier_, &QSocketNotifier::activated, [this] {
+            unsigned char byte = 0;
+            if (::read(signalPipe[0], &byte, 1) == 1) EndBySignal(byte);
+        });
+    }
+    for (int signal : endings) {
+        struct sigaction action {};
+        if (::sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) continue;
+        action = {};
+        action.sa_handler = OnEndingSignal;
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+void TApplication::EndBySignal(int signal) {
+    if (endingSignal_ == 0) endingSignal_ = signal;
+    Dispatch([this] {
+        // Each modal box ends as its close box would end it, so the handlers
+        // that opened them return before the main form goes. A form shown
+        // modally stays up until its loop has returned; then the one below
+        // it is left to that return.
+        QWidget* closed = nullptr;
+        while (QWidget* modal = QApplication::activeModalWidget()) {
+            if (modal == closed || (mainForm_ && modal == mainForm_->QtWindow())) break;
+            modal->close();
+            closed = modal;
+        }
+        if (mainForm_) {
+            TCloseQueryEvent query = std::move(mainForm_->OnCloseQuery);
+            mainForm_->OnCloseQuery = nullptr;
+            mainForm_->Close();
+            mainForm_->OnCloseQuery = std::move(query);
+        }
+    });
+    // Whatever the close event said, the run ends.
+    Terminate();
 }
 
 void TApplication::ShowException(const std::exception& error) {

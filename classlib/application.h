@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 
 class QApplication;
 class QEventLoop;
+class QSocketNotifier;
 
 namespace korpel::classlib {
 
@@ -54,6 +56,16 @@ public:
     void Terminate();
     bool Terminated() const { return terminated_; }
 
+    // On any of `endings` the run ends through the main form's close without
+    // its close query (the user or the system asked to end): open modal boxes
+    // are closed, then the close event runs and the loop returns. A signal
+    // the program was started with ignored stays ignored; a second one while
+    // the first is still waiting for the loop ends the process at once.
+    void EndOnSignals(std::initializer_list<int> endings);
+    // The signal that ended the run, or 0; the host may raise it again once
+    // it has cleaned up, so its parent sees how it ended.
+    int EndingSignal() const { return endingSignal_; }
+
     // An error box captioned with the title: the exception's message, its
     // detail where it has one, and an OK button.
     void ShowException(const std::exception& error);
@@ -66,6 +78,8 @@ public:
     const std::vector<std::string>& Params() const { return params_; }
 
 private:
+    void EndBySignal(int signal);
+
     std::unique_ptr<QApplication> ownApplication_;
     std::vector<std::string> params_;
     std::string exeName_;
@@ -74,6 +88,8 @@ private:
     TForm* mainForm_ = nullptr;
     QEventLoop* loop_ = nullptr;
     bool terminated_ = false;
+    QSocketNotifier* signalNotifier_ = nullptr;
+    int endingSignal_ = 0;
 };
 
 // The one application object, while it exists.

@@ -113,8 +113,12 @@ const char* const kUsageHead =
 
 const char* const kUsageTail =
     "\n"
+    "With PROGRAM -, read the program from standard input (a file or a pipe).\n"
+    "\n"
     "Exit status: 0 on success, 1 when PROGRAM cannot be read or the listing\n"
-    "cannot be written completely, 2 for a usage error.\n";
+    "cannot be written completely, 2 for a usage error.\n"
+    "\n"
+    "Report bugs to the Korpel project as its README.md says under \"Reporting bugs\".\n";
 
 constexpr std::size_t kHelpColumn = 23;
 
@@ -235,6 +239,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
         error = "extra operand '" + operands[1] + "'";
         return false;
     }
+    if (operands[0].empty()) {
+        error = "the program file name is empty";
+        return false;
+    }
     line.program = operands[0];
     if (!line.syntax.empty() && line.columns) {
         error = "the options '--no-addresses' and '--no-raw-bytes' do not apply to '--syntax'";
@@ -245,6 +253,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
         return false;
     }
     return CheckAnalysisOptions(line, error);
+}
+
+std::string VersionText(const std::string& version) {
+    return "korpel-list (Korpel) " + version +
+           "\n"
+           "Copyright (C) 2026 the Korpel authors.\n"
+           "Korpel is entirely free of charge: use it, pass it on and help to improve it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 }  // namespace korpel::cli

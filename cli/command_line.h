@@ -30,4 +30,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
 // The --help text, built from the same table as the parser.
 std::string UsageText();
 
+// The --version text: the version, the copyright and the terms.
+std::string VersionText(const std::string& version);
+
 }  // namespace korpel::cli

@@ -1,6 +1,9 @@
 // korpel-list: the listing of a program file on standard output or in a
 // file, byte for byte what the windows show, for scripts and diffs.
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -27,6 +30,15 @@ constexpr const char* kName = "korpel-list";
 int Fail(const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", kName, message.c_str());
     return 1;
+}
+
+// Text on standard output; a full disk or a closed pipe is a failure here
+// as anywhere.
+int Print(const std::string& text) {
+    errno = 0;
+    if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0 || std::ferror(stdout))
+        return Fail(std::string("standard output: ") + std::strerror(errno != 0 ? errno : EIO));
+    return 0;
 }
 
 int UsageError(const std::string& message) {
@@ -57,23 +69,29 @@ int main(int argc, char** argv) {
     CommandLine line;
     std::string error;
     if (!cli::ParseCommandLine(args, line, error)) return UsageError(error);
-    if (line.action == CommandLine::Action::Help) {
-        std::fputs(cli::UsageText().c_str(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
-    }
-    if (line.action == CommandLine::Action::Version) {
-        std::printf("%s (Korpel) %s\n", kName, KORPEL_VERSION);
-        return std::fflush(stdout) == 0 ? 0 : 1;
-    }
+    if (line.action == CommandLine::Action::Help) return Print(cli::UsageText());
+    if (line.action == CommandLine::Action::Version) return Print(cli::VersionText(KORPEL_VERSION));
 
     Notice failure;
-    std::optional<ProgramFile> program = ProgramFile::Open(line.program, failure);
+    std::optional<ProgramFile> program =
+        line.program == "-" ? ProgramFile::OpenStandardInput(failure) : ProgramFile::Open(line.program, failure);
     if (!program) return Fail(failure.detail);
     if (line.listing.Analyze) {
         const std::string wrong =
             analysis::CheckHints(AnalysisOptionsOf(line.listing), program->LoadAddress(), program->BodyLength());
         if (!wrong.empty()) return UsageError(line.program + ": " + wrong);
     }
+
+    // The listing must never take the program's place, however either is
+    // named (a link, another path, the shell's >>).
+    if (!line.output.empty() && program->SameFileAs(line.output))
+        return Fail(line.output + ": the output file is the program file");
+    if (line.output.empty() && program->SameFileAs(STDOUT_FILENO))
+        return Fail("standard output is the program file");
+    if (!line.labels.empty() && program->SameFileAs(line.labels))
+        return Fail(line.labels + ": the label file is the program file");
+    if (!line.labels.empty() && line.labels == line.output)
+        return Fail(line.labels + ": the label file is the output file");
 
     if (!line.syntax.empty()) return cli::WriteSourceOutput(line, *program, error) ? 0 : Fail(error);
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,21 @@ namespace korpel::cli {
 namespace {
 
 std::string Reason(const std::string& path, int error) { return path + ": " + std::strerror(error); }
+
+// The name the text grows under, beside the target so the final rename
+// stays on one file system: the target's name and a unique suffix, the name
+// cut short where the suffix would take it past what the directory allows.
+std::string TemporaryPattern(const std::string& path) {
+    const std::string suffix = ".korpel-XXXXXX";
+    const std::size_t slash = path.find_last_of('/');
+    const std::string head = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    std::string base = path.substr(head.size());
+    long nameMax = ::pathconf(head.empty() ? "." : head.c_str(), _PC_NAME_MAX);
+    if (nameMax <= 0) nameMax = NAME_MAX;
+    const std::size_t room = static_cast<std::size_t>(nameMax) > suffix.size() ? nameMax - suffix.size() : 0;
+    if (base.size() > room) base.resize(room);
+    return head + base + suffix;
+}
 
 }  // namespace
 
@@ -36,9 +52,9 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
         return true;
     }
 
-    std::vector<char> pattern(path.begin(), path.end());
-    const char suffix[] = ".korpel-XXXXXX";
-    pattern.insert(pattern.end(), suffix, suffix + sizeof suffix);
+    const std::string name = TemporaryPattern(path);
+    std::vector<char> pattern(name.begin(), name.end());
+    pattern.push_back('\0');
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
         error = Reason(path, errno);

@@ -1,6 +1,7 @@
 #include "source_command.h"
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "command_line.h"
@@ -14,7 +15,13 @@ namespace korpel::cli {
 
 bool WriteSourceOutput(const CommandLine& line, ProgramFile& program, std::string& error) {
     const source::Dialect& dialect = *source::FindDialect(line.syntax);
-    std::vector<std::uint8_t> body(static_cast<std::size_t>(program.BodyLength()));
+    std::vector<std::uint8_t> body;
+    try {
+        body.resize(static_cast<std::size_t>(program.BodyLength()));
+    } catch (const std::bad_alloc&) {
+        error = line.program + ": the body is too large to hold in memory";
+        return false;
+    }
     for (std::size_t done = 0; done < body.size();) {
         Notice failure;
         const auto read = program.ReadBody(body.data() + done, body.size() - done, failure);

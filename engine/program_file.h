@@ -14,8 +14,20 @@ namespace korpel {
 // loader and the streaming command-line tool read through it.
 class ProgramFile {
 public:
-    // Opens `path`; on failure returns nothing and fills `failure`.
+    // Opens `path`; on failure returns nothing and fills `failure`. Only a
+    // regular file is taken: a named FIFO or a device is refused.
     static std::optional<ProgramFile> Open(const std::string& path, Notice& failure);
+
+    // The program on standard input, named "-" in messages: a regular file
+    // from its current offset, or a pipe (or socket), which is first copied
+    // to an unnamed temporary file so its size is known before the listing
+    // starts. A terminal or other device is refused.
+    static std::optional<ProgramFile> OpenStandardInput(Notice& failure);
+
+    // Whether `fd`, or the file `path` leads to, is the file being read: the
+    // same device and inode, however it was named.
+    bool SameFileAs(int fd) const;
+    bool SameFileAs(const std::string& path) const;
 
     ProgramFile(ProgramFile&& other) noexcept;
     ProgramFile& operator=(ProgramFile&&) = delete;
@@ -34,6 +46,9 @@ public:
 
 private:
     ProgramFile(int fd, std::string path, std::int64_t fileSize, std::int32_t loadAddress);
+    // Checks the open `fd` (taking it over) and reads the load address;
+    // `size` is how many bytes are left to read.
+    static std::optional<ProgramFile> Start(int fd, const std::string& path, std::int64_t size, Notice& failure);
 
     int fd_;
     std::string path_;

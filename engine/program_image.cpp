@@ -36,7 +36,7 @@ bool LoadProgram(ProgramImage& image, const std::string& fileName, const ShowNot
     } catch (const std::bad_alloc&) {
         return fail({"Out of Memory!", "File Error",
                      fileName + ": its body of " + std::to_string(length) +
-                         " bytes cannot be held in memory; the file was not loaded."});
+                         " bytes cannot be held in memory, so the file was not loaded"});
     }
 
     std::size_t done = 0;

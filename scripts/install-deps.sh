@@ -4,11 +4,20 @@
 set -euo pipefail
 
 packages=(
+  # build
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libqscintilla2-qt6-dev libgl-dev
+  # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fontconfig fonts-dejavu-core
-  cc65 acme 64tass dasm hyperfine time python3
+  hyperfine time python3
+  # fuzzing
+  clang libclang-rt-14-dev
+  # assemblers the round trips check against
+  cc65
+  acme
+  64tass
+  dasm
 )
 
 missing=()

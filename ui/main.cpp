@@ -42,9 +42,9 @@ void RenderListing(TForm1& form) {
     korpel::Disassemble(ProgramImage, ListingOptions, comments, *ListingFile, view, ShowNoticeBox);
 }
 
-// Flips a column's check mark and its flag in the same step, so the two
+// Flips an option's check mark and its flag in the same step, so the two
 // never disagree.
-void ToggleColumn(TMenuItem& item, int& flag) {
+void ToggleOption(TMenuItem& item, int& flag) {
     const bool on = !item.Checked();
     item.SetChecked(on);
     flag = on ? 1 : 0;
@@ -85,6 +85,9 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     None1 = NewItem(this, AutoComment1, "Off", &TForm1::None1Click);
     None1->SetRadioItem(true);
     None1->SetGroupIndex(1);
+    N2 = NewItem(this, Options1, "-", nullptr);
+    AnalyzeCode1 = NewItem(this, Options1, "Analyze Code and Data", &TForm1::AnalyzeCode1Click);
+    Undocumented1 = NewItem(this, Options1, "Undocumented Opcodes", &TForm1::Undocumented1Click);
 
     Help1 = NewItem(this, bar, "Help", nullptr);
     About1 = NewItem(this, Help1, "About...", &TForm1::About1Click);
@@ -159,12 +162,12 @@ void TForm1::ExportSource1Click(TObject*) {
 }
 
 void TForm1::ShowAddresses1Click(TObject*) {
-    ToggleColumn(*ShowAddresses1, ListingOptions.ShowAddresses);
+    ToggleOption(*ShowAddresses1, ListingOptions.ShowAddresses);
     RenderListing(*this);
 }
 
 void TForm1::ShowRawBytes1Click(TObject*) {
-    ToggleColumn(*ShowRawBytes1, ListingOptions.ShowRawBytes);
+    ToggleOption(*ShowRawBytes1, ListingOptions.ShowRawBytes);
     RenderListing(*this);
 }
 
@@ -175,6 +178,16 @@ void TForm1::Commodore641Click(TObject*) {
 
 void TForm1::None1Click(TObject*) {
     None1->SetChecked(true);
+    RenderListing(*this);
+}
+
+void TForm1::AnalyzeCode1Click(TObject*) {
+    ToggleOption(*AnalyzeCode1, ListingOptions.Analyze);
+    RenderListing(*this);
+}
+
+void TForm1::Undocumented1Click(TObject*) {
+    ToggleOption(*Undocumented1, ListingOptions.Undocumented);
     RenderListing(*this);
 }
 
@@ -194,6 +207,8 @@ void TForm1::FormClose(TObject*, TCloseAction&) {
     // The working file in use, which is ProgramDirectory + "tmp" unless it
     // had to move. A "tmp" this run never wrote is not ours to delete.
     if (ListingFile && ListingFile->Written()) DeleteFile(ListingFile->Path());
+    // A handler still unwinding from a box closed by a signal renders no more.
+    ListingFile.reset();
 }
 
 }  // namespace korpel::ui

@@ -39,6 +39,9 @@ public:
     TMenuItem* AutoComment1;
     TMenuItem* Commodore641;
     TMenuItem* None1;
+    TMenuItem* N2;
+    TMenuItem* AnalyzeCode1;
+    TMenuItem* Undocumented1;
     TStatusBar* StatusBar1;
     TMenuItem* Help1;
     TMenuItem* About1;
@@ -51,6 +54,8 @@ public:
     void ExportSource1Click(TObject* Sender);
     void Commodore641Click(TObject* Sender);
     void None1Click(TObject* Sender);
+    void AnalyzeCode1Click(TObject* Sender);
+    void Undocumented1Click(TObject* Sender);
     void About1Click(TObject* Sender);
     void Exit1Click(TObject* Sender);
     void FormCloseQuery(TObject* Sender, bool& CanClose);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "cpu/opcode_info.h"
@@ -65,6 +66,7 @@ private:
     void Instruction(const Item& item);
     void DataLines(const Item& item);
     std::string Operand(int address, int digits) const;
+    std::string ImmediateOperand(const Item& item, std::uint8_t value) const;
     bool WritesUndocumentedMnemonic(const Item& item) const;
 
     const AnalysedProgram& program_;
@@ -162,6 +164,19 @@ std::string Writer::Operand(int address, int digits) const {
     return out;
 }
 
+std::string Writer::ImmediateOperand(const Item& item, std::uint8_t value) const {
+    if (item.pointer >= 0) {
+        const Reference ref = program_.ReferenceFor(item.pointer);
+        if (ref.kind == Reference::Kind::Label && ref.plus == 0) {
+            std::string out = item.pointerHigh ? "#>" : "#<";
+            if (item.pointerDelta == 0) return out + ref.name;
+            return out + "(" + ref.name + (item.pointerDelta < 0 ? "-" : "+") +
+                   std::to_string(std::abs(item.pointerDelta)) + ")";
+        }
+    }
+    return "#$" + std::string{kHex[value >> 4], kHex[value & 15]};
+}
+
 void Writer::Instruction(const Item& item) {
     const std::size_t at = static_cast<std::size_t>(item.offset);
     const std::uint8_t opcode = body_[at];
@@ -190,7 +205,7 @@ void Writer::Instruction(const Item& item) {
     switch (info.mode) {
         case Accumulator:
         case Implied: break;
-        case Immediate: operand = "#$" + std::string{kHex[lo >> 4], kHex[lo & 15]}; break;
+        case Immediate: operand = ImmediateOperand(item, lo); break;
         case ZeroPage: operand = Operand(lo, 2); break;
         case ZeroPageX: operand = Operand(lo, 2) + ",X"; break;
         case ZeroPageY: operand = Operand(lo, 2) + ",Y"; break;

@@ -44,10 +44,20 @@ void FindCode(CodeMap& map, const std::vector<std::int64_t>& entries) {
     std::vector<std::int64_t> fresh = Trace(map, entries);
     auto followRules = [&] {
         while (!fresh.empty()) {
-            std::vector<std::int64_t> more = VectorEntries(map, fresh);
-            for (std::int64_t e : PushedReturnEntries(map, fresh)) more.push_back(e);
-            for (std::int64_t e : ImmediatePairEntries(map, fresh)) more.push_back(e);
+            std::vector<FoundEntry> found = VectorEntries(map, fresh);
+            for (const FoundEntry& e : PushedReturnEntries(map, fresh)) found.push_back(e);
+            for (const FoundEntry& e : ImmediatePairEntries(map, fresh)) found.push_back(e);
+            for (const FoundEntry& e : SplitTableEntries(map, fresh)) found.push_back(e);
+            std::vector<std::int64_t> more;
+            for (const FoundEntry& e : found) more.push_back(e.entry);
             fresh = Trace(map, more);
+            for (const FoundEntry& e : found) {
+                if (map.RoleAt(e.entry) != Role::Opcode) continue;
+                map.MarkPointedAt(e.entry);
+                const int address = map.AddressOf(e.entry);
+                if (e.lowLoad >= 0) map.SetImmediatePointer(e.lowLoad, {address, false, e.delta});
+                if (e.highLoad >= 0) map.SetImmediatePointer(e.highLoad, {address, true, e.delta});
+            }
         }
     };
     followRules();
@@ -64,8 +74,11 @@ void FindCode(CodeMap& map, const std::vector<std::int64_t>& entries) {
     constexpr int kRounds = 4;
     for (int round = 0; round < kRounds; ++round) {
         bool found = false;
-        fresh = Trace(map, AddressTableEntries(map));
+        const std::vector<std::int64_t> tabled = AddressTableEntries(map);
+        fresh = Trace(map, tabled);
         found = !fresh.empty();
+        for (std::int64_t e : tabled)
+            if (map.RoleAt(e) == Role::Opcode) map.MarkPointedAt(e);
         followRules();
         for (std::int64_t at = NextCleanRun(map, 0); at >= 0; at = NextCleanRun(map, at + 1)) {
             const std::int64_t start[] = {at};
@@ -91,7 +104,14 @@ std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> bo
     while (o < map.Size()) {
         if (map.RoleAt(o) == Role::Opcode) {
             const OpcodeInfo& info = map.InfoAt(o);
-            items.push_back({o, static_cast<std::uint32_t>(info.length), ItemKind::Instruction, map.OperandAddress(o), {}});
+            Item item{o, static_cast<std::uint32_t>(info.length), ItemKind::Instruction, map.OperandAddress(o), {}};
+            auto pointer = map.ImmediatePointers().find(o);
+            if (pointer != map.ImmediatePointers().end()) {
+                item.pointer = pointer->second.address;
+                item.pointerHigh = pointer->second.high;
+                item.pointerDelta = pointer->second.delta;
+            }
+            items.push_back(std::move(item));
             o += info.length;
             continue;
         }

@@ -38,6 +38,10 @@ struct Item {
     std::int32_t target = -1;   // Instruction: the address its operand names (a branch's
                                 // target), -1 for none (implied, accumulator, immediate)
     std::string comment;        // without the "; ": BASIC text, readable PETSCII, a note
+    std::int32_t pointer = -1;  // Instruction with an immediate that is one byte of the
+                                // address of code in the body (LDA #<L_C020): that address
+    bool pointerHigh = false;   // the immediate is the high byte, else the low
+    int pointerDelta = 0;       // the immediate's byte is of pointer + pointerDelta (RTS: -1)
 };
 
 // A name for an address inside the body, written at the item that starts

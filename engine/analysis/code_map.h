@@ -56,6 +56,19 @@ public:
     void MarkRead(std::int64_t offset) { read_[static_cast<std::size_t>(offset)] = true; }
     bool IsRead(std::int64_t offset) const { return read_[static_cast<std::size_t>(offset)]; }
 
+    // Addresses the rules found in operands or tables: they get labels. An
+    // immediate that is one byte of such an address is kept, to be written
+    // as the label's byte.
+    struct ImmediatePointer {
+        int address = 0;   // the code it points at
+        bool high = false; // the high byte (else the low)
+        int delta = 0;     // what the program adds to it (-1 for an RTS's target)
+    };
+    void MarkPointedAt(std::int64_t offset) { pointedAt_.push_back(offset); }
+    const std::vector<std::int64_t>& PointedAt() const { return pointedAt_; }
+    void SetImmediatePointer(std::int64_t load, ImmediatePointer pointer) { immediates_[load] = pointer; }
+    const std::map<std::int64_t, ImmediatePointer>& ImmediatePointers() const { return immediates_; }
+
     // Notes for the listing, by the offset of the item they belong to.
     void Note(std::int64_t offset, std::string text);
     const std::map<std::int64_t, std::string>& Notes() const { return notes_; }
@@ -68,6 +81,8 @@ private:
     std::vector<Force> force_;
     std::vector<bool> read_;
     std::map<std::int64_t, std::string> notes_;
+    std::vector<std::int64_t> pointedAt_;
+    std::map<std::int64_t, ImmediatePointer> immediates_;
 };
 
 // The offset of the opcode of the instruction that holds `offset`, or -1

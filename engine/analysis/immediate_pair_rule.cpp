@@ -16,11 +16,12 @@ int Rank(char reg) { return reg == 'A' ? 0 : reg == 'X' ? 1 : 2; }
 
 }  // namespace
 
-std::vector<std::int64_t> ImmediatePairEntries(const CodeMap& map, std::span<const std::int64_t> fresh) {
-    std::vector<std::int64_t> entries;
-    auto consider = [&](int lo, int hi) {
+std::vector<FoundEntry> ImmediatePairEntries(const CodeMap& map, std::span<const std::int64_t> fresh) {
+    std::vector<FoundEntry> entries;
+    auto consider = [&](int lo, int hi, std::int64_t loLoad, std::int64_t hiLoad) {
         const std::int64_t entry = map.OffsetOf(lo | hi << 8);
-        if (entry >= 0 && map.RoleAt(entry) == Role::Unknown && PlausibleCode(map, entry)) entries.push_back(entry);
+        if (entry >= 0 && map.RoleAt(entry) == Role::Unknown && PlausibleCode(map, entry))
+            entries.push_back({entry, loLoad, hiLoad, 0});
     };
     for (const std::int64_t first : fresh) {
         const char reg = LoadedRegister(map.InfoAt(first));
@@ -38,18 +39,19 @@ std::vector<std::int64_t> ImmediatePairEntries(const CodeMap& map, std::span<con
                 storedAt = map.OperandAddress(at);
             } else if (stored != 0 && storedAt >= 0 && (info.mode == Absolute || info.mode == ZeroPage)) {
                 // The other byte of a pointer stored next to the first.
-                const int other = ImmediateInRegister(map, at, stored);
+                std::int64_t otherLoad = -1;
+                const int other = ImmediateInRegister(map, at, stored, &otherLoad);
                 const int address = map.OperandAddress(at);
-                if (other >= 0 && address == storedAt + 1) consider(value, other);
-                if (other >= 0 && address == storedAt - 1) consider(other, value);
+                if (other >= 0 && address == storedAt + 1) consider(value, other, first, otherLoad);
+                if (other >= 0 && address == storedAt - 1) consider(other, value, otherLoad, first);
             }
             const char loaded = LoadedRegister(info);
             if (loaded != 0 && loaded != reg && storedAt < 0) {
                 const int other = map.ImmediateAt(at);
                 if (Rank(reg) < Rank(loaded))
-                    consider(value, other);
+                    consider(value, other, first, at);
                 else
-                    consider(other, value);
+                    consider(other, value, at, first);
                 break;
             }
             if (loaded == reg && storedAt < 0) break;  // overwritten unused

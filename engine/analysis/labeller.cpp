@@ -12,6 +12,7 @@ std::vector<bool> OperandTargets(const CodeMap& map) {
         const std::int64_t to = map.OffsetOf(map.OperandAddress(o));
         if (to >= 0) targets[static_cast<std::size_t>(to)] = true;
     }
+    for (std::int64_t o : map.PointedAt()) targets[static_cast<std::size_t>(o)] = true;
     return targets;
 }
 

@@ -7,8 +7,9 @@
 
 namespace korpel::analysis {
 
-// The offsets inside `map` that some instruction's operand names: a branch,
-// jump or call target, or an address the instruction reads or writes.
+// The offsets inside `map` that some instruction's operand names (a branch,
+// jump or call target, an address the instruction reads or writes) or that
+// a rule found a pointer to.
 std::vector<bool> OperandTargets(const CodeMap& map);
 
 // A label for every target, at the item that holds it: "L_C00E" after the

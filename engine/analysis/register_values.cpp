@@ -51,13 +51,16 @@ char LoadedRegister(const OpcodeInfo& info) {
     return 0;
 }
 
-int ImmediateInRegister(const CodeMap& map, std::int64_t offset, char reg) {
+int ImmediateInRegister(const CodeMap& map, std::int64_t offset, char reg, std::int64_t* loadAt) {
     std::int64_t at = offset;
     for (int i = 0; i < kLookBack; ++i) {
         at = PreviousInstruction(map, at);
         if (at < 0) return -1;
         const OpcodeInfo& info = map.InfoAt(at);
-        if (LoadedRegister(info) == reg) return map.ImmediateAt(at);
+        if (LoadedRegister(info) == reg) {
+            if (loadAt) *loadAt = at;
+            return map.ImmediateAt(at);
+        }
         if (Writes(info, reg)) return -1;
     }
     return -1;

@@ -13,7 +13,8 @@ std::int64_t PreviousInstruction(const CodeMap& map, std::int64_t offset);
 // The value register `reg` ('A', 'X' or 'Y') holds when the instruction at
 // `offset` starts, when the few instructions before it load it with an
 // immediate and nothing later changes it; -1 when that is not known.
-int ImmediateInRegister(const CodeMap& map, std::int64_t offset, char reg);
+// With `loadAt`, also where that load is.
+int ImmediateInRegister(const CodeMap& map, std::int64_t offset, char reg, std::int64_t* loadAt = nullptr);
 
 // The register a store instruction writes ('A', 'X', 'Y'), or 0.
 char StoredRegister(const OpcodeInfo& info);

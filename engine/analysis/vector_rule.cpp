@@ -25,8 +25,8 @@ constexpr int kWindow = 8;  // instructions either side
 
 }  // namespace
 
-std::vector<std::int64_t> VectorEntries(const CodeMap& map, std::span<const std::int64_t> fresh) {
-    std::vector<std::int64_t> entries;
+std::vector<FoundEntry> VectorEntries(const CodeMap& map, std::span<const std::int64_t> fresh) {
+    std::vector<FoundEntry> entries;
     for (const std::int64_t store : fresh) {
         const OpcodeInfo& info = map.InfoAt(store);
         const char reg = StoredRegister(info);
@@ -34,7 +34,8 @@ std::vector<std::int64_t> VectorEntries(const CodeMap& map, std::span<const std:
         bool high = false;
         const int vector = VectorOf(map.OperandAddress(store), high);
         if (vector < 0 || !high) continue;
-        const int hi = ImmediateInRegister(map, store, reg);
+        std::int64_t hiLoad = -1, loLoad = -1;
+        const int hi = ImmediateInRegister(map, store, reg, &hiLoad);
         if (hi < 0) continue;
         // The low byte's store, among the instructions just before.
         int lo = -1;
@@ -45,7 +46,7 @@ std::vector<std::int64_t> VectorEntries(const CodeMap& map, std::span<const std:
             const OpcodeInfo& before = map.InfoAt(at);
             const char r = StoredRegister(before);
             if (r != 0 && before.mode == Absolute && map.OperandAddress(at) == vector)
-                lo = ImmediateInRegister(map, at, r);
+                lo = ImmediateInRegister(map, at, r, &loLoad);
         }
         // Or just after.
         at = store + info.length;
@@ -53,12 +54,13 @@ std::vector<std::int64_t> VectorEntries(const CodeMap& map, std::span<const std:
             const OpcodeInfo& after = map.InfoAt(at);
             const char r = StoredRegister(after);
             if (r != 0 && after.mode == Absolute && map.OperandAddress(at) == vector)
-                lo = ImmediateInRegister(map, at, r);
+                lo = ImmediateInRegister(map, at, r, &loLoad);
             at += after.length;
         }
         if (lo < 0) continue;
         const std::int64_t entry = map.OffsetOf(lo | hi << 8);
-        if (entry >= 0 && map.RoleAt(entry) == Role::Unknown && PlausibleCode(map, entry)) entries.push_back(entry);
+        if (entry >= 0 && map.RoleAt(entry) == Role::Unknown && PlausibleCode(map, entry))
+            entries.push_back({entry, loLoad, hiLoad, 0});
     }
     return entries;
 }

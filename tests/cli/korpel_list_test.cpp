@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <filesystem>
@@ -24,25 +25,58 @@ struct Outcome {
     std::string out, err;
 };
 
-Outcome KorpelList(const std::vector<std::string>& args, const std::string& workDir, const char* stdoutPath = nullptr) {
+// Where the run's standard streams lead; by default standard input is the
+// test's and standard output a file that is read back.
+struct Streams {
+    const char* stdoutPath = nullptr;  // instead of the file read back
+    bool appendStdout = false;         // as the shell's >>
+    const char* stdinPath = nullptr;   // as the shell's <
+    const Bytes* stdinPipe = nullptr;  // written into a pipe, as cat x |
+};
+
+Outcome KorpelList(const std::vector<std::string>& args, const std::string& workDir, const Streams& streams = {}) {
     const std::string outPath = workDir + "/.stdout", errPath = workDir + "/.stderr";
+    int pipeFds[2] = {-1, -1};
+    if (streams.stdinPipe && ::pipe(pipeFds) != 0) return {-1, "", "no pipe"};
     const pid_t pid = ::fork();
     if (pid == 0) {
-        const char* target = stdoutPath ? stdoutPath : outPath.c_str();
-        const int out = ::open(target, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const char* target = streams.stdoutPath ? streams.stdoutPath : outPath.c_str();
+        const int out = ::open(target, O_WRONLY | O_CREAT | (streams.appendStdout ? O_APPEND : O_TRUNC), 0600);
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(out, 1);
         ::dup2(err, 2);
+        if (streams.stdinPipe) {
+            ::dup2(pipeFds[0], 0);
+            ::close(pipeFds[0]);
+            ::close(pipeFds[1]);
+        }
         if (::chdir(workDir.c_str()) != 0) ::_exit(127);
+        if (streams.stdinPath) {
+            const int in = ::open(streams.stdinPath, O_RDONLY);
+            ::dup2(in, 0);
+        }
         std::vector<char*> argv = {const_cast<char*>(KORPEL_LIST_PATH)};
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         ::execv(KORPEL_LIST_PATH, argv.data());
         ::_exit(127);
     }
+    if (streams.stdinPipe) {
+        ::close(pipeFds[0]);
+        // The tool may stop reading early; a closed pipe is no test failure.
+        const auto oldHandler = std::signal(SIGPIPE, SIG_IGN);
+        const Bytes& bytes = *streams.stdinPipe;
+        for (std::size_t done = 0; done < bytes.size();) {
+            const ssize_t n = ::write(pipeFds[1], bytes.data() + done, bytes.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        ::close(pipeFds[1]);
+        std::signal(SIGPIPE, oldHandler);
+    }
     int status = 0;
     ::waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, stdoutPath ? "" : test::ReadAll(outPath),
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, streams.stdoutPath ? "" : test::ReadAll(outPath),
             test::ReadAll(errPath)};
 }
 
@@ -81,6 +115,67 @@ TEST(KorpelList, PrintsExactlyTheListingForEveryOptionSet) {
     }
 }
 
+TEST(KorpelList, TheAnalysedListingIsTheWindowsOne) {
+    TempDir dir;
+    dir.Write("demo.prg", kDemo);
+    for (int mask = 0; mask < 16; ++mask) {
+        std::vector<std::string> args{"--analyze"};
+        ListingOptions options;
+        options.Analyze = 1;
+        if (mask & 1) {
+            args.push_back("--no-addresses");
+            options.ShowAddresses = 0;
+        }
+        if (mask & 2) {
+            args.push_back("--no-raw-bytes");
+            options.ShowRawBytes = 0;
+        }
+        if (mask & 4) args.push_back("--no-comments");
+        if (mask & 8) {
+            args.push_back("--cpu=6510");
+            options.Undocumented = 1;
+        }
+        args.push_back("./demo.prg");
+        const Outcome run = KorpelList(args, dir.Path().string());
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, EngineListing(dir.File("demo.prg"), "./demo.prg", options, !(mask & 4))) << mask;
+    }
+}
+
+TEST(KorpelList, HintsOutsideTheBodyAreUsageErrors) {
+    TempDir dir;
+    dir.Write("demo.prg", kDemo);
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"--analyze", "--entry=C00E", "demo.prg"},
+         "korpel-list: demo.prg: entry point $C00E lies outside the body: the body covers $C000-$C00D\n"},
+        {{"--analyze", "--code=BFFF-C002", "demo.prg"},
+         "korpel-list: demo.prg: code range $BFFF-$C002 lies outside the body: the body covers $C000-$C00D\n"},
+        {{"--analyze", "--data=C00D-C00E", "demo.prg"},
+         "korpel-list: demo.prg: data range $C00D-$C00E lies outside the body: the body covers $C000-$C00D\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = KorpelList(c.args, dir.Path().string());
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.error + "Try 'korpel-list --help' for more information.\n");
+    }
+}
+
+TEST(KorpelList, WritesTheLabelsForVice) {
+    TempDir dir;
+    dir.Write("demo.prg", kDemo);
+    const Outcome run = KorpelList({"--analyze", "--labels", "demo.lbl", "demo.prg"}, dir.Path().string());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(test::ReadAll(dir.File("demo.lbl")), "al C:c002 .L_C002\n");
+
+    const Outcome bad = KorpelList({"--analyze", "--labels", "no/such/dir/demo.lbl", "demo.prg"}, dir.Path().string());
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("no/such/dir/demo.lbl"), std::string::npos) << bad.err;
+}
+
 TEST(KorpelList, WritesTheOutputFileOnlyWhenComplete) {
     TempDir dir;
     dir.Write("demo.prg", kDemo);
@@ -112,6 +207,7 @@ TEST(KorpelList, FailuresNameTheFileAndSetTheStatus) {
     TempDir dir;
     dir.Write("demo.prg", kDemo);
     dir.Write("one.prg", {0x01});
+    ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
     const struct {
         std::vector<std::string> args;
         int status;
@@ -125,6 +221,9 @@ TEST(KorpelList, FailuresNameTheFileAndSetTheStatus) {
         {{"-o", "/dev/full", "demo.prg"}, 1, "korpel-list: /dev/full: No space left on device\n"},
         {{}, 2, "korpel-list: missing program file operand\nTry 'korpel-list --help' for more information.\n"},
         {{"--frobnicate", "demo.prg"}, 2, "korpel-list: unrecognized option '--frobnicate'\n"},
+        {{"--no-comments=yes", "demo.prg"}, 2, "korpel-list: option '--no-comments' doesn't allow an argument\n"},
+        {{""}, 2, "korpel-list: the program file name is empty\nTry 'korpel-list --help'"},
+        {{"fifo"}, 1, "korpel-list: fifo: it is not a regular file\n"},
     };
     for (const auto& c : cases) {
         const Outcome run = KorpelList(c.args, dir.Path().string());
@@ -133,7 +232,7 @@ TEST(KorpelList, FailuresNameTheFileAndSetTheStatus) {
         EXPECT_EQ(run.out, "");
     }
     // A full standard output is an error too.
-    const Outcome full = KorpelList({"demo.prg"}, dir.Path().string(), "/dev/full");
+    const Outcome full = KorpelList({"demo.prg"}, dir.Path().string(), {.stdoutPath = "/dev/full"});
     EXPECT_EQ(full.status, 1);
     EXPECT_EQ(full.err, "korpel-list: standard output: No space left on device\n");
 }
@@ -144,9 +243,107 @@ TEST(KorpelList, HelpAndVersion) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.rfind("Usage: korpel-list [OPTION]... PROGRAM\n", 0), 0u);
     EXPECT_NE(run.out.find("--no-raw-bytes"), std::string::npos);
+    EXPECT_NE(run.out.find("\nReport bugs to the Korpel project as its README.md says under \"Reporting bugs\".\n"),
+              std::string::npos)
+        << run.out;
     run = KorpelList({"--version"}, dir.Path().string());
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "korpel-list (Korpel) 1.0b\n");
+    EXPECT_EQ(run.out,
+              "korpel-list (Korpel) 1.0b\n"
+              "Copyright (C) 2026 the Korpel authors.\n"
+              "Korpel is entirely free of charge: use it, pass it on and help to improve it.\n"
+              "There is NO WARRANTY, to the extent permitted by law.\n");
+    // Text that cannot be written is a failure that says so.
+    for (const char* option : {"--help", "--version"}) {
+        run = KorpelList({option}, dir.Path().string(), {.stdoutPath = "/dev/full"});
+        EXPECT_EQ(run.status, 1) << option;
+        EXPECT_EQ(run.err, "korpel-list: standard output: No space left on device\n") << option;
+    }
+}
+
+TEST(KorpelList, RefusesToWriteOverItsOwnInput) {
+    TempDir dir;
+    const std::string demo = dir.Write("demo.prg", kDemo);
+    std::filesystem::create_symlink("demo.prg", dir.File("link.prg"));
+    std::filesystem::create_hard_link(demo, dir.File("hard.prg"));
+    for (const std::string& output : {std::string("demo.prg"), std::string("./demo.prg"), demo,
+                                      std::string("link.prg"), std::string("hard.prg")}) {
+        const Outcome run = KorpelList({"-o", output, "demo.prg"}, dir.Path().string());
+        EXPECT_EQ(run.status, 1) << output;
+        EXPECT_EQ(run.err, "korpel-list: " + output + ": the output file is the program file\n");
+        EXPECT_EQ(test::ReadAll(demo), std::string(kDemo.begin(), kDemo.end())) << output;
+    }
+    // The same through the shell's >>, and through standard input.
+    Outcome run = KorpelList({"demo.prg"}, dir.Path().string(), {.stdoutPath = demo.c_str(), .appendStdout = true});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "korpel-list: standard output is the program file\n");
+    run = KorpelList({"-o", "hard.prg", "-"}, dir.Path().string(), {.stdinPath = demo.c_str()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "korpel-list: hard.prg: the output file is the program file\n");
+    EXPECT_EQ(test::ReadAll(demo), std::string(kDemo.begin(), kDemo.end()));
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        if (entry.path().filename().string()[0] != '.') ++files;
+    EXPECT_EQ(files, 3) << "no temporary file left behind";
+}
+
+TEST(KorpelList, WritesOutputFilesWithNamesUpToTheLongestAllowed) {
+    TempDir dir;
+    dir.Write("demo.prg", kDemo);
+    const std::string listing = EngineListing(dir.File("demo.prg"), "demo.prg", {}, true);
+    for (std::size_t length : {242u, 250u, 255u, 256u}) {
+        const std::string name = std::string(length - 4, 'n') + ".txt";
+        const Outcome run = KorpelList({"-o", name, "demo.prg"}, dir.Path().string());
+        if (length <= 255) {
+            EXPECT_EQ(run.status, 0) << length << run.err;
+            EXPECT_EQ(test::ReadAll(dir.File(name)), listing) << length;
+        } else {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.err, "korpel-list: " + name + ": File name too long\n");
+        }
+    }
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        if (entry.path().filename().string()[0] != '.') ++files;
+    EXPECT_EQ(files, 4) << "no temporary file left behind";
+}
+
+TEST(KorpelList, ReadsTheProgramFromStandardInputAsDash) {
+    TempDir dir;
+    const std::string demo = dir.Write("demo.prg", kDemo);
+    // More than a pipe holds at once, in pieces of any size.
+    const Bytes big = test::RandomBytes(300000);
+    const std::string bigPath = dir.Write("big.prg", big);
+    const struct {
+        const char* what;
+        Streams streams;
+        std::string program;
+    } cases[] = {
+        {"a pipe", {.stdinPipe = &kDemo}, demo},
+        {"a large pipe", {.stdinPipe = &big}, bigPath},
+        {"a file", {.stdinPath = demo.c_str()}, demo},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = KorpelList({"--no-raw-bytes", "-"}, dir.Path().string(), c.streams);
+        EXPECT_EQ(run.status, 0) << c.what << ": " << run.err;
+        EXPECT_EQ(run.out, EngineListing(c.program, "-", {1, 0}, true)) << c.what;
+    }
+
+    const Bytes one = {0x01};
+    const struct {
+        const char* what;
+        Streams streams;
+        std::string err;
+    } refused[] = {
+        {"a device", {.stdinPath = "/dev/null"}, "korpel-list: -: it is not a regular file or a pipe\n"},
+        {"a short pipe", {.stdinPipe = &one}, "korpel-list: -: the file holds 1 byte, so it has no load address"},
+    };
+    for (const auto& c : refused) {
+        const Outcome run = KorpelList({"-"}, dir.Path().string(), c.streams);
+        EXPECT_EQ(run.status, 1) << c.what;
+        EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << c.what << ": " << run.err;
+        EXPECT_EQ(run.out, "");
+    }
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,7 +92,7 @@ TEST(LoadProgram, RefusesWhatIsNoProgramFileAndKeepsTheLoadedOne) {
         std::string reason;
     } cases[] = {
         {dir.File("missing.prg"), "Failed to Open!", "No such file or directory"},
-        {"", "Failed to Open!", "no file was named"},
+        {"", "Failed to Open!", "the file name is empty"},
         {dir.Path().string(), "Failed to Open!", "directory"},
         {fifo, "Failed to Open!", "not a regular file"},
         {"/dev/zero", "Failed to Open!", "not a regular file"},
@@ -109,6 +112,11 @@ TEST(LoadProgram, RefusesWhatIsNoProgramFileAndKeepsTheLoadedOne) {
             EXPECT_NE(n.detail.find(c.path), std::string::npos) << n.detail;
         }
         EXPECT_NE(n.detail.find(c.reason), std::string::npos) << n.detail;
+        // One style: "file: reason", the reason in the system's words or in
+        // ours, lower case, without a full stop.
+        const std::string reason = c.path.empty() ? n.detail : n.detail.substr(c.path.size() + 2);
+        EXPECT_TRUE(std::islower(static_cast<unsigned char>(reason[0])) || reason == std::strerror(ENOENT)) << reason;
+        EXPECT_NE(reason.back(), '.') << reason;
         EXPECT_EQ(image.FileName, good);
         EXPECT_EQ(image.FileSize, 4);
         EXPECT_EQ(image.LoadAddress, 0xC000);
@@ -140,6 +148,7 @@ TEST(LoadProgram, ReportsABodyTooLargeForMemory) {
     EXPECT_EQ(shown.notices[0].text, "Out of Memory!");
     EXPECT_NE(shown.notices[0].detail.find(huge), std::string::npos);
     EXPECT_NE(shown.notices[0].detail.find("8796093022206 bytes"), std::string::npos) << shown.notices[0].detail;
+    EXPECT_NE(shown.notices[0].detail.back(), '.');
     EXPECT_EQ(image.FileName, good);
     EXPECT_EQ(*image.Body, Bytes{0x60});
 }

@@ -1,0 +1,31 @@
+// The listing of any program file: the first two bytes are the load address,
+// the rest the body, exactly as a file on disk. Every body byte must be
+// accounted for, whatever the options.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "device_comments.h"
+#include "listing_writer.h"
+#include "program_image.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return 0;
+    korpel::ProgramImage image;
+    image.FileName = "fuzz.prg";
+    image.FileSize = static_cast<std::int64_t>(size);
+    image.LoadAddress = data[0] + 256 * data[1];
+    image.Body.emplace(data + 2, data + size);
+
+    for (int flags = 0; flags < 4; ++flags) {
+        korpel::ListingOptions options;
+        options.ShowAddresses = flags & 1;
+        options.ShowRawBytes = (flags >> 1) & 1;
+        korpel::StringSink sink;
+        korpel::WriteListing(image, options, korpel::LookupDeviceComment, sink);
+        // With both columns on every body byte shows as two hex digits, so
+        // the listing can never be shorter than that.
+        if (flags == 3 && sink.text.size() < 2 * image.Body->size()) std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,173 @@
+// The real program, started as from a terminal, ended by the signals a user
+// or a session sends: it ends at once by that signal and leaves no working
+// file behind, and what the user had beside it stays as it was.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "device_comments.h"
+#include "listing_writer.h"
+#include "program_image.h"
+#include "temp_dir.h"
+
+namespace korpel {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadAll;
+using test::TempDir;
+
+const test::Bytes kDemo = {0x00, 0xC0, 0xA2, 0x00, 0xBD, 0x0E, 0xC0, 0x8D, 0x20, 0xD0, 0xE8, 0xD0, 0xF7, 0x60};
+
+// The program installed in bin/ of a fresh directory, so its "tmp" is ours
+// to look at.
+class RealProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directory(dir.Path() / "bin");
+        fs::copy_file(KORPEL_PATH, dir.Path() / "bin/korpel");
+        program = dir.Write("demo.prg", kDemo);
+        ProgramImage image;
+        ASSERT_TRUE(LoadProgram(image, program, {}));
+        StringSink sink;
+        WriteListing(image, {}, LookupDeviceComment, sink);
+        listing = sink.text;
+    }
+
+    // Starts korpel on `args` with its own runtime directory `run`.
+    pid_t Start(const std::vector<std::string>& args, const std::string& run) {
+        fs::create_directory(dir.Path() / run);
+        fs::permissions(dir.Path() / run, fs::perms::owner_all);
+        const std::string exe = dir.File("bin/korpel"), runtime = dir.File(run), log = dir.File(run + ".log");
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(out, 1);
+            ::dup2(out, 2);
+            // As from a terminal: none of the three ignored.
+            for (int s : {SIGTERM, SIGINT, SIGHUP}) std::signal(s, SIG_DFL);
+            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+            std::vector<char*> argv = {const_cast<char*>(exe.c_str())};
+            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(exe.c_str(), argv.data());
+            ::_exit(127);
+        }
+        return pid;
+    }
+
+    // The working file of the instance with runtime directory `run` once it
+    // holds the whole listing: bin/tmp when `beside`, else its private file.
+    std::string WaitForListing(bool beside, const std::string& run) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::vector<std::string> found;
+            if (beside) {
+                found.push_back(dir.File("bin/tmp"));
+            } else {
+                for (const auto& entry : fs::directory_iterator(dir.Path() / run))
+                    if (entry.path().filename().string().rfind("korpel-listing-", 0) == 0)
+                        found.push_back(entry.path().string());
+            }
+            for (const auto& path : found)
+                if (!fs::is_symlink(path) && ReadAll(path) == listing) return path;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return {};
+    }
+
+    // Sends `signal` and expects the program to end by it, promptly.
+    static void EndBy(pid_t pid, int signal) {
+        ::kill(pid, signal);
+        int status = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                FAIL() << "still running after the signal";
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), signal);
+    }
+
+    TempDir dir;
+    std::string program, listing;
+};
+
+TEST_F(RealProgram, EachEndingSignalRemovesTheWorkingFileAndLeavesTheUsersAlone) {
+    const std::string tmp = dir.File("bin/tmp"), victim = dir.File("victim");
+    enum Before { Nothing, UsersFile, LinkToAFile, DanglingLink };
+    const struct {
+        const char* what;
+        Before before;
+        int signal;
+    } cases[] = {
+        {"SIGTERM", Nothing, SIGTERM},
+        {"SIGINT", Nothing, SIGINT},
+        {"SIGHUP", Nothing, SIGHUP},
+        {"the user's tmp", UsersFile, SIGTERM},
+        {"a link to a file", LinkToAFile, SIGTERM},
+        {"a dangling link", DanglingLink, SIGTERM},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(tmp);
+        fs::remove(victim);
+        if (c.before == UsersFile) std::ofstream(tmp) << "precious";
+        if (c.before == LinkToAFile) std::ofstream(victim) << "precious";
+        if (c.before == LinkToAFile || c.before == DanglingLink) fs::create_symlink(victim, tmp);
+
+        const pid_t pid = Start({program}, "run");
+        const std::string working = WaitForListing(c.before == Nothing, "run");
+        EXPECT_NE(working, "") << ReadAll(dir.File("run.log"));
+        EndBy(pid, c.signal);
+        if (!working.empty()) {
+            EXPECT_FALSE(fs::exists(working)) << working;
+        }
+        EXPECT_EQ(fs::is_symlink(tmp), c.before == LinkToAFile || c.before == DanglingLink);
+        EXPECT_EQ(fs::exists(tmp), c.before == UsersFile || c.before == LinkToAFile);
+        if (c.before == UsersFile || c.before == LinkToAFile) {
+            EXPECT_EQ(ReadAll(c.before == UsersFile ? tmp : victim), "precious");
+        }
+        EXPECT_FALSE(c.before == DanglingLink && fs::exists(victim)) << "the link's target was created";
+    }
+}
+
+TEST_F(RealProgram, ASecondInstanceWritesItsOwnFileAndEachRemovesOnlyItsOwn) {
+    const pid_t first = Start({program}, "run1");
+    const std::string firstFile = WaitForListing(true, "run1");
+    ASSERT_EQ(firstFile, dir.File("bin/tmp")) << ReadAll(dir.File("run1.log"));
+    const pid_t second = Start({program}, "run2");
+    const std::string secondFile = WaitForListing(false, "run2");
+    EXPECT_NE(secondFile, "") << ReadAll(dir.File("run2.log"));
+
+    EndBy(second, SIGTERM);
+    EXPECT_FALSE(fs::exists(secondFile));
+    EXPECT_EQ(ReadAll(firstFile), listing) << "the first instance's file is untouched";
+    EndBy(first, SIGTERM);
+    EXPECT_FALSE(fs::exists(firstFile));
+}
+
+TEST_F(RealProgram, ASignalEndsTheRunWhileAMessageBoxIsOpen) {
+    // A missing file: the program waits in its "Failed to Open!" box.
+    const pid_t pid = Start({dir.File("missing.prg")}, "run");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EndBy(pid, SIGTERM);
+    EXPECT_FALSE(fs::exists(dir.File("bin/tmp")));
+}
+
+}  // namespace
+}  // namespace korpel
