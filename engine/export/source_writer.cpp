@@ -20,6 +20,7 @@ using analysis::Reference;
 constexpr std::int64_t kBank = 0x10000;
 constexpr std::size_t kBytesPerLine = 8;
 constexpr std::size_t kBlock = 64 * 1024;
+constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // Printable ASCII only: a comment is one line whatever the text holds.
 std::string CommentText(std::string_view text) {
@@ -249,14 +250,15 @@ private:
     }
 
     void WriteBytes(std::int64_t offset, std::int64_t length, const std::string& comment) {
-        std::string line;
+        std::string& line = line_;
         for (std::int64_t i = 0; i < length; i += kBytesPerLine) {
             line.assign(dialect_.byteDirective);
             line += ' ';
             const std::int64_t end = std::min<std::int64_t>(length, i + kBytesPerLine);
             for (std::int64_t k = i; k < end; ++k) {
-                if (k != i) line += ',';
-                line += Hex(body_[static_cast<std::size_t>(offset + k)], 2);
+                const std::uint8_t byte = body_[static_cast<std::size_t>(offset + k)];
+                const char text[4] = {',', '$', kHexDigits[byte >> 4], kHexDigits[byte & 0xF]};
+                line.append(k != i ? text : text + 1, k != i ? 4 : 3);
             }
             PutLine(out_, line, i == 0 ? std::string_view(comment) : std::string_view());
         }
@@ -276,6 +278,7 @@ private:
     NameTable names_;
     ListingSink* sink_ = nullptr;
     std::string out_;
+    std::string line_;  // kept for its room
     std::vector<Piece> pieces_;
     std::vector<std::int64_t> starts_;
     std::vector<std::string> symbolNames_, labelNames_;
