@@ -49,8 +49,9 @@ TEST_F(ExportCommand, EachFileTypeWritesWhatKorpelListWritesAndIsProposedAgain) 
         Click(kExport);
         EXPECT_EQ(ReadAll(dir.File(c.file)), KorpelListSource(dir, std::string("--syntax ") + c.syntax, demo)) << c.syntax;
     }
-    // With the undocumented opcodes decoded, as --cpu 6510.
-    ui::ListingOptions.Undocumented = 1;
+    // With the undocumented opcodes decoded, as --cpu 6510; the analysis runs
+    // whether the view shows it or not.
+    Click({"Options", "Undocumented Opcodes"});
     responder.Choose(dir.File("e.s"), 3);
     Click(kExport);
     EXPECT_EQ(ReadAll(dir.File("e.s")), KorpelListSource(dir, "--syntax ca65 --cpu 6510", demo));
