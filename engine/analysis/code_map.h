@@ -43,9 +43,13 @@ public:
     void SetForce(std::int64_t offset, Force force) { force_[static_cast<std::size_t>(offset)] = force; }
 
     // The opcode entry of the byte at `offset`.
-    const OpcodeInfo& InfoAt(std::int64_t offset) const { return DecodeOpcode(Byte(offset), undocumented_); }
+    const OpcodeInfo& InfoAt(std::int64_t offset) const { return decode_[Byte(offset)]; }
     // Whether a whole instruction starts at `offset` inside the body.
-    bool Fits(std::int64_t offset) const;
+    bool Fits(std::int64_t offset) const {
+        if (offset < 0 || offset >= Size()) return false;
+        const OpcodeInfo& info = InfoAt(offset);
+        return info.IsInstruction() && offset + info.length <= Size();
+    }
     // The 16-bit address the operand of the instruction at `offset` names
     // (a branch's target), or -1 for none.
     int OperandAddress(std::int64_t offset) const;
@@ -77,6 +81,7 @@ private:
     std::span<const std::uint8_t> body_;
     int load_;
     bool undocumented_;
+    const OpcodeInfo* decode_;  // the decoder's 256 entries for this opcode set
     std::vector<Role> role_;
     std::vector<Force> force_;
     std::vector<bool> read_;

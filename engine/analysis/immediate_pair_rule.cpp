@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "entry_rules.h"
+#include "mnemonic.h"
 #include "plausible_code.h"
 #include "register_values.h"
 
@@ -32,7 +33,7 @@ std::vector<FoundEntry> ImmediatePairEntries(const CodeMap& map, std::span<const
         std::int64_t at = first + 2;
         for (int i = 0; i < kWindow && at < map.Size() && map.RoleAt(at) == Role::Opcode; ++i) {
             const OpcodeInfo& info = map.InfoAt(at);
-            if (info.IsBranch() || std::strcmp(info.mnemonic, "JMP") == 0 || std::strcmp(info.mnemonic, "RTS") == 0)
+            if (info.IsBranch() || Is(info, "JMP") || Is(info, "RTS"))
                 break;
             const char stored = StoredRegister(info);
             if (stored == reg && storedAt < 0 && (info.mode == Absolute || info.mode == ZeroPage)) {

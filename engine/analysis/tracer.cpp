@@ -5,6 +5,7 @@
 #include <string>
 
 #include "inline_data_rule.h"
+#include "mnemonic.h"
 
 namespace korpel::analysis {
 
@@ -16,7 +17,6 @@ std::string Hex4(int address) {
     return text;
 }
 
-bool Is(const OpcodeInfo& info, const char* mnemonic) { return std::strcmp(info.mnemonic, mnemonic) == 0; }
 
 // Whether the flow goes on to the next instruction.
 bool FallsThrough(const OpcodeInfo& info) {
@@ -35,9 +35,9 @@ bool ReadsData(const OpcodeInfo& info) {
     if (info.mode == Implied || info.mode == Accumulator || info.mode == Immediate || info.mode == Relative ||
         info.mode == Indirect || info.mode == IndexedIndirect || info.mode == IndirectIndexed)
         return false;
-    static constexpr const char* kReaders[] = {"LDA", "LDX", "LDY", "CMP", "CPX", "CPY", "ADC",
+    static constexpr char kReaders[][4] = {"LDA", "LDX", "LDY", "CMP", "CPX", "CPY", "ADC",
                                                "SBC", "AND", "ORA", "EOR", "LAX"};
-    for (const char* reader : kReaders)
+    for (const auto& reader : kReaders)
         if (Is(info, reader)) return true;
     return false;
 }
