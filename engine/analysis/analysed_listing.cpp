@@ -266,6 +266,7 @@ void Writer::DataLines(const Item& item) {
         Columns(offset, n);
         Text(text, done == 0 ? std::string_view(item.comment) : std::string_view(), false);
         done += n;
+        if (text_.size() >= kFlushAt) Flush();
     }
 }
 

@@ -185,11 +185,11 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
     program.labels = MakeLabels(map, program.items, targets);
     program.symbols = UsedSymbols(map);
 
-    if (covered < program.bodyLength) {
-        const std::size_t first = program.items.size();
-        AppendDataItems(program.items, body, covered, program.bodyLength, {});
-        std::string& note = program.items[first].comment;
-        note = "past $FFFF: not analysed, listed as data" + (note.empty() ? "" : "; " + note);
+    // What lies past $FFFF is one data item, however long: the listing
+    // writes it a few bytes a line, and a large body costs no item per line.
+    for (std::int64_t o = covered; o < program.bodyLength; o += 0xFFFFFFFFll) {
+        const auto length = static_cast<std::uint32_t>(std::min<std::int64_t>(program.bodyLength - o, 0xFFFFFFFFll));
+        program.items.push_back({o, length, ItemKind::Data, -1, o == covered ? "past $FFFF: not analysed, listed as data" : ""});
     }
     return program;
 }
