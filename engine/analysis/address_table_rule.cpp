@@ -25,6 +25,20 @@ bool PointsAtCode(const CodeMap& map, std::int64_t at, std::int64_t& entry, std:
     return true;
 }
 
+bool Starts(const CodeMap& map, std::int64_t o) {
+    if (o == 0 || map.RoleAt(o - 1) != Role::Unknown || map.IsRead(o)) return true;
+    if (o + 2 > map.Size()) return false;
+    const std::int64_t to = map.OffsetOf(map.Byte(o) | map.Byte(o + 1) << 8);
+    return to >= 0 && map.RoleAt(to) == Role::Opcode;
+}
+
+bool MayStart(const CodeMap& map, std::int64_t o) {
+    if (o == 0 || map.RoleAt(o - 1) != Role::Unknown || map.IsNamed(o)) return true;
+    if (o + 2 > map.Size()) return false;
+    const std::int64_t to = map.OffsetOf(map.Byte(o) | map.Byte(o + 1) << 8);
+    return to >= 0 && map.RoleAt(to) == Role::Opcode;
+}
+
 }  // namespace
 
 std::vector<std::int64_t> AddressTableEntries(const CodeMap& map) {
@@ -32,6 +46,20 @@ std::vector<std::int64_t> AddressTableEntries(const CodeMap& map) {
     std::vector<std::int8_t> judged(static_cast<std::size_t>(map.Size()), 0);
     std::int64_t o = 0;
     while (o + 2 * kShortestTable <= map.Size()) {
+        // Where a table may start: behind decided bytes, where an
+        // instruction reads, or with an address of traced code; anywhere
+        // else would cost a judgement per byte of data.
+        if (!Starts(map, o)) {
+            ++o;
+            continue;
+        }
+        // Where a table may start: behind decided bytes, where a traced
+        // operand or a pair of immediates points, or with the address of
+        // traced code; anywhere else would cost a judgement per data byte.
+        if (!MayStart(map, o)) {
+            ++o;
+            continue;
+        }
         std::int64_t at = o;
         std::vector<std::int64_t> found;
         int words = 0;

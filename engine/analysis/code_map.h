@@ -56,9 +56,12 @@ public:
     // The immediate operand at `offset`, or -1 when the instruction has none.
     int ImmediateAt(std::int64_t offset) const;
 
-    // Bytes some instruction reads as data (LDA $C100,X and the like).
+    // Bytes some instruction reads as data (LDA $C100,X and the like), and
+    // bytes that a traced operand or a pair of immediates names at all.
     void MarkRead(std::int64_t offset) { read_[static_cast<std::size_t>(offset)] = true; }
     bool IsRead(std::int64_t offset) const { return read_[static_cast<std::size_t>(offset)]; }
+    void MarkNamed(std::int64_t offset) { named_[static_cast<std::size_t>(offset)] = true; }
+    bool IsNamed(std::int64_t offset) const { return named_[static_cast<std::size_t>(offset)]; }
 
     // Addresses the rules found in operands or tables: they get labels. An
     // immediate that is one byte of such an address is kept, to be written
@@ -85,6 +88,7 @@ private:
     std::vector<Role> role_;
     std::vector<Force> force_;
     std::vector<bool> read_;
+    std::vector<bool> named_;
     std::map<std::int64_t, std::string> notes_;
     std::vector<std::int64_t> pointedAt_;
     std::map<std::int64_t, ImmediatePointer> immediates_;

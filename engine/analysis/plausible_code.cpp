@@ -9,7 +9,7 @@ namespace korpel::analysis {
 
 namespace {
 
-constexpr int kLongestRun = 48;  // instructions
+constexpr int kLongestRun = 128;  // instructions
 
 
 // Whether an assembler would have written this instruction in zero-page

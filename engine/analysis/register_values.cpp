@@ -18,8 +18,9 @@ bool In(const char* mnemonic, std::string_view list) {
     return false;
 }
 
-// Whether the instruction may change `reg`.
-bool Writes(const OpcodeInfo& info, char reg) {
+}  // namespace
+
+bool MayWrite(const OpcodeInfo& info, char reg) {
     const char* m = info.mnemonic;
     if (Is(info, "JSR") || Is(info, "BRK")) return true;
     switch (reg) {
@@ -30,8 +31,6 @@ bool Writes(const OpcodeInfo& info, char reg) {
         default: return In(m, "LDY TAY INY DEY");
     }
 }
-
-}  // namespace
 
 std::int64_t PreviousInstruction(const CodeMap& map, std::int64_t offset) {
     return offset > 0 ? InstructionStart(map, offset - 1) : -1;
@@ -63,7 +62,7 @@ int ImmediateInRegister(const CodeMap& map, std::int64_t offset, char reg, std::
             if (loadAt) *loadAt = at;
             return map.ImmediateAt(at);
         }
-        if (Writes(info, reg)) return -1;
+        if (MayWrite(info, reg)) return -1;
     }
     return -1;
 }

@@ -77,9 +77,9 @@ std::vector<std::int64_t> Trace(CodeMap& map, std::span<const std::int64_t> star
             marked.push_back(offset);
 
             const int target = map.OperandAddress(offset);
-            if (ReadsData(info)) {
-                const std::int64_t read = map.OffsetOf(target);
-                if (read >= 0) map.MarkRead(read);
+            if (const std::int64_t named = map.OffsetOf(target); named >= 0) {
+                map.MarkNamed(named);
+                if (ReadsData(info)) map.MarkRead(named);
             }
             const bool isJsr = Is(info, "JSR");
             if (info.IsBranch() || isJsr || (Is(info, "JMP") && info.mode == Absolute)) {
