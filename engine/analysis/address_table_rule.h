@@ -7,9 +7,11 @@
 
 namespace korpel::analysis {
 
-// Rule: undecided bytes that hold at least two consecutive addresses (low
-// byte first), each of an instruction already traced or of plausible code,
-// are a table of routines called through it. Returns the offsets of the
+// Rule: undecided bytes (behind decided ones, named by a traced operand or a
+// pair of immediates, or starting with the address of traced code) that
+// hold at least two consecutive addresses (low byte first), each of an instruction
+// already traced or of plausible code, are a table of routines called
+// through it. Returns the offsets of the
 // routines not traced yet.
 std::vector<std::int64_t> AddressTableEntries(const CodeMap& map);
 

@@ -63,6 +63,8 @@ private:
     }
     void Columns(std::int64_t offset, std::uint32_t length);
     void Text(const std::string& text, std::string_view comment, bool deviceComment);
+    // Pads the text that began at `start` to its field and adds the comment.
+    void EndText(std::size_t start, std::string_view comment, bool deviceComment);
     void Instruction(const Item& item);
     void DataLines(const Item& item);
     std::string Operand(int address, int digits) const;
@@ -136,12 +138,18 @@ void Writer::Columns(std::int64_t offset, std::uint32_t length) {
 }
 
 void Writer::Text(const std::string& text, std::string_view comment, bool deviceComment) {
+    const std::size_t start = text_.size();
     text_ += text;
+    EndText(start, comment, deviceComment);
+}
+
+void Writer::EndText(std::size_t start, std::string_view comment, bool deviceComment) {
     if (comment.empty()) {
         while (!text_.empty() && text_.back() == ' ') text_.pop_back();
         return;
     }
-    const std::size_t width = text.size() < kTextField ? kTextField - text.size() : 1;
+    const std::size_t length = text_.size() - start;
+    const std::size_t width = length < kTextField ? kTextField - length : 1;
     text_.append(width, ' ');
     text_ += "; ";
     text_ += comment;
@@ -257,15 +265,17 @@ void Writer::DataLines(const Item& item) {
         const std::uint32_t n = std::min<std::uint32_t>(item.length - done, 4);
         if (done > 0) NewLine();
         const std::int64_t offset = item.offset + done;
-        std::string text = "!byte ";
-        for (std::uint32_t i = 0; i < n; ++i) {
-            if (i > 0) text += ',';
-            text += '$';
-            PutHex2(text, body_[static_cast<std::size_t>(offset + i)]);
-        }
         Columns(offset, n);
-        Text(text, done == 0 ? std::string_view(item.comment) : std::string_view(), false);
+        const std::size_t start = text_.size();
+        text_ += "!byte ";
+        for (std::uint32_t i = 0; i < n; ++i) {
+            if (i > 0) text_ += ',';
+            text_ += '$';
+            PutHex2(text_, body_[static_cast<std::size_t>(offset + i)]);
+        }
+        EndText(start, done == 0 ? std::string_view(item.comment) : std::string_view(), false);
         done += n;
+        if (text_.size() >= kFlushAt) Flush();
     }
 }
 

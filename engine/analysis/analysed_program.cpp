@@ -24,11 +24,13 @@ std::int64_t CoveredLength(int loadAddress, std::int64_t bodyLength) {
     return std::min<std::int64_t>(bodyLength, 0x10000 - loadAddress);
 }
 
-// The BASIC part as data, up to the first byte a hint forces to code.
-c64::BasicProgram MarkBasicPart(CodeMap& map, std::span<const std::uint8_t> body) {
+// The BASIC part as data, up to the first byte a hint makes code (a code
+// range or an entry point).
+c64::BasicProgram MarkBasicPart(CodeMap& map, std::span<const std::uint8_t> body,
+                                const std::vector<std::int64_t>& entries) {
     c64::BasicProgram part = c64::ParseBasicProgram(body, static_cast<std::uint16_t>(map.LoadAddress()));
     for (std::int64_t o = 0; o < part.length; ++o) {
-        if (map.ForceAt(o) != Force::Code) continue;
+        if (map.ForceAt(o) != Force::Code && std::find(entries.begin(), entries.end(), o) == entries.end()) continue;
         // Keep the lines before it.
         while (!part.lines.empty() && part.lines.back().offset + part.lines.back().length > o) part.lines.pop_back();
         part.terminated = false;
@@ -172,7 +174,7 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
     CodeMap map(part, program.loadAddress, options.undocumented);
     std::vector<std::int64_t> entries;
     const std::vector<std::int64_t> hinted = ApplyHints(map, options);
-    const c64::BasicProgram basic = MarkBasicPart(map, part);
+    const c64::BasicProgram basic = MarkBasicPart(map, part, hinted);
     if (basic.sys && map.OffsetOf(*basic.sys) >= 0 && map.RoleAt(map.OffsetOf(*basic.sys)) == Role::Unknown)
         entries.push_back(map.OffsetOf(*basic.sys));
     else if (covered > 0 && map.RoleAt(0) == Role::Unknown)
@@ -185,11 +187,11 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
     program.labels = MakeLabels(map, program.items, targets);
     program.symbols = UsedSymbols(map);
 
-    if (covered < program.bodyLength) {
-        const std::size_t first = program.items.size();
-        AppendDataItems(program.items, body, covered, program.bodyLength, {});
-        std::string& note = program.items[first].comment;
-        note = "past $FFFF: not analysed, listed as data" + (note.empty() ? "" : "; " + note);
+    // What lies past $FFFF is one data item, however long: the listing
+    // writes it a few bytes a line, and a large body costs no item per line.
+    for (std::int64_t o = covered; o < program.bodyLength; o += 0xFFFFFFFFll) {
+        const auto length = static_cast<std::uint32_t>(std::min<std::int64_t>(program.bodyLength - o, 0xFFFFFFFFll));
+        program.items.push_back({o, length, ItemKind::Data, -1, o == covered ? "past $FFFF: not analysed, listed as data" : ""});
     }
     return program;
 }

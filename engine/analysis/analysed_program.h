@@ -28,6 +28,8 @@ enum class ItemKind : std::uint8_t {
     Data,         // bytes taken as data
     BasicLine,    // one line of a BASIC program at the front, as data
 };
+// Data and BASIC lines longer than a listing line go on over several lines;
+// the bytes past $FFFF are one data item.
 
 // One item of the body. Items cover the body front to back without gaps or
 // overlaps; every byte belongs to exactly one.

@@ -6,15 +6,11 @@ CodeMap::CodeMap(std::span<const std::uint8_t> body, int loadAddress, bool undoc
     : body_(body),
       load_(loadAddress),
       undocumented_(undocumented),
+      decode_(&DecodeOpcode(0, undocumented)),
       role_(body.size(), Role::Unknown),
       force_(body.size(), Force::None),
-      read_(body.size(), false) {}
-
-bool CodeMap::Fits(std::int64_t offset) const {
-    if (offset < 0 || offset >= Size()) return false;
-    const OpcodeInfo& info = InfoAt(offset);
-    return info.IsInstruction() && offset + info.length <= Size();
-}
+      read_(body.size(), false),
+      named_(body.size(), false) {}
 
 int CodeMap::OperandAddress(std::int64_t offset) const {
     const OpcodeInfo& info = InfoAt(offset);

@@ -43,18 +43,25 @@ public:
     void SetForce(std::int64_t offset, Force force) { force_[static_cast<std::size_t>(offset)] = force; }
 
     // The opcode entry of the byte at `offset`.
-    const OpcodeInfo& InfoAt(std::int64_t offset) const { return DecodeOpcode(Byte(offset), undocumented_); }
+    const OpcodeInfo& InfoAt(std::int64_t offset) const { return decode_[Byte(offset)]; }
     // Whether a whole instruction starts at `offset` inside the body.
-    bool Fits(std::int64_t offset) const;
+    bool Fits(std::int64_t offset) const {
+        if (offset < 0 || offset >= Size()) return false;
+        const OpcodeInfo& info = InfoAt(offset);
+        return info.IsInstruction() && offset + info.length <= Size();
+    }
     // The 16-bit address the operand of the instruction at `offset` names
     // (a branch's target), or -1 for none.
     int OperandAddress(std::int64_t offset) const;
     // The immediate operand at `offset`, or -1 when the instruction has none.
     int ImmediateAt(std::int64_t offset) const;
 
-    // Bytes some instruction reads as data (LDA $C100,X and the like).
+    // Bytes some instruction reads as data (LDA $C100,X and the like), and
+    // bytes that a traced operand or a pair of immediates names at all.
     void MarkRead(std::int64_t offset) { read_[static_cast<std::size_t>(offset)] = true; }
     bool IsRead(std::int64_t offset) const { return read_[static_cast<std::size_t>(offset)]; }
+    void MarkNamed(std::int64_t offset) { named_[static_cast<std::size_t>(offset)] = true; }
+    bool IsNamed(std::int64_t offset) const { return named_[static_cast<std::size_t>(offset)]; }
 
     // Addresses the rules found in operands or tables: they get labels. An
     // immediate that is one byte of such an address is kept, to be written
@@ -77,9 +84,11 @@ private:
     std::span<const std::uint8_t> body_;
     int load_;
     bool undocumented_;
+    const OpcodeInfo* decode_;  // the decoder's 256 entries for this opcode set
     std::vector<Role> role_;
     std::vector<Force> force_;
     std::vector<bool> read_;
+    std::vector<bool> named_;
     std::map<std::int64_t, std::string> notes_;
     std::vector<std::int64_t> pointedAt_;
     std::map<std::int64_t, ImmediatePointer> immediates_;

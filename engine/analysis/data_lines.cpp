@@ -1,5 +1,7 @@
 #include "data_lines.h"
 
+#include <array>
+
 #include "c64/basic_tokens.h"
 
 namespace korpel::analysis {
@@ -10,9 +12,19 @@ namespace {
 // single character, and a shifted letter in lower case, so that the two
 // kinds of letter stay apart in a comment a few characters wide.
 char Printable(std::uint8_t b) {
-    if ((b >= 0xC1 && b <= 0xDA) || (b >= 0x61 && b <= 0x7A)) return static_cast<char>('a' + (b & 0x1F) - 1);
-    const std::string text = c64::ReadablePetscii(b);
-    return text.size() == 1 ? text[0] : 0;
+    static const auto table = [] {
+        std::array<char, 256> t{};
+        for (int c = 0; c < 256; ++c) {
+            if ((c >= 0xC1 && c <= 0xDA) || (c >= 0x61 && c <= 0x7A)) {
+                t[c] = static_cast<char>('a' + (c & 0x1F) - 1);
+            } else {
+                const std::string text = c64::ReadablePetscii(static_cast<std::uint8_t>(c));
+                t[c] = text.size() == 1 ? text[0] : 0;
+            }
+        }
+        return t;
+    }();
+    return table[b];
 }
 
 }  // namespace

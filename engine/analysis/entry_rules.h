@@ -26,8 +26,9 @@ std::vector<FoundEntry> VectorEntries(const CodeMap& map, std::span<const std::i
 
 // An address built from two immediates: LDA #<x with LDX #>x (or LDY, or
 // LDX #<x with LDY #>x), in either order within a few instructions, or the
-// two bytes stored into consecutive addresses.
-std::vector<FoundEntry> ImmediatePairEntries(const CodeMap& map, std::span<const std::int64_t> fresh);
+// two bytes stored into consecutive addresses. Marks each such address in
+// the body as named, code or not (a table may start there).
+std::vector<FoundEntry> ImmediatePairEntries(CodeMap& map, std::span<const std::int64_t> fresh);
 
 // An address pushed as two immediates for an RTS to jump to: LDA #>x-1, PHA,
 // LDA #<x-1, PHA: the entry is the value plus one.

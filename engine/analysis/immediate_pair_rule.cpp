@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "entry_rules.h"
+#include "mnemonic.h"
 #include "plausible_code.h"
 #include "register_values.h"
 
@@ -16,10 +17,11 @@ int Rank(char reg) { return reg == 'A' ? 0 : reg == 'X' ? 1 : 2; }
 
 }  // namespace
 
-std::vector<FoundEntry> ImmediatePairEntries(const CodeMap& map, std::span<const std::int64_t> fresh) {
+std::vector<FoundEntry> ImmediatePairEntries(CodeMap& map, std::span<const std::int64_t> fresh) {
     std::vector<FoundEntry> entries;
     auto consider = [&](int lo, int hi, std::int64_t loLoad, std::int64_t hiLoad) {
         const std::int64_t entry = map.OffsetOf(lo | hi << 8);
+        if (entry >= 0) map.MarkNamed(entry);
         if (entry >= 0 && map.RoleAt(entry) == Role::Unknown && PlausibleCode(map, entry))
             entries.push_back({entry, loLoad, hiLoad, 0});
     };
@@ -27,20 +29,31 @@ std::vector<FoundEntry> ImmediatePairEntries(const CodeMap& map, std::span<const
         const char reg = LoadedRegister(map.InfoAt(first));
         if (reg == 0) continue;
         const int value = map.ImmediateAt(first);
-        // The first value stored, and where.
+        // The first value stored, and where; and what the registers hold
+        // along the way, as the path goes (it may follow a JMP).
         int storedAt = -1;
+        int held[3] = {-1, -1, -1};
+        std::int64_t heldAt[3] = {-1, -1, -1};
+        auto slot = [](char r) { return r == 'A' ? 0 : r == 'X' ? 1 : 2; };
         std::int64_t at = first + 2;
         for (int i = 0; i < kWindow && at < map.Size() && map.RoleAt(at) == Role::Opcode; ++i) {
             const OpcodeInfo& info = map.InfoAt(at);
-            if (info.IsBranch() || std::strcmp(info.mnemonic, "JMP") == 0 || std::strcmp(info.mnemonic, "RTS") == 0)
-                break;
+            if (Is(info, "JMP") && info.mode == Absolute) {
+                // The other half may be stored where the jump goes.
+                const std::int64_t to = map.OffsetOf(map.OperandAddress(at));
+                if (to < 0 || map.RoleAt(to) != Role::Opcode) break;
+                at = to;
+                continue;
+            }
+            if (info.IsBranch() || Is(info, "JMP") || Is(info, "RTS") || Is(info, "JSR")) break;
             const char stored = StoredRegister(info);
             if (stored == reg && storedAt < 0 && (info.mode == Absolute || info.mode == ZeroPage)) {
                 storedAt = map.OperandAddress(at);
             } else if (stored != 0 && storedAt >= 0 && (info.mode == Absolute || info.mode == ZeroPage)) {
                 // The other byte of a pointer stored next to the first.
-                std::int64_t otherLoad = -1;
-                const int other = ImmediateInRegister(map, at, stored, &otherLoad);
+                std::int64_t otherLoad = heldAt[slot(stored)];
+                int other = held[slot(stored)];
+                if (other < 0) other = ImmediateInRegister(map, at, stored, &otherLoad);
                 const int address = map.OperandAddress(at);
                 if (other >= 0 && address == storedAt + 1) consider(value, other, first, otherLoad);
                 if (other >= 0 && address == storedAt - 1) consider(other, value, otherLoad, first);
@@ -55,6 +68,13 @@ std::vector<FoundEntry> ImmediatePairEntries(const CodeMap& map, std::span<const
                 break;
             }
             if (loaded == reg && storedAt < 0) break;  // overwritten unused
+            if (loaded != 0) {
+                held[slot(loaded)] = map.ImmediateAt(at);
+                heldAt[slot(loaded)] = at;
+            } else {
+                for (char r : {'A', 'X', 'Y'})
+                    if (MayWrite(info, r)) held[slot(r)] = -1;
+            }
             at += info.length;
         }
     }

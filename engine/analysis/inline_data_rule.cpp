@@ -2,13 +2,12 @@
 
 #include <cstring>
 
+#include "mnemonic.h"
+
 namespace korpel::analysis {
 
 namespace {
 
-bool Is(const OpcodeInfo& info, const char* mnemonic) {
-    return info.mnemonic != nullptr && std::strcmp(info.mnemonic, mnemonic) == 0;
-}
 
 // Keeps the accumulator somewhere: a store or a transfer.
 bool KeepsAccumulator(const OpcodeInfo& info) { return Is(info, "STA") || Is(info, "TAX") || Is(info, "TAY"); }

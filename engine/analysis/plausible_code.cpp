@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "mnemonic.h"
+
 namespace korpel::analysis {
 
 namespace {
 
-constexpr int kLongestRun = 48;  // instructions
+constexpr int kLongestRun = 128;  // instructions
 
-bool Is(const OpcodeInfo& info, const char* mnemonic) { return std::strcmp(info.mnemonic, mnemonic) == 0; }
 
 // Whether an assembler would have written this instruction in zero-page
 // form: its operand is below $0100 and the same instruction exists with the

@@ -7,7 +7,7 @@
 namespace korpel::analysis {
 
 // Whether the bytes at `offset`, not reached by any trace, read as code a
-// program would hold: a run of at most 48 instructions (more than a
+// program would hold: a run of at most 128 instructions (more than a
 // lone RTS or RTI), straight through
 // branches, that ends in RTS, RTI or JMP or joins traced code, with no byte
 // that is no opcode, no BRK or JAM, no absolute operand below $0100 where a

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "entry_rules.h"
+#include "mnemonic.h"
 #include "plausible_code.h"
 #include "register_values.h"
 
@@ -10,7 +11,7 @@ namespace {
 
 constexpr int kWindow = 6;  // instructions between the two pushes
 
-bool IsPha(const CodeMap& map, std::int64_t offset) { return std::strcmp(map.InfoAt(offset).mnemonic, "PHA") == 0; }
+bool IsPha(const CodeMap& map, std::int64_t offset) { return Is(map.InfoAt(offset), "PHA"); }
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "mnemonic.h"
+
 namespace korpel::analysis {
 
 namespace {
@@ -16,10 +18,11 @@ bool In(const char* mnemonic, std::string_view list) {
     return false;
 }
 
-// Whether the instruction may change `reg`.
-bool Writes(const OpcodeInfo& info, char reg) {
+}  // namespace
+
+bool MayWrite(const OpcodeInfo& info, char reg) {
     const char* m = info.mnemonic;
-    if (std::strcmp(m, "JSR") == 0 || std::strcmp(m, "BRK") == 0) return true;
+    if (Is(info, "JSR") || Is(info, "BRK")) return true;
     switch (reg) {
         case 'A':
             if (info.mode == Accumulator) return true;
@@ -29,25 +32,23 @@ bool Writes(const OpcodeInfo& info, char reg) {
     }
 }
 
-}  // namespace
-
 std::int64_t PreviousInstruction(const CodeMap& map, std::int64_t offset) {
     return offset > 0 ? InstructionStart(map, offset - 1) : -1;
 }
 
 char StoredRegister(const OpcodeInfo& info) {
     if (!info.IsInstruction()) return 0;
-    if (std::strcmp(info.mnemonic, "STA") == 0) return 'A';
-    if (std::strcmp(info.mnemonic, "STX") == 0) return 'X';
-    if (std::strcmp(info.mnemonic, "STY") == 0) return 'Y';
+    if (Is(info, "STA")) return 'A';
+    if (Is(info, "STX")) return 'X';
+    if (Is(info, "STY")) return 'Y';
     return 0;
 }
 
 char LoadedRegister(const OpcodeInfo& info) {
     if (!info.IsInstruction() || info.mode != Immediate) return 0;
-    if (std::strcmp(info.mnemonic, "LDA") == 0) return 'A';
-    if (std::strcmp(info.mnemonic, "LDX") == 0) return 'X';
-    if (std::strcmp(info.mnemonic, "LDY") == 0) return 'Y';
+    if (Is(info, "LDA")) return 'A';
+    if (Is(info, "LDX")) return 'X';
+    if (Is(info, "LDY")) return 'Y';
     return 0;
 }
 
@@ -61,7 +62,7 @@ int ImmediateInRegister(const CodeMap& map, std::int64_t offset, char reg, std::
             if (loadAt) *loadAt = at;
             return map.ImmediateAt(at);
         }
-        if (Writes(info, reg)) return -1;
+        if (MayWrite(info, reg)) return -1;
     }
     return -1;
 }

@@ -16,6 +16,9 @@ std::int64_t PreviousInstruction(const CodeMap& map, std::int64_t offset);
 // With `loadAt`, also where that load is.
 int ImmediateInRegister(const CodeMap& map, std::int64_t offset, char reg, std::int64_t* loadAt = nullptr);
 
+// Whether the instruction may change register `reg` ('A', 'X' or 'Y').
+bool MayWrite(const OpcodeInfo& info, char reg);
+
 // The register a store instruction writes ('A', 'X', 'Y'), or 0.
 char StoredRegister(const OpcodeInfo& info);
 

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "entry_rules.h"
+#include "mnemonic.h"
 #include "plausible_code.h"
 #include "register_values.h"
 
@@ -11,7 +12,6 @@ namespace {
 constexpr int kWindow = 4;         // instructions from one byte's load to the other's
 constexpr int kLongestTable = 256;  // an index register reaches no further
 
-bool Is(const OpcodeInfo& info, const char* mnemonic) { return std::strcmp(info.mnemonic, mnemonic) == 0; }
 
 // The table an indexed LDA reads ("LDA table,X"), -1 for any other instruction.
 int IndexedLoad(const CodeMap& map, std::int64_t at, AddressingMode& mode) {

@@ -1,5 +1,6 @@
 #include "symbols.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "c64/rom_names.h"
@@ -7,15 +8,16 @@
 namespace korpel::analysis {
 
 std::vector<Symbol> UsedSymbols(const CodeMap& map) {
-    std::vector<bool> used(0x10000, false);
+    std::vector<int> used;
     for (std::int64_t o = 0; o < map.Size(); ++o) {
         if (map.RoleAt(o) != Role::Opcode) continue;
         const int address = map.OperandAddress(o);
-        if (address >= 0 && map.OffsetOf(address) < 0) used[static_cast<std::size_t>(address)] = true;
+        if (address >= 0 && map.OffsetOf(address) < 0) used.push_back(address);
     }
+    std::sort(used.begin(), used.end());
+    used.erase(std::unique(used.begin(), used.end()), used.end());
     std::vector<Symbol> symbols;
-    for (int a = 0; a < 0x10000; ++a) {
-        if (!used[static_cast<std::size_t>(a)]) continue;
+    for (const int a : used) {
         const c64::MachineSymbol* symbol = c64::FindMachineSymbol(static_cast<std::uint16_t>(a));
         if (symbol == nullptr) continue;
         if (!symbols.empty() && symbols.back().address == symbol->address) continue;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "inline_data_rule.h"
+#include "mnemonic.h"
 
 namespace korpel::analysis {
 
@@ -16,7 +17,6 @@ std::string Hex4(int address) {
     return text;
 }
 
-bool Is(const OpcodeInfo& info, const char* mnemonic) { return std::strcmp(info.mnemonic, mnemonic) == 0; }
 
 // Whether the flow goes on to the next instruction.
 bool FallsThrough(const OpcodeInfo& info) {
@@ -35,9 +35,9 @@ bool ReadsData(const OpcodeInfo& info) {
     if (info.mode == Implied || info.mode == Accumulator || info.mode == Immediate || info.mode == Relative ||
         info.mode == Indirect || info.mode == IndexedIndirect || info.mode == IndirectIndexed)
         return false;
-    static constexpr const char* kReaders[] = {"LDA", "LDX", "LDY", "CMP", "CPX", "CPY", "ADC",
+    static constexpr char kReaders[][4] = {"LDA", "LDX", "LDY", "CMP", "CPX", "CPY", "ADC",
                                                "SBC", "AND", "ORA", "EOR", "LAX"};
-    for (const char* reader : kReaders)
+    for (const auto& reader : kReaders)
         if (Is(info, reader)) return true;
     return false;
 }
@@ -77,9 +77,9 @@ std::vector<std::int64_t> Trace(CodeMap& map, std::span<const std::int64_t> star
             marked.push_back(offset);
 
             const int target = map.OperandAddress(offset);
-            if (ReadsData(info)) {
-                const std::int64_t read = map.OffsetOf(target);
-                if (read >= 0) map.MarkRead(read);
+            if (const std::int64_t named = map.OffsetOf(target); named >= 0) {
+                map.MarkNamed(named);
+                if (ReadsData(info)) map.MarkRead(named);
             }
             const bool isJsr = Is(info, "JSR");
             if (info.IsBranch() || isJsr || (Is(info, "JMP") && info.mode == Absolute)) {

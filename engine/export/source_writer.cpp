@@ -206,7 +206,7 @@ private:
         switch (info.mode) {
             case Accumulator:
             case Implied: break;
-            case Immediate: operand = Hex(static_cast<unsigned>(value), 2).insert(0, 1, '#'); break;
+            case Immediate: operand = ImmediateOperand(*piece.item, value); break;
             case Relative: {
                 const int target = address + 2 + static_cast<std::int8_t>(bytes[1]);
                 if (target < 0 || target > 0xFFFF) {
@@ -243,6 +243,21 @@ private:
         }
         PutLine(out_, operand.empty() ? mnemonic : mnemonic + " " + operand, comment);
         return true;
+    }
+
+    // "#<L_0827" where the analysis found the byte to be half of a code
+    // address and that address has a name of its own; otherwise the number.
+    // An offset ("#<(L_0827-1)") is left as the number: the dialects group
+    // and rank "<" differently.
+    std::string ImmediateOperand(const Item& item, int value) const {
+        const std::int64_t address = std::int64_t{item.pointer} + item.pointerDelta;
+        if (item.pointer >= 0 && address >= 0 && address <= 0xFFFF) {
+            const int half = static_cast<int>(item.pointerHigh ? address >> 8 : address & 0xFF);
+            const std::string name = Expression(static_cast<int>(address), 4);
+            if (half == value && name.find_first_of("$+-") == std::string::npos)
+                return std::string(item.pointerHigh ? "#>" : "#<") + name;
+        }
+        return Hex(static_cast<unsigned>(value), 2).insert(0, 1, '#');
     }
 
     static std::string Joined(const std::string& note, const std::string& comment) {

@@ -199,6 +199,25 @@ TEST_P(SourceRoundTrip, Traps) {
                                           {{"L_080D", 0x080D, 12}}, {{"EXTCOL", 0xD020}});
         cases.push_back({"BASIC line", 0x0801, body, program});
     }
+    // Immediates that are halves of code addresses, as the analysis marks
+    // them: plain, pushed minus one for an RTS, one that does not match
+    // its byte, and one pointing at a zero-page label.
+    {
+        const Bytes body = {0xA9, 0x0C, 0xA2, 0x00, 0xA9, 0x00, 0x48, 0xA9, 0x0B, 0x48, 0xA9, 0x55, 0x60, 0x60};
+        std::vector<Item> items = {Code(0, 2), Code(2, 2), Code(4, 2), Code(6, 1), Code(8 - 1, 2), Code(9, 1),
+                                   Code(10, 2), Code(12, 1), Code(13, 1)};
+        items[0].pointer = 0x000C;
+        items[1].pointer = 0x000C;
+        items[1].pointerHigh = true;
+        items[2].pointer = 0x000C;
+        items[2].pointerHigh = true;
+        items[2].pointerDelta = -1;
+        items[4].pointer = 0x000C;
+        items[4].pointerDelta = -1;
+        items[6].pointer = 0x000C;  // $55 is no half of $000C
+        cases.push_back({"immediate halves of addresses", 0x0000, body,
+                         Program(0x0000, body, items, {{"L_000C", 0x000C, 12}, {"L_000D", 0x000D, 13}})});
+    }
     // Items that break the rules: a gap, an overlap, a length past the end,
     // a comment with control characters.
     {

@@ -141,6 +141,14 @@ TEST(AnalysisBasic, TheBasicLineIsDataAndItsSysTheEntry) {
     EXPECT_TRUE(test::CodeAt(program, 0x080D));
     EXPECT_TRUE(test::CodeAt(program, 0x080F));
 
+    // An entry point given inside the BASIC part ends it there.
+    AnalysisOptions entry;
+    entry.entries = {0x0807};
+    const AnalysedProgram hinted = Analyse(body, 0x0801, entry);
+    test::ExpectComplete(hinted);
+    EXPECT_NE(hinted.items[0].kind, analysis::ItemKind::BasicLine);
+    EXPECT_TRUE(test::CodeAt(hinted, 0x0807));  // "0" is BMI
+
     // A link backwards ends the BASIC part; the load address is the entry.
     const test::Bytes broken{0x00, 0x08, 0x0A, 0x00, 0x9E, '2', '0', '6', '1', 0x00, 0x60};
     const AnalysedProgram other = Analyse(broken, 0x0801, {});
