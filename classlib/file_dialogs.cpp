@@ -16,6 +16,18 @@ std::string WithDefaultExt(const std::string& name, const std::string& ext) {
     return name + "." + ext;
 }
 
+std::string FilterExt(const std::string& filter, int index) {
+    std::size_t at = 0;
+    for (int part = 1; part < 2 * index; ++part) {
+        at = filter.find('|', at);
+        if (at == std::string::npos) return {};
+        ++at;
+    }
+    const std::string pattern = filter.substr(at, filter.find('|', at) - at);
+    if (pattern.rfind("*.", 0) != 0 || pattern.find_first_of("*?;[", 2) != std::string::npos) return {};
+    return pattern.substr(2);
+}
+
 TOpenDialog::TOpenDialog(TComponent* owner) : TOpenDialog(owner, false) {}
 
 TOpenDialog::TOpenDialog(TComponent* owner, bool save) : TComponent(owner), save_(save) {}
@@ -23,17 +35,20 @@ TOpenDialog::TOpenDialog(TComponent* owner, bool save) : TComponent(owner), save
 TSaveDialog::TSaveDialog(TComponent* owner) : TOpenDialog(owner, true) {}
 
 bool TOpenDialog::Execute() {
-    FileDialogRequest request{save_, title_, fileName_, filter_, defaultExt_};
+    FileDialogRequest request{save_, title_, fileName_, filter_, defaultExt_, filterIndex_};
     for (;;) {
-        std::optional<std::string> answer = CurrentModalResponder().AskFileName(request);
+        int type = filterIndex_;
+        std::optional<std::string> answer = CurrentModalResponder().AskFileNameAndType(request, type);
         if (!answer || answer->empty()) return false;
-        const std::string chosen = WithDefaultExt(*answer, defaultExt_);
+        const std::string chosen = WithDefaultExt(*answer, defaultExt_.empty() ? FilterExt(filter_, type) : defaultExt_);
         if (save_ && (options_ & ofOverwritePrompt) && !AllowReplace(chosen)) {
             // Back to the dialog, with the name the user is reconsidering.
             request.fileName = chosen;
+            request.filterIndex = type;
             continue;
         }
         fileName_ = chosen;
+        filterIndex_ = type;
         return true;
     }
 }

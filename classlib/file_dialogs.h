@@ -22,8 +22,12 @@ public:
     void SetTitle(std::string title) { title_ = std::move(title); }
     // "Description|pattern;pattern|Description|pattern..."
     void SetFilter(std::string filter) { filter_ = std::move(filter); }
-    // Added, after a dot, to a name chosen without an extension.
+    // Added, after a dot, to a name chosen without an extension. Without
+    // one, the chosen file type's pattern gives it ("*.s": "s").
     void SetDefaultExt(std::string ext) { defaultExt_ = std::move(ext); }
+    // The file type of the filter chosen (or to show first), counted from 1.
+    int FilterIndex() const { return filterIndex_; }
+    void SetFilterIndex(int index) { filterIndex_ = index; }
     void SetOptions(TOpenOptions options) { options_ = options; }
 
 protected:
@@ -38,6 +42,7 @@ private:
     std::string filter_;
     std::string defaultExt_;
     TOpenOptions options_ = 0;
+    int filterIndex_ = 1;
 };
 
 // The file-save dialog; with ofOverwritePrompt an existing file is only
@@ -46,6 +51,10 @@ class TSaveDialog : public TOpenDialog {
 public:
     explicit TSaveDialog(TComponent* owner);
 };
+
+// The extension of the filter's `index`th pattern (from 1) when that is one
+// plain "*.ext", else empty.
+std::string FilterExt(const std::string& filter, int index);
 
 // `name` with ".ext" behind it when its last part has no extension.
 std::string WithDefaultExt(const std::string& name, const std::string& ext);

@@ -11,6 +11,10 @@ ModalResponder* current = nullptr;
 }  // namespace
 
 std::unique_ptr<ProgressMonitor> ModalResponder::BeginProgress(const ProgressRequest&) { return nullptr; }
+std::optional<std::string> ModalResponder::AskFileNameAndType(const FileDialogRequest& request, int& filterIndex) {
+    filterIndex = request.filterIndex;
+    return AskFileName(request);
+}
 
 ModalResponder& CurrentModalResponder() {
     static QtModalResponder qt;

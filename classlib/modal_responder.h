@@ -36,6 +36,7 @@ struct FileDialogRequest {
     std::string fileName;    // proposed name, may be a full path
     std::string filter;      // "Description|pattern;pattern|..."
     std::string defaultExt;  // without the dot
+    int filterIndex = 1;     // the file type shown first, counted from 1
 };
 
 // A modal choice of one row from a list, as the program asks for it: OK or
@@ -90,6 +91,9 @@ public:
     // The text entered; nothing when cancelled. Responders that never meet
     // an input query need not answer one.
     virtual std::optional<std::string> AskText(const InputRequest&) { return std::nullopt; }
+    // The same, telling in `filterIndex` (from 1) the file type chosen; a
+    // responder that knows no types leaves the one the request shows first.
+    virtual std::optional<std::string> AskFileNameAndType(const FileDialogRequest& request, int& filterIndex);
 
     // Called with the form shown modally; returns once the form's
     // ModalResult is set.

@@ -168,7 +168,11 @@ std::unique_ptr<QFileDialog> BuildFileDialog(const FileDialogRequest& request) {
     // The descriptions already name their patterns.
     dialog->setOption(QFileDialog::HideNameFilterDetails, true);
     const QStringList filters = QtNameFilters(request.filter);
-    if (!filters.isEmpty()) dialog->setNameFilters(filters);
+    if (!filters.isEmpty()) {
+        dialog->setNameFilters(filters);
+        if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
+            dialog->selectNameFilter(filters[request.filterIndex - 1]);
+    }
     if (!request.defaultExt.empty()) dialog->setDefaultSuffix(QString::fromStdString(request.defaultExt));
     if (!request.fileName.empty()) dialog->selectFile(FromLocal(request.fileName));
     return dialog;
@@ -223,10 +227,24 @@ TModalResult QtModalResponder::AskMessage(const MessageRequest& request) {
 }
 
 std::optional<std::string> QtModalResponder::AskFileName(const FileDialogRequest& request) {
+    int filterIndex = 0;
+    return AskFileNameAndType(request, filterIndex);
+}
+
+std::optional<std::string> QtModalResponder::AskFileNameAndType(const FileDialogRequest& request, int& filterIndex) {
     std::unique_ptr<QFileDialog> dialog = BuildFileDialog(request);
     if (dialog->exec() != QDialog::Accepted) return std::nullopt;
     const QStringList files = dialog->selectedFiles();
     if (files.isEmpty()) return std::nullopt;
+    // With the details hidden Qt reports the filter without its patterns.
+    const QString selected = dialog->selectedNameFilter();
+    const QStringList filters = QtNameFilters(request.filter);
+    filterIndex = request.filterIndex;
+    for (qsizetype i = 0; i < filters.size(); ++i)
+        if (filters[i] == selected || filters[i].startsWith(selected + QStringLiteral(" ("))) {
+            filterIndex = static_cast<int>(i) + 1;
+            break;
+        }
     return QFile::encodeName(files.first()).toStdString();
 }
 

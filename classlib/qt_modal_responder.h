@@ -57,6 +57,7 @@ public:
     std::optional<std::string> AskFileName(const FileDialogRequest& request) override;
     std::optional<int> AskChoice(const ListChoiceRequest& request) override;
     std::optional<std::string> AskText(const InputRequest& request) override;
+    std::optional<std::string> AskFileNameAndType(const FileDialogRequest& request, int& filterIndex) override;
     void RunModal(TForm& form) override;
     std::unique_ptr<ProgressMonitor> BeginProgress(const ProgressRequest& request) override;
 };

@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+#include "analysis_options.h"
+#include "export/dialects.h"
+
 namespace korpel::cli {
 
 namespace {
@@ -33,11 +36,34 @@ bool SetOutput(CommandLine& line, const std::string& value, std::string& error) 
     return true;
 }
 
+bool SetSyntax(CommandLine& line, const std::string& value, std::string& error) {
+    if (!source::FindDialect(value)) {
+        error = "invalid argument '" + value + "' for '--syntax': one of " + source::DialectIds() + " expected";
+        return false;
+    }
+    line.syntax = value;
+    line.listing.Analyze = 1;
+    return true;
+}
+
+// The analysis options go through one function that knows them by name.
+template <const char* kName>
+bool Analysis(CommandLine& line, const std::string& value, std::string& error) {
+    return ApplyAnalysisOption(kName, value, line, error);
+}
+
+constexpr char kAnalyze[] = "analyze", kEntry[] = "entry", kCode[] = "code", kData[] = "data", kCpu[] = "cpu",
+               kLabels[] = "labels";
+
 const OptionEntry kOptions[] = {
     {"no-addresses", 0, nullptr, "leave out the address column",
-     [](CommandLine& line, const std::string&, std::string&) { return line.listing.ShowAddresses = 0, true; }},
+     [](CommandLine& line, const std::string&, std::string&) {
+         return line.listing.ShowAddresses = 0, line.columns = true;
+     }},
     {"no-raw-bytes", 0, nullptr, "leave out the raw-byte column",
-     [](CommandLine& line, const std::string&, std::string&) { return line.listing.ShowRawBytes = 0, true; }},
+     [](CommandLine& line, const std::string&, std::string&) {
+         return line.listing.ShowRawBytes = 0, line.columns = true;
+     }},
     {"no-comments", 0, nullptr, "leave out the comments naming C64 I/O registers",
      [](CommandLine& line, const std::string&, std::string&) { return line.comments = false, true; }},
     {"dir", 0, nullptr, "print the directory of the disk or tape image IMAGE",
@@ -46,6 +72,27 @@ const OptionEntry kOptions[] = {
      "list the first file of IMAGE that NAME matches, as\n"
      "the C64's DOS matches ('*' the rest, '?' one character)",
      [](CommandLine& line, const std::string& value, std::string&) { return line.imageFile = value, true; }},
+    {kAnalyze, 0, nullptr,
+     "separate code from data by following the program's\n"
+     "flow; labels, C64 names, the BASIC line as text",
+     Analysis<kAnalyze>},
+    {kEntry, 0, "ADDR", "with --analyze: code starts at ADDR too", Analysis<kEntry>},
+    {kCode, 0, "START-END", "with --analyze: the range is code", Analysis<kCode>},
+    {kData, 0, "START-END",
+     "with --analyze: the range is data; --entry, --code\n"
+     "and --data repeat, addresses as $C000, 0xC000, C000",
+     Analysis<kData>},
+    {kCpu, 0, "CPU", "6502 (the default) or 6510: also decode the NMOS\nundocumented opcodes", Analysis<kCpu>},
+    {kLabels, 0, "FILE",
+     "with --analyze: write the labels to FILE for the\n"
+     "VICE monitor (al C:c00e .L_C00E)",
+     Analysis<kLabels>},
+    {"syntax", 0, "DIALECT",
+     "write source for the assembler DIALECT instead (acme,\n"
+     "64tass, ca65, dasm), analysed as with --analyze; its\n"
+     "first line is the command that assembles it back\n"
+     "to PROGRAM's exact bytes",
+     SetSyntax},
     {"output", 'o', "FILE",
      "write the listing to FILE instead; FILE is replaced\n"
      "only once the listing is complete",
@@ -212,7 +259,15 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
         error = "--dir and --file cannot be given together";
         return false;
     }
-    return true;
+    if (!line.syntax.empty() && line.columns) {
+        error = "the options '--no-addresses' and '--no-raw-bytes' do not apply to '--syntax'";
+        return false;
+    }
+    if (!line.syntax.empty() && !line.labels.empty()) {
+        error = "the option '--labels' does not apply to '--syntax'";
+        return false;
+    }
+    return CheckAnalysisOptions(line, error);
 }
 
 std::string VersionText(const std::string& version) {

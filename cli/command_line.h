@@ -17,6 +17,10 @@ struct CommandLine {
     std::string program;  // as typed; with --dir or --file an image
     bool directory = false;                // --dir: print the image's directory
     std::optional<std::string> imageFile;  // --file NAME: the image's file to list
+    std::string labels;   // --labels: where the VICE label file goes, empty for none
+    bool hinted = false;  // --entry, --code or --data given
+    std::string syntax;   // --syntax: the dialect of the source to write; empty for the listing
+    bool columns = false; // --no-addresses or --no-raw-bytes given
 };
 
 // Reads the arguments after the program name with getopt_long: options and

@@ -9,12 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "analysis/address_text.h"
+#include "analysis/vice_labels.h"
 #include "command_line.h"
 #include "device_comments.h"
 #include "image_listing.h"
+#include "listing_map.h"
 #include "listing_writer.h"
 #include "output_file.h"
 #include "program_file.h"
+#include "source_command.h"
 
 #ifndef KORPEL_VERSION
 #define KORPEL_VERSION "unknown"
@@ -38,6 +42,24 @@ int Print(const std::string& text) {
     return 0;
 }
 
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kName, message.c_str(), kName);
+    return 2;
+}
+
+// Writes the VICE label file whole or not at all.
+bool WriteLabels(const std::string& path, const std::string& text, std::string& error) {
+    korpel::cli::OutputFile file;
+    if (!file.Open(path, error)) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file.Stream()) == text.size();
+    if (!written) {
+        error = path + ": " + std::strerror(errno);
+        file.Close(false, error);
+        return false;
+    }
+    return file.Close(true, error);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,10 +69,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     CommandLine line;
     std::string error;
-    if (!cli::ParseCommandLine(args, line, error)) {
-        std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kName, error.c_str(), kName);
-        return 2;
-    }
+    if (!cli::ParseCommandLine(args, line, error)) return UsageError(error);
     if (line.action == CommandLine::Action::Help) return Print(cli::UsageText());
     if (line.action == CommandLine::Action::Version) return Print(cli::VersionText(KORPEL_VERSION));
 
@@ -60,6 +79,11 @@ int main(int argc, char** argv) {
     std::optional<ProgramFile> program =
         line.program == "-" ? ProgramFile::OpenStandardInput(failure) : ProgramFile::Open(line.program, failure);
     if (!program) return Fail(failure.detail);
+    if (line.listing.Analyze) {
+        const std::string wrong =
+            analysis::CheckHints(AnalysisOptionsOf(line.listing), program->LoadAddress(), program->BodyLength());
+        if (!wrong.empty()) return UsageError(line.program + ": " + wrong);
+    }
 
     // The listing must never take the program's place, however either is
     // named (a link, another path, the shell's >>).
@@ -67,13 +91,22 @@ int main(int argc, char** argv) {
         return Fail(line.output + ": the output file is the program file");
     if (line.output.empty() && program->SameFileAs(STDOUT_FILENO))
         return Fail("standard output is the program file");
+    if (!line.labels.empty() && program->SameFileAs(line.labels))
+        return Fail(line.labels + ": the label file is the program file");
+    if (!line.labels.empty() && line.labels == line.output)
+        return Fail(line.labels + ": the label file is the output file");
+
+    if (!line.syntax.empty()) return cli::WriteSourceOutput(line, *program, error) ? 0 : Fail(error);
 
     cli::OutputFile output;
     if (!line.output.empty() && !output.Open(line.output, error)) return Fail(error);
 
     const CommentSource comments = line.comments ? CommentSource(LookupDeviceComment) : CommentSource();
     FileSink sink(output.Stream());
-    const bool read = WriteListing(*program, line.program, line.listing, comments, sink, failure);
+    // Only the label file needs the map; the plain listing streams in flat memory without it.
+    ListingMap map;
+    const bool read = WriteListing(*program, line.program, line.listing, comments, sink, failure,
+                                   line.labels.empty() ? nullptr : &map);
     const bool written = sink.Finish();
     if (!read) {
         output.Close(false, error);
@@ -82,6 +115,10 @@ int main(int argc, char** argv) {
     if (!written) {
         error = std::string(line.output.empty() ? "standard output" : line.output) + ": " +
                 std::strerror(sink.Error());
+        output.Close(false, error);
+        return Fail(error);
+    }
+    if (!line.labels.empty() && !WriteLabels(line.labels, analysis::ViceLabels(map), error)) {
         output.Close(false, error);
         return Fail(error);
     }

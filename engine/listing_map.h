@@ -39,6 +39,8 @@ public:
     int LoadAddress() const { return loadAddress_; }
     std::int64_t BodyLength() const { return bodyLength_; }
     const std::vector<ListedItem>& Items() const { return items_; }
+    // The labels in the order they were added.
+    const std::vector<std::pair<std::string, std::uint16_t>>& Labels() const { return labels_; }
 
     // The 16-bit address of a body offset.
     int AddressOf(std::int64_t offset) const { return static_cast<int>((loadAddress_ + offset) & 0xFFFF); }

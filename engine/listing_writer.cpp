@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "analysis/analysed_listing.h"
 #include "instruction_set.h"
 #include "listing_map.h"
 #include "program_file.h"
@@ -226,11 +227,30 @@ std::size_t ListingWriter::WriteItemsOf(std::span<const std::uint8_t> window, bo
     return offset;
 }
 
+analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options) {
+    analysis::AnalysisOptions analysis;
+    analysis.undocumented = options.Undocumented != 0;
+    analysis.trace = options.Analyze != 0;
+    if (analysis.trace) {
+        analysis.entries = options.Entries;
+        analysis.code = options.CodeRanges;
+        analysis.data = options.DataRanges;
+    }
+    return analysis;
+}
+
 bool WriteListing(const ProgramImage& image, const ListingOptions& options, const CommentSource& comments,
                   ListingSink& sink, const ListingControl& control) {
     if (control.map) {
         control.map->Clear();
         control.map->SetBody(image.LoadAddress, image.Body ? static_cast<std::int64_t>(image.Body->size()) : 0);
+    }
+    if (options.Analysed()) {
+        static const std::vector<std::uint8_t> kNone;
+        const std::vector<std::uint8_t>& body = image.Body ? *image.Body : kNone;
+        const analysis::AnalysedProgram program = analysis::Analyse(body, image.LoadAddress, AnalysisOptionsOf(options));
+        WriteAnalysedListing(program, body, image.FileName, options, comments, sink, control.map);
+        return !sink.Failed();
     }
     ListingWriter writer(options, comments, sink, control);
     writer.WriteHeader(image.FileName, image.LoadAddress);
@@ -241,6 +261,20 @@ bool WriteListing(const ProgramImage& image, const ListingOptions& options, cons
 
 bool WriteListing(ProgramFile& file, std::string_view fileName, const ListingOptions& options,
                   const CommentSource& comments, ListingSink& sink, Notice& failure, ListingMap* map) {
+    if (options.Analysed()) {
+        std::vector<std::uint8_t> body(static_cast<std::size_t>(file.BodyLength()));
+        std::size_t filled = 0;
+        while (filled < body.size()) {
+            std::optional<std::size_t> n = file.ReadBody(body.data() + filled, body.size() - filled, failure);
+            if (!n) return false;
+            if (*n == 0) break;
+            filled += *n;
+        }
+        body.resize(filled);
+        const analysis::AnalysedProgram program = analysis::Analyse(body, file.LoadAddress(), AnalysisOptionsOf(options));
+        WriteAnalysedListing(program, body, fileName, options, comments, sink, map);
+        return true;
+    }
     if (map) {
         map->Clear();
         map->SetBody(file.LoadAddress(), file.BodyLength());

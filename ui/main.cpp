@@ -7,6 +7,7 @@
 #include "device_comments.h"
 #include "disassemble.h"
 #include "disk_image.h"
+#include "export_source.h"
 #include "file_functions.h"
 #include "korpel_icon.h"
 #include "listing_navigation.h"
@@ -74,9 +75,9 @@ korpel::RenderOutcome RenderListing(TForm1& form, const korpel::ProgramImage& im
 
 bool Cancelled(korpel::RenderOutcome outcome) { return outcome == korpel::RenderOutcome::Cancelled; }
 
-// Flips a column's check mark and its flag in the same step, so the two
+// Flips an option's check mark and its flag in the same step, so the two
 // never disagree.
-void ToggleColumn(TMenuItem& item, int& flag) {
+void ToggleOption(TMenuItem& item, int& flag) {
     const bool on = !item.Checked();
     item.SetChecked(on);
     flag = on ? 1 : 0;
@@ -98,6 +99,9 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     Open1 = NewItem(this, File1, "Open...", &TForm1::Open1Click);
     SaveAs1 = NewItem(this, File1, "Save As...", &TForm1::SaveAs1Click);
     SaveAs1->SetEnabled(false);
+    // "x", so that Exit keeps its "E".
+    ExportSource1 = NewItem(this, File1, "E&xport Source...", &TForm1::ExportSource1Click);
+    ExportSource1->SetEnabled(false);
     N1 = NewItem(this, File1, "-", nullptr);
     Exit1 = NewItem(this, File1, "Exit", &TForm1::Exit1Click);
 
@@ -114,6 +118,9 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     None1 = NewItem(this, AutoComment1, "Off", &TForm1::None1Click);
     None1->SetRadioItem(true);
     None1->SetGroupIndex(1);
+    N2 = NewItem(this, Options1, "-", nullptr);
+    AnalyzeCode1 = NewItem(this, Options1, "Analyze Code and Data", &TForm1::AnalyzeCode1Click);
+    Undocumented1 = NewItem(this, Options1, "Undocumented Opcodes", &TForm1::Undocumented1Click);
 
     Help1 = NewItem(this, bar, "Help", nullptr);
     About1 = NewItem(this, Help1, "About...", &TForm1::About1Click);
@@ -138,6 +145,13 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     SaveDialog1->SetFileName("Untitled.dis.txt");
     SaveDialog1->SetFilter("Text Files (.txt)|*.txt");
     SaveDialog1->SetOptions(ofOverwritePrompt);
+
+    // The file type chosen decides the dialect; the dialog keeps it and the
+    // name for the next export.
+    ExportDialog1 = new TSaveDialog(this);
+    ExportDialog1->SetTitle("Export Source");
+    ExportDialog1->SetFilter(ExportFilter());
+    ExportDialog1->SetOptions(ofOverwritePrompt);
 
     StatusBar1 = new TStatusBar(this);
     StatusBar1->SetParent(this);
@@ -171,6 +185,7 @@ void OpenProgramFile(TForm1& form, const std::string& path, OpenAs how) {
     if (Cancelled(RenderListing(form, candidate))) return;
     ProgramImage = std::move(candidate);
     form.SaveAs1->SetEnabled(true);
+    form.ExportSource1->SetEnabled(true);
     form.StatusBar1->SetSimpleText(status);
     // Reload and Open Recent come back to this very file, also inside an image.
     form.Navigation1->ProgramLoaded(ProgramImage.FileName);
@@ -193,16 +208,23 @@ void TForm1::SaveAs1Click(TObject*) {
     RichEdit1->Lines().SaveToFile(SaveDialog1->FileName());
 }
 
+void TForm1::ExportSource1Click(TObject*) {
+    if (!ProgramImage.IsLoaded()) return;
+    if (ExportDialog1->FileName().empty()) ExportDialog1->SetFileName(ExportNameFor(ProgramImage.FileName));
+    if (!ExportDialog1->Execute()) return;
+    ExportSource(ProgramImage, ListingOptions, DialectOfFilter(ExportDialog1->FilterIndex()), ExportDialog1->FileName());
+}
+
 // A cancelled rendering takes the option's change back with it, so the marks
 // keep describing the listing shown.
 void TForm1::ShowAddresses1Click(TObject*) {
-    ToggleColumn(*ShowAddresses1, ListingOptions.ShowAddresses);
-    if (Cancelled(RenderListing(*this))) ToggleColumn(*ShowAddresses1, ListingOptions.ShowAddresses);
+    ToggleOption(*ShowAddresses1, ListingOptions.ShowAddresses);
+    if (Cancelled(RenderListing(*this))) ToggleOption(*ShowAddresses1, ListingOptions.ShowAddresses);
 }
 
 void TForm1::ShowRawBytes1Click(TObject*) {
-    ToggleColumn(*ShowRawBytes1, ListingOptions.ShowRawBytes);
-    if (Cancelled(RenderListing(*this))) ToggleColumn(*ShowRawBytes1, ListingOptions.ShowRawBytes);
+    ToggleOption(*ShowRawBytes1, ListingOptions.ShowRawBytes);
+    if (Cancelled(RenderListing(*this))) ToggleOption(*ShowRawBytes1, ListingOptions.ShowRawBytes);
 }
 
 void TForm1::Commodore641Click(TObject*) {
@@ -215,6 +237,16 @@ void TForm1::None1Click(TObject*) {
     const bool was = None1->Checked();
     None1->SetChecked(true);
     if (Cancelled(RenderListing(*this)) && !was) Commodore641->SetChecked(true);
+}
+
+void TForm1::AnalyzeCode1Click(TObject*) {
+    ToggleOption(*AnalyzeCode1, ListingOptions.Analyze);
+    if (Cancelled(RenderListing(*this))) ToggleOption(*AnalyzeCode1, ListingOptions.Analyze);
+}
+
+void TForm1::Undocumented1Click(TObject*) {
+    ToggleOption(*Undocumented1, ListingOptions.Undocumented);
+    if (Cancelled(RenderListing(*this))) ToggleOption(*Undocumented1, ListingOptions.Undocumented);
 }
 
 void TForm1::About1Click(TObject*) {

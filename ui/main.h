@@ -28,10 +28,12 @@ public:
     TMenuItem* File1;
     TMenuItem* Open1;
     TMenuItem* SaveAs1;
+    TMenuItem* ExportSource1;
     TMenuItem* Exit1;
     TRichEdit* RichEdit1;
     TOpenDialog* OpenDialog1;
     TSaveDialog* SaveDialog1;
+    TSaveDialog* ExportDialog1;
     TMenuItem* Options1;
     TMenuItem* ShowAddresses1;
     TMenuItem* ShowRawBytes1;
@@ -39,6 +41,9 @@ public:
     TMenuItem* AutoComment1;
     TMenuItem* Commodore641;
     TMenuItem* None1;
+    TMenuItem* N2;
+    TMenuItem* AnalyzeCode1;
+    TMenuItem* Undocumented1;
     TStatusBar* StatusBar1;
     TMenuItem* Help1;
     TMenuItem* About1;
@@ -50,8 +55,11 @@ public:
     void ShowRawBytes1Click(TObject* Sender);
     void FormClose(TObject* Sender, TCloseAction& Action);
     void SaveAs1Click(TObject* Sender);
+    void ExportSource1Click(TObject* Sender);
     void Commodore641Click(TObject* Sender);
     void None1Click(TObject* Sender);
+    void AnalyzeCode1Click(TObject* Sender);
+    void Undocumented1Click(TObject* Sender);
     void About1Click(TObject* Sender);
     void Exit1Click(TObject* Sender);
     void FormCloseQuery(TObject* Sender, bool& CanClose);

@@ -16,6 +16,8 @@ struct AddressRange {
 // What the user tells the analysis; hints override its own rules.
 struct AnalysisOptions {
     bool undocumented = false;             // decode the NMOS undocumented opcodes too
+    bool trace = true;                     // false: decode front to back as the plain listing does,
+                                           // no labels, no names; the hints do not count
     std::vector<std::uint16_t> entries;    // more entry points
     std::vector<AddressRange> code;        // forced to code
     std::vector<AddressRange> data;        // forced to data
@@ -26,6 +28,8 @@ enum class ItemKind : std::uint8_t {
     Data,         // bytes taken as data
     BasicLine,    // one line of a BASIC program at the front, as data
 };
+// Data and BASIC lines longer than a listing line go on over several lines;
+// the bytes past $FFFF are one data item.
 
 // One item of the body. Items cover the body front to back without gaps or
 // overlaps; every byte belongs to exactly one.
@@ -36,6 +40,10 @@ struct Item {
     std::int32_t target = -1;   // Instruction: the address its operand names (a branch's
                                 // target), -1 for none (implied, accumulator, immediate)
     std::string comment;        // without the "; ": BASIC text, readable PETSCII, a note
+    std::int32_t pointer = -1;  // Instruction with an immediate that is one byte of the
+                                // address of code in the body (LDA #<L_C020): that address
+    bool pointerHigh = false;   // the immediate is the high byte, else the low
+    int pointerDelta = 0;       // the immediate's byte is of pointer + pointerDelta (RTS: -1)
 };
 
 // A name for an address inside the body, written at the item that starts
@@ -52,13 +60,14 @@ struct Label {
 struct Symbol {
     std::string name;           // "CHROUT"
     std::uint16_t address = 0;
+    std::uint8_t size = 1;      // bytes it covers: 2 for a vector ("CINV+1")
 };
 
 // How an operand's address is written.
 struct Reference {
     enum class Kind : std::uint8_t { Number, Label, Symbol } kind = Kind::Number;
     std::string name;           // label or symbol name; empty for Number
-    int plus = 0;               // Label: bytes past the label ("L_C012+1")
+    int plus = 0;               // bytes past the label or name ("L_C012+1", "CINV+1")
 };
 
 struct AnalysedProgram {

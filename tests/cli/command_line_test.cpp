@@ -101,3 +101,59 @@ TEST(ParseCommandLine, SaysWhatIsWrongWithAUsageError) {
 
 }  // namespace
 }  // namespace korpel::cli
+
+namespace korpel::cli {
+namespace {
+
+TEST(ParseCommandLine, TheAnalysisOptions) {
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine({"--analyze", "--entry", "$C000", "--entry=0xc010", "--code", "C000-C0FF",
+                                  "--data=$c100-$C1ff", "--cpu=6510", "--labels", "l.txt", "a.prg"},
+                                 line, error))
+        << error;
+    EXPECT_EQ(line.listing.Analyze, 1);
+    EXPECT_EQ(line.listing.Undocumented, 1);
+    EXPECT_EQ(line.listing.Entries, (std::vector<std::uint16_t>{0xC000, 0xC010}));
+    ASSERT_EQ(line.listing.CodeRanges.size(), 1u);
+    EXPECT_EQ(line.listing.CodeRanges[0].first, 0xC000);
+    EXPECT_EQ(line.listing.CodeRanges[0].last, 0xC0FF);
+    ASSERT_EQ(line.listing.DataRanges.size(), 1u);
+    EXPECT_EQ(line.listing.DataRanges[0].first, 0xC100);
+    EXPECT_EQ(line.labels, "l.txt");
+
+    CommandLine plain;
+    ASSERT_TRUE(ParseCommandLine({"--cpu", "6502", "a.prg"}, plain, error)) << error;
+    EXPECT_EQ(plain.listing.Analyze, 0);
+    EXPECT_EQ(plain.listing.Undocumented, 0);
+}
+
+TEST(ParseCommandLine, BadAnalysisValuesAreUsageErrors) {
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"--analyze", "--entry", "G000", "a.prg"}, "invalid argument for '--entry': 'G000' is no address: 'G' is no hex digit"},
+        {{"--analyze", "--entry=$", "a.prg"}, "invalid argument for '--entry': '$' is no address: hex digits expected"},
+        {{"--analyze", "--entry=10000", "a.prg"}, "invalid argument for '--entry': '10000' is no address: above $FFFF"},
+        {{"--analyze", "--code=C000", "a.prg"}, "invalid argument for '--code': 'C000' is no range: START-END expected"},
+        {{"--analyze", "--data=C100-C000", "a.prg"},
+         "invalid argument for '--data': 'C100-C000' is no range: its start lies above its end"},
+        {{"--analyze", "--data=C000-", "a.prg"}, "invalid argument for '--data': '' is no address: hex digits expected"},
+        {{"--cpu=65c02", "a.prg"}, "invalid argument '65c02' for '--cpu': 6502 or 6510 expected"},
+        {{"--entry=C000", "a.prg"}, "the options '--entry', '--code' and '--data' need '--analyze'"},
+        {{"--labels=l.txt", "a.prg"}, "the option '--labels' needs '--analyze'"},
+        {{"--analyze", "--labels=", "a.prg"}, "the label file name is empty"},
+        {{"--analyze=yes", "a.prg"}, "option '--analyze' doesn't allow an argument"},
+        {{"a.prg", "--entry"}, "option '--entry' requires an argument"},
+    };
+    for (const auto& c : cases) {
+        CommandLine line;
+        std::string error;
+        EXPECT_FALSE(ParseCommandLine(c.args, line, error)) << c.error;
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+}  // namespace
+}  // namespace korpel::cli

@@ -115,6 +115,67 @@ TEST(KorpelList, PrintsExactlyTheListingForEveryOptionSet) {
     }
 }
 
+TEST(KorpelList, TheAnalysedListingIsTheWindowsOne) {
+    TempDir dir;
+    dir.Write("demo.prg", kDemo);
+    for (int mask = 0; mask < 16; ++mask) {
+        std::vector<std::string> args{"--analyze"};
+        ListingOptions options;
+        options.Analyze = 1;
+        if (mask & 1) {
+            args.push_back("--no-addresses");
+            options.ShowAddresses = 0;
+        }
+        if (mask & 2) {
+            args.push_back("--no-raw-bytes");
+            options.ShowRawBytes = 0;
+        }
+        if (mask & 4) args.push_back("--no-comments");
+        if (mask & 8) {
+            args.push_back("--cpu=6510");
+            options.Undocumented = 1;
+        }
+        args.push_back("./demo.prg");
+        const Outcome run = KorpelList(args, dir.Path().string());
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, EngineListing(dir.File("demo.prg"), "./demo.prg", options, !(mask & 4))) << mask;
+    }
+}
+
+TEST(KorpelList, HintsOutsideTheBodyAreUsageErrors) {
+    TempDir dir;
+    dir.Write("demo.prg", kDemo);
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"--analyze", "--entry=C00E", "demo.prg"},
+         "korpel-list: demo.prg: entry point $C00E lies outside the body: the body covers $C000-$C00D\n"},
+        {{"--analyze", "--code=BFFF-C002", "demo.prg"},
+         "korpel-list: demo.prg: code range $BFFF-$C002 lies outside the body: the body covers $C000-$C00D\n"},
+        {{"--analyze", "--data=C00D-C00E", "demo.prg"},
+         "korpel-list: demo.prg: data range $C00D-$C00E lies outside the body: the body covers $C000-$C00D\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = KorpelList(c.args, dir.Path().string());
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.error + "Try 'korpel-list --help' for more information.\n");
+    }
+}
+
+TEST(KorpelList, WritesTheLabelsForVice) {
+    TempDir dir;
+    dir.Write("demo.prg", kDemo);
+    const Outcome run = KorpelList({"--analyze", "--labels", "demo.lbl", "demo.prg"}, dir.Path().string());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(test::ReadAll(dir.File("demo.lbl")), "al C:c002 .L_C002\n");
+
+    const Outcome bad = KorpelList({"--analyze", "--labels", "no/such/dir/demo.lbl", "demo.prg"}, dir.Path().string());
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("no/such/dir/demo.lbl"), std::string::npos) << bad.err;
+}
+
 TEST(KorpelList, WritesTheOutputFileOnlyWhenComplete) {
     TempDir dir;
     dir.Write("demo.prg", kDemo);

@@ -104,3 +104,44 @@ TEST(OpenDialog, TakesANameOfAMissingFileAndAsksNothingAboutAnExistingOne) {
 
 }  // namespace
 }  // namespace korpel::test
+
+namespace korpel::test {
+namespace {
+
+TEST(FilterExt, IsThePlainPatternOfTheChosenType) {
+    const std::string filter = "ACME source (*.asm)|*.asm|ca65 source (*.s)|*.s|Any|*|Two|*.a;*.b";
+    EXPECT_EQ(FilterExt(filter, 1), "asm");
+    EXPECT_EQ(FilterExt(filter, 2), "s");
+    EXPECT_EQ(FilterExt(filter, 3), "");
+    EXPECT_EQ(FilterExt(filter, 4), "");
+    EXPECT_EQ(FilterExt(filter, 5), "");
+    EXPECT_EQ(FilterExt("", 1), "");
+}
+
+// Without a default extension the chosen type gives it, also to the name
+// checked for replacing, and the type is proposed again.
+TEST(SaveDialogTypes, TheChosenTypeGivesTheExtensionAndComesBack) {
+    TempDir dir;
+    ScriptedResponder responder;
+    TSaveDialog dialog(nullptr);
+    dialog.SetFilter("ACME source (*.asm)|*.asm|ca65 source (*.s)|*.s");
+    dialog.SetOptions(ofOverwritePrompt);
+    dir.Write("old.s", {'x'});
+    responder.Choose(dir.File("old"), 2);
+    responder.Press(mbYes);
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.FileName(), dir.File("old.s"));
+    EXPECT_EQ(dialog.FilterIndex(), 2);
+
+    responder.Choose(std::nullopt, 1);
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(dialog.FilterIndex(), 2);  // a cancelled choice counts for nothing
+    ASSERT_EQ(responder.fileDialogs.size(), 2u);
+    EXPECT_EQ(responder.fileDialogs[0].filterIndex, 1);
+    EXPECT_EQ(responder.fileDialogs[1].filterIndex, 2);
+    ASSERT_EQ(responder.messages.size(), 1u);
+    EXPECT_EQ(responder.messages[0].text, "old.s already exists.");
+}
+
+}  // namespace
+}  // namespace korpel::test

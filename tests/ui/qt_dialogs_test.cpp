@@ -181,6 +181,28 @@ INSTANTIATE_TEST_SUITE_P(Keys, QtChoiceDialogKeys,
                                            ChoiceKeys{"Escape", {Qt::Key_Down, Qt::Key_Escape}, std::nullopt}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The type asked to show first is selected, and the one the person picks
+// comes back.
+TEST(QtFileDialog, ShowsTheAskedTypeAndTellsTheChosenOne) {
+    FileDialogRequest request{true, "", "", "ACME source (*.asm)|*.asm|ca65 source (*.s)|*.s", "", 2};
+    std::unique_ptr<QFileDialog> dialog = BuildFileDialog(request);
+    EXPECT_TRUE(dialog->selectedNameFilter().startsWith("ca65 source")) << dialog->selectedNameFilter().toStdString();
+
+    request.filterIndex = 1;
+    QTimer::singleShot(0, [] {
+        auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(shown, nullptr);
+        shown->selectNameFilter("ca65 source (*.s) (*.s)");
+        shown->selectFile("/tmp/korpel-never-written.s");
+        QMetaObject::invokeMethod(shown, "accept");
+    });
+    QtModalResponder responder;
+    int type = 0;
+    const std::optional<std::string> chosen = responder.AskFileNameAndType(request, type);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(type, 2);
+}
+
 TEST(QtNameFilters, TurnsEachDescriptionAndPatternPairIntoOneFilter) {
     EXPECT_EQ(QtNameFilters("Text Files (.txt)|*.txt"), QStringList{"Text Files (.txt) (*.txt)"});
     EXPECT_EQ(QtNameFilters("Programs|*.prg;*.bin|All|*"), (QStringList{"Programs (*.prg *.bin)", "All (*)"}));

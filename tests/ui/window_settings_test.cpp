@@ -56,6 +56,7 @@ TEST_F(WindowSettings, TheMenusHoldTheirItemsWithAccessKeysAndStartStates) {
         {{"File"}, "&File", true, false},
         {{"File", "Open..."}, "&Open...", true, false},
         {{"File", "Save As..."}, "&Save As...", false, false},
+        {{"File", "Export Source..."}, "E&xport Source...", false, false},
         {{"File", "Exit"}, "&Exit", true, false},
         {{"Options"}, "&Options", true, false},
         {{"Options", "Show Addresses"}, "&Show Addresses", true, true},
@@ -82,11 +83,12 @@ TEST_F(WindowSettings, TheMenusHoldTheirItemsWithAccessKeysAndStartStates) {
         return shown;
     };
     const QList<QAction*> file = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"File"})->menu()->actions();
-    EXPECT_EQ(texts(file), (std::vector<std::string>{"&Open...", "Open &Recent", "Re&load", "&Save As...", "-", "&Exit"}));
+    EXPECT_EQ(texts(file), (std::vector<std::string>{"&Open...", "Open &Recent", "Re&load", "&Save As...", "E&xport Source...", "-", "&Exit"}));
     EXPECT_EQ(texts(Form1->MainMenu1->QtMenuBar()->actions()),
               (std::vector<std::string>{"&File", "&Options", "&Search", "&Help"}));
     const QList<QAction*> options = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"Options"})->menu()->actions();
     EXPECT_EQ(texts(options), (std::vector<std::string>{"&Show Addresses", "Show &Raw Bytes", "&Device Comments", "-",
+                                                        "&Analyze Code and Data", "&Undocumented Opcodes", "-",
                                                         "Syntax &Colours"}));
     // A separator is a line and nothing else.
     for (QAction* action : file)

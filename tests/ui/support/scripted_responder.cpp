@@ -53,13 +53,21 @@ TModalResult ScriptedResponder::AskMessage(const MessageRequest& request) {
 }
 
 std::optional<std::string> ScriptedResponder::AskFileName(const FileDialogRequest& request) {
+    int filterIndex = 0;
+    return AskFileNameAndType(request, filterIndex);
+}
+
+std::optional<std::string> ScriptedResponder::AskFileNameAndType(const FileDialogRequest& request, int& filterIndex) {
     fileDialogs.push_back(request);
+    filterIndex = request.filterIndex;
     if (choices_.empty()) {
         ADD_FAILURE() << "unexpected file dialog";
         return std::nullopt;
     }
     std::optional<std::string> choice = choices_.front();
     choices_.pop_front();
+    if (types_.front() != 0) filterIndex = types_.front();
+    types_.pop_front();
     return choice;
 }
 

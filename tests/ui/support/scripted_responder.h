@@ -23,7 +23,13 @@ public:
     // The next message box is answered with this button.
     void Press(TMsgDlgBtn button) { presses_.push_back(button); }
     // The next file dialog returns this path, or is cancelled with nothing.
-    void Choose(std::optional<std::string> path) { choices_.push_back(std::move(path)); }
+    void Choose(std::optional<std::string> path) { Choose(std::move(path), 0); }
+    // The same with the file type chosen in the dialog, counted from 1 (0:
+    // the one it showed first).
+    void Choose(std::optional<std::string> path, int filterIndex) {
+        choices_.push_back(std::move(path));
+        types_.push_back(filterIndex);
+    }
     // The next list choice takes this row, or is cancelled with nothing.
     void Pick(std::optional<int> row) { picks_.push_back(row); }
     // The next input query is answered with this text, or cancelled.
@@ -51,6 +57,7 @@ public:
     std::optional<std::string> AskFileName(const FileDialogRequest& request) override;
     std::optional<int> AskChoice(const ListChoiceRequest& request) override;
     std::optional<std::string> AskText(const InputRequest& request) override;
+    std::optional<std::string> AskFileNameAndType(const FileDialogRequest& request, int& filterIndex) override;
     void RunModal(TForm& form) override;
     std::unique_ptr<ProgressMonitor> BeginProgress(const ProgressRequest& request) override;
 
@@ -62,6 +69,7 @@ private:
     std::deque<std::optional<std::string>> entries_;
     int cancelAt_ = 0;
     std::function<bool(std::uint64_t, std::uint64_t)> cancelWhen_;
+    std::deque<int> types_;
 };
 
 TModalResult ResultOf(TMsgDlgBtn button);

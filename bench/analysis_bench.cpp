@@ -1,0 +1,86 @@
+// The analysed listing against the plain one on the same 64 KiB random body
+// (every byte value, so every rule gets work), and the analysis's score on
+// programs built with cc65, reported as counters.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "analysis/analysed_program.h"
+#include "analysis_score.h"
+#include "device_comments.h"
+#include "listing_writer.h"
+#include "program_image.h"
+#include "temp_dir.h"
+
+namespace {
+
+using namespace korpel;
+
+ProgramImage RandomImage(std::size_t bodyLength, int load) {
+    ProgramImage image;
+    image.FileName = "random.prg";
+    image.LoadAddress = load;
+    image.FileSize = static_cast<std::int64_t>(bodyLength) + 2;
+    image.Body = test::RandomBytes(bodyLength, 2463534242u);
+    return image;
+}
+
+class CountingSink : public ListingSink {
+public:
+    void Write(std::string_view block) override { bytes += block.size(); }
+    std::size_t bytes = 0;
+};
+
+// Arguments: analyse (0 or 1), load address. At $0000 all 64 KiB are one
+// address space; at $0801 the last 2 KiB lie past $FFFF.
+void BM_Listing64K(benchmark::State& state) {
+    const ProgramImage image = RandomImage(64 << 10, static_cast<int>(state.range(1)));
+    ListingOptions options{1, 1};
+    options.Analyze = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        CountingSink sink;
+        WriteListing(image, options, LookupDeviceComment, sink);
+        benchmark::DoNotOptimize(sink.bytes);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * (64 << 10));
+}
+BENCHMARK(BM_Listing64K)->ArgNames({"analyze", "load"})->Args({0, 0})->Args({1, 0})->Args({0, 0x0801})->Args({1, 0x0801})
+    ->Unit(benchmark::kMillisecond);
+
+// The score of the analysis without hints on cc65's samples, with the
+// linker's map as the truth; the time is the builds' and does not matter.
+void BM_AnalysisScoreCc65(benchmark::State& state) {
+    if (std::system("command -v cl65 >/dev/null 2>&1") != 0) {
+        state.SkipWithError("cl65 (Debian package cc65) not installed");
+        return;
+    }
+    const char* programs[] = {"hello", "ascii", "sieve", "mandelbrot", "plasma", "fire",
+                              "enumdevdir", "gunzip65", "tgidemo", "mousedemo", "nachtm"};
+    test::Score total;
+    for (auto _ : state) {
+        total = {};
+        test::TempDir dir;
+        for (const char* name : programs) {
+            const std::string prg = dir.File(std::string(name) + ".prg"), map = dir.File(std::string(name) + ".map");
+            const std::string command = "cl65 -t c64 -O -m '" + map + "' -o '" + prg + "' /usr/share/cc65/samples/" +
+                                        name + ".c >/dev/null 2>&1";
+            if (std::system(command.c_str()) != 0) continue;
+            const std::string file = test::ReadAll(prg);
+            const int load = static_cast<std::uint8_t>(file[0]) | static_cast<std::uint8_t>(file[1]) << 8;
+            const test::Bytes body(file.begin() + 2, file.end());
+            total += test::ScoreAnalysis(analysis::Analyse(body, load, {}),
+                                         test::TruthFromLinkerMap(test::ReadAll(map), load, body.size()));
+        }
+    }
+    state.counters["code_pct"] = total.CodePercent();
+    state.counters["data_pct"] = total.DataPercent();
+    state.counters["code_bytes"] = static_cast<double>(total.code);
+    state.counters["data_bytes"] = static_cast<double>(total.data);
+}
+BENCHMARK(BM_AnalysisScoreCc65)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,72 @@
+#include "analysis_options.h"
+
+#include "analysis/address_text.h"
+#include "command_line.h"
+
+namespace korpel::cli {
+
+bool ApplyAnalysisOption(std::string_view name, const std::string& value, CommandLine& line, std::string& error) {
+    ListingOptions& listing = line.listing;
+    const std::string option = "--" + std::string(name);
+    if (name == "analyze") {
+        listing.Analyze = 1;
+        return true;
+    }
+    if (name == "cpu") {
+        if (value == "6510") {
+            listing.Undocumented = 1;
+        } else if (value == "6502") {
+            listing.Undocumented = 0;
+        } else {
+            error = "invalid argument '" + value + "' for '--cpu': 6502 or 6510 expected";
+            return false;
+        }
+        return true;
+    }
+    if (name == "labels") {
+        if (value.empty()) {
+            error = "the label file name is empty";
+            return false;
+        }
+        if (!line.labels.empty()) {
+            error = "more than one label file given";
+            return false;
+        }
+        line.labels = value;
+        return true;
+    }
+    std::string why;
+    if (name == "entry") {
+        const auto address = analysis::ParseAddress(value, why);
+        if (!address) {
+            error = "invalid argument for '" + option + "': " + why;
+            return false;
+        }
+        listing.Entries.push_back(*address);
+        line.hinted = true;
+        return true;
+    }
+    const auto range = analysis::ParseAddressRange(value, why);
+    if (!range) {
+        error = "invalid argument for '" + option + "': " + why;
+        return false;
+    }
+    (name == "code" ? listing.CodeRanges : listing.DataRanges).push_back(*range);
+    line.hinted = true;
+    return true;
+}
+
+bool CheckAnalysisOptions(const CommandLine& line, std::string& error) {
+    if (line.listing.Analyze) return true;
+    if (line.hinted) {
+        error = "the options '--entry', '--code' and '--data' need '--analyze'";
+        return false;
+    }
+    if (!line.labels.empty()) {
+        error = "the option '--labels' needs '--analyze'";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace korpel::cli

@@ -1,0 +1,82 @@
+#include "address_table_rule.h"
+
+#include "plausible_code.h"
+
+namespace korpel::analysis {
+
+namespace {
+
+constexpr int kShortestTable = 2;  // addresses
+
+// Whether the word at `at` points at code: traced, or plausible where nothing
+// is decided yet. Gives the entry to add, or -1 when it is already code.
+// Nothing changes during one scan, so each destination is judged once.
+bool PointsAtCode(const CodeMap& map, std::int64_t at, std::int64_t& entry, std::vector<std::int8_t>& judged) {
+    entry = -1;
+    if (at + 2 > map.Size() || map.RoleAt(at) != Role::Unknown || map.RoleAt(at + 1) != Role::Unknown) return false;
+    const std::int64_t to = map.OffsetOf(map.Byte(at) | map.Byte(at + 1) << 8);
+    if (to < 0 || to == at || to == at + 1) return false;
+    if (map.RoleAt(to) == Role::Opcode) return true;
+    if (map.RoleAt(to) != Role::Unknown) return false;
+    std::int8_t& verdict = judged[static_cast<std::size_t>(to)];
+    if (verdict == 0) verdict = PlausibleCode(map, to) ? 1 : -1;
+    if (verdict < 0) return false;
+    entry = to;
+    return true;
+}
+
+bool Starts(const CodeMap& map, std::int64_t o) {
+    if (o == 0 || map.RoleAt(o - 1) != Role::Unknown || map.IsRead(o)) return true;
+    if (o + 2 > map.Size()) return false;
+    const std::int64_t to = map.OffsetOf(map.Byte(o) | map.Byte(o + 1) << 8);
+    return to >= 0 && map.RoleAt(to) == Role::Opcode;
+}
+
+bool MayStart(const CodeMap& map, std::int64_t o) {
+    if (o == 0 || map.RoleAt(o - 1) != Role::Unknown || map.IsNamed(o)) return true;
+    if (o + 2 > map.Size()) return false;
+    const std::int64_t to = map.OffsetOf(map.Byte(o) | map.Byte(o + 1) << 8);
+    return to >= 0 && map.RoleAt(to) == Role::Opcode;
+}
+
+}  // namespace
+
+std::vector<std::int64_t> AddressTableEntries(const CodeMap& map) {
+    std::vector<std::int64_t> entries;
+    std::vector<std::int8_t> judged(static_cast<std::size_t>(map.Size()), 0);
+    std::int64_t o = 0;
+    while (o + 2 * kShortestTable <= map.Size()) {
+        // Where a table may start: behind decided bytes, where an
+        // instruction reads, or with an address of traced code; anywhere
+        // else would cost a judgement per byte of data.
+        if (!Starts(map, o)) {
+            ++o;
+            continue;
+        }
+        // Where a table may start: behind decided bytes, where a traced
+        // operand or a pair of immediates points, or with the address of
+        // traced code; anywhere else would cost a judgement per data byte.
+        if (!MayStart(map, o)) {
+            ++o;
+            continue;
+        }
+        std::int64_t at = o;
+        std::vector<std::int64_t> found;
+        int words = 0;
+        std::int64_t entry;
+        while (PointsAtCode(map, at, entry, judged)) {
+            ++words;
+            if (entry >= 0) found.push_back(entry);
+            at += 2;
+        }
+        if (words >= kShortestTable) {
+            entries.insert(entries.end(), found.begin(), found.end());
+            o = at;
+        } else {
+            ++o;
+        }
+    }
+    return entries;
+}
+
+}  // namespace korpel::analysis

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "code_map.h"
+
+namespace korpel::analysis {
+
+// Rule: undecided bytes (behind decided ones, named by a traced operand or a
+// pair of immediates, or starting with the address of traced code) that
+// hold at least two consecutive addresses (low byte first), each of an instruction
+// already traced or of plausible code, are a table of routines called
+// through it. Returns the offsets of the
+// routines not traced yet.
+std::vector<std::int64_t> AddressTableEntries(const CodeMap& map);
+
+}  // namespace korpel::analysis

@@ -1,0 +1,199 @@
+#include "analysed_program.h"
+
+#include <algorithm>
+
+#include "address_table_rule.h"
+#include "c64/basic_program.h"
+#include "clean_run_rule.h"
+#include "code_map.h"
+#include "data_lines.h"
+#include "entry_rules.h"
+#include "hints.h"
+#include "labeller.h"
+#include "linear_items.h"
+#include "symbols.h"
+#include "tracer.h"
+
+namespace korpel::analysis {
+
+namespace {
+
+// Where the addresses run out: a body is analysed up to $FFFF; what lies
+// beyond would wrap to $0000 and is listed as data.
+std::int64_t CoveredLength(int loadAddress, std::int64_t bodyLength) {
+    return std::min<std::int64_t>(bodyLength, 0x10000 - loadAddress);
+}
+
+// The BASIC part as data, up to the first byte a hint makes code (a code
+// range or an entry point).
+c64::BasicProgram MarkBasicPart(CodeMap& map, std::span<const std::uint8_t> body,
+                                const std::vector<std::int64_t>& entries) {
+    c64::BasicProgram part = c64::ParseBasicProgram(body, static_cast<std::uint16_t>(map.LoadAddress()));
+    for (std::int64_t o = 0; o < part.length; ++o) {
+        if (map.ForceAt(o) != Force::Code && std::find(entries.begin(), entries.end(), o) == entries.end()) continue;
+        // Keep the lines before it.
+        while (!part.lines.empty() && part.lines.back().offset + part.lines.back().length > o) part.lines.pop_back();
+        part.terminated = false;
+        part.length = part.lines.empty() ? 0 : part.lines.back().offset + part.lines.back().length;
+        break;
+    }
+    for (std::int64_t o = 0; o < part.length; ++o) map.SetRole(o, Role::Data);
+    return part;
+}
+
+// Traces from the entries, then lets the rules find more until none does.
+void FindCode(CodeMap& map, const std::vector<std::int64_t>& entries) {
+    std::vector<std::int64_t> fresh = Trace(map, entries);
+    auto followRules = [&] {
+        while (!fresh.empty()) {
+            std::vector<FoundEntry> found = VectorEntries(map, fresh);
+            for (const FoundEntry& e : PushedReturnEntries(map, fresh)) found.push_back(e);
+            for (const FoundEntry& e : ImmediatePairEntries(map, fresh)) found.push_back(e);
+            for (const FoundEntry& e : SplitTableEntries(map, fresh)) found.push_back(e);
+            std::vector<std::int64_t> more;
+            for (const FoundEntry& e : found) more.push_back(e.entry);
+            fresh = Trace(map, more);
+            for (const FoundEntry& e : found) {
+                if (map.RoleAt(e.entry) != Role::Opcode) continue;
+                map.MarkPointedAt(e.entry);
+                const int address = map.AddressOf(e.entry);
+                if (e.lowLoad >= 0) map.SetImmediatePointer(e.lowLoad, {address, false, e.delta});
+                if (e.highLoad >= 0) map.SetImmediatePointer(e.highLoad, {address, true, e.delta});
+            }
+        }
+    };
+    followRules();
+    // A range the user calls code is decoded throughout.
+    for (std::int64_t o = 0; o < map.Size(); ++o) {
+        if (map.ForceAt(o) == Force::Code && map.RoleAt(o) == Role::Unknown) {
+            const std::int64_t start[] = {o};
+            fresh = Trace(map, start);
+            followRules();
+        }
+    }
+    // Tables of addresses, then stretches no path reaches; each may lead to
+    // more of the other, so a few rounds.
+    constexpr int kRounds = 4;
+    for (int round = 0; round < kRounds; ++round) {
+        bool found = false;
+        const std::vector<std::int64_t> tabled = AddressTableEntries(map);
+        fresh = Trace(map, tabled);
+        found = !fresh.empty();
+        for (std::int64_t e : tabled)
+            if (map.RoleAt(e) == Role::Opcode) map.MarkPointedAt(e);
+        followRules();
+        for (std::int64_t at = NextCleanRun(map, 0); at >= 0; at = NextCleanRun(map, at + 1)) {
+            const std::int64_t start[] = {at};
+            fresh = Trace(map, start);
+            found = found || !fresh.empty();
+            followRules();
+        }
+        if (!found) break;
+    }
+}
+
+std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> body, const c64::BasicProgram& basic,
+                            const std::vector<bool>& targets) {
+    std::vector<bool> breaks = targets;
+    for (const auto& [offset, note] : map.Notes()) breaks[static_cast<std::size_t>(offset)] = true;
+
+    std::vector<Item> items;
+    for (const c64::BasicLine& line : basic.lines)
+        items.push_back({line.offset, line.length, ItemKind::BasicLine, -1, line.text});
+    if (basic.terminated) items.push_back({basic.length - 2, 2, ItemKind::Data, -1, "end of the BASIC program"});
+
+    std::int64_t o = basic.length;
+    while (o < map.Size()) {
+        if (map.RoleAt(o) == Role::Opcode) {
+            const OpcodeInfo& info = map.InfoAt(o);
+            Item item{o, static_cast<std::uint32_t>(info.length), ItemKind::Instruction, map.OperandAddress(o), {}};
+            auto pointer = map.ImmediatePointers().find(o);
+            if (pointer != map.ImmediatePointers().end()) {
+                item.pointer = pointer->second.address;
+                item.pointerHigh = pointer->second.high;
+                item.pointerDelta = pointer->second.delta;
+            }
+            items.push_back(std::move(item));
+            o += info.length;
+            continue;
+        }
+        std::int64_t end = o + 1;
+        while (end < map.Size() && map.RoleAt(end) != Role::Opcode) ++end;
+        AppendDataItems(items, body, o, end, breaks);
+        o = end;
+    }
+    for (Item& item : items) {
+        auto note = map.Notes().find(item.offset);
+        if (note == map.Notes().end()) continue;
+        if (!item.comment.empty()) item.comment += "; ";
+        item.comment += note->second;
+    }
+    return items;
+}
+
+}  // namespace
+
+Reference AnalysedProgram::ReferenceFor(int address) const {
+    Reference ref;
+    if (address < 0 || address > 0xFFFF) return ref;
+    const std::int64_t offset = static_cast<std::int64_t>(address) - loadAddress;
+    if (offset >= 0 && offset < CoveredLength(loadAddress, bodyLength)) {
+        const Item* item = ItemCovering(items, offset);
+        if (item == nullptr) return ref;
+        auto label = std::lower_bound(labels.begin(), labels.end(), item->offset,
+                                      [](const Label& l, std::int64_t o) { return l.offset < o; });
+        if (label == labels.end() || label->offset != item->offset) return ref;
+        ref.kind = Reference::Kind::Label;
+        ref.name = label->name;
+        ref.plus = static_cast<int>(offset - item->offset);
+        return ref;
+    }
+    auto symbol = std::upper_bound(symbols.begin(), symbols.end(), address,
+                                   [](int a, const Symbol& s) { return a < s.address; });
+    if (symbol != symbols.begin() && address < (symbol - 1)->address + (symbol - 1)->size) {
+        --symbol;
+        ref.kind = Reference::Kind::Symbol;
+        ref.name = symbol->name;
+        ref.plus = address - symbol->address;
+    }
+    return ref;
+}
+
+AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, const AnalysisOptions& options) {
+    AnalysedProgram program;
+    program.loadAddress = loadAddress & 0xFFFF;
+    program.bodyLength = static_cast<std::int64_t>(body.size());
+    program.undocumented = options.undocumented;
+    if (!options.trace) {
+        program.items = LinearItems(body, program.loadAddress, options.undocumented);
+        return program;
+    }
+
+    const std::int64_t covered = CoveredLength(program.loadAddress, program.bodyLength);
+    const auto part = body.first(static_cast<std::size_t>(covered));
+    CodeMap map(part, program.loadAddress, options.undocumented);
+    std::vector<std::int64_t> entries;
+    const std::vector<std::int64_t> hinted = ApplyHints(map, options);
+    const c64::BasicProgram basic = MarkBasicPart(map, part, hinted);
+    if (basic.sys && map.OffsetOf(*basic.sys) >= 0 && map.RoleAt(map.OffsetOf(*basic.sys)) == Role::Unknown)
+        entries.push_back(map.OffsetOf(*basic.sys));
+    else if (covered > 0 && map.RoleAt(0) == Role::Unknown)
+        entries.push_back(0);
+    entries.insert(entries.end(), hinted.begin(), hinted.end());
+    FindCode(map, entries);
+
+    const std::vector<bool> targets = OperandTargets(map);
+    program.items = MakeItems(map, part, basic, targets);
+    program.labels = MakeLabels(map, program.items, targets);
+    program.symbols = UsedSymbols(map);
+
+    // What lies past $FFFF is one data item, however long: the listing
+    // writes it a few bytes a line, and a large body costs no item per line.
+    for (std::int64_t o = covered; o < program.bodyLength; o += 0xFFFFFFFFll) {
+        const auto length = static_cast<std::uint32_t>(std::min<std::int64_t>(program.bodyLength - o, 0xFFFFFFFFll));
+        program.items.push_back({o, length, ItemKind::Data, -1, o == covered ? "past $FFFF: not analysed, listed as data" : ""});
+    }
+    return program;
+}
+
+}  // namespace korpel::analysis

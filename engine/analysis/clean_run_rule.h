@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+#include "code_map.h"
+
+namespace korpel::analysis {
+
+// Rule: a stretch no trace reached whose first bytes decode as a clean run
+// of instructions ending in RTS, RTI or JMP (see PlausibleCode) is code: dead,
+// or called through a table. Returns the offset of the first such stretch at
+// or after `from`, or -1. Only a stretch's first byte is tried, so a table
+// that is not code stays data as a whole.
+std::int64_t NextCleanRun(const CodeMap& map, std::int64_t from);
+
+}  // namespace korpel::analysis

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "cpu/opcode_info.h"
+
+namespace korpel::analysis {
+
+// What the analysis has decided about one byte of the body.
+enum class Role : std::uint8_t {
+    Unknown,  // not decided yet; data at the end
+    Opcode,   // first byte of an instruction
+    Operand,  // a later byte of an instruction
+    Data,     // decided data (a hint, inline data, the BASIC part)
+};
+
+// What a hint forces on a byte.
+enum class Force : std::uint8_t { None, Code, Data };
+
+// The working state of one analysis: the part of the body that lies within
+// one 16-bit address space, and a role per byte.
+class CodeMap {
+public:
+    CodeMap(std::span<const std::uint8_t> body, int loadAddress, bool undocumented);
+
+    std::int64_t Size() const { return static_cast<std::int64_t>(body_.size()); }
+    int LoadAddress() const { return load_; }
+    std::uint8_t Byte(std::int64_t offset) const { return body_[static_cast<std::size_t>(offset)]; }
+    int AddressOf(std::int64_t offset) const { return load_ + static_cast<int>(offset); }
+    // The offset of an address, or -1 when the body does not hold it.
+    std::int64_t OffsetOf(int address) const {
+        const std::int64_t offset = static_cast<std::int64_t>(address) - load_;
+        return offset >= 0 && offset < Size() ? offset : -1;
+    }
+
+    Role RoleAt(std::int64_t offset) const { return role_[static_cast<std::size_t>(offset)]; }
+    void SetRole(std::int64_t offset, Role role) { role_[static_cast<std::size_t>(offset)] = role; }
+    Force ForceAt(std::int64_t offset) const { return force_[static_cast<std::size_t>(offset)]; }
+    void SetForce(std::int64_t offset, Force force) { force_[static_cast<std::size_t>(offset)] = force; }
+
+    // The opcode entry of the byte at `offset`.
+    const OpcodeInfo& InfoAt(std::int64_t offset) const { return decode_[Byte(offset)]; }
+    // Whether a whole instruction starts at `offset` inside the body.
+    bool Fits(std::int64_t offset) const {
+        if (offset < 0 || offset >= Size()) return false;
+        const OpcodeInfo& info = InfoAt(offset);
+        return info.IsInstruction() && offset + info.length <= Size();
+    }
+    // The 16-bit address the operand of the instruction at `offset` names
+    // (a branch's target), or -1 for none.
+    int OperandAddress(std::int64_t offset) const;
+    // The immediate operand at `offset`, or -1 when the instruction has none.
+    int ImmediateAt(std::int64_t offset) const;
+
+    // Bytes some instruction reads as data (LDA $C100,X and the like), and
+    // bytes that a traced operand or a pair of immediates names at all.
+    void MarkRead(std::int64_t offset) { read_[static_cast<std::size_t>(offset)] = true; }
+    bool IsRead(std::int64_t offset) const { return read_[static_cast<std::size_t>(offset)]; }
+    void MarkNamed(std::int64_t offset) { named_[static_cast<std::size_t>(offset)] = true; }
+    bool IsNamed(std::int64_t offset) const { return named_[static_cast<std::size_t>(offset)]; }
+
+    // Addresses the rules found in operands or tables: they get labels. An
+    // immediate that is one byte of such an address is kept, to be written
+    // as the label's byte.
+    struct ImmediatePointer {
+        int address = 0;   // the code it points at
+        bool high = false; // the high byte (else the low)
+        int delta = 0;     // what the program adds to it (-1 for an RTS's target)
+    };
+    void MarkPointedAt(std::int64_t offset) { pointedAt_.push_back(offset); }
+    const std::vector<std::int64_t>& PointedAt() const { return pointedAt_; }
+    void SetImmediatePointer(std::int64_t load, ImmediatePointer pointer) { immediates_[load] = pointer; }
+    const std::map<std::int64_t, ImmediatePointer>& ImmediatePointers() const { return immediates_; }
+
+    // Notes for the listing, by the offset of the item they belong to.
+    void Note(std::int64_t offset, std::string text);
+    const std::map<std::int64_t, std::string>& Notes() const { return notes_; }
+
+private:
+    std::span<const std::uint8_t> body_;
+    int load_;
+    bool undocumented_;
+    const OpcodeInfo* decode_;  // the decoder's 256 entries for this opcode set
+    std::vector<Role> role_;
+    std::vector<Force> force_;
+    std::vector<bool> read_;
+    std::vector<bool> named_;
+    std::map<std::int64_t, std::string> notes_;
+    std::vector<std::int64_t> pointedAt_;
+    std::map<std::int64_t, ImmediatePointer> immediates_;
+};
+
+// The offset of the opcode of the instruction that holds `offset`, or -1
+// when the byte is no part of an instruction.
+std::int64_t InstructionStart(const CodeMap& map, std::int64_t offset);
+
+}  // namespace korpel::analysis

@@ -1,0 +1,63 @@
+#include "data_lines.h"
+
+#include <array>
+
+#include "c64/basic_tokens.h"
+
+namespace korpel::analysis {
+
+namespace {
+
+// A byte as one readable character, or 0: what ReadablePetscii writes as a
+// single character, and a shifted letter in lower case, so that the two
+// kinds of letter stay apart in a comment a few characters wide.
+char Printable(std::uint8_t b) {
+    static const auto table = [] {
+        std::array<char, 256> t{};
+        for (int c = 0; c < 256; ++c) {
+            if ((c >= 0xC1 && c <= 0xDA) || (c >= 0x61 && c <= 0x7A)) {
+                t[c] = static_cast<char>('a' + (c & 0x1F) - 1);
+            } else {
+                const std::string text = c64::ReadablePetscii(static_cast<std::uint8_t>(c));
+                t[c] = text.size() == 1 ? text[0] : 0;
+            }
+        }
+        return t;
+    }();
+    return table[b];
+}
+
+}  // namespace
+
+std::string ReadableText(std::span<const std::uint8_t> bytes) {
+    std::string text;
+    int run = 0, longest = 0;
+    for (std::uint8_t b : bytes) {
+        const char c = Printable(b);
+        text += c ? c : '.';
+        run = c ? run + 1 : 0;
+        if (run > longest) longest = run;
+    }
+    if (longest < 2) text.clear();
+    return text;
+}
+
+void AppendDataItems(std::vector<Item>& items, std::span<const std::uint8_t> body, std::int64_t from,
+                     std::int64_t to, const std::vector<bool>& breaks) {
+    std::int64_t o = from;
+    while (o < to) {
+        std::int64_t end = o + 1;
+        while (end < to && end < o + kDataLineBytes &&
+               !(static_cast<std::size_t>(end) < breaks.size() && breaks[static_cast<std::size_t>(end)]))
+            ++end;
+        Item item;
+        item.offset = o;
+        item.length = static_cast<std::uint32_t>(end - o);
+        item.kind = ItemKind::Data;
+        item.comment = ReadableText(body.subspan(static_cast<std::size_t>(o), item.length));
+        items.push_back(std::move(item));
+        o = end;
+    }
+}
+
+}  // namespace korpel::analysis

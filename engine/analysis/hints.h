@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "analysed_program.h"
+#include "code_map.h"
+
+namespace korpel::analysis {
+
+// Marks the bytes of the forced ranges (data wins where a code and a data
+// range overlap) and returns the offsets the user's hints make entry points:
+// the entries given and the first byte of each code range. Addresses outside
+// `map` are left out.
+std::vector<std::int64_t> ApplyHints(CodeMap& map, const AnalysisOptions& options);
+
+}  // namespace korpel::analysis

@@ -1,0 +1,84 @@
+#include <cstring>
+
+#include "entry_rules.h"
+#include "mnemonic.h"
+#include "plausible_code.h"
+#include "register_values.h"
+
+namespace korpel::analysis {
+
+namespace {
+
+constexpr int kWindow = 6;  // instructions after the first load
+
+// Which register holds the low byte when two registers carry an address:
+// A before X before Y, as cc65 (A/X) and the KERNAL (X/Y) pass them.
+int Rank(char reg) { return reg == 'A' ? 0 : reg == 'X' ? 1 : 2; }
+
+}  // namespace
+
+std::vector<FoundEntry> ImmediatePairEntries(CodeMap& map, std::span<const std::int64_t> fresh) {
+    std::vector<FoundEntry> entries;
+    auto consider = [&](int lo, int hi, std::int64_t loLoad, std::int64_t hiLoad) {
+        const std::int64_t entry = map.OffsetOf(lo | hi << 8);
+        if (entry >= 0) map.MarkNamed(entry);
+        if (entry >= 0 && map.RoleAt(entry) == Role::Unknown && PlausibleCode(map, entry))
+            entries.push_back({entry, loLoad, hiLoad, 0});
+    };
+    for (const std::int64_t first : fresh) {
+        const char reg = LoadedRegister(map.InfoAt(first));
+        if (reg == 0) continue;
+        const int value = map.ImmediateAt(first);
+        // The first value stored, and where; and what the registers hold
+        // along the way, as the path goes (it may follow a JMP).
+        int storedAt = -1;
+        int held[3] = {-1, -1, -1};
+        std::int64_t heldAt[3] = {-1, -1, -1};
+        auto slot = [](char r) { return r == 'A' ? 0 : r == 'X' ? 1 : 2; };
+        std::int64_t at = first + 2;
+        for (int i = 0; i < kWindow && at < map.Size() && map.RoleAt(at) == Role::Opcode; ++i) {
+            const OpcodeInfo& info = map.InfoAt(at);
+            if (Is(info, "JMP") && info.mode == Absolute) {
+                // The other half may be stored where the jump goes.
+                const std::int64_t to = map.OffsetOf(map.OperandAddress(at));
+                if (to < 0 || map.RoleAt(to) != Role::Opcode) break;
+                at = to;
+                continue;
+            }
+            if (info.IsBranch() || Is(info, "JMP") || Is(info, "RTS") || Is(info, "JSR")) break;
+            const char stored = StoredRegister(info);
+            if (stored == reg && storedAt < 0 && (info.mode == Absolute || info.mode == ZeroPage)) {
+                storedAt = map.OperandAddress(at);
+            } else if (stored != 0 && storedAt >= 0 && (info.mode == Absolute || info.mode == ZeroPage)) {
+                // The other byte of a pointer stored next to the first.
+                std::int64_t otherLoad = heldAt[slot(stored)];
+                int other = held[slot(stored)];
+                if (other < 0) other = ImmediateInRegister(map, at, stored, &otherLoad);
+                const int address = map.OperandAddress(at);
+                if (other >= 0 && address == storedAt + 1) consider(value, other, first, otherLoad);
+                if (other >= 0 && address == storedAt - 1) consider(other, value, otherLoad, first);
+            }
+            const char loaded = LoadedRegister(info);
+            if (loaded != 0 && loaded != reg && storedAt < 0) {
+                const int other = map.ImmediateAt(at);
+                if (Rank(reg) < Rank(loaded))
+                    consider(value, other, first, at);
+                else
+                    consider(other, value, at, first);
+                break;
+            }
+            if (loaded == reg && storedAt < 0) break;  // overwritten unused
+            if (loaded != 0) {
+                held[slot(loaded)] = map.ImmediateAt(at);
+                heldAt[slot(loaded)] = at;
+            } else {
+                for (char r : {'A', 'X', 'Y'})
+                    if (MayWrite(info, r)) held[slot(r)] = -1;
+            }
+            at += info.length;
+        }
+    }
+    return entries;
+}
+
+}  // namespace korpel::analysis

@@ -1,0 +1,30 @@
+#include "linear_items.h"
+
+#include "cpu/opcode_info.h"
+
+namespace korpel::analysis {
+
+std::vector<Item> LinearItems(std::span<const std::uint8_t> body, int loadAddress, bool undocumented) {
+    std::vector<Item> items;
+    const std::int64_t size = static_cast<std::int64_t>(body.size());
+    std::int64_t o = 0;
+    while (o < size) {
+        const OpcodeInfo& info = DecodeOpcode(body[static_cast<std::size_t>(o)], undocumented);
+        if (!info.IsInstruction() || o + info.length > size) {
+            items.push_back({o, 1, ItemKind::Data, -1, {}});
+            ++o;
+            continue;
+        }
+        int target = -1;
+        const std::size_t at = static_cast<std::size_t>(o);
+        if (info.mode == Relative)
+            target = (loadAddress + static_cast<int>(o) + 2 + static_cast<std::int8_t>(body[at + 1])) & 0xFFFF;
+        else if (info.mode != Implied && info.mode != Accumulator && info.mode != Immediate)
+            target = info.length == 2 ? body[at + 1] : body[at + 1] | body[at + 2] << 8;
+        items.push_back({o, static_cast<std::uint32_t>(info.length), ItemKind::Instruction, target, {}});
+        o += info.length;
+    }
+    return items;
+}
+
+}  // namespace korpel::analysis

@@ -1,0 +1,108 @@
+#include "plausible_code.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "mnemonic.h"
+
+namespace korpel::analysis {
+
+namespace {
+
+constexpr int kLongestRun = 128;  // instructions
+
+
+// Whether an assembler would have written this instruction in zero-page
+// form: its operand is below $0100 and the same instruction exists with the
+// zero-page mode (whose opcode differs in bit 3 on the NMOS 6502).
+bool WouldBeZeroPage(const CodeMap& map, std::int64_t at, const OpcodeInfo& info) {
+    AddressingMode zeroPage;
+    switch (info.mode) {
+        case Absolute: zeroPage = ZeroPage; break;
+        case AbsoluteX: zeroPage = ZeroPageX; break;
+        case AbsoluteY: zeroPage = ZeroPageY; break;
+        default: return false;
+    }
+    if (map.OperandAddress(at) >= 0x100) return false;
+    const OpcodeInfo& shorter = DecodeOpcode(map.Byte(at) ^ 0x08, false);
+    return shorter.IsInstruction() && shorter.mode == zeroPage && std::strcmp(shorter.mnemonic, info.mnemonic) == 0;
+}
+
+// Where code found by a rule may jump or call: into the body, or into the
+// BASIC and KERNAL ROMs.
+bool PlausibleDestination(const CodeMap& map, int address) {
+    if (map.OffsetOf(address) >= 0) return true;
+    return (address >= 0xA000 && address <= 0xBFFF) || address >= 0xE000;
+}
+
+// Whether the first few instructions at a destination outside the run
+// decode, without BRK, into bytes nothing has taken yet.
+bool DecodesCleanly(const CodeMap& map, std::int64_t at) {
+    constexpr int kLook = 4;
+    for (int i = 0; i < kLook; ++i) {
+        if (!map.Fits(at)) return false;
+        const OpcodeInfo& info = map.InfoAt(at);
+        if (Is(info, "BRK") || Is(info, "JAM")) return false;
+        for (int k = 0; k < info.length; ++k)
+            if (map.RoleAt(at + k) != Role::Unknown) return k == 0 && map.RoleAt(at) == Role::Opcode;
+        if (Is(info, "RTS") || Is(info, "RTI") || Is(info, "JMP")) return true;
+        at += info.length;
+    }
+    return true;
+}
+
+bool PlausibleRun(const CodeMap& map, std::int64_t offset, int depth);
+
+// A destination that is neither traced nor part of the run must be a
+// plausible run itself, one level deep; below that, decoding cleanly is enough.
+bool PlausibleDestinationRun(const CodeMap& map, std::int64_t at, int depth) {
+    return depth == 0 ? PlausibleRun(map, at, 1) : DecodesCleanly(map, at);
+}
+
+bool PlausibleRun(const CodeMap& map, std::int64_t offset, int depth) {
+    // Destinations not yet known as code must be instructions of the run.
+    std::int64_t starts[kLongestRun];
+    std::int64_t open[kLongestRun];
+    int count = 0, opens = 0;
+    auto closes = [&] {
+        for (int k = 0; k < opens; ++k)
+            if (std::find(starts, starts + count, open[k]) == starts + count && !PlausibleDestinationRun(map, open[k], depth))
+                return false;
+        return true;
+    };
+    std::int64_t at = offset;
+    for (int i = 0; i < kLongestRun; ++i) {
+        if (at < 0 || at >= map.Size()) return false;
+        if (map.RoleAt(at) == Role::Opcode) return i > 0 && closes();
+        starts[count++] = at;
+        if (!map.Fits(at)) return false;
+        const OpcodeInfo& info = map.InfoAt(at);
+        for (int k = 0; k < info.length; ++k)
+            if (map.RoleAt(at + k) != Role::Unknown || map.ForceAt(at + k) == Force::Data)
+                return false;
+        if (Is(info, "BRK") || Is(info, "JAM")) return false;
+        const int address = map.OperandAddress(at);
+        if (WouldBeZeroPage(map, at, info)) return false;
+        if (info.IsBranch() || Is(info, "JSR") || (Is(info, "JMP") && info.mode == Absolute)) {
+            if (!PlausibleDestination(map, address)) return false;
+            const std::int64_t to = map.OffsetOf(address);
+            if (to >= 0 && map.RoleAt(to) != Role::Opcode) {
+                if (map.RoleAt(to) != Role::Unknown) return false;
+                open[opens++] = to;
+            }
+        }
+        // A lone RTS or RTI byte is too common in data to count.
+        if (Is(info, "RTS") || Is(info, "RTI")) return i > 0 && closes();
+        if (Is(info, "JMP")) return closes();
+        at += info.length;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool PlausibleCode(const CodeMap& map, std::int64_t offset) {
+    return offset >= 0 && offset < map.Size() && !map.IsRead(offset) && PlausibleRun(map, offset, 0);
+}
+
+}  // namespace korpel::analysis

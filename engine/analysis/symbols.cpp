@@ -1,0 +1,29 @@
+#include "symbols.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "c64/rom_names.h"
+
+namespace korpel::analysis {
+
+std::vector<Symbol> UsedSymbols(const CodeMap& map) {
+    std::vector<int> used;
+    for (std::int64_t o = 0; o < map.Size(); ++o) {
+        if (map.RoleAt(o) != Role::Opcode) continue;
+        const int address = map.OperandAddress(o);
+        if (address >= 0 && map.OffsetOf(address) < 0) used.push_back(address);
+    }
+    std::sort(used.begin(), used.end());
+    used.erase(std::unique(used.begin(), used.end()), used.end());
+    std::vector<Symbol> symbols;
+    for (const int a : used) {
+        const c64::MachineSymbol* symbol = c64::FindMachineSymbol(static_cast<std::uint16_t>(a));
+        if (symbol == nullptr) continue;
+        if (!symbols.empty() && symbols.back().address == symbol->address) continue;
+        symbols.push_back({symbol->name, symbol->address, symbol->size});
+    }
+    return symbols;
+}
+
+}  // namespace korpel::analysis

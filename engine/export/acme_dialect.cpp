@@ -1,0 +1,54 @@
+// ACME (Debian package acme, 0.97): "--format cbm" writes the load address
+// itself, but only for what lies between the origin and $FFFF, and an empty
+// program comes out as two zero bytes; both are refused rather than written
+// wrong.
+
+#include <array>
+
+#include "export/dialect.h"
+#include "export/source_text.h"
+
+namespace korpel::source {
+
+namespace {
+
+std::string Command(const SourceShape&) { return "acme --format cbm -o PROGRAM SOURCE"; }
+
+std::string Refusal(const SourceShape& shape) {
+    if (shape.bodyLength == 0)
+        return "ACME cannot write a program file of a load address alone (the body is empty)";
+    if (shape.loadAddress + shape.bodyLength > 0x10000)
+        return "the body runs past $FFFF, and ACME writes nothing beyond $FFFF";
+    return {};
+}
+
+void Begin(const SourceShape& shape, std::string& out) {
+    PutLine(out, "* = " + Hex(static_cast<unsigned>(shape.loadAddress), 4));
+}
+
+void Nothing(std::string&) {}
+
+// "!byte" and friends start with "!", so only the registers are at risk.
+constexpr std::array<std::string_view, 0> kReserved = {};
+
+}  // namespace
+
+extern const Dialect kAcmeDialect = {
+    .id = "acme",
+    .name = "ACME",
+    .fileType = "ACME source (*.asm)",
+    .extension = "asm",
+    .assembler = Assembler::Acme,
+    .byteDirective = "!byte",
+    .absolute = {"+2", ""},
+    .cpu = "",
+    .undocumentedCpu = "!cpu 6510",
+    .reservedWords = kReserved,
+    .command = Command,
+    .refusal = Refusal,
+    .begin = Begin,
+    .wrap = Nothing,
+    .end = Nothing,
+};
+
+}  // namespace korpel::source

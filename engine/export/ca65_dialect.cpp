@@ -1,0 +1,66 @@
+// ca65 through cl65 (Debian package cc65, 2.19) with the linker's plain
+// "none" target: the source writes the load address as a word and places the
+// body with .org, so no linker configuration is needed. The target's one
+// memory area is sized by two weak symbols, which the source exports large
+// enough for the whole file.
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "export/dialect.h"
+#include "export/source_text.h"
+
+namespace korpel::source {
+
+namespace {
+
+std::string Command(const SourceShape&) { return "cl65 -t none -o PROGRAM SOURCE"; }
+
+std::string Refusal(const SourceShape&) { return {}; }
+
+// The "none" target's one memory area runs from $1000 to __STACKSTART__ -
+// __STACKSIZE__. With the start at $FFFF and no stack it holds $EFFF bytes;
+// a longer file gets a negative stack size, which ca65 warns about and the
+// linker takes as it is.
+constexpr std::int64_t kMemoryStart = 0x1000;
+
+void Begin(const SourceShape& shape, std::string& out) {
+    const std::int64_t room = 0xFFFF - kMemoryStart;
+    const std::int64_t stackSize = std::min<std::int64_t>(0, room - (2 + shape.bodyLength));
+    out += "; The linker's \"none\" memory area, made large enough for the whole file\n";
+    PutLine(out, ".export __STACKSIZE__: absolute = " + std::to_string(stackSize));
+    PutLine(out, ".export __STACKSTART__: absolute = $FFFF");
+    const std::string load = Hex(static_cast<unsigned>(shape.loadAddress), 4);
+    PutLine(out, ".word " + load, "load address");
+    PutLine(out, ".org " + load);
+}
+
+void Wrap(std::string& out) { PutLine(out, ".org $0000", "past $FFFF the addresses start again at $0000"); }
+
+void Nothing(std::string&) {}
+
+// Register names, which an operand may not use as a label.
+constexpr std::array<std::string_view, 5> kReserved = {"a", "s", "x", "y", "z"};
+
+}  // namespace
+
+extern const Dialect kCa65Dialect = {
+    .id = "ca65",
+    .name = "ca65",
+    .fileType = "ca65 source (*.s)",
+    .extension = "s",
+    .assembler = Assembler::Ca65,
+    .byteDirective = ".byte",
+    .absolute = {"", "a:"},
+    .cpu = "",
+    .undocumentedCpu = ".setcpu \"6502X\"",
+    .reservedWords = kReserved,
+    .command = Command,
+    .refusal = Refusal,
+    .begin = Begin,
+    .wrap = Wrap,
+    .end = Nothing,
+};
+
+}  // namespace korpel::source

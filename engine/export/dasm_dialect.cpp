@@ -1,0 +1,59 @@
+// dasm (Debian package dasm, 2.20): raw output (-f3) from an origin of $0000,
+// with the load address written as a word and the body placed by rorg, so an
+// empty body and one running past $FFFF come out exact. It takes its
+// undocumented mnemonics under the plain 6502.
+
+#include "export/dialect.h"
+#include "export/source_text.h"
+
+namespace korpel::source {
+
+namespace {
+
+std::string Command(const SourceShape&) { return "dasm SOURCE -f3 -oPROGRAM"; }
+
+std::string Refusal(const SourceShape&) { return {}; }
+
+void Begin(const SourceShape& shape, std::string& out) {
+    const std::string load = Hex(static_cast<unsigned>(shape.loadAddress), 4);
+    PutLine(out, "org $0000");
+    PutLine(out, ".word " + load, "load address");
+    PutLine(out, "rorg " + load);
+}
+
+void Wrap(std::string& out) {
+    PutLine(out, "rend");
+    PutLine(out, "rorg $0000", "past $FFFF the addresses start again at $0000");
+}
+
+void End(std::string& out) { PutLine(out, "rend"); }
+
+// Its directives, which it also reads without the dot.
+constexpr std::string_view kReserved[] = {
+    "align", "byte", "dc", "ds", "dv", "echo", "eif", "else", "end", "endif", "endm", "eqm",
+    "equ", "err", "hex", "if", "ifconst", "ifnconst", "incbin", "incdir", "include", "list",
+    "long", "mac", "macro", "mexit", "org", "processor", "rend", "repeat", "repend", "rorg",
+    "seg", "set", "setstr", "subroutine", "trace", "word",
+};
+
+}  // namespace
+
+extern const Dialect kDasmDialect = {
+    .id = "dasm",
+    .name = "dasm",
+    .fileType = "dasm source (*.asm)",
+    .extension = "asm",
+    .assembler = Assembler::Dasm,
+    .byteDirective = ".byte",
+    .absolute = {".w", ""},
+    .cpu = "processor 6502",
+    .undocumentedCpu = "processor 6502",
+    .reservedWords = kReserved,
+    .command = Command,
+    .refusal = Refusal,
+    .begin = Begin,
+    .wrap = Wrap,
+    .end = End,
+};
+
+}  // namespace korpel::source

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace korpel::source {
+
+// "$0801", "$12": upper-case hex with the dollar sign every dialect reads.
+std::string Hex(unsigned value, int digits);
+
+// A directive or instruction line: indented, with an optional comment.
+void PutLine(std::string& out, std::string_view text, std::string_view comment = {});
+
+}  // namespace korpel::source

@@ -1,0 +1,321 @@
+#include "export/source_writer.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "cpu/opcode_info.h"
+#include "export/source_names.h"
+#include "export/source_text.h"
+
+namespace korpel::source {
+
+namespace {
+
+using analysis::AnalysedProgram;
+using analysis::Item;
+using analysis::ItemKind;
+using analysis::Reference;
+
+constexpr std::int64_t kBank = 0x10000;
+constexpr std::size_t kBytesPerLine = 8;
+constexpr std::size_t kBlock = 64 * 1024;
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// Printable ASCII only: a comment is one line whatever the text holds.
+std::string CommentText(std::string_view text) {
+    std::string clean(text);
+    for (char& c : clean)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
+    return clean;
+}
+
+// An equate's value: a zero-page address in two digits, as ACME takes
+// "$00FB" for a 16-bit number.
+std::string AddressText(unsigned address) { return Hex(address, address < 0x100 ? 2 : 4); }
+
+bool IsAbsoluteMode(AddressingMode mode) { return mode == Absolute || mode == AbsoluteX || mode == AbsoluteY; }
+
+// A stretch of the body written as one item: the analysis's item, or bytes
+// the items left uncovered.
+struct Piece {
+    std::int64_t offset = 0;
+    std::int64_t length = 0;
+    const Item* item = nullptr;
+};
+
+class Writer {
+public:
+    Writer(const AnalysedProgram& program, std::span<const std::uint8_t> body, const Dialect& dialect,
+           const SourceOptions& options)
+        : program_(program), body_(body), dialect_(dialect), options_(options), names_(dialect) {
+        shape_.loadAddress = program.loadAddress & 0xFFFF;
+        shape_.bodyLength = static_cast<std::int64_t>(body.size());
+        shape_.undocumented = program.undocumented;
+    }
+
+    std::string Refusal() const { return dialect_.refusal(shape_); }
+
+    void Write(ListingSink& sink) {
+        sink_ = &sink;
+        CutPieces();
+        NameEverything();
+        WriteHeading();
+        WriteEquates();
+        dialect_.begin(shape_, out_);
+        for (const Piece& piece : pieces_) WritePiece(piece);
+        dialect_.end(out_);
+        Flush(true);
+    }
+
+private:
+    int AddressOf(std::int64_t offset) const { return static_cast<int>((shape_.loadAddress + offset) & 0xFFFF); }
+
+    // The items in body order, gaps filled and overlaps dropped, each cut
+    // where the addresses wrap past $FFFF.
+    void CutPieces() {
+        const std::int64_t size = shape_.bodyLength;
+        std::int64_t at = 0;
+        auto add = [&](std::int64_t end, const Item* item) {
+            while (at < end) {
+                const std::int64_t wrap = kBank - (shape_.loadAddress + at) % kBank;
+                const std::int64_t length = std::min(end - at, wrap);
+                pieces_.push_back({at, length, length == end - at ? item : nullptr});
+                if (length != end - at) item = nullptr;  // an item split by the wrap goes as bytes
+                at += length;
+            }
+        };
+        for (const Item& item : program_.items) {
+            if (item.offset < at || item.offset >= size) continue;
+            add(item.offset, nullptr);
+            add(std::min<std::int64_t>(size, item.offset + std::max<std::uint32_t>(item.length, 1)), &item);
+        }
+        add(size, nullptr);
+        starts_.reserve(pieces_.size());
+        for (const Piece& piece : pieces_) starts_.push_back(piece.offset);
+    }
+
+    bool IsPieceStart(std::int64_t offset) const { return std::binary_search(starts_.begin(), starts_.end(), offset); }
+
+    void NameEverything() {
+        symbolNames_.reserve(program_.symbols.size());
+        for (std::size_t i = 0; i < program_.symbols.size(); ++i) {
+            symbolNames_.push_back(names_.Add(program_.symbols[i].name));
+            symbolsByName_.emplace(program_.symbols[i].name, i);
+        }
+        labelNames_.reserve(program_.labels.size());
+        for (std::size_t i = 0; i < program_.labels.size(); ++i) {
+            const analysis::Label& label = program_.labels[i];
+            labelNames_.push_back(names_.Add(label.name));
+            labelsByName_.emplace(label.name, i);
+            // A label stands at its item only where the assembler gives it
+            // the address it names; anywhere else it is an equate. So is a
+            // zero-page label: assemblers that meet a name before its
+            // definition take it for absolute or stumble over its width,
+            // and an equate at the top is known before any use. Its item
+            // gets the name in a comment.
+            const bool atItem = label.offset >= 0 && label.offset < shape_.bodyLength &&
+                                IsPieceStart(label.offset) && AddressOf(label.offset) == label.address;
+            if (atItem) labelsAt_.emplace_back(label.offset, i);
+            if (!atItem || label.address < 0x100) equatedLabels_.push_back(i);
+        }
+        std::stable_sort(labelsAt_.begin(), labelsAt_.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+
+    void WriteHeading() {
+        out_ += "; " + dialect_.command(shape_) + "\n";
+        out_ += "; " + std::string(dialect_.name) + " source of " + CommentText(options_.programName) +
+                ", written by Korpel\n";
+        if (!options_.options.empty()) out_ += "; Options: " + CommentText(options_.options) + "\n";
+        out_ += "; Load address " + Hex(static_cast<unsigned>(shape_.loadAddress), 4) + ", " +
+                std::to_string(shape_.bodyLength) + " bytes\n\n";
+        const std::string_view cpu = shape_.undocumented ? dialect_.undocumentedCpu : dialect_.cpu;
+        if (!cpu.empty()) {
+            PutLine(out_, cpu);
+            out_ += '\n';
+        }
+    }
+
+    void WriteEquates() {
+        for (std::size_t i = 0; i < program_.symbols.size(); ++i)
+            out_ += symbolNames_[i] + " = " + AddressText(program_.symbols[i].address) + "\n";
+        for (std::size_t i : equatedLabels_) out_ += labelNames_[i] + " = " + AddressText(program_.labels[i].address) + "\n";
+        if (!program_.symbols.empty() || !equatedLabels_.empty()) out_ += '\n';
+    }
+
+    // How an operand naming `value` is written: a name where the analysis
+    // gives one whose value the assembler computes as exactly `value`,
+    // otherwise the number.
+    std::string Expression(int value, int digits) const {
+        const Reference reference = program_.ReferenceFor(value);
+        const bool label = reference.kind == Reference::Kind::Label;
+        if (reference.kind != Reference::Kind::Number) {
+            auto [first, last] = (label ? labelsByName_ : symbolsByName_).equal_range(reference.name);
+            for (auto it = first; it != last; ++it) {
+                const int base = label ? program_.labels[it->second].address : program_.symbols[it->second].address;
+                if (base + std::int64_t{reference.plus} != value) continue;
+                // 64tass keeps a zero-page name plus an offset in zero page,
+                // wrapping it; such a sum is written as the number.
+                if ((base < 0x100) != (value < 0x100)) break;
+                std::string text = (label ? labelNames_ : symbolNames_)[it->second];
+                if (reference.plus > 0) text += '+';
+                if (reference.plus != 0) text += std::to_string(reference.plus);
+                return text;
+            }
+        }
+        return Hex(static_cast<unsigned>(value), digits);
+    }
+
+    void WritePiece(const Piece& piece) {
+        if (piece.offset > 0 && AddressOf(piece.offset) == 0) dialect_.wrap(out_);
+        for (; nextLabel_ < labelsAt_.size() && labelsAt_[nextLabel_].first <= piece.offset; ++nextLabel_)
+            if (labelsAt_[nextLabel_].first == piece.offset) {
+                const std::size_t label = labelsAt_[nextLabel_].second;
+                if (program_.labels[label].address < 0x100) out_ += "; ";
+                out_ += labelNames_[label] + ":\n";
+            }
+        const std::string comment = piece.item && options_.comments ? CommentText(piece.item->comment) : std::string();
+        if (piece.item && piece.item->kind == ItemKind::Instruction && WriteInstruction(piece, comment)) return;
+        WriteBytes(piece.offset, piece.length, comment);
+        Flush(false);
+    }
+
+    // Writes the instruction at `piece` when the dialect can say it so that
+    // it assembles to the same bytes; otherwise writes nothing.
+    bool WriteInstruction(const Piece& piece, const std::string& comment) {
+        const std::uint8_t* bytes = body_.data() + piece.offset;
+        const OpcodeInfo& info = DecodeOpcode(bytes[0], program_.undocumented);
+        if (!info.IsInstruction() || info.length != piece.length) return false;
+        const int address = AddressOf(piece.offset);
+        std::string mnemonic = info.mnemonic;
+        if (!info.documented) {
+            const char* own = shape_.undocumented ? UndocumentedMnemonic(bytes[0], dialect_.assembler) : nullptr;
+            if (!own) {
+                const std::string text(FormatOpcode(info, bytes + 1, address).Text());
+                WriteBytes(piece.offset, piece.length, Joined(text + ": no " + std::string(dialect_.name) +
+                                                                  " mnemonic gives " + Hex(bytes[0], 2),
+                                                              comment));
+                return true;
+            }
+            mnemonic.clear();
+            for (const char* c = own; *c; ++c) mnemonic += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+        }
+        const int value = info.length == 3 ? bytes[1] + 256 * bytes[2] : info.length == 2 ? bytes[1] : 0;
+        std::string operand;
+        switch (info.mode) {
+            case Accumulator:
+            case Implied: break;
+            case Immediate: operand = ImmediateOperand(*piece.item, value); break;
+            case Relative: {
+                const int target = address + 2 + static_cast<std::int8_t>(bytes[1]);
+                if (target < 0 || target > 0xFFFF) {
+                    const std::string text(FormatOpcode(info, bytes + 1, address).Text());
+                    WriteBytes(piece.offset, piece.length, Joined(text + ": the branch wraps past $FFFF", comment));
+                    return true;
+                }
+                operand = Expression(target, 4);
+                break;
+            }
+            case ZeroPage:
+            case ZeroPageX:
+            case ZeroPageY:
+            case IndexedIndirect:
+            case IndirectIndexed: operand = Expression(value, 2); break;
+            case Absolute:
+            case AbsoluteX:
+            case AbsoluteY:
+            case Indirect: operand = Expression(value, 4); break;
+        }
+        if (IsAbsoluteMode(info.mode) && value < 0x100) {
+            mnemonic += dialect_.absolute.mnemonicSuffix;
+            operand.insert(0, dialect_.absolute.operandPrefix);
+        }
+        switch (info.mode) {
+            case ZeroPageX:
+            case AbsoluteX: operand += ",X"; break;
+            case ZeroPageY:
+            case AbsoluteY: operand += ",Y"; break;
+            case IndexedIndirect: operand = "(" + operand + ",X)"; break;
+            case IndirectIndexed: operand = "(" + operand + "),Y"; break;
+            case Indirect: operand = "(" + operand + ")"; break;
+            default: break;
+        }
+        PutLine(out_, operand.empty() ? mnemonic : mnemonic + " " + operand, comment);
+        return true;
+    }
+
+    // "#<L_0827" where the analysis found the byte to be half of a code
+    // address and that address has a name of its own; otherwise the number.
+    // An offset ("#<(L_0827-1)") is left as the number: the dialects group
+    // and rank "<" differently.
+    std::string ImmediateOperand(const Item& item, int value) const {
+        const std::int64_t address = std::int64_t{item.pointer} + item.pointerDelta;
+        if (item.pointer >= 0 && address >= 0 && address <= 0xFFFF) {
+            const int half = static_cast<int>(item.pointerHigh ? address >> 8 : address & 0xFF);
+            const std::string name = Expression(static_cast<int>(address), 4);
+            if (half == value && name.find_first_of("$+-") == std::string::npos)
+                return std::string(item.pointerHigh ? "#>" : "#<") + name;
+        }
+        return Hex(static_cast<unsigned>(value), 2).insert(0, 1, '#');
+    }
+
+    static std::string Joined(const std::string& note, const std::string& comment) {
+        return comment.empty() ? note : note + "; " + comment;
+    }
+
+    void WriteBytes(std::int64_t offset, std::int64_t length, const std::string& comment) {
+        std::string& line = line_;
+        for (std::int64_t i = 0; i < length; i += kBytesPerLine) {
+            line.assign(dialect_.byteDirective);
+            line += ' ';
+            const std::int64_t end = std::min<std::int64_t>(length, i + kBytesPerLine);
+            for (std::int64_t k = i; k < end; ++k) {
+                const std::uint8_t byte = body_[static_cast<std::size_t>(offset + k)];
+                const char text[4] = {',', '$', kHexDigits[byte >> 4], kHexDigits[byte & 0xF]};
+                line.append(k != i ? text : text + 1, k != i ? 4 : 3);
+            }
+            PutLine(out_, line, i == 0 ? std::string_view(comment) : std::string_view());
+        }
+    }
+
+    void Flush(bool all) {
+        if (!all && out_.size() < kBlock) return;
+        sink_->Write(out_);
+        out_.clear();
+    }
+
+    const AnalysedProgram& program_;
+    std::span<const std::uint8_t> body_;
+    const Dialect& dialect_;
+    const SourceOptions& options_;
+    SourceShape shape_;
+    NameTable names_;
+    ListingSink* sink_ = nullptr;
+    std::string out_;
+    std::string line_;  // kept for its room
+    std::vector<Piece> pieces_;
+    std::vector<std::int64_t> starts_;
+    std::vector<std::string> symbolNames_, labelNames_;
+    std::unordered_multimap<std::string, std::size_t> symbolsByName_, labelsByName_;
+    std::vector<std::pair<std::int64_t, std::size_t>> labelsAt_;  // body offset, label
+    std::vector<std::size_t> equatedLabels_;
+    std::size_t nextLabel_ = 0;
+};
+
+}  // namespace
+
+std::string ExportRefusal(const Dialect& dialect, int loadAddress, std::int64_t bodyLength) {
+    return dialect.refusal(SourceShape{loadAddress & 0xFFFF, bodyLength, false});
+}
+
+bool WriteSource(const AnalysedProgram& program, std::span<const std::uint8_t> body, const Dialect& dialect,
+                 const SourceOptions& options, ListingSink& sink, std::string& error) {
+    Writer writer(program, body, dialect, options);
+    error = writer.Refusal();
+    if (!error.empty()) return false;
+    writer.Write(sink);
+    return true;
+}
+
+}  // namespace korpel::source

@@ -1,0 +1,71 @@
+// The analysis of any body with any hints and options, and its listing.
+// Input: a flag byte (bit 0 undocumented opcodes, bit 1 no tracing), the
+// load address (2 bytes), a hint count (low 3 bits), five bytes per hint
+// (kind: entry, code or data; two addresses), then the body. Every byte must
+// end up in exactly one item, the labels at item starts, the listing and its
+// map in step.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "analysis/address_text.h"
+#include "analysis/analysed_listing.h"
+#include "analysis/analysed_program.h"
+#include "device_comments.h"
+#include "listing_map.h"
+
+namespace {
+
+void Check(bool ok) {
+    if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 4) return 0;
+    korpel::analysis::AnalysisOptions options;
+    options.undocumented = data[0] & 1;
+    options.trace = !(data[0] & 2);
+    const int load = data[1] | data[2] << 8;
+    const int hints = data[3] & 7;
+    std::size_t at = 4;
+    for (int i = 0; i < hints && at + 5 <= size; ++i, at += 5) {
+        const std::uint16_t a = static_cast<std::uint16_t>(data[at + 1] | data[at + 2] << 8);
+        const std::uint16_t b = static_cast<std::uint16_t>(data[at + 3] | data[at + 4] << 8);
+        const korpel::analysis::AddressRange range{std::min(a, b), std::max(a, b)};
+        switch (data[at] % 3) {
+            case 0: options.entries.push_back(a); break;
+            case 1: options.code.push_back(range); break;
+            default: options.data.push_back(range); break;
+        }
+    }
+    if (at > size) return 0;
+    const std::span<const std::uint8_t> body(data + at, size - at);
+    // Hints outside the body are refused by the callers; the analysis must
+    // still cope with them.
+    (void)korpel::analysis::CheckHints(options, load, static_cast<std::int64_t>(body.size()));
+
+    const korpel::analysis::AnalysedProgram program = korpel::analysis::Analyse(body, load, options);
+    std::int64_t next = 0;
+    for (const auto& item : program.items) {
+        Check(item.offset == next && item.length >= 1);
+        next += item.length;
+    }
+    Check(next == static_cast<std::int64_t>(body.size()));
+    for (std::size_t i = 0; i < program.labels.size(); ++i) {
+        if (i > 0) Check(program.labels[i - 1].offset < program.labels[i].offset);
+        const auto ref = program.ReferenceFor(program.labels[i].address);
+        Check(ref.kind == korpel::analysis::Reference::Kind::Label && ref.plus == 0);
+    }
+
+    korpel::ListingOptions listing;
+    listing.ShowAddresses = data[0] >> 2 & 1;
+    listing.ShowRawBytes = data[0] >> 3 & 1;
+    korpel::StringSink sink;
+    korpel::ListingMap map;
+    korpel::WriteAnalysedListing(program, body, "fuzz.prg", listing, korpel::LookupDeviceComment, sink, &map);
+    Check(map.Items().size() == program.items.size());
+    Check(map.Labels().size() == program.labels.size());
+    return 0;
+}

@@ -1,0 +1,118 @@
+// korpel-list --syntax as a script runs it: the source it prints is what the
+// engine writes, and its first line's command gives the program file back.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "export/dialects.h"
+#include "export/program_source.h"
+#include "listing_sink.h"
+#include "round_trip.h"
+#include "temp_dir.h"
+
+namespace korpel {
+namespace {
+
+using test::Bytes;
+using test::TempDir;
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+Outcome KorpelList(const TempDir& dir, const std::string& args) {
+    const std::string command = "cd '" + dir.Path().string() + "' && '" KORPEL_LIST_PATH "' " + args +
+                                " >.stdout 2>.stderr";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::ReadAll(dir.File(".stdout")),
+            test::ReadAll(dir.File(".stderr"))};
+}
+
+const Bytes kDemo = {0x00, 0xC0, 0xA2, 0x00, 0xBD, 0x0E, 0xC0, 0x8D, 0x20, 0xD0, 0xE8, 0xD0, 0xF7, 0x60, 0x02, 0xAD};
+
+TEST(KorpelListSyntax, SourceIsTheEnginesAndAssemblesBackToTheFile) {
+    TempDir dir;
+    dir.Write("demo.prg", kDemo);
+    std::filesystem::copy_file(KORPEL_EXAMPLES_DIR "/border-flash.prg", dir.File("border-flash.prg"));
+    for (const source::Dialect* dialect : source::Dialects()) {
+        if (!test::HaveAssembler(*dialect)) continue;
+        for (const std::string program : {"demo.prg", "border-flash.prg"}) {
+            for (const bool undocumented : {false, true}) {
+                const std::string args = "--syntax " + std::string(dialect->id) + (undocumented ? " --cpu 6510" : "");
+                SCOPED_TRACE(args + " " + program);
+                const Outcome printed = KorpelList(dir, args + " " + program);
+                ASSERT_EQ(printed.status, 0) << printed.err;
+                EXPECT_EQ(printed.err, "");
+                const Outcome written = KorpelList(dir, args + " -o out.src " + program);
+                ASSERT_EQ(written.status, 0) << written.err;
+                EXPECT_EQ(test::ReadAll(dir.File("out.src")), printed.out);
+
+                const std::string file = test::ReadAll(dir.File(program));
+                const Bytes body(file.begin() + 2, file.end());
+                ListingOptions options;
+                options.Undocumented = undocumented;
+                StringSink engine;
+                std::string error;
+                ASSERT_TRUE(source::WriteProgramSource(body, static_cast<unsigned char>(file[0]) |
+                                                                 static_cast<unsigned char>(file[1]) << 8,
+                                                       program, options, true, *dialect, engine, error));
+                EXPECT_EQ(printed.out, engine.text);
+
+                const test::Assembly assembly = test::AssembleSource(printed.out, dir, "back", *dialect);
+                EXPECT_TRUE(assembly.ran) << assembly.log;
+                EXPECT_EQ(assembly.file, Bytes(file.begin(), file.end())) << assembly.log << printed.out;
+            }
+        }
+    }
+}
+
+TEST(KorpelListSyntax, HintsAndTheCpuApplyWithoutAnalyze) {
+    TempDir dir;
+    dir.Write("demo.prg", kDemo);
+    const Outcome run = KorpelList(dir, "--syntax ca65 --entry '$C00C' --data C00C-C00D --cpu 6510 --no-comments demo.prg");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("; Options: --syntax ca65 --cpu 6510 --no-comments --entry $C00C --data $C00C-$C00D\n"),
+              std::string::npos)
+        << run.out;
+}
+
+TEST(KorpelListSyntax, UsageErrors) {
+    TempDir dir;
+    dir.Write("demo.prg", kDemo);
+    const struct {
+        const char* args;
+        const char* message;
+    } cases[] = {
+        {"--syntax kickass demo.prg", "invalid argument 'kickass' for '--syntax': one of acme, 64tass, ca65, dasm expected"},
+        {"--syntax acme --no-addresses demo.prg", "do not apply to '--syntax'"},
+        {"--no-raw-bytes --syntax=dasm demo.prg", "do not apply to '--syntax'"},
+        {"--syntax acme --labels l.txt demo.prg", "'--labels' does not apply to '--syntax'"},
+        {"--syntax", "requires an argument"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = KorpelList(dir, c.args);
+        EXPECT_EQ(run.status, 2) << c.args;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << ": " << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(KorpelListSyntax, ARefusalLeavesTheOutputAlone) {
+    TempDir dir;
+    dir.Write("empty.prg", {0x01, 0x08});
+    std::ofstream(dir.File("kept.asm")) << "old\n";
+    const Outcome run = KorpelList(dir, "--syntax acme -o kept.asm empty.prg");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "korpel-list: empty.prg: no exact ACME source: ACME cannot write a program file of a load "
+                       "address alone (the body is empty)\n");
+    EXPECT_EQ(test::ReadAll(dir.File("kept.asm")), "old\n");
+    EXPECT_EQ(KorpelList(dir, "--syntax dasm -o kept.asm empty.prg").status, 0);
+}
+
+}  // namespace
+}  // namespace korpel

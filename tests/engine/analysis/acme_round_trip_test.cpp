@@ -1,0 +1,103 @@
+// The analysed listing with both columns off is source: ACME must assemble
+// it back to the program file's bytes, whatever the analysis made of them.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "listing_writer.h"
+#include "device_comments.h"
+#include "program_image.h"
+#include "temp_dir.h"
+
+namespace korpel {
+namespace {
+
+using test::Bytes;
+
+bool HaveAcme() { return std::system("command -v acme >/dev/null 2>&1") == 0; }
+
+// The program file ACME makes of the analysed listing of `load` + `body`.
+Bytes Reassembled(int load, const Bytes& body, bool undocumented, std::string& source) {
+    ProgramImage image;
+    image.FileName = "round-trip.prg";
+    image.LoadAddress = load;
+    image.Body = body;
+    ListingOptions options{0, 0};
+    options.Analyze = 1;
+    options.Undocumented = undocumented;
+    StringSink sink;
+    WriteListing(image, options, LookupDeviceComment, sink);
+    source = sink.text;
+    test::TempDir dir;
+    std::ofstream(dir.File("in.s")) << source;
+    const std::string command = "acme --format cbm -o '" + dir.File("out.prg") + "' '" + dir.File("in.s") + "' >'" +
+                                dir.File("log.txt") + "' 2>&1";
+    if (std::system(command.c_str()) != 0) {
+        ADD_FAILURE() << test::ReadAll(dir.File("log.txt"));
+        return {};
+    }
+    const std::string out = test::ReadAll(dir.File("out.prg"));
+    return Bytes(out.begin(), out.end());
+}
+
+Bytes File(int load, const Bytes& body) {
+    Bytes file{static_cast<std::uint8_t>(load & 0xFF), static_cast<std::uint8_t>(load >> 8)};
+    file.insert(file.end(), body.begin(), body.end());
+    return file;
+}
+
+void ExpectRoundTrip(int load, const Bytes& body, bool undocumented, const std::string& what) {
+    std::string source;
+    const Bytes out = Reassembled(load, body, undocumented, source);
+    EXPECT_EQ(out, File(load, body)) << what << "\n" << source.substr(0, 4000);
+}
+
+TEST(AcmeRoundTrip, ExamplePrograms) {
+    if (!HaveAcme()) GTEST_SKIP() << "acme (Debian package acme) not installed";
+    for (const auto& entry : std::filesystem::directory_iterator(KORPEL_SOURCE_DIR "/examples")) {
+        if (entry.path().extension() != ".prg") continue;
+        const std::string file = test::ReadAll(entry.path().string());
+        ASSERT_GT(file.size(), 2u);
+        const int load = static_cast<std::uint8_t>(file[0]) | static_cast<std::uint8_t>(file[1]) << 8;
+        for (bool undocumented : {false, true})
+            ExpectRoundTrip(load, Bytes(file.begin() + 2, file.end()), undocumented, entry.path().string());
+    }
+}
+
+TEST(AcmeRoundTrip, CompiledProgram) {
+    if (!HaveAcme() || std::system("command -v cl65 >/dev/null 2>&1") != 0) GTEST_SKIP() << "acme or cl65 missing";
+    test::TempDir dir;
+    const std::string prg = dir.File("hello.prg");
+    ASSERT_EQ(std::system(("cl65 -t c64 -O -o '" + prg + "' /usr/share/cc65/samples/hello.c >/dev/null 2>&1").c_str()), 0);
+    const std::string file = test::ReadAll(prg);
+    ExpectRoundTrip(0x0801, Bytes(file.begin() + 2, file.end()), false, "hello");
+}
+
+// Random bytes at load addresses that matter: a BASIC start, zero page
+// (labels below $0100 that must keep each instruction's length), a page
+// boundary, the top of memory.
+TEST(AcmeRoundTrip, RandomBodies) {
+    if (!HaveAcme()) GTEST_SKIP() << "acme (Debian package acme) not installed";
+    const struct {
+        int load;
+        std::size_t length;
+        std::uint32_t seed;
+    } cases[] = {
+        {0x0801, 3000, 1}, {0x0010, 240, 2}, {0x0002, 1200, 3}, {0xC000, 4096, 4}, {0xF000, 4096, 5}, {0x1000, 1, 6},
+    };
+    for (const auto& c : cases) {
+        Bytes body = test::RandomBytes(c.length, c.seed);
+        if (c.load == 0x0801 && body.size() > 13) {
+            // A BASIC line that calls the code behind it.
+            const Bytes stub{0x0B, 0x08, 0x0A, 0x00, 0x9E, '2', '0', '6', '1', 0x00, 0x00, 0x00};
+            std::copy(stub.begin(), stub.end(), body.begin());
+        }
+        for (bool undocumented : {false, true})
+            ExpectRoundTrip(c.load, body, undocumented, "load $" + std::to_string(c.load) + " seed " + std::to_string(c.seed));
+    }
+}
+
+}  // namespace
+}  // namespace korpel

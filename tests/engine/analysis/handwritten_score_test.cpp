@@ -1,0 +1,116 @@
+// The analysis measured on hand-written assembly (text inline after a JSR,
+// the RTS trick, self-modifying code, tables of addresses, an IRQ through
+// $0314), with 64tass's listing as the truth: it marks each line as an
+// instruction (".") or as data (">"). No hints.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "analysis/analysed_program.h"
+#include "analysis_score.h"
+#include "listing_writer.h"
+#include "program_image.h"
+#include "temp_dir.h"
+
+namespace korpel {
+namespace {
+
+using test::Bytes;
+using test::Truth;
+
+const char* const kPrograms[] = {"inline_print", "rts_trick", "selfmod", "raster_irq", "jump_table", "mixed"};
+
+std::string Path(const std::string& name, const char* extension) {
+    return std::string(KORPEL_SOURCE_DIR) + "/tests/engine/analysis/handwritten/" + name + extension;
+}
+
+// Each byte's kind from a 64tass listing: ".C000<tab>bytes" for an
+// instruction, ">C000<tab>bytes" for data.
+std::vector<Truth> TruthFromTassListing(const std::string& listing, int load, std::size_t length) {
+    std::vector<Truth> truth(length, Truth::Unscored);
+    std::istringstream lines(listing);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.size() < 6 || (line[0] != '.' && line[0] != '>')) continue;
+        const int address = static_cast<int>(std::stol(line.substr(1, 4), nullptr, 16));
+        const std::size_t tab = line.find('\t');
+        const std::size_t end = line.find('\t', tab + 1);
+        std::istringstream hex(line.substr(tab + 1, end - tab - 1));
+        std::string byte;
+        int n = 0;
+        while (hex >> byte) {
+            const long offset = address + n++ - load;
+            if (offset >= 0 && offset < static_cast<long>(length))
+                truth[static_cast<std::size_t>(offset)] = line[0] == '.' ? Truth::Code : Truth::Data;
+        }
+    }
+    return truth;
+}
+
+struct Program {
+    int load = 0;
+    Bytes body;
+};
+
+Program Load(const std::string& name) {
+    const std::string file = test::ReadAll(Path(name, ".prg"));
+    EXPECT_GT(file.size(), 2u) << name;
+    if (file.size() < 2) return {};
+    return {static_cast<std::uint8_t>(file[0]) | static_cast<std::uint8_t>(file[1]) << 8,
+            Bytes(file.begin() + 2, file.end())};
+}
+
+TEST(HandwrittenScore, CodeAndDataOfAssemblyPrograms) {
+    test::Score total;
+    for (const char* name : kPrograms) {
+        const Program program = Load(name);
+        const auto analysed = analysis::Analyse(program.body, program.load, {});
+        const test::Score score = test::ScoreAnalysis(
+            analysed, TruthFromTassListing(test::ReadAll(Path(name, ".lst")), program.load, program.body.size()));
+        std::printf("%-14s code %6.2f%% of %4lld  data %6.2f%% of %4lld\n", name, score.CodePercent(),
+                    static_cast<long long>(score.code), score.DataPercent(), static_cast<long long>(score.data));
+        total += score;
+    }
+    std::printf("all            code %6.2f%% of %4lld  data %6.2f%% of %4lld\n", total.CodePercent(),
+                static_cast<long long>(total.code), total.DataPercent(), static_cast<long long>(total.data));
+    EXPECT_GE(total.CodePercent(), 90.0);
+    EXPECT_GE(total.DataPercent(), 99.0);
+}
+
+// The programs and listings kept here are what 64tass makes of the sources.
+TEST(HandwrittenScore, TheKeptFilesAreTheSourcesAssembled) {
+    if (std::system("command -v 64tass >/dev/null 2>&1") != 0) GTEST_SKIP() << "64tass not installed";
+    test::TempDir dir;
+    for (const char* name : kPrograms) {
+        const std::string out = dir.File(std::string(name) + ".prg");
+        ASSERT_EQ(std::system(("64tass -q -o '" + out + "' '" + Path(name, ".asm") + "' >/dev/null 2>&1").c_str()), 0);
+        EXPECT_EQ(test::ReadAll(out), test::ReadAll(Path(name, ".prg"))) << name;
+    }
+}
+
+TEST(HandwrittenScore, TheAnalysedListingsReassembleWithAcme) {
+    if (std::system("command -v acme >/dev/null 2>&1") != 0) GTEST_SKIP() << "acme not installed";
+    test::TempDir dir;
+    for (const char* name : kPrograms) {
+        const Program program = Load(name);
+        ProgramImage image;
+        image.FileName = name;
+        image.LoadAddress = program.load;
+        image.Body = program.body;
+        ListingOptions options{0, 0};
+        options.Analyze = 1;
+        StringSink sink;
+        WriteListing(image, options, {}, sink);
+        std::ofstream(dir.File("in.s")) << sink.text;
+        const std::string out = dir.File("out.prg");
+        ASSERT_EQ(std::system(("acme --format cbm -o '" + out + "' '" + dir.File("in.s") + "' >/dev/null 2>&1").c_str()), 0)
+            << sink.text;
+        EXPECT_EQ(test::ReadAll(out), test::ReadAll(Path(name, ".prg"))) << name;
+    }
+}
+
+}  // namespace
+}  // namespace korpel

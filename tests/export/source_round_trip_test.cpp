@@ -1,0 +1,362 @@
+// Every dialect's source, assembled with the command on its first line, must
+// give back the program file byte for byte; where a dialect cannot, the
+// export must refuse, never write something else.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "cpu/opcode_info.h"
+#include "export/dialects.h"
+#include "round_trip.h"
+
+namespace korpel {
+namespace source {
+void PrintTo(const Dialect* dialect, std::ostream* out) { *out << dialect->name; }
+}  // namespace source
+namespace {
+
+using analysis::AnalysedProgram;
+using analysis::Item;
+using analysis::ItemKind;
+using source::Dialect;
+using test::Bytes;
+
+struct Case {
+    std::string name;
+    int loadAddress;
+    Bytes body;
+    AnalysedProgram program;
+};
+
+Case Linear(std::string name, int loadAddress, Bytes body, bool undocumented = false) {
+    AnalysedProgram program = test::LinearProgram(body, loadAddress, undocumented);
+    return {std::move(name), loadAddress, std::move(body), std::move(program)};
+}
+
+// The analysis's own view of the body.
+Case Analysed(std::string name, int loadAddress, Bytes body, bool undocumented) {
+    analysis::AnalysisOptions options;
+    options.undocumented = undocumented;
+    AnalysedProgram program = analysis::Analyse(body, loadAddress, options);
+    return {std::move(name) + (undocumented ? " (6510)" : ""), loadAddress, std::move(body), std::move(program)};
+}
+
+Bytes ReadProgram(const std::string& path, int& loadAddress) {
+    const std::string file = test::ReadAll(path);
+    loadAddress = file.size() < 2 ? -1 : static_cast<unsigned char>(file[0]) | static_cast<unsigned char>(file[1]) << 8;
+    return file.size() < 2 ? Bytes() : Bytes(file.begin() + 2, file.end());
+}
+
+class SourceRoundTrip : public ::testing::TestWithParam<const Dialect*> {
+protected:
+    const Dialect& dialect() const { return *GetParam(); }
+
+    void SetUp() override {
+        if (!test::HaveAssembler(dialect())) GTEST_SKIP() << dialect().name << " is not installed";
+    }
+
+    // Writes each case's source, assembles it and compares; a refusal must
+    // be the one expected of the dialect.
+    void Check(const std::vector<Case>& cases) {
+        test::TempDir dir;
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            const Case& c = cases[i];
+            SCOPED_TRACE(c.name);
+            std::string refusal;
+            const std::string source = test::SourceOf(c.program, c.body, dialect(), &refusal);
+            const std::string expected = test::ExpectedRefusal(dialect(), c.loadAddress, c.body.size());
+            if (!expected.empty()) {
+                EXPECT_TRUE(source.empty());
+                EXPECT_NE(refusal.find(expected), std::string::npos) << refusal;
+                continue;
+            }
+            ASSERT_FALSE(source.empty()) << refusal;
+            const test::Assembly assembly = test::AssembleSource(source, dir, "case" + std::to_string(i), dialect());
+            EXPECT_TRUE(assembly.ran) << assembly.log << source.substr(0, 3000);
+            if (const char* keep = std::getenv("KORPEL_KEEP_FAILED"); keep && assembly.file != test::ProgramFileOf(c.loadAddress, c.body))
+                std::ofstream(std::string(keep) + "/" + std::string(dialect().id) + "-" + std::to_string(i) + ".src") << source;
+            const Bytes expectedFile = test::ProgramFileOf(c.loadAddress, c.body);
+            const auto mismatch = std::mismatch(assembly.file.begin(), assembly.file.end(), expectedFile.begin(),
+                                                expectedFile.end());
+            EXPECT_TRUE(assembly.file == expectedFile)
+                << assembly.log << "assembled " << assembly.file.size() << " bytes, expected " << expectedFile.size()
+                << ", first difference at file offset " << (mismatch.first - assembly.file.begin()) << "\n"
+                << source.substr(0, 3000);
+        }
+    }
+};
+
+// Items, labels and symbols by hand, for the traps a plain decoding would
+// not show.
+AnalysedProgram Program(int load, const Bytes& body, std::vector<Item> items,
+                        std::vector<analysis::Label> labels = {}, std::vector<analysis::Symbol> symbols = {}) {
+    AnalysedProgram program;
+    program.loadAddress = load;
+    program.bodyLength = static_cast<std::int64_t>(body.size());
+    program.items = std::move(items);
+    program.labels = std::move(labels);
+    program.symbols = std::move(symbols);
+    return program;
+}
+
+Item Code(std::int64_t offset, std::uint32_t length, int target = -1) {
+    return {offset, length, ItemKind::Instruction, target, {}};
+}
+Item Data(std::int64_t offset, std::uint32_t length, std::string comment = {}) {
+    return {offset, length, ItemKind::Data, -1, std::move(comment)};
+}
+
+TEST_P(SourceRoundTrip, Traps) {
+    std::vector<Case> cases;
+    // Zero-page addresses in absolute form, in every absolute mode and with
+    // JMP/JSR, as numbers and as names.
+    cases.push_back(Linear("absolute form", 0xC000,
+                           {0xAD, 0x12, 0x00, 0xBD, 0x12, 0x00, 0xB9, 0xFF, 0x00, 0xBE, 0x00, 0x00, 0xBC, 0x90, 0x00,
+                            0x8D, 0x00, 0x00, 0x0E, 0xFB, 0x00, 0x6C, 0x12, 0x00, 0x20, 0x12, 0x00, 0x4C, 0x90, 0x00}));
+    cases.push_back(Linear("zero page names used both ways", 0xC000,
+                           {0xA5, 0x90, 0xAD, 0x90, 0x00, 0xB5, 0xFB, 0xBD, 0xFB, 0x00, 0x91, 0xFB, 0x60}));
+    // At $0000 every label is a zero-page address, most of them named
+    // before they are defined.
+    cases.push_back(Linear("labels in zero page", 0x0000,
+                           {0xA5, 0x10, 0xB5, 0x10, 0xB6, 0x10, 0xA1, 0x10, 0xB1, 0x10, 0xAD, 0x10, 0x00, 0xBD, 0x11,
+                            0x00, 0x4C, 0x10, 0x00, 0xEA, 0x60, 0x06, 0x07}));
+    cases.push_back(Linear("branches leaving the body", 0xC000, {0xD0, 0x80, 0x10, 0x7F, 0xF0, 0xFE, 0x60}));
+    cases.push_back(Linear("branch forward across $FFFF", 0xFFF8,
+                           {0xEA, 0xEA, 0xEA, 0xEA, 0xD0, 0x7F, 0xB0, 0x02, 0x90, 0x00}));
+    cases.push_back(Linear("branch back across $0000", 0x0000, {0xD0, 0xFB, 0x30, 0x80, 0xEA}));
+    cases.push_back(Linear("load address $0000", 0x0000, {0x00}));
+    cases.push_back(Linear("body up to $FFFF", 0xFFFA, {0x4C, 0xFA, 0xFF, 0x20, 0xD2, 0xFF}));
+    cases.push_back(Linear("body past $FFFF", 0xFFFA,
+                           {0x4C, 0xFA, 0xFF, 0x20, 0xD2, 0xFF, 0xAD, 0x01, 0x00, 0xD0, 0xF8, 0x00}));
+    cases.push_back(Linear("instruction across $FFFF", 0xFFFE, {0xAD, 0x34, 0x12, 0xEA}));
+    cases.push_back(Linear("no opcodes and a cut-off end", 0x0801, {0x02, 0x12, 0xFF, 0xEA, 0xAD, 0x12}));
+    cases.push_back(Linear("empty body", 0x0801, {}));
+
+    // STA L_C006+1 into the LDA's operand; a second label on a data item
+    // that nothing reaches; a label that stands inside an item, which must
+    // become an equate.
+    {
+        const Bytes body = {0x8D, 0x07, 0xC0, 0x4C, 0x06, 0xC0, 0xA9, 0x00, 0x60, 0x01, 0x02, 0x03};
+        cases.push_back({"label inside an instruction", 0xC000, body,
+                         Program(0xC000, body, {Code(0, 3, 0xC007), Code(3, 3, 0xC006), Code(6, 2), Code(8, 1),
+                                                Data(9, 3, "unreached")},
+                                 {{"L_C006", 0xC006, 6}, {"L_C009", 0xC009, 9}, {"L_C00A", 0xC00A, 10}})});
+    }
+    // Two instructions sharing bytes: the analysis takes one, the other is
+    // data with a note.
+    {
+        const Bytes body = {0x2C, 0xA9, 0x01, 0xA9, 0x02, 0x4C, 0x01, 0x10};
+        cases.push_back({"overlapping code", 0x1000, body,
+                         Program(0x1000, body, {Code(0, 3), Code(3, 2), Code(5, 3, 0x1001)}, {},
+                                 {})});
+        cases.back().program.items[0].comment = "$1001 is also code: LDA #$01";
+    }
+    // Names that are mnemonics, registers, directives, not identifiers, or
+    // the same as another but for case.
+    {
+        const Bytes body = {0xAD, 0x00, 0x20, 0xAD, 0x01, 0x20, 0xAD, 0x02, 0x20, 0xAD, 0x03, 0x20, 0xAD, 0x04,
+                            0x20, 0xAD, 0x05, 0x20, 0xAD, 0x06, 0x20, 0xAD, 0x07, 0x20, 0xAD, 0x08, 0x20, 0xAD,
+                            0x09, 0x20, 0xAD, 0x0A, 0x20, 0x20, 0xD2, 0xFF, 0x20, 0xE4, 0xFF, 0xA5, 0x61, 0xA5,
+                            0x78, 0xA5, 0x79, 0x60};
+        std::vector<Item> items;
+        for (int i = 0; i < 11; ++i) items.push_back(Code(3 * i, 3, 0x2000 + i));
+        items.push_back(Code(33, 3, 0xFFD2));
+        items.push_back(Code(36, 3, 0xFFE4));
+        items.push_back(Code(39, 2, 0x61));
+        items.push_back(Code(41, 2, 0x78));
+        items.push_back(Code(43, 2, 0x79));
+        items.push_back(Code(45, 1));
+        cases.push_back({"clashing names", 0x1000, body,
+                         Program(0x1000, body, items, {{"L_1000", 0x1000, 0}, {"lda", 0x1003, 3}, {"l_1000", 0x1006, 6}},
+                                 {{"A", 0x0061},
+                                  {"x", 0x0078},
+                                  {"Y", 0x0079},
+                                  {"org", 0x2000},
+                                  {"byte", 0x2001},
+                                  {"processor", 0x2002},
+                                  {"9lives", 0x2003},
+                                  {"_local", 0x2004},
+                                  {".dot", 0x2005},
+                                  {"@cheap", 0x2006},
+                                  {"", 0x2007},
+                                  {"end", 0x2008},
+                                  {"CHROUT", 0x2009},
+                                  {"chrout", 0x200A},
+                                  {"CHROUT", 0xFFD2},
+                                  {"L_1000", 0xFFE4}})});
+    }
+    // The BASIC line at the front, as data with its text.
+    {
+        const Bytes body = {0x0B, 0x08, 0x0A, 0x00, 0x9E, 0x32, 0x30, 0x36, 0x31, 0x00, 0x00, 0x00, 0xEE, 0x20, 0xD0, 0x60};
+        AnalysedProgram program = Program(0x0801, body, {{0, 10, ItemKind::BasicLine, -1, "10 SYS 2061"},
+                                                         Data(10, 2, "end of BASIC"),
+                                                         Code(12, 3, 0xD020),
+                                                         Code(15, 1)},
+                                          {{"L_080D", 0x080D, 12}}, {{"EXTCOL", 0xD020}});
+        cases.push_back({"BASIC line", 0x0801, body, program});
+    }
+    // Immediates that are halves of code addresses, as the analysis marks
+    // them: plain, pushed minus one for an RTS, one that does not match
+    // its byte, and one pointing at a zero-page label.
+    {
+        const Bytes body = {0xA9, 0x0C, 0xA2, 0x00, 0xA9, 0x00, 0x48, 0xA9, 0x0B, 0x48, 0xA9, 0x55, 0x60, 0x60};
+        std::vector<Item> items = {Code(0, 2), Code(2, 2), Code(4, 2), Code(6, 1), Code(8 - 1, 2), Code(9, 1),
+                                   Code(10, 2), Code(12, 1), Code(13, 1)};
+        items[0].pointer = 0x000C;
+        items[1].pointer = 0x000C;
+        items[1].pointerHigh = true;
+        items[2].pointer = 0x000C;
+        items[2].pointerHigh = true;
+        items[2].pointerDelta = -1;
+        items[4].pointer = 0x000C;
+        items[4].pointerDelta = -1;
+        items[6].pointer = 0x000C;  // $55 is no half of $000C
+        cases.push_back({"immediate halves of addresses", 0x0000, body,
+                         Program(0x0000, body, items, {{"L_000C", 0x000C, 12}, {"L_000D", 0x000D, 13}})});
+    }
+    // Items that break the rules: a gap, an overlap, a length past the end,
+    // a comment with control characters.
+    {
+        const Bytes body = {0xEA, 0xEA, 0xA9, 0x01, 0x60, 0xAD};
+        AnalysedProgram program = Program(0xC000, body, {Code(0, 1), Code(2, 2), Code(3, 2), Code(5, 3)});
+        program.items[1].comment = "line\nbreak\x01 and \xC3\xA9";
+        cases.push_back({"inconsistent items", 0xC000, body, program});
+    }
+    Check(cases);
+}
+
+TEST_P(SourceRoundTrip, RandomBodies) {
+    std::vector<Case> cases;
+    const int loads[] = {0x0000, 0x0012, 0x0801, 0xC000, 0xFFF0};
+    const std::size_t sizes[] = {1, 2, 3, 17, 256, 1000, 4099, 20000};
+    std::uint32_t seed = 1;
+    for (int load : loads)
+        for (std::size_t size : sizes)
+            cases.push_back(Linear("random " + std::to_string(size) + " at " + std::to_string(load), load,
+                                   test::RandomBytes(size, seed++)));
+    Check(cases);
+}
+
+TEST_P(SourceRoundTrip, SixtyFourKiB) {
+    std::vector<Case> cases;
+    cases.push_back(Linear("64 KiB at $0000", 0x0000, test::RandomBytes(0x10000, 77)));
+    cases.push_back(Linear("64 KiB at $0801", 0x0801, test::RandomBytes(0x10000, 78)));
+    cases.push_back(Linear("96 KiB at $C000", 0xC000, test::RandomBytes(0x18000, 79)));
+    Check(cases);
+}
+
+// Every opcode with its operand at the edges, at each class of load address.
+TEST_P(SourceRoundTrip, EveryOpcodeAtTheEdges) {
+    const Bytes edges1 = {0x00, 0xFF, 0x7F, 0x80};
+    const std::vector<std::pair<std::uint8_t, std::uint8_t>> edges2 = {
+        {0x00, 0x00}, {0xFF, 0x00}, {0x00, 0xFF}, {0xFF, 0xFF}, {0xF0, 0xFF}, {0x12, 0x00}};
+    Bytes body;
+    for (int opcode = 0; opcode < 256; ++opcode) {
+        for (std::uint8_t e : edges1) body.insert(body.end(), {static_cast<std::uint8_t>(opcode), e, 0xEA, 0xEA});
+        for (auto [low, high] : edges2)
+            body.insert(body.end(), {static_cast<std::uint8_t>(opcode), low, high, 0xEA});
+    }
+    std::vector<Case> cases;
+    for (int load : {0x0000, 0x0033, 0x0801, 0xC000, 0xFF80})
+        cases.push_back(Linear("edges at " + std::to_string(load), load, body));
+    Check(cases);
+}
+
+TEST_P(SourceRoundTrip, Examples) {
+    std::vector<Case> cases;
+    for (const auto& entry : std::filesystem::directory_iterator(KORPEL_EXAMPLES_DIR)) {
+        if (entry.path().extension() != ".prg") continue;
+        int load = 0;
+        const Bytes body = ReadProgram(entry.path().string(), load);
+        ASSERT_GE(load, 0) << entry.path();
+        const std::string name = entry.path().filename().string();
+        cases.push_back(Linear(name, load, body));
+        for (bool undocumented : {false, true}) cases.push_back(Analysed(name, load, body, undocumented));
+    }
+    ASSERT_FALSE(cases.empty());
+    Check(cases);
+}
+
+// C programs as cc65 builds them for the C64, at two optimisation levels.
+TEST_P(SourceRoundTrip, CompiledPrograms) {
+    if (std::system("command -v cl65 >/dev/null 2>&1") != 0) GTEST_SKIP() << "cl65 (Debian package cc65) missing";
+    test::TempDir dir;
+    std::vector<Case> cases;
+    for (const char* sample : {"hello", "sieve", "mandelbrot"}) {
+        const std::string c = std::string(KORPEL_CC65_SAMPLES "/") + sample + ".c";
+        if (!std::filesystem::exists(c)) continue;
+        std::filesystem::copy_file(c, dir.File(std::string(sample) + ".c"));
+        for (const char* optimise : {"-O", "-Oirs"}) {
+            const std::string prg = dir.File(std::string(sample) + optimise + ".prg");
+            const std::string command = "cd '" + dir.Path().string() + "' && cl65 -t c64 " + optimise + " -o '" + prg +
+                                        "' " + sample + ".c >/dev/null 2>&1";
+            ASSERT_EQ(std::system(command.c_str()), 0) << command;
+            int load = 0;
+            const Bytes body = ReadProgram(prg, load);
+            for (bool undocumented : {false, true})
+                cases.push_back(Analysed(std::string(sample) + optimise, load, body, undocumented));
+        }
+    }
+    ASSERT_FALSE(cases.empty()) << "no cc65 samples in " KORPEL_CC65_SAMPLES;
+    Check(cases);
+}
+
+// What the analysis makes of random bytes, with a BASIC line in front where
+// the load address calls for one, and of the same bodies with the
+// undocumented opcodes decoded.
+TEST_P(SourceRoundTrip, AnalysedRandomBodies) {
+    std::vector<Case> cases;
+    const struct {
+        int load;
+        std::size_t length;
+    } shapes[] = {{0x0801, 3000}, {0x0010, 240}, {0x0000, 1200}, {0xC000, 4096}, {0xFFF0, 4096},
+                  {0x1000, 1},    {0x0801, 0},   {0x0000, 0x10000}, {0x0801, 0x10000}};
+    std::uint32_t seed = 100;
+    for (const auto& shape : shapes) {
+        Bytes body = test::RandomBytes(shape.length, seed++);
+        if (shape.load == 0x0801 && body.size() > 13) {
+            const Bytes stub{0x0B, 0x08, 0x0A, 0x00, 0x9E, '2', '0', '6', '1', 0x00, 0x00, 0x00};
+            std::copy(stub.begin(), stub.end(), body.begin());
+        }
+        for (bool undocumented : {false, true})
+            cases.push_back(Analysed("random " + std::to_string(shape.length) + " at " + std::to_string(shape.load),
+                                     shape.load, body, undocumented));
+    }
+    Check(cases);
+}
+
+// Every opcode decoded as an instruction, the undocumented ones included,
+// at the edges of their operands.
+TEST_P(SourceRoundTrip, UndocumentedOpcodes) {
+    Bytes body;
+    for (int opcode = 0; opcode < 256; ++opcode)
+        for (std::uint8_t e : {0x00, 0xFF, 0x12})
+            body.insert(body.end(), {static_cast<std::uint8_t>(opcode), e, static_cast<std::uint8_t>(e ^ 0xFF), 0xEA});
+    std::vector<Case> cases;
+    for (int load : {0x0000, 0x0801, 0xC000, 0xFF00})
+        cases.push_back(Linear("undocumented at " + std::to_string(load), load, body, true));
+    cases.push_back(Linear("random 6510 code", 0x2000, test::RandomBytes(20000, 5), true));
+    Check(cases);
+
+    // Each opcode the dialect has a mnemonic for is written with it.
+    const std::string text = test::SourceOf(cases[1].program, cases[1].body, dialect());
+    for (int opcode = 0; opcode < 256; ++opcode) {
+        const char* own = UndocumentedMnemonic(static_cast<std::uint8_t>(opcode), dialect().assembler);
+        if (DecodeOpcode(static_cast<std::uint8_t>(opcode), false).IsInstruction() || !own) continue;
+        std::string upper = "        ";
+        for (const char* c = own; *c; ++c) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+        EXPECT_TRUE(text.find(upper + " ") != std::string::npos || text.find(upper + "\n") != std::string::npos)
+            << "opcode " << opcode << " " << own;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialects, SourceRoundTrip, ::testing::ValuesIn(source::Dialects().begin(),
+                                                                         source::Dialects().end()),
+                         [](const auto& info) { return std::string(info.param->id); });
+
+}  // namespace
+}  // namespace korpel

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "export/dialect.h"
+#include "listing_writer.h"
+#include "program_image.h"
+
+namespace korpel::ui {
+
+// "ACME source (*.asm)|*.asm|64tass source (*.asm)|*.asm|...": the export
+// dialog's file types, one per dialect in the export's order.
+std::string ExportFilter();
+
+// The dialect of the export dialog's file type `filterIndex` (from 1).
+const source::Dialect& DialectOfFilter(int filterIndex);
+
+// The name first proposed for a program's source: the program file's, without
+// its extension; the dialog adds the chosen type's.
+std::string ExportNameFor(const std::string& programFile);
+
+// Writes the source of the loaded program in `dialect` to `path`, the same
+// text korpel-list --syntax writes for the same options. The text grows in a
+// file beside `path` that replaces it only once complete. Throws the class
+// library's exceptions: EFCreateError or EWriteError when the file cannot be
+// written, Exception when the dialect cannot make this program exactly; then
+// `path` is as it was.
+void ExportSource(const korpel::ProgramImage& image, const korpel::ListingOptions& options, const source::Dialect& dialect,
+                  const std::string& path);
+
+}  // namespace korpel::ui
