@@ -1,5 +1,6 @@
-// ca65 through cl65 (Debian package cc65, 2.19) with the linker's plain
-// "none" target: the source writes the load address as a word and places the
+// ca65 and ld65 (Debian package cc65, 2.19) with the linker's plain "none"
+// target. The command calls the two itself rather than cl65, which tells a
+// source by its extension and refuses one not named .s: the source writes the load address as a word and places the
 // body with .org, so no linker configuration is needed. The target's one
 // memory area is sized by two weak symbols, which the source exports large
 // enough for the whole file.
@@ -15,7 +16,9 @@ namespace korpel::source {
 
 namespace {
 
-std::string Command(const SourceShape&) { return "cl65 -t none -o PROGRAM SOURCE"; }
+std::string Command(const SourceShape&) {
+    return "ca65 -t none -o PROGRAM.o SOURCE && ld65 -t none -o PROGRAM PROGRAM.o";
+}
 
 std::string Refusal(const SourceShape&) { return {}; }
 

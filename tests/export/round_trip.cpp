@@ -50,7 +50,8 @@ Assembly AssembleSource(const std::string& source, const TempDir& dir, const std
         return result;
     }
     std::string command = source.substr(2, source.find('\n') - 2);
-    const std::string sourcePath = dir.File(stem + "." + std::string(dialect.extension));
+    // Not the dialect's own extension: the command works whatever the file is called.
+    const std::string sourcePath = dir.File(stem + ".src");
     const std::string programPath = dir.File(stem + ".out");
     const std::string logPath = dir.File(stem + ".log");
     std::ofstream(sourcePath, std::ios::binary) << source;

@@ -22,7 +22,7 @@ TEST(SourceWriter, HeadingNamesTheCommandTheProgramAndTheOptions) {
     } cases[] = {
         {"acme", "; acme --format cbm -o PROGRAM SOURCE"},
         {"64tass", "; 64tass --flat -o PROGRAM SOURCE"},
-        {"ca65", "; cl65 -t none -o PROGRAM SOURCE"},
+        {"ca65", "; ca65 -t none -o PROGRAM.o SOURCE && ld65 -t none -o PROGRAM PROGRAM.o"},
         {"dasm", "; dasm SOURCE -f3 -oPROGRAM"},
     };
     for (const auto& c : cases) {
