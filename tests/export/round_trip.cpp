@@ -43,7 +43,7 @@ void ReplaceWord(std::string& text, const std::string& word, const std::string& 
 }  // namespace
 
 Assembly AssembleSource(const std::string& source, const TempDir& dir, const std::string& stem,
-                        const source::Dialect& dialect) {
+                        const source::Dialect&) {
     Assembly result;
     if (source.rfind("; ", 0) != 0) {
         result.log = "the source does not begin with a command";
