@@ -1,6 +1,7 @@
 #include "listing_lexer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -112,6 +113,18 @@ void ListingLexer::StyleLine(const char* line, int length, bool addresses, bool 
         fill(0, end, Directive);
         return;
     }
+    if (std::isalpha(static_cast<unsigned char>(line[0])) || line[0] == '_') {
+        // An equate of the analysed listing: "CHROUT = $FFD2".
+        int name = 0;
+        while (name < end && (std::isalnum(static_cast<unsigned char>(line[name])) || line[name] == '_')) ++name;
+        int equals = name;
+        while (equals < end && IsBlank(line[equals])) ++equals;
+        if (equals < end && line[equals] == '=') {
+            fill(0, name, Label);
+            fill(equals, end, Operand);
+            return;
+        }
+    }
     int pos = 0;
     if (!IsBlank(line[0])) {
         // A label stands alone at the start of its line, ending in ':'.
@@ -135,7 +148,7 @@ void ListingLexer::StyleLine(const char* line, int length, bool addresses, bool 
     while (pos < end && IsBlank(line[pos])) ++pos;
     int word = pos;
     while (word < end && !IsBlank(line[word])) ++word;
-    fill(pos, word, pos < end && line[pos] == '.' ? Directive : Mnemonic);
+    fill(pos, word, pos < end && (line[pos] == '.' || line[pos] == '!') ? Directive : Mnemonic);
     int operand = word;
     while (operand < end && IsBlank(line[operand])) ++operand;
     int last = end;

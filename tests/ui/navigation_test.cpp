@@ -430,6 +430,8 @@ TEST(ListingLexer, EachColumnGetsItsStyle) {
         {"; Disassembly of demo.prg", true, true, "7777777777777777777777777"},
         {"*=$C000", true, true, "6666666"},
         {"loop:  DEX", true, true, "5555500333"},
+        {"CHROUT     = $FFD2", true, true, "555555000004444444"},
+        {"C00C  02 AD          !byte $02,$AD", true, true, "1111002222222222222226666604444444"},
         {"", true, true, ""},
     };
     for (const auto& c : cases) {
