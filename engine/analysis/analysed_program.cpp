@@ -131,6 +131,15 @@ std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> bo
     return items;
 }
 
+// What lies past $FFFF is one data item, however long: the listing writes
+// it a few bytes a line, and a large body costs no item per line.
+void AppendTail(AnalysedProgram& program, std::int64_t covered) {
+    for (std::int64_t o = covered; o < program.bodyLength; o += 0xFFFFFFFFll) {
+        const auto length = static_cast<std::uint32_t>(std::min<std::int64_t>(program.bodyLength - o, 0xFFFFFFFFll));
+        program.items.push_back({o, length, ItemKind::Data, -1, o == covered ? "past $FFFF: not analysed, listed as data" : ""});
+    }
+}
+
 }  // namespace
 
 Reference AnalysedProgram::ReferenceFor(int address) const {
@@ -164,13 +173,14 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
     program.loadAddress = loadAddress & 0xFFFF;
     program.bodyLength = static_cast<std::int64_t>(body.size());
     program.undocumented = options.undocumented;
+    const std::int64_t covered = CoveredLength(program.loadAddress, program.bodyLength);
+    const auto part = body.first(static_cast<std::size_t>(covered));
     if (!options.trace) {
-        program.items = LinearItems(body, program.loadAddress, options.undocumented);
+        program.items = LinearItems(part, program.loadAddress, options.undocumented);
+        AppendTail(program, covered);
         return program;
     }
 
-    const std::int64_t covered = CoveredLength(program.loadAddress, program.bodyLength);
-    const auto part = body.first(static_cast<std::size_t>(covered));
     CodeMap map(part, program.loadAddress, options.undocumented);
     std::vector<std::int64_t> entries;
     const std::vector<std::int64_t> hinted = ApplyHints(map, options);
@@ -187,12 +197,7 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
     program.labels = MakeLabels(map, program.items, targets);
     program.symbols = UsedSymbols(map);
 
-    // What lies past $FFFF is one data item, however long: the listing
-    // writes it a few bytes a line, and a large body costs no item per line.
-    for (std::int64_t o = covered; o < program.bodyLength; o += 0xFFFFFFFFll) {
-        const auto length = static_cast<std::uint32_t>(std::min<std::int64_t>(program.bodyLength - o, 0xFFFFFFFFll));
-        program.items.push_back({o, length, ItemKind::Data, -1, o == covered ? "past $FFFF: not analysed, listed as data" : ""});
-    }
+    AppendTail(program, covered);
     return program;
 }
 
