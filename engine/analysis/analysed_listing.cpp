@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "analysis/symbols.h"
 #include "cpu/opcode_info.h"
 
 namespace korpel {
@@ -67,7 +68,7 @@ private:
     void EndText(std::size_t start, std::string_view comment, bool deviceComment);
     void Instruction(const Item& item);
     void DataLines(const Item& item);
-    std::string Operand(int address, int digits) const;
+    std::string Operand(int address, int digits, bool jump = false) const;
     std::string ImmediateOperand(const Item& item, std::uint8_t value) const;
     bool WritesUndocumentedMnemonic(const Item& item) const;
 
@@ -156,10 +157,11 @@ void Writer::EndText(std::size_t start, std::string_view comment, bool deviceCom
     if (deviceComment) text_ += '.';
 }
 
-std::string Writer::Operand(int address, int digits) const {
+std::string Writer::Operand(int address, int digits, bool jump) const {
     const Reference ref = program_.ReferenceFor(address);
     std::string out;
-    if (ref.kind == Reference::Kind::Number) {
+    if (ref.kind == Reference::Kind::Number ||
+        (jump && ref.kind == Reference::Kind::Symbol && !analysis::IsKernalEntry(address))) {
         out += '$';
         if (digits == 2)
             PutHex2(out, static_cast<unsigned>(address));
@@ -202,7 +204,10 @@ void Writer::Instruction(const Item& item) {
     }
     // A label or name that stands for an address below $0100 would let the
     // assembler pick another length than the bytes have: say which.
-    const bool named = program_.ReferenceFor(item.target).kind != Reference::Kind::Number;
+    const Reference target = program_.ReferenceFor(item.target);
+    const bool named = target.kind == Reference::Kind::Label ||
+                       (target.kind == Reference::Kind::Symbol &&
+                        (!analysis::JumpsTo(info) || analysis::IsKernalEntry(item.target)));
     std::string suffix;
     if (named && item.target >= 0 && item.target < 0x100) {
         if (IsAbsoluteMode(info.mode)) suffix = "+2";
@@ -217,7 +222,7 @@ void Writer::Instruction(const Item& item) {
         case ZeroPage: operand = Operand(lo, 2); break;
         case ZeroPageX: operand = Operand(lo, 2) + ",X"; break;
         case ZeroPageY: operand = Operand(lo, 2) + ",Y"; break;
-        case Absolute: operand = Operand(word, 4); break;
+        case Absolute: operand = Operand(word, 4, analysis::JumpsTo(info)); break;
         case AbsoluteX: operand = Operand(word, 4) + ",X"; break;
         case AbsoluteY: operand = Operand(word, 4) + ",Y"; break;
         case IndexedIndirect: operand = "(" + Operand(lo, 2) + ",X)"; break;
