@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "analysis/symbols.h"
@@ -28,6 +29,14 @@ void PutHex2(std::string& out, unsigned v) {
     out += kHex[(v >> 4) & 0xF];
     out += kHex[v & 0xF];
 }
+
+char* Hex2(char* p, unsigned v) {
+    p[0] = kHex[(v >> 4) & 0xF];
+    p[1] = kHex[v & 0xF];
+    return p + 2;
+}
+
+char* Hex4(char* p, unsigned v) { return Hex2(Hex2(p, (v >> 8) & 0xFF), v & 0xFF); }
 
 void PutHex4(std::string& out, unsigned v) {
     PutHex2(out, (v >> 8) & 0xFF);
@@ -270,15 +279,40 @@ void Writer::DataLines(const Item& item) {
         const std::uint32_t n = std::min<std::uint32_t>(item.length - done, 4);
         if (done > 0) NewLine();
         const std::int64_t offset = item.offset + done;
-        Columns(offset, n);
-        const std::size_t start = text_.size();
-        text_ += "!byte ";
-        for (std::uint32_t i = 0; i < n; ++i) {
-            if (i > 0) text_ += ',';
-            text_ += '$';
-            PutHex2(text_, body_[static_cast<std::size_t>(offset + i)]);
+        const std::uint8_t* bytes = body_.data() + offset;
+        // The line is put together in place: data lines are most of a
+        // listing of data.
+        char line[64];
+        char* p = line;
+        if (options_.ShowAddresses) {
+            p = Hex4(p, static_cast<unsigned>(program_.loadAddress + offset) & 0xFFFFu);
+            *p++ = ' ';
+            *p++ = ' ';
         }
-        EndText(start, done == 0 ? std::string_view(item.comment) : std::string_view(), false);
+        if (options_.ShowRawBytes) {
+            char* const field = p;
+            for (std::uint32_t i = 0; i < n; ++i) {
+                p = Hex2(p, bytes[i]);
+                *p++ = ' ';
+            }
+            while (p < field + kRawByteField) *p++ = ' ';
+        }
+        char* const start = p;
+        std::memcpy(p, "!byte ", 6);
+        p += 6;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            if (i > 0) *p++ = ',';
+            *p++ = '$';
+            p = Hex2(p, bytes[i]);
+        }
+        const std::string_view comment = done == 0 ? std::string_view(item.comment) : std::string_view();
+        if (!comment.empty())
+            while (p < start + kTextField) *p++ = ' ';
+        text_.append(line, static_cast<std::size_t>(p - line));
+        if (!comment.empty()) {
+            text_ += "; ";
+            text_ += comment;
+        }
         done += n;
         if (text_.size() >= kFlushAt) Flush();
     }

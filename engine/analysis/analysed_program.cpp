@@ -98,6 +98,7 @@ std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> bo
     for (const auto& [offset, note] : map.Notes()) breaks[static_cast<std::size_t>(offset)] = true;
 
     std::vector<Item> items;
+    items.reserve(static_cast<std::size_t>(map.Size() / 3) + 8);
     for (const c64::BasicLine& line : basic.lines)
         items.push_back({line.offset, line.length, ItemKind::BasicLine, -1, line.text});
     if (basic.terminated) items.push_back({basic.length - 2, 2, ItemKind::Data, -1, "end of the BASIC program"});

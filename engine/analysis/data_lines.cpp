@@ -30,15 +30,16 @@ char Printable(std::uint8_t b) {
 }  // namespace
 
 std::string ReadableText(std::span<const std::uint8_t> bytes) {
-    std::string text;
+    // Most data lines have no text: decide before building any.
     int run = 0, longest = 0;
     for (std::uint8_t b : bytes) {
-        const char c = Printable(b);
-        text += c ? c : '.';
-        run = c ? run + 1 : 0;
+        run = Printable(b) ? run + 1 : 0;
         if (run > longest) longest = run;
     }
-    if (longest < 2) text.clear();
+    if (longest < 2) return {};
+    std::string text(bytes.size(), '.');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (const char c = Printable(bytes[i])) text[i] = c;
     return text;
 }
 
