@@ -11,8 +11,7 @@ namespace {
 // A byte as one readable character, or 0: what ReadablePetscii writes as a
 // single character, and a shifted letter in lower case, so that the two
 // kinds of letter stay apart in a comment a few characters wide.
-char Printable(std::uint8_t b) {
-    static const auto table = [] {
+const std::array<char, 256> kPrintable = [] {
         std::array<char, 256> t{};
         for (int c = 0; c < 256; ++c) {
             if ((c >= 0xC1 && c <= 0xDA) || (c >= 0x61 && c <= 0x7A)) {
@@ -23,9 +22,9 @@ char Printable(std::uint8_t b) {
             }
         }
         return t;
-    }();
-    return table[b];
-}
+}();
+
+char Printable(std::uint8_t b) { return kPrintable[b]; }
 
 }  // namespace
 
