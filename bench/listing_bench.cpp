@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "device_comments.h"
+#include "listing_map.h"
 #include "listing_writer.h"
 #include "program_image.h"
 
@@ -55,6 +56,21 @@ void BM_ListingToMemory(benchmark::State& state) {
     state.counters["listing_MiB"] = static_cast<double>(text) / (1 << 20);
 }
 BENCHMARK(BM_ListingToMemory)->Arg(64 << 10)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
+
+// The same with the map of the items recorded, as the window asks for it.
+void BM_ListingToMemoryWithMap(benchmark::State& state) {
+    const ProgramImage image = RandomImage(static_cast<std::size_t>(state.range(0)));
+    const CommentSource comments = LookupDeviceComment;
+    ListingMap map;
+    for (auto _ : state) {
+        CountingSink sink;
+        WriteListing(image, ListingOptions{1, 1}, comments, sink, &map);
+        benchmark::DoNotOptimize(map.Items().data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+    state.counters["items"] = static_cast<double>(map.Items().size());
+}
+BENCHMARK(BM_ListingToMemoryWithMap)->Arg(64 << 10)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
 
 // The same through stdio into a file, as the windows and korpel-list write it.
 void BM_ListingToFile(benchmark::State& state) {

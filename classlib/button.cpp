@@ -20,4 +20,8 @@ void TButton::SetCaption(const std::string& caption) { QtButton()->setText(QStri
 
 std::string TButton::Caption() const { return QtButton()->text().toStdString(); }
 
+void TButton::SetDefault(bool isDefault) { QtButton()->setDefault(isDefault); }
+
+bool TButton::Default() const { return QtButton()->isDefault(); }
+
 }  // namespace korpel::classlib

@@ -17,6 +17,10 @@ public:
 
     void SetCaption(const std::string& caption);
     std::string Caption() const;
+    // The default button of its form answers Return and Enter wherever the
+    // focus is, and is drawn as such.
+    void SetDefault(bool isDefault);
+    bool Default() const;
     QPushButton* QtButton() const;
 };
 

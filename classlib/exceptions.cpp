@@ -16,7 +16,8 @@ EFOpenError::EFOpenError(const std::string& path, std::string reason)
 EReadError::EReadError(const std::string& path, std::string reason)
     : Exception("Cannot read file " + path, std::move(reason)) {}
 
-EWriteError::EWriteError(const std::string& path, std::string reason)
-    : Exception("Cannot write file " + path, std::move(reason) + "; the file is incomplete.") {}
+EWriteError::EWriteError(const std::string& path, std::string reason, bool fileKept)
+    : Exception("Cannot write file " + path,
+                std::move(reason) + (fileKept ? "; the file was left as it was." : "; the file is incomplete.")) {}
 
 }  // namespace korpel::classlib

@@ -37,10 +37,11 @@ public:
     EReadError(const std::string& path, std::string reason);
 };
 
-// Writing a file failed part way; what is on disk is incomplete.
+// Writing a file failed part way; what is on disk is incomplete, or, with
+// `fileKept`, the file is as it was before.
 class EWriteError : public Exception {
 public:
-    EWriteError(const std::string& path, std::string reason);
+    EWriteError(const std::string& path, std::string reason, bool fileKept = false);
 };
 
 }  // namespace korpel::classlib

@@ -4,7 +4,10 @@
 #include <vector>
 
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "application.h"
@@ -13,6 +16,7 @@
 #include "form_window.h"
 #include "menu.h"
 #include "modal_responder.h"
+#include "window_placement.h"
 
 namespace korpel::classlib {
 
@@ -50,7 +54,10 @@ void TForm::SetClientSize(int width, int height) { window_->ClientArea()->SetDes
 
 void TForm::SetBorderStyle(TFormBorderStyle style) {
     if (style == bsToolWindow) {
-        window_->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+        // A dialog's hints with a close box only. A tool window's hints let
+        // window managers offer minimise and maximise, and minimising a
+        // transient window there takes its main window with it.
+        window_->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                 Qt::WindowCloseButtonHint);
         window_->Layout()->setSizeConstraint(QLayout::SetFixedSize);
     } else {
@@ -74,6 +81,21 @@ void TForm::SetIcon(const QIcon& icon) { window_->setWindowIcon(icon); }
 void TForm::SetMenu(TMainMenu* menu) {
     menu_ = menu;
     window_->Layout()->setMenuBar(menu ? menu->QtMenuBar() : nullptr);
+    if (menu && !menuKey_) {
+        // F10 opens the first menu, as in the desktop's other programs.
+        menuKey_ = new QShortcut(QKeySequence(Qt::Key_F10), window_.data());
+        QObject::connect(menuKey_, &QShortcut::activated, [this] { OpenMenuBar(); });
+    }
+}
+
+void TForm::OpenMenuBar() {
+    if (!menu_) return;
+    QMenuBar* bar = menu_->QtMenuBar();
+    for (QAction* action : bar->actions())
+        if (action->isVisible() && action->isEnabled()) {
+            bar->setActiveAction(action);
+            return;
+        }
 }
 
 void TForm::AfterConstruction() {
@@ -90,13 +112,47 @@ void TForm::PrepareShow() {
         window_->resize(window_->sizeHint());
         sized_ = true;
     }
-    if (positioned_) window_->move(left_, top_);
+    if (positioned_) {
+        window_->move(left_, top_);
+        FitOnScreen();
+    }
+}
+
+void TForm::FitOnScreen() {
+    // The frame is the window manager's; before the window is first mapped
+    // it is taken as none, and the window is fitted again once it is known.
+    QMargins frame;
+    if (window_->isVisible()) {
+        const QRect outer = window_->frameGeometry();
+        const QRect inner = window_->geometry();
+        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    }
+    const QPoint at = window_->isVisible() ? window_->pos() : QPoint(left_, top_);
+    QScreen* screen = QGuiApplication::screenAt(at);
+    if (!screen) screen = window_->screen();
+    if (!screen) return;
+    const QRect outer(at, window_->size().grownBy(frame));
+    const QRect placed = PlaceOnScreen(outer, screen->availableGeometry());
+    if (placed == outer) return;
+    const QSize inner = placed.size().shrunkBy(frame);
+    if (inner != window_->size() && window_->minimumSize() != window_->maximumSize())
+        window_->resize(inner.expandedTo(window_->minimumSizeHint()));
+    window_->move(placed.topLeft());
+}
+
+void TForm::WindowMoved() {
+    if (!fitPending_ || !window_->isVisible() || window_->frameGeometry() == window_->geometry()) return;
+    fitPending_ = false;
+    FitOnScreen();
 }
 
 void TForm::Show() {
     const bool first = !window_->isVisible() && !sized_;
     PrepareShow();
+    fitPending_ = positioned_ && !window_->isVisible();
     window_->show();
+    WindowMoved();  // some platforms know the frame at once
     if (!first) return;
     // The control first in the tab order that takes the focus gets it.
     std::vector<TControl*> controls = window_->ClientArea()->Controls();

@@ -11,6 +11,7 @@
 #include "modal_result.h"
 
 class QEventLoop;
+class QShortcut;
 
 namespace korpel::classlib {
 
@@ -49,6 +50,8 @@ public:
     void SetIcon(const QIcon& icon);
     void SetMenu(TMainMenu* menu);
     TMainMenu* Menu() const { return menu_; }
+    // Opens the menu bar's first menu, as F10 does.
+    void OpenMenuBar();
 
     // Fires the creation event once; CreateForm calls it, and a form shown
     // without it gets it before it appears.
@@ -77,11 +80,18 @@ private:
     // The whole close sequence; true when the window is to disappear.
     bool CloseRequested();
     void PrepareShow();
+    // Moves the window onto its screen's free area where it reaches past it.
+    void FitOnScreen();
+    // The window has moved or its frame has come; fits it again once the
+    // frame is known.
+    void WindowMoved();
 
     QPointer<FormWindow> window_;
     TMainMenu* menu_ = nullptr;
+    QShortcut* menuKey_ = nullptr;  // owned by the window
     int left_ = 0, top_ = 0;
     bool positioned_ = false;
+    bool fitPending_ = false;
     bool sized_ = false;
     bool created_ = false;
     bool modal_ = false;

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "control.h"
@@ -46,6 +49,49 @@ void FormWindow::closeEvent(QCloseEvent* event) {
         event->accept();
     else
         event->ignore();
+}
+
+void FormWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !isMinimized()) return;
+    const Qt::WindowFlags flags = windowFlags();
+    if (!flags.testFlag(Qt::CustomizeWindowHint) || flags.testFlag(Qt::WindowMinimizeButtonHint)) return;
+    // Some window managers offer minimise whatever the hints say, and take
+    // a dialog's owner along; without a task bar both would be lost.
+    QTimer::singleShot(0, this, [this] {
+        if (QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr; owner && owner->isMinimized())
+            owner->showNormal();
+        showNormal();
+        activateWindow();
+    });
+}
+
+void FormWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    form_.WindowMoved();
+}
+
+void FormWindow::keyPressEvent(QKeyEvent* event) {
+    if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        switch (event->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                for (QPushButton* button : findChildren<QPushButton*>())
+                    if (button->isDefault() && button->isVisible() && button->isEnabled()) {
+                        button->click();
+                        return;
+                    }
+                break;
+            case Qt::Key_Escape:
+                if (form_.Modal()) {
+                    form_.Close();
+                    return;
+                }
+                break;
+            default: break;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 }  // namespace korpel::classlib

@@ -6,6 +6,8 @@
 #include <QWidget>
 
 class QCloseEvent;
+class QKeyEvent;
+class QMoveEvent;
 class QResizeEvent;
 class QVBoxLayout;
 
@@ -49,6 +51,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Return and Enter press the default button; Esc closes a modal form.
+    void keyPressEvent(QKeyEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    // A window without a minimise box that a window manager minimises
+    // anyway, and its owner with it, comes straight back.
+    void changeEvent(QEvent* event) override;
 
 private:
     TForm& form_;

@@ -10,8 +10,10 @@ void NormaliseLineBreaks(std::string& text);
 
 // Writes `text` to `path` as lines each ending in CR LF, the last one
 // included; a line break at the very end starts no further line. Creates the
-// file or replaces it. Throws EFCreateError when the file cannot be created
-// and EWriteError when not every byte reached it.
+// file or replaces it; a file replaced stays as it was until the new one is
+// complete, and then keeps its mode (and a link to it stays a link). Throws
+// EFCreateError when the file cannot be created and EWriteError when not
+// every byte reached it; the file at `path` is then untouched.
 void SaveLinesToFile(std::string_view text, const std::string& path);
 
 // The whole content of `path`. Throws EFOpenError when it cannot be opened

@@ -29,13 +29,23 @@ TMenuItem::~TMenuItem() {
     for (auto& [index, group] : groups_) delete group.data();
 }
 
+namespace {
+
+// A separator is a line and nothing else: styles draw a separator's text
+// beside its line.
+QString ShownText(const std::string& caption, const std::string& marked) {
+    return caption == "-" ? QString() : QString::fromStdString(marked);
+}
+
+}  // namespace
+
 void TMenuItem::SetCaption(const std::string& caption) {
     caption_ = caption;
     if (action_) action_->setSeparator(caption == "-");
     if (parent_)
         parent_->RethinkAccessKeys();
     else if (action_)
-        action_->setText(QString::fromStdString(caption));
+        action_->setText(ShownText(caption, caption));
 }
 
 void TMenuItem::SetChecked(bool checked) {
@@ -72,6 +82,28 @@ void TMenuItem::Add(TMenuItem* item) {
     RethinkAccessKeys();
 }
 
+void TMenuItem::Insert(int index, TMenuItem* item) {
+    if (index < 0 || index >= Count()) {
+        Add(item);
+        return;
+    }
+    TMenuItem* before = items_[static_cast<std::size_t>(index)];
+    item->parent_ = this;
+    items_.insert(items_.begin() + index, item);
+    if (item->action_) Container()->insertAction(before->action_, item->action_);
+    item->UpdateGroup();
+    RethinkAccessKeys();
+}
+
+int TMenuItem::IndexOf(const TMenuItem* item) const {
+    auto it = std::find(items_.begin(), items_.end(), item);
+    return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
+}
+
+void TMenuItem::SetShortCut(const QKeySequence& key) {
+    if (action_) action_->setShortcut(key);
+}
+
 QWidget* TMenuItem::Container() {
     if (!container_) {
         menu_ = new QMenu();
@@ -98,7 +130,7 @@ void TMenuItem::RethinkAccessKeys() {
     for (TMenuItem* item : items_) captions.push_back(item->caption_);
     const std::vector<std::string> marked = WithAccessKeys(captions);
     for (std::size_t i = 0; i < items_.size(); ++i)
-        if (items_[i]->action_) items_[i]->action_->setText(QString::fromStdString(marked[i]));
+        if (items_[i]->action_) items_[i]->action_->setText(ShownText(items_[i]->caption_, marked[i]));
 }
 
 QActionGroup* TMenuItem::GroupFor(int index) {

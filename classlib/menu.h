@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QPointer>
 
@@ -39,9 +40,15 @@ public:
     bool RadioItem() const { return radio_; }
     void SetGroupIndex(int index);
     int GroupIndex() const { return groupIndex_; }
+    // The key that chooses the item from anywhere in its window, shown beside
+    // its caption.
+    void SetShortCut(const QKeySequence& key);
 
     // Appends a child; the item becomes a submenu.
     void Add(TMenuItem* item);
+    // Puts a child before the one now at `index` (Count(): at the end).
+    void Insert(int index, TMenuItem* item);
+    int IndexOf(const TMenuItem* item) const;
     int Count() const { return static_cast<int>(items_.size()); }
     TMenuItem* Items(int index) const { return items_.at(static_cast<std::size_t>(index)); }
     TMenuItem* Parent() const { return parent_; }

@@ -10,6 +10,8 @@ ModalResponder* current = nullptr;
 
 }  // namespace
 
+std::unique_ptr<ProgressMonitor> ModalResponder::BeginProgress(const ProgressRequest&) { return nullptr; }
+
 ModalResponder& CurrentModalResponder() {
     static QtModalResponder qt;
     return current ? *current : qt;

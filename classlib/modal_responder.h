@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,8 +38,41 @@ struct FileDialogRequest {
     std::string defaultExt;  // without the dot
 };
 
-// Answers every modal interaction: message boxes, file dialogs and modal
-// forms. The program uses Qt's real dialogs; tests put a scripted
+// A modal choice of one row from a list, as the program asks for it: OK or
+// Return takes the selected row, Cancel or Esc none.
+struct ListChoiceRequest {
+    std::string caption;
+    std::string heading;  // a line above the list; may be empty
+    std::vector<std::string> rows;
+    std::string footing;  // a line below the list; may be empty
+    int selected = 0;     // the row selected at first, -1 for none
+    bool fixedPitch = false;  // rows laid out in columns of characters
+};
+
+// A one-line text the program asks for, as InputQuery does.
+struct InputRequest {
+    std::string caption;
+    std::string prompt;
+    std::string value;  // proposed text
+};
+
+// A long task's progress as the program shows it, with a Cancel button.
+struct ProgressRequest {
+    std::string caption;
+    std::string text;
+};
+
+// Shows one task's progress until destroyed.
+class ProgressMonitor {
+public:
+    virtual ~ProgressMonitor() = default;
+    // `done` of `total` is finished; false once the person has cancelled.
+    virtual bool Update(std::uint64_t done, std::uint64_t total) = 0;
+};
+
+// Answers every modal interaction: message boxes, file dialogs, list
+// choices, input queries, progress and modal forms. The program uses Qt's
+// real dialogs; tests put a scripted
 // responder in their place, so nothing ever waits for a person.
 class ModalResponder {
 public:
@@ -50,9 +85,19 @@ public:
     // The file chosen, as the dialog returns it; nothing when cancelled.
     virtual std::optional<std::string> AskFileName(const FileDialogRequest& request) = 0;
 
+    // The index of the row chosen; nothing when cancelled.
+    virtual std::optional<int> AskChoice(const ListChoiceRequest& request) = 0;
+    // The text entered; nothing when cancelled. Responders that never meet
+    // an input query need not answer one.
+    virtual std::optional<std::string> AskText(const InputRequest&) { return std::nullopt; }
+
     // Called with the form shown modally; returns once the form's
     // ModalResult is set.
     virtual void RunModal(TForm& form) = 0;
+
+    // Starts showing a task's progress, once it has taken about a second.
+    // The default shows nothing and never cancels (null).
+    virtual std::unique_ptr<ProgressMonitor> BeginProgress(const ProgressRequest& request);
 };
 
 // The responder in force: Qt's dialogs unless one was set.

@@ -1,12 +1,28 @@
 #include "qt_modal_responder.h"
 
+#include <algorithm>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QInputDialog>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
+#include <QSpacerItem>
+#include <QVBoxLayout>
 
 #include "form.h"
+#include "text_breaking.h"
 
 namespace korpel::classlib {
 
@@ -39,6 +55,47 @@ QMessageBox::Icon IconOf(TMsgDlgType type) {
     return QMessageBox::NoIcon;
 }
 
+// The widest a line of a message may be: a box that still fits beside the
+// screen's edges.
+int TextWidthLimit() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int available = screen ? screen->availableGeometry().width() : 800;
+    return std::max(200, std::min(available * 2 / 3, 720));
+}
+
+int WidestLine(const QString& text, const QFontMetrics& metrics) {
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+// Room for a caption in the window manager's title bar: its text in a bold
+// font, the icon and three buttons beside it. The window manager's own font
+// is not known; this is the usual size of one.
+int CaptionWidth(const QString& caption) {
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(caption) + 4 * (metrics.height() + 8) + 24;
+}
+
+// Keeps the box at least wide enough for its widest line and its caption;
+// QMessageBox sizes itself from its layout's minimum when shown.
+void ReserveWidth(QMessageBox& box, int textWidth, int captionWidth) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!grid || !label) return;
+    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+    grid->getItemPosition(grid->indexOf(label), &row, &column, &rowSpan, &columnSpan);
+    const int margins = label->contentsMargins().left() + label->contentsMargins().right() + 2 * label->margin();
+    grid->addItem(new QSpacerItem(textWidth + margins + 2, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), column, 1, columnSpan);
+    const QMargins outer = box.contentsMargins() + grid->contentsMargins();
+    grid->addItem(new QSpacerItem(std::max(0, captionWidth - outer.left() - outer.right()), 0, QSizePolicy::Minimum,
+                                  QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 }  // namespace
 
 BuiltMessageBox::BuiltMessageBox() = default;
@@ -60,12 +117,20 @@ BuiltMessageBox BuildMessageBox(const MessageRequest& request) {
     box.setIcon(IconOf(request.type));
     // File names may hold anything; never let them be read as markup.
     box.setTextFormat(Qt::PlainText);
-    box.setText(QString::fromStdString(request.text));
+    const QFontMetrics metrics(box.font());
+    const int limit = TextWidthLimit();
+    // Paths break at their separators, never inside a name.
+    const QString text = BreakAtSeparators(QString::fromStdString(request.text), metrics, limit);
+    box.setText(text);
+    int widest = WidestLine(text, metrics);
     if (!request.detail.empty()) {
-        box.setInformativeText(QString::fromStdString(request.detail));
+        const QString detail = BreakAtSeparators(QString::fromStdString(request.detail), metrics, limit);
+        box.setInformativeText(detail);
+        widest = std::max(widest, WidestLine(detail, metrics));
         if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
             label->setTextFormat(Qt::PlainText);
     }
+    ReserveWidth(box, widest, CaptionWidth(box.windowTitle()));
     for (TMsgDlgBtn button : request.buttons) {
         const ButtonInfo info = InfoOf(button);
         QPushButton* pushButton = box.addButton(QString::fromLatin1(info.caption), info.role);
@@ -109,6 +174,48 @@ std::unique_ptr<QFileDialog> BuildFileDialog(const FileDialogRequest& request) {
     return dialog;
 }
 
+BuiltChoiceDialog::BuiltChoiceDialog() = default;
+BuiltChoiceDialog::~BuiltChoiceDialog() = default;
+BuiltChoiceDialog::BuiltChoiceDialog(BuiltChoiceDialog&&) noexcept = default;
+
+std::optional<int> BuiltChoiceDialog::Result() const {
+    if (!dialog || dialog->result() != QDialog::Accepted || !list || list->currentRow() < 0) return std::nullopt;
+    return list->currentRow();
+}
+
+BuiltChoiceDialog BuildChoiceDialog(const ListChoiceRequest& request) {
+    BuiltChoiceDialog built;
+    built.dialog = std::make_unique<QDialog>();
+    QDialog& dialog = *built.dialog;
+    dialog.setWindowTitle(QString::fromStdString(request.caption));
+    const QFont font = request.fixedPitch ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : dialog.font();
+    auto* layout = new QVBoxLayout(&dialog);
+    auto addLine = [&](const std::string& text) {
+        if (text.empty()) return;
+        auto* label = new QLabel(QString::fromStdString(text), &dialog);
+        label->setTextFormat(Qt::PlainText);  // names may hold anything
+        label->setFont(font);
+        layout->addWidget(label);
+    };
+    addLine(request.heading);
+    built.list = new QListWidget(&dialog);
+    built.list->setFont(font);
+    for (const std::string& row : request.rows) built.list->addItem(QString::fromStdString(row));
+    if (request.selected >= 0 && request.selected < built.list->count()) built.list->setCurrentRow(request.selected);
+    layout->addWidget(built.list);
+    addLine(request.footing);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(built.list, &QListWidget::itemActivated, &dialog, &QDialog::accept);
+    layout->addWidget(buttons);
+    // Wide enough for a C64 directory line without scrolling.
+    built.list->setMinimumWidth(QFontMetrics(font).horizontalAdvance(QString(32, QLatin1Char('M'))));
+    built.list->setFocus();
+    return built;
+}
+
 TModalResult QtModalResponder::AskMessage(const MessageRequest& request) {
     BuiltMessageBox built = BuildMessageBox(request);
     built.box->exec();
@@ -123,6 +230,57 @@ std::optional<std::string> QtModalResponder::AskFileName(const FileDialogRequest
     return QFile::encodeName(files.first()).toStdString();
 }
 
+std::optional<int> QtModalResponder::AskChoice(const ListChoiceRequest& request) {
+    BuiltChoiceDialog built = BuildChoiceDialog(request);
+    built.dialog->exec();
+    return built.Result();
+}
+
+std::optional<std::string> QtModalResponder::AskText(const InputRequest& request) {
+    QInputDialog dialog;
+    dialog.setWindowTitle(QString::fromStdString(request.caption));
+    dialog.setLabelText(QString::fromStdString(request.prompt));
+    dialog.setTextValue(QString::fromStdString(request.value));
+    dialog.setInputMode(QInputDialog::TextInput);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue().toStdString();
+}
+
 void QtModalResponder::RunModal(TForm& form) { form.RunModalLoop(); }
+
+namespace {
+
+// Qt's progress dialog, modal, appearing once the task has taken a second.
+class QtProgressMonitor : public ProgressMonitor {
+public:
+    explicit QtProgressMonitor(const ProgressRequest& request)
+        : dialog_(QString::fromStdString(request.text), QStringLiteral("Cancel"), 0, kSteps) {
+        dialog_.setWindowTitle(QString::fromStdString(request.caption));
+        dialog_.setWindowModality(Qt::ApplicationModal);
+        dialog_.setMinimumDuration(1000);
+        dialog_.setAutoClose(false);
+        dialog_.setAutoReset(false);
+        dialog_.setValue(0);
+    }
+
+    bool Update(std::uint64_t done, std::uint64_t total) override {
+        const int step = total == 0 ? kSteps : static_cast<int>(std::min(done, total) * kSteps / total);
+        dialog_.setValue(step);
+        // The dialog takes events only when its value moves; a Cancel press
+        // must count at once.
+        if (dialog_.isVisible()) QCoreApplication::processEvents();
+        return !dialog_.wasCanceled();
+    }
+
+private:
+    static constexpr int kSteps = 10000;
+    QProgressDialog dialog_;
+};
+
+}  // namespace
+
+std::unique_ptr<ProgressMonitor> QtModalResponder::BeginProgress(const ProgressRequest& request) {
+    return std::make_unique<QtProgressMonitor>(request);
+}
 
 }  // namespace korpel::classlib

@@ -10,6 +10,8 @@
 #include "modal_responder.h"
 
 class QAbstractButton;
+class QDialog;
+class QListWidget;
 class QFileDialog;
 class QMessageBox;
 
@@ -31,6 +33,20 @@ struct BuiltMessageBox {
 BuiltMessageBox BuildMessageBox(const MessageRequest& request);
 std::unique_ptr<QFileDialog> BuildFileDialog(const FileDialogRequest& request);
 
+// A list-choice dialog set up from a request, ready to run.
+struct BuiltChoiceDialog {
+    std::unique_ptr<QDialog> dialog;
+    QListWidget* list = nullptr;  // owned by the dialog
+
+    BuiltChoiceDialog();
+    ~BuiltChoiceDialog();
+    BuiltChoiceDialog(BuiltChoiceDialog&&) noexcept;
+    // The answer once the dialog has run.
+    std::optional<int> Result() const;
+};
+
+BuiltChoiceDialog BuildChoiceDialog(const ListChoiceRequest& request);
+
 // "Text Files (.txt)|*.txt;*.lst" becomes {"Text Files (.txt) (*.txt *.lst)"}.
 QStringList QtNameFilters(const std::string& filter);
 
@@ -39,7 +55,10 @@ class QtModalResponder : public ModalResponder {
 public:
     TModalResult AskMessage(const MessageRequest& request) override;
     std::optional<std::string> AskFileName(const FileDialogRequest& request) override;
+    std::optional<int> AskChoice(const ListChoiceRequest& request) override;
+    std::optional<std::string> AskText(const InputRequest& request) override;
     void RunModal(TForm& form) override;
+    std::unique_ptr<ProgressMonitor> BeginProgress(const ProgressRequest& request) override;
 };
 
 }  // namespace korpel::classlib

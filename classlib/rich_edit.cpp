@@ -2,6 +2,10 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <algorithm>
+#include <climits>
+
+#include "exceptions.h"
 #include "line_text.h"
 
 namespace korpel::classlib {
@@ -10,10 +14,23 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
+// Scintilla takes Tab as text; a rich edit that wants no tabs lets it move
+// the focus, as in any other control.
+class ViewEditor : public QsciScintilla {
+public:
+    bool wantTabs = false;
+
+protected:
+    bool focusNextPrevChild(bool next) override {
+        return wantTabs ? QsciScintilla::focusNextPrevChild(next) : QWidget::focusNextPrevChild(next);
+    }
+};
+
+// A load that reports its progress puts the text in in steps of this size.
+constexpr std::size_t kLoadStep = 8 << 20;
+
 QsciScintilla* MakeEditor() {
-    auto* editor = new QsciScintilla();
-    editor->setUtf8(true);
-    editor->setEolMode(QsciScintilla::EolUnix);
+    auto* editor = new ViewEditor();
     editor->SendScintilla(Sci::SCI_SETPASTECONVERTENDINGS, 1UL);
     editor->setWrapMode(QsciScintilla::WrapNone);
     // A bare text area: no line numbers, symbols or folding.
@@ -27,7 +44,12 @@ QsciScintilla* MakeEditor() {
 
 }  // namespace
 
-TRichEdit::TRichEdit(TComponent* owner) : TControl(owner, MakeEditor()), lines_(*this) {
+// Scintilla 3 counts positions in int; the rest leaves room for its buffers
+// to grow by.
+const std::size_t TRichEdit::kCapacity = INT_MAX - (1 << 20);
+
+TRichEdit::TRichEdit(TComponent* owner) : TControl(owner, MakeEditor()), lines_(*this), maxLength_(kCapacity) {
+    SetUpDocument();
     SetAnchors(akLeft | akTop | akRight | akBottom);
 }
 
@@ -35,16 +57,91 @@ QsciScintilla* TRichEdit::Editor() const { return static_cast<QsciScintilla*>(wi
 
 void TRichEdit::Clear() { Replace({}); }
 
-void TRichEdit::Replace(std::string_view text) {
+void TRichEdit::SetMaxLength(std::size_t length) { maxLength_ = length == 0 ? kCapacity : std::min(length, kCapacity); }
+
+void TRichEdit::SetUpDocument() {
+    // Code page and line ends belong to the document, not the view.
+    Editor()->setUtf8(true);
+    Editor()->setEolMode(QsciScintilla::EolUnix);
+}
+
+bool TRichEdit::Replace(std::string_view text, const TLoadProgress& progress) {
+    // Past its capacity the editor would show bytes the text does not hold.
+    if (text.size() > maxLength_)
+        throw Exception("Text too large for the view",
+                        std::to_string(text.size()) + " bytes; the view holds at most " + std::to_string(maxLength_));
     QsciScintilla* editor = Editor();
+    const bool inSteps = progress && text.size() > kLoadStep;
+    void* previous = nullptr;
+    long firstLine = 0, anchor = 0, caret = 0;
+    if (inSteps) {
+        firstLine = editor->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
+        anchor = editor->SendScintilla(Sci::SCI_GETANCHOR);
+        caret = editor->SendScintilla(Sci::SCI_GETCURRENTPOS);
+        // Built in a document of its own and shown once complete, so that a
+        // cancelled load leaves the view as it was.
+        previous = editor->SendScintillaPtrResult(Sci::SCI_GETDOCPOINTER);
+        editor->SendScintilla(Sci::SCI_ADDREFDOCUMENT, 0UL, previous);
+        editor->setUpdatesEnabled(false);
+        void* fresh = editor->SendScintillaPtrResult(Sci::SCI_CREATEDOCUMENT);
+        editor->SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, fresh);
+        editor->SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0UL, fresh);  // the view holds it now
+        SetUpDocument();
+    }
     // Undo history of a replaced text would only hold a second copy of it.
     editor->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 0UL);
     editor->SendScintilla(Sci::SCI_CLEARALL);
-    if (!text.empty())
-        editor->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.data());
+    bool complete = true;
+    try {
+        if (!inSteps) {
+            if (!text.empty())
+                editor->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.data());
+        } else {
+            // Back to front, each step put in at the very start: every
+            // insertion makes the editor count the characters before it, and
+            // that is none there. Room for all of it is made at once, or each
+            // step would copy what is there.
+            editor->SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(text.size() + 1));
+            std::size_t start = text.size();
+            while (start > 0) {
+                const std::size_t end = start;
+                start = 0;
+                if (end > kLoadStep) {
+                    // Whole lines, so that no character is split.
+                    const std::size_t lineEnd = text.rfind('\n', end - kLoadStep);
+                    start = lineEnd == std::string_view::npos ? 0 : lineEnd + 1;
+                }
+                editor->SendScintilla(Sci::SCI_SETEMPTYSELECTION, 0UL);
+                editor->SendScintilla(Sci::SCI_ADDTEXT, static_cast<unsigned long>(end - start), text.data() + start);
+                if (!progress(text.size() - start, text.size())) {
+                    complete = false;
+                    break;
+                }
+            }
+        }
+    } catch (...) {
+        if (inSteps) {
+            editor->SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, previous);
+            editor->SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0UL, previous);
+            editor->setUpdatesEnabled(true);
+        }
+        throw;
+    }
+    if (inSteps) {
+        if (!complete) {
+            // As it was, scrolled where it was.
+            editor->SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, previous);
+            editor->SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
+            editor->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(firstLine));
+        }
+        editor->SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0UL, previous);
+        editor->setUpdatesEnabled(true);
+        if (!complete) return false;
+    }
     editor->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 1UL);
     editor->SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
     editor->SendScintilla(Sci::SCI_GOTOPOS, 0UL);
+    return true;
 }
 
 void TRichEdit::SetFont(const TFont& font) {
@@ -63,7 +160,13 @@ void TRichEdit::SetWordWrap(bool wrap) {
 
 void TRichEdit::SetReadOnly(bool readOnly) { Editor()->setReadOnly(readOnly); }
 
-void TRichEditLines::LoadFromFile(const std::string& path) {
+void TRichEdit::SetWantTabs(bool wantTabs) { static_cast<ViewEditor*>(Editor())->wantTabs = wantTabs; }
+
+bool TRichEdit::WantTabs() const { return static_cast<ViewEditor*>(Editor())->wantTabs; }
+
+void TRichEditLines::LoadFromFile(const std::string& path) { LoadFromFile(path, {}); }
+
+bool TRichEditLines::LoadFromFile(const std::string& path, const TLoadProgress& progress) {
     std::string text;
     try {
         text = ReadWholeFile(path);
@@ -72,7 +175,7 @@ void TRichEditLines::LoadFromFile(const std::string& path) {
         throw;
     }
     NormaliseLineBreaks(text);
-    owner_.Replace(text);
+    return owner_.Replace(text, progress);
 }
 
 void TRichEditLines::SaveToFile(const std::string& path) const {

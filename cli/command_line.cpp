@@ -66,6 +66,12 @@ const OptionEntry kOptions[] = {
      "with --analyze: write the labels to FILE for the\n"
      "VICE monitor (al C:c00e .L_C00E)",
      Analysis<kLabels>},
+    {"dir", 0, nullptr, "print the directory of the disk or tape image IMAGE",
+     [](CommandLine& line, const std::string&, std::string&) { return line.directory = true, true; }},
+    {"file", 0, "NAME",
+     "list the first file of IMAGE that NAME matches, as\n"
+     "the C64's DOS matches ('*' the rest, '?' one character)",
+     [](CommandLine& line, const std::string& value, std::string&) { return line.imageFile = value, true; }},
     {"output", 'o', "FILE",
      "write the listing to FILE instead; FILE is replaced\n"
      "only once the listing is complete",
@@ -86,16 +92,21 @@ constexpr int kLongBase = 0x100;
 
 const char* const kUsageHead =
     "Usage: korpel-list [OPTION]... PROGRAM\n"
+    "  or:  korpel-list [OPTION]... [--file=NAME] IMAGE\n"
+    "  or:  korpel-list --dir IMAGE\n"
     "Write the 6502 assembler listing of the Commodore 64 program file PROGRAM\n"
-    "(two bytes of load address, then code) to standard output.\n"
+    "(two bytes of load address, then code) to standard output. From a disk or\n"
+    "tape image IMAGE (.d64, .d71, .d81, .t64, .p00) list the file NAME, or\n"
+    "without --file its first PRG.\n"
     "\n";
 
 const char* const kUsageTail =
     "\n"
     "With PROGRAM -, read the program from standard input (a file or a pipe).\n"
     "\n"
-    "Exit status: 0 on success, 1 when PROGRAM cannot be read or the listing\n"
-    "cannot be written completely, 2 for a usage error.\n"
+    "Exit status: 0 on success, 1 when PROGRAM or IMAGE cannot be read or the\n"
+    "listing cannot be written completely, 2 for a usage error. A file of an\n"
+    "image read only up to a fault is listed so far, with a warning.\n"
     "\n"
     "Report bugs to the Korpel project as its README.md says under \"Reporting bugs\".\n";
 
@@ -223,6 +234,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
         return false;
     }
     line.program = operands[0];
+    if (line.directory && line.imageFile) {
+        error = "--dir and --file cannot be given together";
+        return false;
+    }
     return CheckAnalysisOptions(line, error);
 }
 

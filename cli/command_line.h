@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@ struct CommandLine {
     ListingOptions listing;
     bool comments = true;
     std::string output;   // empty: standard output
-    std::string program;  // as typed
+    std::string program;  // as typed; with --dir or --file an image
+    bool directory = false;                // --dir: print the image's directory
+    std::optional<std::string> imageFile;  // --file NAME: the image's file to list
     std::string labels;   // --labels: where the VICE label file goes, empty for none
     bool hinted = false;  // --entry, --code or --data given
 };

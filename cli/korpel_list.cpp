@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "analysis/address_text.h"
-#include "analysis/vice_labels.h"
 #include "command_line.h"
 #include "device_comments.h"
 #include "listing_map.h"
+#include "image_listing.h"
+#include "label_file.h"
 #include "listing_writer.h"
 #include "output_file.h"
 #include "program_file.h"
@@ -45,19 +46,6 @@ int UsageError(const std::string& message) {
     return 2;
 }
 
-// Writes the VICE label file whole or not at all.
-bool WriteLabels(const std::string& path, const std::string& text, std::string& error) {
-    korpel::cli::OutputFile file;
-    if (!file.Open(path, error)) return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file.Stream()) == text.size();
-    if (!written) {
-        error = path + ": " + std::strerror(errno);
-        file.Close(false, error);
-        return false;
-    }
-    return file.Close(true, error);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,6 +58,8 @@ int main(int argc, char** argv) {
     if (!cli::ParseCommandLine(args, line, error)) return UsageError(error);
     if (line.action == CommandLine::Action::Help) return Print(cli::UsageText());
     if (line.action == CommandLine::Action::Version) return Print(cli::VersionText(KORPEL_VERSION));
+
+    if (cli::ListsFromImage(line)) return cli::RunImageListing(line, kName);
 
     Notice failure;
     std::optional<ProgramFile> program =
@@ -110,7 +100,7 @@ int main(int argc, char** argv) {
         output.Close(false, error);
         return Fail(error);
     }
-    if (!line.labels.empty() && !WriteLabels(line.labels, analysis::ViceLabels(map), error)) {
+    if (!line.labels.empty() && !cli::WriteLabelFile(line.labels, map, error)) {
         output.Close(false, error);
         return Fail(error);
     }

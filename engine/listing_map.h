@@ -53,6 +53,7 @@ public:
     std::optional<std::int64_t> OffsetOfAddress(int address) const;
     // The address of a label, matched exactly.
     std::optional<std::uint16_t> LabelAddress(std::string_view name) const;
+    bool HasLabels() const { return !labels_.empty(); }
     // Every item whose operand names `address`, in listing order.
     std::vector<const ListedItem*> ReferencesTo(int address) const;
 

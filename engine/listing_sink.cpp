@@ -8,6 +8,7 @@ void FileSink::Write(std::string_view block) {
     if (error_ != 0 || block.empty()) return;
     errno = 0;
     if (std::fwrite(block.data(), 1, block.size(), file_) != block.size()) error_ = errno != 0 ? errno : EIO;
+    written_ += block.size();
 }
 
 bool FileSink::Finish() {

@@ -6,6 +6,7 @@
 
 #include "analysis/analysed_listing.h"
 #include "instruction_set.h"
+#include "listing_map.h"
 #include "program_file.h"
 #include "program_image.h"
 
@@ -36,6 +37,41 @@ inline char* PutHex4(char* p, unsigned v) {
     return PutHex2(p, v & 0xFF);
 }
 
+// Line breaks as the view counts them: CR LF, a lone CR and LF each end one.
+std::int64_t LineBreaks(std::string_view text) {
+    std::int64_t breaks = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++breaks;
+        } else if (text[i] == '\r') {
+            ++breaks;
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        }
+    }
+    return breaks;
+}
+
+// The address an instruction's operand names, or -1 when it names none.
+std::int32_t OperandTarget(int index, const std::uint8_t* operands, std::uint32_t address) {
+    switch (InstructionTable[index].mode) {
+        case ZeroPage:
+        case ZeroPageX:
+        case ZeroPageY:
+        case IndexedIndirect:
+        case IndirectIndexed:
+            return operands[0];
+        case Absolute:
+        case AbsoluteX:
+        case AbsoluteY:
+        case Indirect:
+            return operands[0] + 256 * operands[1];
+        case Relative:
+            return static_cast<std::int32_t>((address + 2 + static_cast<std::int8_t>(operands[0])) & 0xFFFFu);
+        default:
+            return -1;
+    }
+}
+
 constexpr char kBlanks[] = "                ";  // 16
 
 // A field of `width` (at most 16) blanks.
@@ -46,8 +82,14 @@ inline char* PutField(char* p, int width) {
 
 }  // namespace
 
-ListingWriter::ListingWriter(const ListingOptions& options, const CommentSource& comments, ListingSink& sink)
-    : options_(options), comments_(comments), sink_(sink), buffer_(new char[kBufferSize]) {}
+ListingWriter::ListingWriter(const ListingOptions& options, const CommentSource& comments, ListingSink& sink,
+                             const ListingControl& control)
+    : options_(options),
+      comments_(comments),
+      sink_(sink),
+      proceed_(control.proceed ? &control.proceed : nullptr),
+      map_(control.map),
+      buffer_(new char[kBufferSize]) {}
 
 ListingWriter::~ListingWriter() { delete[] buffer_; }
 
@@ -62,8 +104,16 @@ void ListingWriter::Put(std::string_view text) {
 }
 
 void ListingWriter::Flush() {
-    if (used_ > 0) sink_.Write({buffer_, used_});
+    if (used_ > 0 && !stopped_) {
+        sink_.Write({buffer_, used_});
+        if (sink_.Failed()) stopped_ = true;
+    }
     used_ = 0;
+}
+
+bool ListingWriter::Proceed(std::size_t offset) {
+    if (!stopped_ && proceed_ && !(*proceed_)(bodyDone_ + offset)) stopped_ = true;
+    return !stopped_;
 }
 
 void ListingWriter::Finish() { Flush(); }
@@ -80,11 +130,21 @@ void ListingWriter::WriteHeader(std::string_view fileName, int loadAddress) {
     Put({origin, 4});
     Put("\n\n");
     address_ = static_cast<std::uint32_t>(loadAddress) & 0xFFFFu;
+    // A CR at the name's end joins the LF after it into one break.
+    if (map_) line_ = LineBreaks(std::string(fileName) + "\n") + 4;
+    offset_ = 0;
 }
 
 std::size_t ListingWriter::WriteItems(std::span<const std::uint8_t> window, bool bodyEnds) {
+    // Two copies of the loop, so a listing without a map pays nothing for it.
+    return map_ ? WriteItemsOf<true>(window, bodyEnds) : WriteItemsOf<false>(window, bodyEnds);
+}
+
+template <bool kRecord>
+std::size_t ListingWriter::WriteItemsOf(std::span<const std::uint8_t> window, bool bodyEnds) {
     const std::uint8_t* bytes = window.data();
     const std::size_t length = window.size();
+    if (stopped_) return length;
     std::size_t offset = 0;
     while (offset < length) {
         const unsigned opcode = bytes[offset];
@@ -93,7 +153,11 @@ std::size_t ListingWriter::WriteItems(std::span<const std::uint8_t> window, bool
         const bool fits = offset + operands < length;
         if (!fits && !bodyEnds) break;  // its operands come with the next window
 
-        if (kBufferSize - used_ < kMaxItemLength) Flush();
+        if (kBufferSize - used_ < kMaxItemLength) {
+            // The only check of the loop: once per block of text.
+            Flush();
+            if (!Proceed(offset)) return length;
+        }
         char* const start = buffer_ + used_;
         char* p = start;
         *p++ = '\n';
@@ -140,9 +204,26 @@ std::size_t ListingWriter::WriteItems(std::span<const std::uint8_t> window, bool
         used_ += static_cast<std::size_t>(p - start);
 
         const std::size_t taken = fits ? operands + 1 : 1;
+        if constexpr (kRecord) {
+            ListedItem item;
+            item.line = ++line_;
+            item.offset = offset_;
+            item.length = static_cast<std::uint32_t>(taken);
+            if (!fits) {
+                item.kind = ListedKind::CutOff;
+            } else if (index < 0) {
+                item.kind = ListedKind::NoOpcode;
+            } else {
+                item.target = OperandTarget(index, bytes + offset + 1, address_);
+                if (opcode == 0x60 || opcode == 0x40) line_ += 2;
+            }
+            map_->Add(item);
+            offset_ += static_cast<std::int64_t>(taken);
+        }
         offset += taken;
         address_ = (address_ + static_cast<std::uint32_t>(taken)) & 0xFFFFu;
     }
+    bodyDone_ += offset;
     return offset;
 }
 
@@ -158,19 +239,24 @@ analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options) {
     return analysis;
 }
 
-void WriteListing(const ProgramImage& image, const ListingOptions& options, const CommentSource& comments,
-                  ListingSink& sink, ListingMap* map) {
+bool WriteListing(const ProgramImage& image, const ListingOptions& options, const CommentSource& comments,
+                  ListingSink& sink, const ListingControl& control) {
     if (options.Analysed()) {
         static const std::vector<std::uint8_t> kNone;
         const std::vector<std::uint8_t>& body = image.Body ? *image.Body : kNone;
         const analysis::AnalysedProgram program = analysis::Analyse(body, image.LoadAddress, AnalysisOptionsOf(options));
-        WriteAnalysedListing(program, body, image.FileName, options, comments, sink, map);
-        return;
+        return WriteAnalysedListing(program, body, image.FileName, options, comments, sink, control.map,
+                                    control.proceed);
     }
-    ListingWriter writer(options, comments, sink);
+    if (control.map) {
+        control.map->Clear();
+        control.map->SetBody(image.LoadAddress, image.Body ? static_cast<std::int64_t>(image.Body->size()) : 0);
+    }
+    ListingWriter writer(options, comments, sink, control);
     writer.WriteHeader(image.FileName, image.LoadAddress);
     if (image.Body) writer.WriteItems(*image.Body, true);
     writer.Finish();
+    return !writer.Stopped();
 }
 
 bool WriteListing(ProgramFile& file, std::string_view fileName, const ListingOptions& options,
@@ -189,7 +275,13 @@ bool WriteListing(ProgramFile& file, std::string_view fileName, const ListingOpt
         WriteAnalysedListing(program, body, fileName, options, comments, sink, map);
         return true;
     }
-    ListingWriter writer(options, comments, sink);
+    if (map) {
+        map->Clear();
+        map->SetBody(file.LoadAddress(), file.BodyLength());
+    }
+    ListingControl control;
+    control.map = map;
+    ListingWriter writer(options, comments, sink, control);
     writer.WriteHeader(fileName, file.LoadAddress());
 
     // A window holds what is left of the last one (at most two bytes of an
@@ -207,6 +299,8 @@ bool WriteListing(ProgramFile& file, std::string_view fileName, const ListingOpt
         left -= static_cast<std::int64_t>(*n);
         const std::size_t filled = kept + *n;
         const std::size_t taken = writer.WriteItems({window.get(), filled}, left == 0);
+        // The sink's error is the caller's to report; reading on is no use.
+        if (writer.Stopped()) break;
         kept = filled - taken;
         std::memmove(window.get(), window.get() + taken, kept);
     }

@@ -100,6 +100,12 @@ int Spool(int from, std::int64_t& size, std::string& reason) {
 
 }  // namespace
 
+Notice NoLoadAddress(const std::string& path, std::int64_t size) {
+    return {"No Load Address!", kFileError,
+            path + ": the file holds " + std::to_string(size) + (size == 1 ? " byte" : " bytes") +
+                ", so it has no load address; a program file begins with two bytes of load address"};
+}
+
 std::optional<ProgramFile> ProgramFile::Open(const std::string& path, Notice& failure) {
     if (path.empty()) {
         failure = {"Failed to Open!", kFileError, "the file name is empty"};
@@ -159,9 +165,7 @@ std::optional<ProgramFile> ProgramFile::OpenStandardInput(Notice& failure) {
 
 std::optional<ProgramFile> ProgramFile::Start(int fd, const std::string& path, std::int64_t size, Notice& failure) {
     if (size < 2) {
-        failure = {"No Load Address!", kFileError,
-                   path + ": the file holds " + std::to_string(size) + (size == 1 ? " byte" : " bytes") +
-                       ", so it has no load address; a program file begins with two bytes of load address"};
+        failure = NoLoadAddress(path, size);
         ::close(fd);
         return std::nullopt;
     }

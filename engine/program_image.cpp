@@ -53,4 +53,19 @@ bool LoadProgram(ProgramImage& image, const std::string& fileName, const ShowNot
     return true;
 }
 
+bool LoadProgramBytes(ProgramImage& image, const std::string& fileName, std::vector<std::uint8_t> bytes,
+                      const ShowNotice& show) {
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    if (size < 2) {
+        if (show) show(NoLoadAddress(fileName, size));
+        return false;
+    }
+    image.FileName = fileName;
+    image.FileSize = size;
+    image.LoadAddress = bytes[1] * 256 + bytes[0];
+    bytes.erase(bytes.begin(), bytes.begin() + 2);
+    image.Body = std::move(bytes);
+    return true;
+}
+
 }  // namespace korpel

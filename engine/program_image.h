@@ -27,4 +27,10 @@ struct ProgramImage {
 // `show` and `image` is exactly as it was.
 bool LoadProgram(ProgramImage& image, const std::string& fileName, const ShowNotice& show);
 
+// Loads a program whose bytes were read already (a file from a disk image),
+// with the same checks as LoadProgram; `fileName` is what the listing's
+// header names.
+bool LoadProgramBytes(ProgramImage& image, const std::string& fileName, std::vector<std::uint8_t> bytes,
+                      const ShowNotice& show);
+
 }  // namespace korpel

@@ -18,6 +18,10 @@ packages=(
   acme
   64tass
   dasm
+  # disk images for the image readers' tests
+  cc1541
+  # desktop integration checks
+  desktop-file-utils libxml2-utils shared-mime-info
 )
 
 missing=()

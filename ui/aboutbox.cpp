@@ -40,6 +40,7 @@ TForm2::TForm2(TComponent* Owner) : TForm(Owner) {
     Button1->SetBounds(105, 50, 75, 21);
     Button1->SetCaption("Close");
     Button1->SetTabOrder(0);
+    Button1->SetDefault(true);
     Button1->OnClick = [this](TObject* sender) { Button1Click(sender); };
 }
 

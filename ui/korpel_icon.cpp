@@ -44,6 +44,10 @@ QImage DrawKorpelIcon(int size) {
     return image;
 }
 
-QIcon KorpelIcon() { return QIcon(QPixmap::fromImage(DrawKorpelIcon(16))); }
+QIcon KorpelIcon() {
+    QIcon icon;
+    for (int size : kKorpelIconSizes) icon.addPixmap(QPixmap::fromImage(DrawKorpelIcon(size)));
+    return icon;
+}
 
 }  // namespace korpel::ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <QIcon>
 #include <QImage>
 
@@ -10,7 +12,11 @@ namespace korpel::ui {
 // pixel and held in 256 colours.
 QImage DrawKorpelIcon(int size);
 
-// The window and application icon: the one 16 x 16 image.
+// The sizes the install ships, in pixels square.
+inline constexpr std::array<int, 6> kKorpelIconSizes = {16, 32, 48, 64, 128, 256};
+
+// The window and application icon at every size the install ships, so task
+// bars and switchers need not scale the 16 x 16 one up.
 QIcon KorpelIcon();
 
 }  // namespace korpel::ui

@@ -6,10 +6,14 @@
 #include "application.h"
 #include "device_comments.h"
 #include "disassemble.h"
+#include "disk_image.h"
 #include "file_functions.h"
 #include "korpel_icon.h"
+#include "listing_navigation.h"
 #include "message_dlg.h"
+#include "modal_responder.h"
 #include "notice_box.h"
+#include "program_opening.h"
 #include "rich_edit_listing_view.h"
 
 namespace korpel::ui {
@@ -31,19 +35,48 @@ TMenuItem* NewItem(TForm1* form, TMenuItem* parent, const char* caption, void (T
     return item;
 }
 
-// Renders the whole listing again from the loaded program and the options
-// as they now stand; without a program the view keeps its text.
-void RenderListing(TForm1& form) {
-    if (!ProgramImage.IsLoaded() || !ListingFile) return;
+// Set while the view is empty because the listing was too long for it, so
+// that Save As does not write the empty view as if it were the listing.
+bool ListingTooLarge = false;
+
+// Renders the whole listing again from `image` (the loaded program unless
+// one is being opened) and the options as they now stand; without a program
+// the view keeps its text. A long rendering shows its progress and may be
+// cancelled; the view then keeps its text and the result says so.
+korpel::RenderOutcome RenderListing(TForm1& form, const korpel::ProgramImage& image = ProgramImage) {
+    if (!image.IsLoaded() || !ListingFile) return korpel::RenderOutcome::Shown;
     korpel::CommentSource comments;
     if (form.Commodore641->Checked()) comments = korpel::LookupDeviceComment;
     RichEditListingView view(*form.RichEdit1);
-    korpel::Disassemble(ProgramImage, ListingOptions, comments, *ListingFile, view, ShowNoticeBox);
+    std::unique_ptr<ProgressMonitor> progress =
+        CurrentModalResponder().BeginProgress({"Korpel", "Listing " + image.FileName + " ..."});
+    korpel::RenderControl control;
+    control.viewLimit = form.RichEdit1->MaxLength();
+    control.map = &form.Navigation1->NextMap();
+    constexpr std::uint64_t kSteps = 10000;
+    if (progress)
+        control.proceed = [&](double done) {
+            return !progress || progress->Update(static_cast<std::uint64_t>(done * kSteps), kSteps);
+        };
+    // A message ends the rendering; the progress goes before it shows.
+    const korpel::ShowNotice show = [&](const korpel::Notice& notice) {
+        progress.reset();
+        ShowNoticeBox(notice);
+    };
+    const korpel::RenderOutcome outcome =
+        korpel::Disassemble(image, ListingOptions, comments, *ListingFile, view, show, control);
+    progress.reset();
+    form.Navigation1->Rendered(outcome, image.FileName);
+    if (outcome == korpel::RenderOutcome::Shown) ListingTooLarge = false;
+    if (outcome == korpel::RenderOutcome::TooLarge) ListingTooLarge = true;
+    return outcome;
 }
 
-// Flips an option's check mark and its flag in the same step, so the two
+bool Cancelled(korpel::RenderOutcome outcome) { return outcome == korpel::RenderOutcome::Cancelled; }
+
+// Flips a column's check mark and its flag in the same step, so the two
 // never disagree.
-void ToggleOption(TMenuItem& item, int& flag) {
+void ToggleColumn(TMenuItem& item, int& flag) {
     const bool on = !item.Checked();
     item.SetChecked(on);
     flag = on ? 1 : 0;
@@ -101,6 +134,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     RichEdit1->Lines().SetText("Korpel v1.0b - 65xx Disassembler\n\n\n");
 
     OpenDialog1 = new TOpenDialog(this);
+    OpenDialog1->SetFilter("All Files|*|C64 disk and tape images|" + korpel::images::ImageFilePatterns());
 
     SaveDialog1 = new TSaveDialog(this);
     SaveDialog1->SetDefaultExt("txt");
@@ -112,6 +146,8 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     StatusBar1->SetParent(this);
     StatusBar1->SetBounds(0, 230, 417, 19);
 
+    Navigation1 = new ListingNavigation(*this);
+
     OnCreate = [this](TObject* sender) { FormCreate(sender); };
     OnCloseQuery = [this](TObject* sender, bool& canClose) { FormCloseQuery(sender, canClose); };
     OnClose = [this](TObject* sender, TCloseAction& action) { FormClose(sender, action); };
@@ -120,51 +156,78 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
 void TForm1::FormCreate(TObject*) {
     ProgramDirectory = ExtractFilePath(ParamStr(0));
     ListingFile.emplace(ProgramDirectory + "tmp");
-    if (ParamCount() == 1) {
-        if (korpel::LoadProgram(ProgramImage, ParamStr(1), ShowNoticeBox)) SaveAs1->SetEnabled(true);
-        RenderListing(*this);
+    ListingTooLarge = false;
+    if (ParamCount() == 1) OpenProgramFile(*this, ParamStr(1), OpenAs::Named);
+}
+
+void OpenProgramFile(TForm1& form, const std::string& path, OpenAs how) {
+    korpel::ProgramImage candidate;
+    std::string status;
+    const bool opened = how == OpenAs::Chosen ? OpenChosenFile(path, candidate, status)
+                                              : OpenStartUpArgument(path, candidate, status);
+    if (!opened) {
+        RenderListing(form);
+        return;
     }
+    // A cancelled rendering keeps the program, the listing and Save As as
+    // they were.
+    if (Cancelled(RenderListing(form, candidate))) return;
+    ProgramImage = std::move(candidate);
+    form.SaveAs1->SetEnabled(true);
+    form.StatusBar1->SetSimpleText(status);
+    // Reload and Open Recent come back to this very file, also inside an image.
+    form.Navigation1->ProgramLoaded(ProgramImage.FileName);
 }
 
 void TForm1::Open1Click(TObject*) {
     if (!OpenDialog1->Execute()) return;
-    if (korpel::LoadProgram(ProgramImage, OpenDialog1->FileName(), ShowNoticeBox)) SaveAs1->SetEnabled(true);
-    RenderListing(*this);
+    OpenProgramFile(*this, OpenDialog1->FileName(), OpenAs::Chosen);
 }
 
 void TForm1::SaveAs1Click(TObject*) {
+    if (ListingTooLarge) {
+        // The view holds no listing to save; korpel-list writes the whole one.
+        ShowNoticeBox({"The Listing Is Too Large to Show!", "Listing Too Large",
+                       ProgramImage.FileName + ": the window cannot hold this listing, so it has none to save; "
+                                               "korpel-list writes it to a file"});
+        return;
+    }
     if (!SaveDialog1->Execute()) return;
     RichEdit1->Lines().SaveToFile(SaveDialog1->FileName());
 }
 
+// A cancelled rendering takes the option's change back with it, so the marks
+// keep describing the listing shown.
 void TForm1::ShowAddresses1Click(TObject*) {
-    ToggleOption(*ShowAddresses1, ListingOptions.ShowAddresses);
-    RenderListing(*this);
+    ToggleColumn(*ShowAddresses1, ListingOptions.ShowAddresses);
+    if (Cancelled(RenderListing(*this))) ToggleColumn(*ShowAddresses1, ListingOptions.ShowAddresses);
 }
 
 void TForm1::ShowRawBytes1Click(TObject*) {
-    ToggleOption(*ShowRawBytes1, ListingOptions.ShowRawBytes);
-    RenderListing(*this);
+    ToggleColumn(*ShowRawBytes1, ListingOptions.ShowRawBytes);
+    if (Cancelled(RenderListing(*this))) ToggleColumn(*ShowRawBytes1, ListingOptions.ShowRawBytes);
 }
 
 void TForm1::Commodore641Click(TObject*) {
+    const bool was = Commodore641->Checked();
     Commodore641->SetChecked(true);
-    RenderListing(*this);
+    if (Cancelled(RenderListing(*this)) && !was) None1->SetChecked(true);
 }
 
 void TForm1::None1Click(TObject*) {
+    const bool was = None1->Checked();
     None1->SetChecked(true);
-    RenderListing(*this);
+    if (Cancelled(RenderListing(*this)) && !was) Commodore641->SetChecked(true);
 }
 
 void TForm1::AnalyzeCode1Click(TObject*) {
-    ToggleOption(*AnalyzeCode1, ListingOptions.Analyze);
-    RenderListing(*this);
+    ToggleColumn(*AnalyzeCode1, ListingOptions.Analyze);
+    if (Cancelled(RenderListing(*this))) ToggleColumn(*AnalyzeCode1, ListingOptions.Analyze);
 }
 
 void TForm1::Undocumented1Click(TObject*) {
-    ToggleOption(*Undocumented1, ListingOptions.Undocumented);
-    RenderListing(*this);
+    ToggleColumn(*Undocumented1, ListingOptions.Undocumented);
+    if (Cancelled(RenderListing(*this))) ToggleColumn(*Undocumented1, ListingOptions.Undocumented);
 }
 
 void TForm1::About1Click(TObject*) {

@@ -17,6 +17,8 @@ namespace korpel::ui {
 
 using namespace korpel::classlib;
 
+class ListingNavigation;
+
 // The main window: the listing view, the file commands and the options.
 class TForm1 : public TForm {
 public:
@@ -43,6 +45,8 @@ public:
     TStatusBar* StatusBar1;
     TMenuItem* Help1;
     TMenuItem* About1;
+    // The Search menu and the reading aids around the view.
+    ListingNavigation* Navigation1;
 
     void Open1Click(TObject* Sender);
     void ShowAddresses1Click(TObject* Sender);
@@ -60,6 +64,15 @@ public:
 };
 
 extern TForm1* Form1;
+
+// How a path reaches the window: chosen in File > Open... or dropped (an
+// image shows its directory to choose from), or named (the start-up
+// argument, Reload, Open Recent: an image gives its first PRG, IMAGE:NAME
+// that file).
+enum class OpenAs { Chosen, Named };
+
+// Loads the program at `path` and lists it.
+void OpenProgramFile(TForm1& form, const std::string& path, OpenAs how);
 
 // The state of the main window's unit, for the life of the window.
 extern korpel::ProgramImage ProgramImage;

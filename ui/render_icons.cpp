@@ -13,7 +13,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: %s OUTPUT-DIRECTORY\n", argv[0]);
         return 2;
     }
-    for (int size : {16, 32, 48, 64, 128, 256}) {
+    for (int size : korpel::ui::kKorpelIconSizes) {
         const QString dir = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/hicolor/%1x%1/apps").arg(size);
         if (!QDir().mkpath(dir) || !korpel::ui::DrawKorpelIcon(size).save(dir + QStringLiteral("/korpel.png"), "PNG")) {
             std::fprintf(stderr, "%s: cannot write the %dx%d icon into %s\n", argv[0], size, size, qPrintable(dir));

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,11 +18,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QListWidget>
+#include <QSettings>
 #include <Qsci/qsciscintilla.h>
 
 #include "application.h"
+#include "listing_navigation.h"
+#include "references_panel.h"
 #include "main.h"
 #include "modal_responder.h"
+#include "qt_modal_responder.h"
 
 namespace {
 
@@ -29,12 +35,17 @@ using namespace korpel::classlib;
 using namespace korpel::ui;
 
 // Chooses the program to open; every other question is answered with OK.
+// Progress is Qt's own, as the program shows it.
 class Answers : public ModalResponder {
 public:
     std::string file;
     TModalResult AskMessage(const MessageRequest&) override { return mrOk; }
     std::optional<std::string> AskFileName(const FileDialogRequest&) override { return file; }
+    std::optional<int> AskChoice(const ListChoiceRequest& request) override { return request.selected; }
     void RunModal(TForm& form) override { form.Close(); }
+    std::unique_ptr<ProgressMonitor> BeginProgress(const ProgressRequest& request) override {
+        return QtModalResponder().BeginProgress(request);
+    }
 };
 
 // The program, installed in a directory of its own, with its window shown.
@@ -44,6 +55,8 @@ public:
         std::string pattern = (std::filesystem::temp_directory_path() / "korpel-bench-XXXXXX").string();
         dir_ = ::mkdtemp(pattern.data());
         previous_ = SetModalResponder(&answers_);
+        // Recent files go to the scratch directory, not the user's settings.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(dir_.string()));
         app_ = std::make_unique<TApplication>(std::vector<std::string>{"korpel"}, (dir_ / "korpel").string());
         app_->Initialize();
         app_->SetTitle("Korpel");
@@ -88,9 +101,10 @@ public:
 
     long Lines() const { return Form1->RichEdit1->Editor()->lines(); }
 
-private:
     // Draws the visible part of the view now, as the screen would.
     static void Shown() { Form1->RichEdit1->Editor()->viewport()->repaint(); }
+
+private:
 
     std::filesystem::path dir_;
     Answers answers_;
@@ -104,7 +118,7 @@ void BM_OpenProgram(benchmark::State& state) {
     for (auto _ : state) window.Open(path);
     state.counters["lines"] = static_cast<double>(window.Lines());
 }
-BENCHMARK(BM_OpenProgram)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenProgram)->Arg(64 << 10)->Arg(1 << 20)->Arg(8 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ToggleShowAddresses(benchmark::State& state) {
     Window window;
@@ -113,6 +127,118 @@ void BM_ToggleShowAddresses(benchmark::State& state) {
     state.counters["lines"] = static_cast<double>(window.Lines());
 }
 BENCHMARK(BM_ToggleShowAddresses)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The Search menu's commands on a listing of about 640,000 lines (a 1 MiB
+// body), each with the view drawn afterwards.
+constexpr std::size_t kLargeBody = 1 << 20;
+
+std::string Hex4(int address) {
+    char text[8];
+    std::snprintf(text, sizeof text, "$%04X", static_cast<unsigned>(address & 0xFFFF));
+    return text;
+}
+
+ListingNavigator& Navigator() { return Form1->Navigation1->Navigator(); }
+
+void PutCursorOn(std::int64_t line) {
+    Form1->RichEdit1->Editor()->SendScintilla(QsciScintillaBase::SCI_GOTOLINE, static_cast<unsigned long>(line));
+}
+
+// A line whose operand names an address inside the body, and that address.
+const korpel::ListedItem* SomeFollowableItem() {
+    const korpel::ListingMap& map = Navigator().Map();
+    for (const korpel::ListedItem& item : map.Items())
+        if (item.target >= 0 && map.OffsetOfAddress(item.target) && item.line > 300000) return &item;
+    return nullptr;
+}
+
+void BM_FindNext(benchmark::State& state) {
+    Window window;
+    window.Open(window.WriteProgram(kLargeBody));
+    // A common text, found again and again, and one the listing lacks, which
+    // is read from end to end every time.
+    const char* text = state.range(0) ? "jmp ($" : "no such text";
+    PutCursorOn(0);
+    for (auto _ : state) {
+        Navigator().Find(text, true, false);
+        Window::Shown();
+    }
+    state.counters["lines"] = static_cast<double>(window.Lines());
+}
+BENCHMARK(BM_FindNext)->ArgName("found")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_GoToAddress(benchmark::State& state) {
+    Window window;
+    window.Open(window.WriteProgram(kLargeBody));
+    // Addresses across the body, each a fresh part of the listing.
+    int address = 0x1000;
+    for (auto _ : state) {
+        Navigator().GoToAddress(Hex4(address));
+        address += 0x0777;
+        if (state.range(0)) Window::Shown();
+    }
+    state.counters["lines"] = static_cast<double>(window.Lines());
+}
+BENCHMARK(BM_GoToAddress)->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FollowAndBack(benchmark::State& state) {
+    Window window;
+    window.Open(window.WriteProgram(kLargeBody));
+    const korpel::ListedItem* item = SomeFollowableItem();
+    if (!item) {
+        state.SkipWithError("no operand inside the body");
+        return;
+    }
+    PutCursorOn(item->line);
+    Window::Shown();
+    for (auto _ : state) {
+        Navigator().Follow();
+        if (state.range(0)) Window::Shown();
+        Navigator().Back();
+        if (state.range(0)) Window::Shown();
+    }
+    state.counters["lines"] = static_cast<double>(window.Lines());
+}
+BENCHMARK(BM_FollowAndBack)->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// For comparison: the cursor put on a line by hand, between line 1000 and
+// `line`, and the view drawn there, with colours on or off.
+void BM_JumpAndDraw(benchmark::State& state) {
+    Window window;
+    window.Open(window.WriteProgram(kLargeBody));
+    if (!state.range(1)) window.Toggle(Form1->Navigation1->SyntaxColours1);
+    bool deep = false;
+    for (auto _ : state) {
+        PutCursorOn(deep ? state.range(0) : 1000);
+        deep = !deep;
+        Window::Shown();
+    }
+}
+BENCHMARK(BM_JumpAndDraw)
+    ->ArgNames({"line", "colours"})
+    ->Args({2000, 1})
+    ->Args({600000, 1})
+    ->Args({600000, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FindReferences(benchmark::State& state) {
+    Window window;
+    window.Open(window.WriteProgram(kLargeBody));
+    const korpel::ListedItem* item = SomeFollowableItem();
+    if (!item) {
+        state.SkipWithError("no operand inside the body");
+        return;
+    }
+    Navigator().GoToAddress(Hex4(item->target));
+    std::size_t found = 0;
+    for (auto _ : state) {
+        Form1->Navigation1->FindReferencesClick();
+        QApplication::processEvents();
+        found = static_cast<std::size_t>(Form1->Navigation1->References().List()->count());
+    }
+    state.counters["lines"] = static_cast<double>(window.Lines());
+    state.counters["references"] = static_cast<double>(found);
+}
+BENCHMARK(BM_FindReferences)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -53,22 +53,30 @@ bool IsAbsoluteMode(AddressingMode mode) { return mode == Absolute || mode == Ab
 class Writer {
 public:
     Writer(const AnalysedProgram& program, std::span<const std::uint8_t> body, const ListingOptions& options,
-           const CommentSource& comments, ListingSink& sink, ListingMap* map)
-        : program_(program), body_(body), options_(options), comments_(comments), sink_(sink), map_(map) {
+           const CommentSource& comments, ListingSink& sink, ListingMap* map,
+           const std::function<bool(std::uint64_t)>& proceed)
+        : program_(program), body_(body), options_(options), comments_(comments), sink_(sink), map_(map),
+          proceed_(proceed) {
         text_.reserve(kFlushAt + 4096);
     }
 
     void Header(std::string_view fileName);
     void Items();
     void Finish() { Flush(); }
+    bool Stopped() const { return stopped_; }
 
 private:
     void NewLine() {
         text_ += '\n';
         ++line_;
     }
+    // Hands the text over; then a failed sink or a `proceed` that says no
+    // ends the listing.
     void Flush() {
-        if (!text_.empty()) sink_.Write(text_);
+        if (!text_.empty() && !stopped_) {
+            sink_.Write(text_);
+            if (sink_.Failed() || (proceed_ && !proceed_(static_cast<std::uint64_t>(done_)))) stopped_ = true;
+        }
         text_.clear();
     }
     void Columns(std::int64_t offset, std::uint32_t length);
@@ -87,6 +95,9 @@ private:
     const CommentSource& comments_;
     ListingSink& sink_;
     ListingMap* map_;
+    const std::function<bool(std::uint64_t)>& proceed_;
+    bool stopped_ = false;
+    std::int64_t done_ = 0;  // body bytes listed
     std::string text_;
     std::int64_t line_ = 0;
     CommentText device_;
@@ -314,7 +325,11 @@ void Writer::DataLines(const Item& item) {
             text_ += comment;
         }
         done += n;
-        if (text_.size() >= kFlushAt) Flush();
+        if (text_.size() >= kFlushAt) {
+            done_ = offset + n;
+            Flush();
+            if (stopped_) return;
+        }
     }
 }
 
@@ -336,20 +351,23 @@ void Writer::Items() {
             Instruction(item);
         else
             DataLines(item);
+        done_ = item.offset + item.length;
         if (text_.size() >= kFlushAt) Flush();
+        if (stopped_) return;
     }
 }
 
 }  // namespace
 
-void WriteAnalysedListing(const analysis::AnalysedProgram& program, std::span<const std::uint8_t> body,
+bool WriteAnalysedListing(const analysis::AnalysedProgram& program, std::span<const std::uint8_t> body,
                           std::string_view fileName, const ListingOptions& options, const CommentSource& comments,
-                          ListingSink& sink, ListingMap* map) {
+                          ListingSink& sink, ListingMap* map, const std::function<bool(std::uint64_t)>& proceed) {
     if (map) map->Clear();
-    Writer writer(program, body, options, comments, sink, map);
+    Writer writer(program, body, options, comments, sink, map, proceed);
     writer.Header(fileName);
     writer.Items();
     writer.Finish();
+    return !writer.Stopped();
 }
 
 }  // namespace korpel

@@ -9,6 +9,7 @@
 
 #include "device_comments.h"
 #include "program_image.h"
+#include "small_file_system.h"
 #include "temp_dir.h"
 #include "working_file.h"
 
@@ -130,6 +131,68 @@ TEST_F(DisassembleTest, AnIncompleteWriteIsReportedAndNotShown) {
     EXPECT_NE(notices[0].detail.find("File too large"), std::string::npos) << notices[0].detail;
     EXPECT_EQ(view.calls, "");
     EXPECT_EQ(view.text, "previous text");
+}
+
+// The working file on a disk that fills: the failure is reported as soon as
+// a write fails, and nothing is shown.
+TEST_F(DisassembleTest, AFullDiskIsReportedAndNotShown) {
+    test::SmallFileSystem small(programDir.File("small"));
+    if (!small.Mounted()) GTEST_SKIP() << "cannot mount a small file system here";
+    image.Body = test::RandomBytes(1 << 20);
+    WorkingFile file(small.File("tmp"));
+    EXPECT_FALSE(Render(file));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].text, "Failed to Write the Listing!");
+    EXPECT_NE(notices[0].detail.find("No space left on device"), std::string::npos) << notices[0].detail;
+    EXPECT_EQ(view.text, "previous text");
+}
+
+// The view is never handed more than it can hold, and a cancelled rendering
+// leaves it as it was; neither leaves part of a listing in the working file.
+TEST_F(DisassembleTest, ALimitOrACancelStopsTheListingShortOfTheView) {
+    image.Body = test::RandomBytes(1 << 20);
+    const std::string whole = Expected();
+    const std::string path = programDir.File("tmp");
+    WorkingFile file(path);
+    const auto render = [&](const RenderControl& control) {
+        return Disassemble(image, {1, 1}, LookupDeviceComment, file, view,
+                           [this](const Notice& n) { notices.push_back(n); }, control);
+    };
+
+    RenderControl exact;
+    exact.viewLimit = whole.size();
+    EXPECT_EQ(render(exact), RenderOutcome::Shown);
+    EXPECT_EQ(view.text, whole);
+
+    // Just over, and far over: the writer stops within a block of the limit.
+    for (std::uint64_t limit : {std::uint64_t{whole.size() - 1}, std::uint64_t{1000}}) {
+        SCOPED_TRACE(limit);
+        view.text = "previous text";
+        notices.clear();
+        RenderControl small;
+        small.viewLimit = limit;
+        EXPECT_EQ(render(small), RenderOutcome::TooLarge);
+        EXPECT_EQ(view.text, "");
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].text, "The Listing Is Too Large to Show!");
+        EXPECT_NE(notices[0].detail.find("demo.prg"), std::string::npos);
+        EXPECT_NE(notices[0].detail.find("korpel-list"), std::string::npos);
+        EXPECT_NE(notices[0].detail.find(std::to_string(limit)), std::string::npos);
+        EXPECT_EQ(test::ReadAll(path), "");
+    }
+
+    notices.clear();
+    view.text = "previous text";
+    view.calls.clear();
+    int asked = 0;
+    RenderControl cancel;
+    cancel.proceed = [&](double) { return ++asked < 2; };
+    EXPECT_EQ(render(cancel), RenderOutcome::Cancelled);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(view.text, "previous text");
+    EXPECT_EQ(view.calls, "");
+    EXPECT_TRUE(notices.empty());
+    EXPECT_EQ(test::ReadAll(path), "");
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
 #include "device_comments.h"
 #include "program_file.h"
 #include "program_image.h"
@@ -175,6 +179,97 @@ TEST(WriteListing, StreamingAFileGivesTheListingOfItsImage) {
         ASSERT_TRUE(WriteListing(*stream, path, {1, 1}, comments, sink, failure));
         EXPECT_EQ(sink.text, List(image, 1, 1)) << n;
     }
+}
+
+// Fails from its `failAt`-th block on, as a full disk does, and counts what
+// it is handed.
+class FailingSink : public ListingSink {
+public:
+    explicit FailingSink(int failAt) : failAt_(failAt) {}
+    void Write(std::string_view block) override {
+        ++blocks;
+        bytes += block.size();
+    }
+    bool Failed() const override { return blocks >= failAt_; }
+    int blocks = 0;
+    std::size_t bytes = 0;
+
+private:
+    int failAt_;
+};
+
+// A failed write ends the listing at once, on both paths, instead of
+// producing the rest of it for nothing.
+TEST(WriteListing, StopsAtTheFirstFailedWrite) {
+    test::TempDir dir;
+    Bytes file = {0x00, 0x20};
+    const Bytes body = test::RandomBytes(1 << 20);
+    file.insert(file.end(), body.begin(), body.end());
+    const std::string path = dir.Write("p.prg", file);
+    ProgramImage image;
+    ASSERT_TRUE(LoadProgram(image, path, {}));
+    const CommentSource comments = LookupDeviceComment;
+    for (int failAt : {1, 3}) {
+        SCOPED_TRACE(failAt);
+        FailingSink loaded(failAt);
+        EXPECT_FALSE(WriteListing(image, {1, 1}, comments, loaded));
+        EXPECT_EQ(loaded.blocks, failAt);
+
+        Notice failure;
+        std::optional<ProgramFile> stream = ProgramFile::Open(path, failure);
+        ASSERT_TRUE(stream);
+        FailingSink streamed(failAt);
+        // The file was read as far as needed; the sink's failure is the caller's to report.
+        EXPECT_TRUE(WriteListing(*stream, path, {1, 1}, comments, streamed, failure));
+        EXPECT_TRUE(failure.text.empty());
+        EXPECT_EQ(streamed.blocks, failAt);
+    }
+
+    // A real one: /dev/full takes nothing.
+    if (std::FILE* full = std::fopen("/dev/full", "w")) {
+        std::setvbuf(full, nullptr, _IONBF, 0);
+        FileSink sink(full);
+        EXPECT_FALSE(WriteListing(image, {1, 1}, comments, sink));
+        EXPECT_EQ(sink.Error(), ENOSPC);
+        EXPECT_LE(sink.Written(), std::uint64_t{64 << 10});
+        std::fclose(full);
+    }
+}
+
+// The watch is asked once per block of text, with the body listed so far
+// growing, and ends the listing when it says no.
+TEST(WriteListing, AskedOncePerBlockAndStoppedWhenItSaysNo) {
+    ProgramImage image;
+    image.FileName = "p.prg";
+    image.LoadAddress = 0x0801;
+    image.Body = test::RandomBytes(1 << 20);
+    const CommentSource comments = LookupDeviceComment;
+    const std::string whole = List(image, 1, 1);
+
+    std::vector<std::uint64_t> asked;
+    ListingControl control{[&](std::uint64_t done) {
+        asked.push_back(done);
+        return true;
+    }};
+    StringSink sink;
+    EXPECT_TRUE(WriteListing(image, {1, 1}, comments, sink, control));
+    EXPECT_EQ(sink.text, whole);
+    // Blocks are a little short of 64 KiB: an item never straddles two.
+    EXPECT_GE(asked.size(), whole.size() / (64 << 10));
+    EXPECT_LE(asked.size(), whole.size() / ((64 << 10) - 256) + 1);
+    EXPECT_TRUE(std::is_sorted(asked.begin(), asked.end()));
+    ASSERT_FALSE(asked.empty());
+    EXPECT_GT(asked.front(), 0u);
+    EXPECT_LT(asked.back(), image.Body->size());
+
+    int calls = 0;
+    StringSink stopped;
+    EXPECT_FALSE(WriteListing(image, {1, 1}, comments, stopped, ListingControl{[&](std::uint64_t) {
+                                  return ++calls < 3;
+                              }}));
+    EXPECT_EQ(calls, 3);
+    EXPECT_LE(stopped.text.size(), std::size_t{3} << 16);
+    EXPECT_EQ(stopped.text, whole.substr(0, stopped.text.size()));
 }
 
 }  // namespace

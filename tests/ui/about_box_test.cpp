@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "aboutbox.h"
@@ -30,7 +31,13 @@ TEST_F(AboutBox, ShowsNameVersionPictureAndTermsAndCloses) {
         EXPECT_EQ(QApplication::activeModalWidget(), window);  // the main window takes no input
         EXPECT_EQ(window->windowTitle(), "About...");
         EXPECT_EQ(window->pos(), QPoint(444, 148));
-        EXPECT_TRUE(window->windowFlags().testFlag(Qt::Tool));
+        // A dialog's caption bar with a close box only: nothing to minimise
+        // or maximise it with.
+        EXPECT_EQ(window->windowType(), Qt::Dialog);
+        const Qt::WindowFlags flags = window->windowFlags();
+        EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+        EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+        EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
         EXPECT_EQ(window->minimumSize(), window->maximumSize());  // not resizable
         EXPECT_EQ(box->ClientArea()->size(), QSize(213, 127));
 
@@ -55,6 +62,7 @@ TEST_F(AboutBox, ShowsNameVersionPictureAndTermsAndCloses) {
         EXPECT_EQ(box->Button1->Caption(), "Close");
         EXPECT_EQ(Geometry(box->Button1), QRect(105, 50, 75, 21));
         EXPECT_EQ(window->focusWidget(), box->Button1->QtWidget());
+        EXPECT_TRUE(box->Button1->QtButton()->isDefault());
         box->Button1->QtButton()->click();
         EXPECT_EQ(form.ModalResult(), mrCancel);
     };
@@ -86,6 +94,66 @@ TEST_F(AboutBox, ItsCloseBoxDismissesItAndAMovedBoxOpensAtItsPlaceAgain) {
     EXPECT_EQ(openedAt, (std::vector<QPoint>{{444, 148}, {444, 148}}));
     EXPECT_EQ(ViewText(), ListingOf(demo, 1, 1, true));
     EXPECT_TRUE(ui::ProgramImage.IsLoaded());
+}
+
+// Window managers that minimise a dialog whatever its hints say take its
+// owner along; both come back at once.
+TEST_F(AboutBox, MinimisedByTheWindowManagerItComesBackWithTheMainWindow) {
+    Start();
+    Form1->Show();
+    QWidget* main = Form1->QtWindow();
+    responder.onModal = [&](TForm& form) {
+        QWidget* window = form.QtWindow();
+        main->setWindowState(Qt::WindowMinimized);
+        window->setWindowState(Qt::WindowMinimized);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isMinimized() && !main->isMinimized(); }, 5000));
+        EXPECT_TRUE(window->isVisible());
+        form.Close();
+    };
+    OpenAbout();
+    EXPECT_EQ(responder.modalRuns, 1);
+    // The main window's own minimise box is left alone.
+    main->setWindowState(Qt::WindowMinimized);
+    QTest::qWait(20);
+    EXPECT_TRUE(main->isMinimized());
+}
+
+// The one button is the default: Return and keypad Enter press it, and Esc
+// closes the box as its close box does.
+TEST_F(AboutBox, ReturnEnterAndEscapeCloseIt) {
+    Start();
+    Form1->Show();
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    for (const Key& key : {Key{Qt::Key_Return, Qt::NoModifier}, Key{Qt::Key_Enter, Qt::KeypadModifier},
+                           Key{Qt::Key_Escape, Qt::NoModifier}}) {
+        SCOPED_TRACE(QKeySequence(key.key).toString().toStdString());
+        bool closed = false;
+        responder.onModal = [&](TForm& form) {
+            QWidget* window = form.QtWindow();
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+            QTest::keyClick(QApplication::focusWidget(), key.key, key.modifiers);
+            closed = form.ModalResult() == mrCancel;
+        };
+        OpenAbout();
+        EXPECT_TRUE(closed);
+        // The same, with the focus away from the button.
+        closed = false;
+        responder.onModal = [&](TForm& form) {
+            QWidget* window = form.QtWindow();
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+            window->setFocus();
+            QTest::keyClick(window, key.key, key.modifiers);
+            closed = form.ModalResult() == mrCancel;
+        };
+        OpenAbout();
+        EXPECT_TRUE(closed);
+    }
+    EXPECT_TRUE(Form1->QtWindow()->isVisible());
 }
 
 }  // namespace

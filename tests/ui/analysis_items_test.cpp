@@ -43,10 +43,11 @@ protected:
 TEST_F(AnalysisItems, StandBelowASeparatorAndStartOff) {
     Start();
     const QList<QAction*> items = Form1->Options1->QtAction()->menu()->actions();
-    ASSERT_GE(items.size(), 3);
-    EXPECT_TRUE(items[items.size() - 3]->isSeparator());
-    EXPECT_EQ(items[items.size() - 2], Form1->AnalyzeCode1->QtAction());
-    EXPECT_EQ(items[items.size() - 1], Form1->Undocumented1->QtAction());
+    const qsizetype at = items.indexOf(Form1->AnalyzeCode1->QtAction());
+    ASSERT_GE(at, 1);
+    ASSERT_LT(at + 1, items.size());
+    EXPECT_TRUE(items[at - 1]->isSeparator());
+    EXPECT_EQ(items[at + 1], Form1->Undocumented1->QtAction());
     ExpectState(0, 0);
 }
 

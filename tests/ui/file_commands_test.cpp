@@ -1,7 +1,10 @@
 // File > Open... and File > Save As...
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "main_window_fixture.h"
+#include "small_file_system.h"
 
 namespace korpel::test {
 namespace {
@@ -36,7 +39,10 @@ TEST_F(OpenCommand, LoadsAndListsTheChosenFileAndProposesItNextTime) {
     ASSERT_EQ(responder.fileDialogs.size(), 2u);
     EXPECT_FALSE(responder.fileDialogs[0].save);
     EXPECT_EQ(responder.fileDialogs[0].fileName, "");
-    EXPECT_EQ(responder.fileDialogs[0].filter, "");
+    // Every file as before, or the disk and tape images.
+    EXPECT_EQ(responder.fileDialogs[0].filter,
+              "All Files|*|C64 disk and tape images|*.p[0-9][0-9];*.s[0-9][0-9];*.u[0-9][0-9];*.r[0-9][0-9];"
+              "*.d[0-9][0-9];*.t64;*.d64;*.d71;*.d81");
     EXPECT_EQ(responder.fileDialogs[1].fileName, demo);
 }
 
@@ -111,6 +117,32 @@ TEST_F(SaveAsCommand, CancelledWritesNothing) {
     Click(kSaveAs);
     EXPECT_FALSE(std::filesystem::exists(dir.File("Untitled.dis.txt")));
     EXPECT_TRUE(responder.messages.empty());
+}
+
+// Save As onto a file on a disk that fills: the error is shown, and the old
+// file is as it was.
+TEST_F(SaveAsCommand, AFullDiskLeavesTheFileReplacedWhole) {
+    SmallFileSystem small(dir.File("small"));
+    if (!small.Mounted()) GTEST_SKIP() << "cannot mount a small file system here";
+    const std::string old = small.File("old.txt");
+    const std::string before(200000, 'o');
+    std::ofstream(old) << before;
+    small.Fill();
+
+    Bytes nops = {0x00, 0xC0};
+    nops.resize(2 + 20000, 0xEA);
+    Start({Write("nops.prg", nops)});
+    responder.Choose(old);
+    responder.Press(mbYes);  // replace it
+    responder.Press(mbOK);   // the error
+    Click(kSaveAs);
+    ASSERT_EQ(responder.messages.size(), 2u);
+    EXPECT_EQ(responder.messages[1].text, "Cannot write file " + old);
+    EXPECT_NE(responder.messages[1].detail.find("left as it was"), std::string::npos);
+    EXPECT_EQ(ReadAll(old), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("small")),
+                            std::filesystem::directory_iterator()),
+              2);  // the old file and the filler: no temporary left
 }
 
 // The failure is shown as the application shows every error, and the

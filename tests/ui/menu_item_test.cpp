@@ -108,6 +108,8 @@ TEST_F(MenuItems, SubmenusAndSeparatorsReachTheMenuBar) {
     ASSERT_EQ(shown.size(), 5);
     EXPECT_TRUE(shown[3]->isSeparator());
     EXPECT_EQ(shown[3], separator->QtAction());
+    // A line and nothing else: no "-" drawn beside it.
+    EXPECT_TRUE(shown[3]->text().isEmpty());
     ASSERT_NE(shown[4]->menu(), nullptr);
     EXPECT_EQ(shown[4]->menu()->actions().value(0), inner->QtAction());
     EXPECT_EQ(menu->QtMenuBar()->actions().value(0), options->QtAction());

@@ -2,7 +2,9 @@
 // tests script; here they run for real, answered by simulated keys.
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontInfo>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -118,6 +120,66 @@ TEST(QtFileDialog, IsSetUpAsAsked) {
     EXPECT_EQ(open->fileMode(), QFileDialog::AnyFile);
     EXPECT_EQ(open->windowTitle(), "Open");
 }
+
+ListChoiceRequest Directory() {
+    ListChoiceRequest request;
+    request.caption = "Open from disk.d64";
+    request.heading = "0 \"TOOLS           \" TL 2A";
+    request.rows = {"1    \"NOTES\"            SEQ", "1    \"DEMO\"             PRG", "2    \"<b>X</b>\"         PRG"};
+    request.footing = "660 BLOCKS FREE.";
+    request.selected = 1;
+    request.fixedPitch = true;
+    return request;
+}
+
+TEST(QtChoiceDialog, IsSetUpAsAsked) {
+    BuiltChoiceDialog built = BuildChoiceDialog(Directory());
+    EXPECT_EQ(built.dialog->windowTitle(), "Open from disk.d64");
+    ASSERT_EQ(built.list->count(), 3);
+    EXPECT_EQ(built.list->item(2)->text(), "2    \"<b>X</b>\"         PRG");
+    EXPECT_EQ(built.list->currentRow(), 1);
+    EXPECT_TRUE(QFontInfo(built.list->font()).fixedPitch());
+    QStringList labels;
+    for (QLabel* label : built.dialog->findChildren<QLabel*>()) {
+        labels << label->text();
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    }
+    EXPECT_EQ(labels, (QStringList{"0 \"TOOLS           \" TL 2A", "660 BLOCKS FREE."}));
+}
+
+struct ChoiceKeys {
+    const char* name;
+    std::vector<Qt::Key> keys;
+    std::optional<int> result;
+};
+
+void PrintTo(const ChoiceKeys& c, std::ostream* os) { *os << c.name; }
+
+class QtChoiceDialogKeys : public ::testing::TestWithParam<ChoiceKeys> {};
+
+// The keyboard alone: arrows move, Return takes the row, Esc cancels.
+TEST_P(QtChoiceDialogKeys, AnswerTheRealDialog) {
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        // The list has the focus, so the keys reach it first.
+        QWidget* focus = dialog->focusWidget();
+        ASSERT_NE(qobject_cast<QListWidget*>(focus), nullptr);
+        for (Qt::Key key : GetParam().keys) QTest::keyClick(focus, key);
+        answered = true;
+    });
+    QtModalResponder responder;
+    EXPECT_EQ(responder.AskChoice(Directory()), GetParam().result);
+    EXPECT_TRUE(answered);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, QtChoiceDialogKeys,
+                         ::testing::Values(ChoiceKeys{"Return", {Qt::Key_Return}, 1},
+                                           ChoiceKeys{"DownReturn", {Qt::Key_Down, Qt::Key_Return}, 2},
+                                           ChoiceKeys{"UpEnter", {Qt::Key_Up, Qt::Key_Enter}, 0},
+                                           ChoiceKeys{"Escape", {Qt::Key_Down, Qt::Key_Escape}, std::nullopt}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QtNameFilters, TurnsEachDescriptionAndPatternPairIntoOneFilter) {
     EXPECT_EQ(QtNameFilters("Text Files (.txt)|*.txt"), QStringList{"Text Files (.txt) (*.txt)"});

@@ -2,12 +2,15 @@
 #include <QFontInfo>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "exceptions.h"
 #include "form.h"
 #include "line_text.h"
 #include "rich_edit.h"
+#include "small_file_system.h"
 #include "temp_dir.h"
 
 namespace korpel::test {
@@ -114,6 +117,58 @@ TEST_F(RichEditLines, AFileThatCannotBeCreatedOrWrittenIsNeverReportedAsSaved) {
     // A device that takes nothing: the bytes never arrive.
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     EXPECT_THROW(view->Lines().SaveToFile("/dev/full"), EWriteError);
+}
+
+// Replacing a file: it keeps its mode, a link to it stays a link, and a name
+// as long as the system allows still works beside its temporary.
+TEST_F(RichEditLines, ReplacingAFileKeepsItsModeAndTheLinkToIt) {
+    namespace fs = std::filesystem;
+    view->Lines().SetText("NEW\n");
+    const std::string old = dir.File("old.txt");
+    std::ofstream(old) << "old";
+    fs::permissions(old, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const std::string link = dir.File("link.txt");
+    fs::create_symlink(old, link);
+    view->Lines().SaveToFile(link);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadAll(old), "NEW\r\n");
+    EXPECT_EQ(fs::status(old).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    EXPECT_EQ(SaveAndRead(std::string(255, 'n')), "NEW\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 3);
+}
+
+// A full disk while replacing a file: the old file stays whole, and no
+// temporary is left behind.
+TEST_F(RichEditLines, AFullDiskLeavesTheOldFileWhole) {
+    namespace fs = std::filesystem;
+    const std::string mountPoint = dir.File("small");
+    SmallFileSystem small(mountPoint);
+    if (!small.Mounted()) GTEST_SKIP() << "cannot mount a small file system here";
+
+    const std::string old = small.File("old.txt");
+    const std::string before(100000, 'o');
+    std::ofstream(old) << before;
+    small.Fill();
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "        LDA #$00\n";
+    view->Lines().SetText(text);
+    try {
+        view->Lines().SaveToFile(old);
+        FAIL() << "no error raised";
+    } catch (const EWriteError& error) {
+        EXPECT_EQ(error.Message(), "Cannot write file " + old);
+        EXPECT_NE(error.Detail().find("No space left on device"), std::string::npos) << error.Detail();
+        EXPECT_NE(error.Detail().find("left as it was"), std::string::npos) << error.Detail();
+    } catch (const EFCreateError& error) {
+        // Not even the temporary's first block fitted: equally untouched.
+        EXPECT_EQ(error.Message(), "Cannot create file " + old);
+    }
+    EXPECT_EQ(ReadAll(old), before);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(mountPoint)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"filler", "old.txt"}));
 }
 
 struct FontCase {

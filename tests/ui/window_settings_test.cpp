@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "form_window.h"
+#include "korpel_icon.h"
 #include "main_window_fixture.h"
 
 namespace korpel::test {
@@ -38,6 +39,7 @@ TEST_F(WindowSettings, TheWindowOpensWithItsCaptionPlaceAndSize) {
     EXPECT_EQ(view->geometry(), QRect(5, 0, 506, 271));
     EXPECT_EQ(status->geometry(), QRect(0, 280, 517, 19));
     EXPECT_TRUE(qobject_cast<QStatusBar*>(status)->currentMessage().isEmpty());
+    EXPECT_EQ(Form1->StatusBar1->SimpleText(), "");
 
     EXPECT_EQ(window->focusWidget(), view);
 }
@@ -72,10 +74,24 @@ TEST_F(WindowSettings, TheMenusHoldTheirItemsWithAccessKeysAndStartStates) {
         EXPECT_EQ(action->isEnabled(), item.enabled);
         EXPECT_EQ(action->isChecked(), item.checked);
     }
+    // The File menu's own items keep their order; Open Recent and Reload
+    // come after Open..., the Search menu between Options and Help.
+    auto texts = [](const QList<QAction*>& actions) {
+        std::vector<std::string> shown;
+        for (QAction* action : actions) shown.push_back(action->isSeparator() ? "-" : action->text().toStdString());
+        return shown;
+    };
     const QList<QAction*> file = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"File"})->menu()->actions();
-    ASSERT_EQ(file.size(), 4);
-    EXPECT_TRUE(file[2]->isSeparator());
-    EXPECT_EQ(Form1->MainMenu1->QtMenuBar()->actions().size(), 3);
+    EXPECT_EQ(texts(file), (std::vector<std::string>{"&Open...", "Open &Recent", "Re&load", "&Save As...", "-", "&Exit"}));
+    EXPECT_EQ(texts(Form1->MainMenu1->QtMenuBar()->actions()),
+              (std::vector<std::string>{"&File", "&Options", "&Search", "&Help"}));
+    const QList<QAction*> options = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"Options"})->menu()->actions();
+    EXPECT_EQ(texts(options), (std::vector<std::string>{"&Show Addresses", "Show &Raw Bytes", "&Device Comments", "-",
+                                                        "&Analyze Code and Data", "&Undocumented Opcodes", "-",
+                                                        "Syntax &Colours"}));
+    // A separator is a line and nothing else.
+    for (QAction* action : file)
+        if (action->isSeparator()) EXPECT_TRUE(action->text().isEmpty());
 }
 
 // The menus' access keys work while the view has the keyboard focus; the
@@ -93,6 +109,26 @@ TEST_F(WindowSettings, AltAndAnAccessKeyOpensItsMenuFromTheView) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return options->isVisible(); }, 5000));
     options->close();
     EXPECT_EQ(ViewText(), kBanner);  // no "o" typed into the view
+}
+
+TEST_F(WindowSettings, F10OpensTheFirstMenuAndTabTypesNothingIntoTheView) {
+    Start();
+    Form1->Show();
+    QWidget* window = Form1->QtWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QWidget* view = Form1->RichEdit1->QtWidget();
+    ASSERT_EQ(QApplication::focusWidget(), view);
+
+    QTest::keyClick(view, Qt::Key_Tab);
+    QTest::keyClick(view, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(ViewText(), kBanner);
+
+    QMenu* file = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"File"})->menu();
+    QTest::keyClick(view, Qt::Key_F10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 5000));
+    file->close();
+    EXPECT_EQ(ViewText(), kBanner);
 }
 
 TEST_F(WindowSettings, TheViewIsAnEditablePlainTextViewInAFixedPitchFont) {
@@ -120,11 +156,15 @@ TEST_F(WindowSettings, ALongListingScrollsSidewaysAndDownwards) {
         10000));
 }
 
-TEST_F(WindowSettings, TheIconIsOne16By16ImageIn256Colours) {
+// The window manager gets every size the install ships; the 16 x 16 one is
+// still the pixel drawing in 256 colours.
+TEST_F(WindowSettings, TheIconComesInEveryInstalledSizeAndIts16By16OneIn256Colours) {
     Start();
     const QIcon icon = Form1->QtWindow()->windowIcon();
     ASSERT_FALSE(icon.isNull());
-    EXPECT_EQ(icon.availableSizes(), QList<QSize>{QSize(16, 16)});
+    QList<QSize> sizes;
+    for (int size : kKorpelIconSizes) sizes << QSize(size, size);
+    EXPECT_EQ(icon.availableSizes(), sizes);
     const QImage image = icon.pixmap(16, 16).toImage();
     QSet<QRgb> colours;
     for (int y = 0; y < 16; ++y)

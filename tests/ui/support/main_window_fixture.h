@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QAction>
+#include <QSettings>
 #include <gtest/gtest.h>
 
 #include "application.h"
@@ -35,6 +36,9 @@ protected:
     void SetUp() override {
         ResetUnitState();
         std::filesystem::create_directory(dir.Path() / "bin");
+        // The user's own settings (recent files) stay untouched.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QString::fromStdString(dir.File("config")));
     }
 
     void TearDown() override {

@@ -24,6 +24,19 @@ ScriptedResponder::~ScriptedResponder() {
     SetModalResponder(previous_);
     EXPECT_TRUE(presses_.empty()) << presses_.size() << " scripted button presses were never asked for";
     EXPECT_TRUE(choices_.empty()) << choices_.size() << " scripted file choices were never asked for";
+    EXPECT_TRUE(picks_.empty()) << picks_.size() << " scripted list choices were never asked for";
+    EXPECT_TRUE(entries_.empty()) << entries_.size() << " scripted text entries were never asked for";
+}
+
+std::optional<std::string> ScriptedResponder::AskText(const InputRequest& request) {
+    inputs.push_back(request);
+    if (entries_.empty()) {
+        ADD_FAILURE() << "unexpected input query: \"" << request.prompt << "\" (" << request.caption << ")";
+        return std::nullopt;
+    }
+    std::optional<std::string> text = std::move(entries_.front());
+    entries_.pop_front();
+    return text;
 }
 
 TModalResult ScriptedResponder::AskMessage(const MessageRequest& request) {
@@ -50,6 +63,18 @@ std::optional<std::string> ScriptedResponder::AskFileName(const FileDialogReques
     return choice;
 }
 
+std::optional<int> ScriptedResponder::AskChoice(const ListChoiceRequest& request) {
+    listChoices.push_back(request);
+    if (picks_.empty()) {
+        ADD_FAILURE() << "unexpected list choice: " << request.caption;
+        return std::nullopt;
+    }
+    const std::optional<int> pick = picks_.front();
+    picks_.pop_front();
+    if (pick) EXPECT_TRUE(*pick >= 0 && *pick < static_cast<int>(request.rows.size())) << "no such row " << *pick;
+    return pick;
+}
+
 void ScriptedResponder::RunModal(TForm& form) {
     ++modalRuns;
     if (onModal)
@@ -57,6 +82,34 @@ void ScriptedResponder::RunModal(TForm& form) {
     else
         form.Close();
     EXPECT_NE(form.ModalResult(), mrNone) << "the modal run would never end";
+}
+
+std::unique_ptr<ProgressMonitor> ScriptedResponder::BeginProgress(const ProgressRequest& request) {
+    progress.push_back(request);
+    class Monitor : public ProgressMonitor {
+    public:
+        Monitor(ScriptedResponder& owner, int cancelAt, std::function<bool(std::uint64_t, std::uint64_t)> when)
+            : owner_(owner), cancelAt_(cancelAt), when_(std::move(when)) {}
+        bool Update(std::uint64_t done, std::uint64_t total) override {
+            EXPECT_LE(done, total);
+            EXPECT_GE(done, last_) << "progress never goes back";
+            last_ = done;
+            ++owner_.progressReports;
+            if (when_ && when_(done, total)) return false;
+            return cancelAt_ == 0 || ++reports_ < cancelAt_;
+        }
+
+    private:
+        ScriptedResponder& owner_;
+        int cancelAt_;
+        std::function<bool(std::uint64_t, std::uint64_t)> when_;
+        int reports_ = 0;
+        std::uint64_t last_ = 0;
+    };
+    auto monitor = std::make_unique<Monitor>(*this, cancelAt_, std::move(cancelWhen_));
+    cancelAt_ = 0;
+    cancelWhen_ = nullptr;
+    return monitor;
 }
 
 void ExpectFirstSaveDialog(const FileDialogRequest& request) {

@@ -24,22 +24,44 @@ public:
     void Press(TMsgDlgBtn button) { presses_.push_back(button); }
     // The next file dialog returns this path, or is cancelled with nothing.
     void Choose(std::optional<std::string> path) { choices_.push_back(std::move(path)); }
+    // The next list choice takes this row, or is cancelled with nothing.
+    void Pick(std::optional<int> row) { picks_.push_back(row); }
+    // The next input query is answered with this text, or cancelled.
+    void Enter(std::optional<std::string> text) { entries_.push_back(std::move(text)); }
     // Runs while a form is shown modally; it must set the form's ModalResult
     // (for instance by clicking its button). Without one the form is closed.
     std::function<void(TForm&)> onModal;
 
+    // The next long task is cancelled at its `n`-th progress report.
+    void CancelProgressAt(int n) { cancelAt_ = n; }
+    // The next long task is cancelled at the first report this holds for.
+    void CancelProgressWhen(std::function<bool(std::uint64_t done, std::uint64_t total)> when) {
+        cancelWhen_ = std::move(when);
+    }
+
     std::vector<MessageRequest> messages;
     std::vector<FileDialogRequest> fileDialogs;
+    std::vector<ListChoiceRequest> listChoices;
+    std::vector<InputRequest> inputs;
+    std::vector<ProgressRequest> progress;
+    int progressReports = 0;
     int modalRuns = 0;
 
     TModalResult AskMessage(const MessageRequest& request) override;
     std::optional<std::string> AskFileName(const FileDialogRequest& request) override;
+    std::optional<int> AskChoice(const ListChoiceRequest& request) override;
+    std::optional<std::string> AskText(const InputRequest& request) override;
     void RunModal(TForm& form) override;
+    std::unique_ptr<ProgressMonitor> BeginProgress(const ProgressRequest& request) override;
 
 private:
     ModalResponder* previous_;
     std::deque<TMsgDlgBtn> presses_;
     std::deque<std::optional<std::string>> choices_;
+    std::deque<std::optional<int>> picks_;
+    std::deque<std::optional<std::string>> entries_;
+    int cancelAt_ = 0;
+    std::function<bool(std::uint64_t, std::uint64_t)> cancelWhen_;
 };
 
 TModalResult ResultOf(TMsgDlgBtn button);

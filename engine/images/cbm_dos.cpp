@@ -1,0 +1,200 @@
+#include "cbm_dos.h"
+
+#include <algorithm>
+
+#include "petscii_name.h"
+
+namespace korpel::images {
+
+namespace {
+
+constexpr std::size_t kSectorSize = 256;
+constexpr std::size_t kEntrySize = 32;
+constexpr std::uint8_t kNamePadding = 0xA0;
+
+// The Commodore DOS directory entry, from the same references as the
+// layouts: $02 type, $03-$04 first track and sector, $05-$14 name padded
+// with $A0, $1E-$1F blocks, low byte first.
+constexpr std::size_t kEntryType = 0x02;
+constexpr std::size_t kEntryTrack = 0x03;
+constexpr std::size_t kEntrySector = 0x04;
+constexpr std::size_t kEntryName = 0x05;
+constexpr std::size_t kEntryBlocks = 0x1E;
+
+// The type byte: bits 0-3 the type, bit 6 locked, bit 7 closed. A byte of 0
+// is a slot never used or a scratched file, which DOS does not list.
+DirectoryEntry ParseEntry(std::span<const std::uint8_t> raw) {
+    DirectoryEntry entry;
+    const std::uint8_t type = raw[kEntryType];
+    const int code = type & 0x0F;
+    entry.type = code <= 5 ? static_cast<FileType>(code) : FileType::Unknown;
+    entry.closed = (type & 0x80) != 0;
+    entry.locked = (type & 0x40) != 0;
+    std::copy_n(raw.begin() + kEntryName, 16, entry.name.begin());
+    const auto pad = std::find(entry.name.begin(), entry.name.end(), kNamePadding);
+    entry.nameLength = static_cast<int>(pad - entry.name.begin());
+    entry.readable = ReadableName({entry.name.data(), static_cast<std::size_t>(entry.nameLength)});
+    entry.blocks = raw[kEntryBlocks] + 256 * raw[kEntryBlocks + 1];
+    entry.first = raw[kEntryTrack];
+    entry.second = raw[kEntrySector];
+    return entry;
+}
+
+// The sectors no file may use: header, BAM and the directory chain as far
+// as it makes sense.
+std::vector<bool> ReservedSectors(const DiskSectors& disk, int track, int sector) {
+    std::vector<bool> reserved(static_cast<std::size_t>(disk.Count()), false);
+    for (const auto& [t, s] : disk.Layout().systemSectors)
+        if (auto index = disk.Index(t, s)) reserved[static_cast<std::size_t>(*index)] = true;
+    std::optional<int> index = disk.Index(track, sector);
+    while (index && !reserved[static_cast<std::size_t>(*index)]) {
+        reserved[static_cast<std::size_t>(*index)] = true;
+        auto data = disk.At(track, sector);
+        if (data[0] == 0) break;
+        track = data[0];
+        sector = data[1];
+        index = disk.Index(track, sector);
+    }
+    return reserved;
+}
+
+}  // namespace
+
+DiskSectors::DiskSectors(ImageBytes image, const DiskLayout& layout) : image_(image), layout_(layout) {
+    trackStart_.assign(static_cast<std::size_t>(layout.tracks) + 2, 0);
+    int start = 0;
+    for (int track = 1; track <= layout.tracks; ++track) {
+        trackStart_[static_cast<std::size_t>(track)] = start;
+        for (const TrackZone& zone : layout.zones)
+            if (track >= zone.firstTrack && track <= zone.lastTrack) start += zone.sectors;
+    }
+    trackStart_[static_cast<std::size_t>(layout.tracks) + 1] = start;
+    // An image too short for its layout has only the sectors it holds.
+    count_ = std::min<int>(start, static_cast<int>(image.size() / kSectorSize));
+}
+
+std::optional<int> DiskSectors::Index(int track, int sector) const {
+    if (track < 1 || track > layout_.tracks || sector < 0) return std::nullopt;
+    const int first = trackStart_[static_cast<std::size_t>(track)];
+    const int next = trackStart_[static_cast<std::size_t>(track) + 1];
+    if (sector >= next - first || first + sector >= count_) return std::nullopt;
+    return first + sector;
+}
+
+int DiskSectors::SectorsOn(int track) const {
+    if (track < 1 || track > layout_.tracks) return 0;
+    return trackStart_[static_cast<std::size_t>(track) + 1] - trackStart_[static_cast<std::size_t>(track)];
+}
+
+std::span<const std::uint8_t, 256> DiskSectors::At(int track, int sector) const {
+    const std::size_t index = static_cast<std::size_t>(*Index(track, sector));
+    return std::span<const std::uint8_t, 256>(image_.data() + index * kSectorSize, kSectorSize);
+}
+
+std::string Place(int track, int sector) {
+    return "track " + std::to_string(track) + " sector " + std::to_string(sector);
+}
+
+bool ReadDosDirectory(const DiskSectors& disk, int track, int sector, ImageDirectory& directory,
+                      std::string& error) {
+    std::vector<bool> seen(static_cast<std::size_t>(disk.Count()), false);
+    for (const auto& [t, s] : disk.Layout().systemSectors)
+        if (auto index = disk.Index(t, s)) seen[static_cast<std::size_t>(*index)] = true;
+
+    std::optional<int> index = disk.Index(track, sector);
+    if (!index) {
+        error = "the directory begins at " + Place(track, sector) + ", which is not on the disk";
+        return false;
+    }
+    if (seen[static_cast<std::size_t>(*index)]) {
+        error = "the directory begins at " + Place(track, sector) + ", which holds the disk's header or BAM";
+        return false;
+    }
+    for (;;) {
+        seen[static_cast<std::size_t>(*index)] = true;
+        auto data = disk.At(track, sector);
+        for (std::size_t at = 0; at < kSectorSize; at += kEntrySize) {
+            auto raw = data.subspan(at, kEntrySize);
+            if (raw[kEntryType] != 0) directory.entries.push_back(ParseEntry(raw));
+        }
+        if (data[0] == 0) return true;
+        const std::string from = "the directory sector at " + Place(track, sector);
+        track = data[0];
+        sector = data[1];
+        index = disk.Index(track, sector);
+        if (!index) {
+            directory.warnings.push_back(from + " links to " + Place(track, sector) +
+                                         ", which is not on the disk; the directory is shown up to there");
+            return true;
+        }
+        if (seen[static_cast<std::size_t>(*index)]) {
+            directory.warnings.push_back(from + " links back to " + Place(track, sector) +
+                                         ", so the directory chain loops; the directory is shown up to there");
+            return true;
+        }
+    }
+}
+
+bool ReadDosFile(const DiskSectors& disk, int dirTrack, int dirSector, const DirectoryEntry& entry,
+                 FileContents& file, std::string& error) {
+    if (entry.type == FileType::Cbm) {
+        error = "it is a CBM partition, an area of the disk rather than a file";
+        return false;
+    }
+    const std::vector<bool> reserved = ReservedSectors(disk, dirTrack, dirSector);
+    std::vector<bool> seen(reserved.size(), false);
+    int track = static_cast<int>(entry.first);
+    int sector = static_cast<int>(entry.second);
+    std::optional<int> index = disk.Index(track, sector);
+    if (!index) {
+        error = "its first block, " + Place(track, sector) + ", is not on the disk";
+        return false;
+    }
+    if (reserved[static_cast<std::size_t>(*index)]) {
+        error = "its first block, " + Place(track, sector) + ", holds the directory or the BAM";
+        return false;
+    }
+    file.bytes.clear();
+    file.bytes.reserve(static_cast<std::size_t>(std::min(entry.blocks, disk.Count())) * 254);
+    int blocks = 0;
+    for (;;) {
+        seen[static_cast<std::size_t>(*index)] = true;
+        ++blocks;
+        auto data = disk.At(track, sector);
+        const std::string here = "block " + std::to_string(blocks) + ", at " + Place(track, sector);
+        if (data[0] == 0) {
+            // The last block: its second byte is the index of its last used
+            // byte, so 1 leaves it empty and 0 cannot be.
+            if (data[1] == 0) {
+                file.warning = here + ", is the last and says its last byte is byte 0, which cannot be; "
+                                      "the file is read up to the block before it";
+                return true;
+            }
+            file.bytes.insert(file.bytes.end(), data.begin() + 2, data.begin() + data[1] + 1);
+            return true;
+        }
+        file.bytes.insert(file.bytes.end(), data.begin() + 2, data.end());
+        const int nextTrack = data[0];
+        const int nextSector = data[1];
+        index = disk.Index(nextTrack, nextSector);
+        const std::string stop = "; the file is read up to there";
+        if (!index) {
+            file.warning = here + ", links to " + Place(nextTrack, nextSector) + ", which is not on the disk" + stop;
+            return true;
+        }
+        if (reserved[static_cast<std::size_t>(*index)]) {
+            file.warning = here + ", links to " + Place(nextTrack, nextSector) +
+                           ", which holds the directory or the BAM" + stop;
+            return true;
+        }
+        if (seen[static_cast<std::size_t>(*index)]) {
+            file.warning = here + ", links back to " + Place(nextTrack, nextSector) +
+                           ", so the sector chain loops" + stop;
+            return true;
+        }
+        track = nextTrack;
+        sector = nextSector;
+    }
+}
+
+}  // namespace korpel::images

@@ -1,0 +1,33 @@
+#include "image_argument.h"
+
+#include <sys/stat.h>
+
+#include "disk_image.h"
+
+namespace korpel::images {
+
+namespace {
+
+bool IsRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
+std::optional<ImageArgument> SplitImageArgument(const std::string& argument) {
+    struct stat info {};
+    if (::stat(argument.c_str(), &info) == 0) {
+        if (IsImageFileName(argument)) return ImageArgument{argument, std::nullopt};
+        return std::nullopt;
+    }
+    for (std::size_t colon = argument.find(':'); colon != std::string::npos; colon = argument.find(':', colon + 1)) {
+        const std::string image = argument.substr(0, colon);
+        if (!IsImageFileName(image) || !IsRegularFile(image)) continue;
+        const std::string name = argument.substr(colon + 1);
+        return ImageArgument{image, name.empty() ? std::nullopt : std::optional<std::string>(name)};
+    }
+    return std::nullopt;
+}
+
+}  // namespace korpel::images

@@ -1,0 +1,178 @@
+#include "image_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "petscii_name.h"
+#include "program_image.h"
+
+namespace korpel::images {
+
+namespace {
+
+constexpr const char* kFileError = "File Error";
+constexpr const char* kWarning = "Image Warning";
+// Far above any disk or tape image; a larger file is something else.
+constexpr std::int64_t kLargestImage = 16 * 1024 * 1024;
+
+Notice OpenFailure(const std::string& path, const std::string& reason) {
+    return {"Failed to Open!", kFileError, path + ": " + reason};
+}
+
+// Reads the whole regular file at `path`, refusing anything else.
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, Notice& failure) {
+    if (path.empty()) {
+        failure = OpenFailure("(no file name)", "no file was named");
+        return false;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        failure = OpenFailure(path, std::strerror(errno));
+        return false;
+    }
+    struct stat info {};
+    bool ok = false;
+    if (::fstat(fd, &info) != 0) {
+        failure = OpenFailure(path, std::strerror(errno));
+    } else if (!S_ISREG(info.st_mode)) {
+        failure = OpenFailure(path, S_ISDIR(info.st_mode) ? "it is a directory" : "it is not a regular file");
+    } else if (info.st_size > kLargestImage) {
+        failure = {"Unknown Image!", kFileError,
+                   path + ": it holds " + std::to_string(info.st_size) +
+                       " bytes, far more than any disk or tape image"};
+    } else {
+        bytes.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t got = 0;
+        ok = true;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                failure = {"Failed to Read!", kFileError,
+                           path + ": " + (n < 0 ? std::string(std::strerror(errno))
+                                                : "the file ended early; it changed while being read")};
+                ok = false;
+                break;
+            }
+            got += static_cast<std::size_t>(n);
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
+std::string Quoted(const DirectoryEntry& entry) { return "\"" + entry.readable + "\""; }
+
+}  // namespace
+
+std::optional<OpenedImage> OpenImage(const std::string& path, Notice& failure) {
+    OpenedImage image;
+    image.path = path;
+    if (!ReadWholeFile(path, image.bytes, failure)) return std::nullopt;
+    image.format = FindImageFormat(image.bytes);
+    if (!image.format) {
+        failure = {"Unknown Image!", kFileError,
+                   path + ": its " + std::to_string(image.bytes.size()) +
+                       " bytes fit no disk or tape image: " + KnownImageSizes() + "."};
+        return std::nullopt;
+    }
+    std::string error;
+    if (!image.format->ReadDirectory(image.bytes, path, image.directory, error)) {
+        failure = {"Damaged Image!", kFileError, path + ": " + error + "."};
+        return std::nullopt;
+    }
+    return image;
+}
+
+std::vector<Notice> DirectoryWarnings(const OpenedImage& image) {
+    std::vector<Notice> notices;
+    for (const std::string& warning : image.directory.warnings)
+        notices.push_back({"Directory Cut Short!", kWarning, image.path + ": " + warning + "."});
+    return notices;
+}
+
+const DirectoryEntry* FindEntry(const ImageDirectory& directory, std::string_view pattern) {
+    for (const DirectoryEntry& entry : directory.entries)
+        if (NameMatches(pattern, entry)) return &entry;
+    return nullptr;
+}
+
+const DirectoryEntry* FirstProgram(const ImageDirectory& directory) {
+    for (const DirectoryEntry& entry : directory.entries)
+        if (entry.type == FileType::Prg) return &entry;
+    return nullptr;
+}
+
+Notice NoSuchEntry(const OpenedImage& image, const std::string* pattern) {
+    return {"File Not Found!", kFileError,
+            image.path + ": " +
+                (pattern ? "no file in its directory is named \"" + *pattern + "\"" : std::string("it holds no PRG file")) +
+                "."};
+}
+
+std::string EntryLabel(const OpenedImage& image, const DirectoryEntry& entry) {
+    return image.path + ":" + entry.readable;
+}
+
+bool LoadImageEntry(ProgramImage& program, const OpenedImage& image, const DirectoryEntry& entry,
+                    const ShowNotice& show, const ShowNotice& warn) {
+    FileContents file;
+    std::string error;
+    if (!image.format->ReadFile(image.bytes, entry, file, error)) {
+        if (show) show({"Damaged Image!", kFileError, image.path + ": " + Quoted(entry) + ": " + error + "."});
+        return false;
+    }
+    if (!file.warning.empty() && warn)
+        warn({"File Cut Short!", kWarning,
+              image.path + ": " + Quoted(entry) + ": " + file.warning + " (" + std::to_string(file.bytes.size()) +
+                  " bytes)."});
+    return LoadProgramBytes(program, EntryLabel(image, entry), std::move(file.bytes), show);
+}
+
+std::string HeaderLine(const ImageDirectory& directory) {
+    std::vector<std::uint8_t> name = directory.name;
+    name.resize(std::max<std::size_t>(name.size(), 16), 0x20);
+    for (auto& c : name)
+        if (c == 0xA0) c = 0x20;
+    std::string line = "0 \"" + ReadableName(name) + "\"";
+    if (!directory.id.empty()) line += " " + directory.id;
+    return line;
+}
+
+std::string EntryLine(const DirectoryEntry& entry) {
+    // DOS pads the block count to four places, puts the name in quotes and
+    // shows what follows the name's first pad byte behind the closing
+    // quote; '*' marks a file not closed, '<' a locked one.
+    std::string line = std::to_string(entry.blocks);
+    line += std::string(line.size() < 4 ? 5 - line.size() : 1, ' ');
+    std::vector<std::uint8_t> rest;
+    const auto end = static_cast<std::size_t>(entry.nameLength);
+    if (end < entry.name.size() && entry.name[end] == 0xA0)
+        for (std::size_t i = end + 1; i < entry.name.size(); ++i)
+            rest.push_back(entry.name[i] == 0xA0 ? 0x20 : entry.name[i]);
+    std::string name = "\"" + entry.readable + "\"" + ReadableName(rest);
+    const std::size_t width = 18;
+    if (name.size() < width) name += std::string(width - name.size(), ' ');
+    line += name;
+    line += entry.closed ? ' ' : '*';
+    line += FileTypeName(entry.type);
+    if (entry.locked) line += '<';
+    return line;
+}
+
+std::optional<std::string> BlocksFreeLine(const ImageDirectory& directory) {
+    if (!directory.blocksFree) return std::nullopt;
+    return std::to_string(*directory.blocksFree) + " BLOCKS FREE.";
+}
+
+std::vector<std::string> DirectoryLines(const ImageDirectory& directory) {
+    std::vector<std::string> lines{HeaderLine(directory)};
+    for (const DirectoryEntry& entry : directory.entries) lines.push_back(EntryLine(entry));
+    if (auto free = BlocksFreeLine(directory)) lines.push_back(*free);
+    return lines;
+}
+
+}  // namespace korpel::images

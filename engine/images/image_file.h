@@ -1,0 +1,60 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "disk_image.h"
+#include "notice.h"
+
+namespace korpel {
+struct ProgramImage;
+}
+
+namespace korpel::images {
+
+// A disk or tape image read whole, with its directory.
+struct OpenedImage {
+    std::string path;  // as given
+    std::vector<std::uint8_t> bytes;
+    const ImageFormat* format = nullptr;
+    ImageDirectory directory;
+};
+
+// Reads the image at `path` and its directory. On failure returns nothing
+// and `failure` names the image and what is wrong. Where the directory was
+// read only up to a fault, DirectoryWarnings says so.
+std::optional<OpenedImage> OpenImage(const std::string& path, Notice& failure);
+
+// One notice per fault that cut the directory short.
+std::vector<Notice> DirectoryWarnings(const OpenedImage& image);
+
+// The first entry that `pattern` names, matched as Commodore DOS matches
+// (see NameMatches), or null.
+const DirectoryEntry* FindEntry(const ImageDirectory& directory, std::string_view pattern);
+// The first PRG, or null.
+const DirectoryEntry* FirstProgram(const ImageDirectory& directory);
+// A notice that no entry is named `pattern`, or that no PRG is there when
+// `pattern` is null.
+Notice NoSuchEntry(const OpenedImage& image, const std::string* pattern);
+
+// "disk.d64:NAME": the image as given and the readable name. The listing's
+// header and the window's status bar name a file from an image so.
+std::string EntryLabel(const OpenedImage& image, const DirectoryEntry& entry);
+
+// Reads the entry and loads it exactly as a program file is loaded: the
+// first two bytes are the load address. A fault that cut the file short is
+// shown through `warn` and what came before it is loaded; any other fault
+// is shown through `show` and `program` stays as it was.
+bool LoadImageEntry(ProgramImage& program, const OpenedImage& image, const DirectoryEntry& entry,
+                    const ShowNotice& show, const ShowNotice& warn);
+
+// The directory in the C64's layout: the header line, one line per entry,
+// the blocks free (disks only).
+std::string HeaderLine(const ImageDirectory& directory);
+std::string EntryLine(const DirectoryEntry& entry);
+std::optional<std::string> BlocksFreeLine(const ImageDirectory& directory);
+std::vector<std::string> DirectoryLines(const ImageDirectory& directory);
+
+}  // namespace korpel::images

@@ -1,0 +1,208 @@
+// korpel-list on disk and tape images, run as a script would run it.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "device_comments.h"
+#include "disk_images.h"
+#include "listing_writer.h"
+#include "program_image.h"
+
+namespace korpel {
+namespace {
+
+using namespace test;
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+Outcome KorpelList(const std::vector<std::string>& args, const TempDir& dir) {
+    const std::string outPath = dir.File(".stdout"), errPath = dir.File(".stderr");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+        ::dup2(::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+        if (::chdir(dir.Path().c_str()) != 0) ::_exit(127);
+        std::vector<char*> argv = {const_cast<char*>(KORPEL_LIST_PATH)};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(KORPEL_LIST_PATH, argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(outPath), ReadAll(errPath)};
+}
+
+// The loose file's listing, headed with `name` as an image's file is.
+std::string LooseListing(const std::string& path, const std::string& name, ListingOptions options = {},
+                         bool comments = true) {
+    ProgramImage image;
+    EXPECT_TRUE(LoadProgram(image, path, {}));
+    image.FileName = name;
+    StringSink sink;
+    WriteListing(image, options, comments ? CommentSource(LookupDeviceComment) : CommentSource(), sink);
+    return sink.text;
+}
+
+class ImageListing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const ToolRun made = MakeImage(dir.File("disk.d64"),
+                                       {{ExamplePath("demo.prg"), "notes", {"-T", "SEQ"}},
+                                        {ExamplePath("border-flash.prg"), "border flash", {}},
+                                        {ExamplePath("demo.prg"), "demo", {}}},
+                                       dir, {"-4"}, "TOOLS", "TL 2A");
+        ASSERT_EQ(made.status, 0) << made.output;
+    }
+    TempDir dir;
+};
+
+TEST_F(ImageListing, DirShowsTheDirectoryAsTheC64Does) {
+    const Outcome run = KorpelList({"--dir", "disk.d64"}, dir);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out,
+              "0 \"TOOLS           \" TL 2A\n"
+              "1    \"NOTES\"            SEQ\n"
+              "1    \"BORDER FLASH\"     PRG\n"
+              "1    \"DEMO\"             PRG\n"
+              "746 BLOCKS FREE.\n");
+}
+
+TEST_F(ImageListing, FileListsTheFirstMatchExactlyAsTheLooseFile) {
+    const std::string flash = ExamplePath("border-flash.prg");
+    const std::string demo = ExamplePath("demo.prg");
+    const struct {
+        std::vector<std::string> args;
+        std::string loose, header;
+        ListingOptions options;
+        bool comments;
+    } cases[] = {
+        {{"disk.d64"}, flash, "disk.d64:BORDER FLASH", {}, true},  // the first PRG
+        {{"--file", "demo", "disk.d64"}, demo, "disk.d64:DEMO", {}, true},
+        {{"--file=?EMO", "disk.d64"}, demo, "disk.d64:DEMO", {}, true},
+        {{"disk.d64", "--file", "B*"}, flash, "disk.d64:BORDER FLASH", {}, true},
+        {{"--file", "*", "disk.d64"}, demo, "disk.d64:NOTES", {}, true},  // any type, loaded as a program
+        {{"--no-addresses", "--no-comments", "--file", "demo", "disk.d64"}, demo, "disk.d64:DEMO", {0, 1}, false},
+        {{"--no-raw-bytes", "--file", "border flash", "disk.d64"}, flash, "disk.d64:BORDER FLASH", {1, 0}, true},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = KorpelList(c.args, dir);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, LooseListing(c.loose, c.header, c.options, c.comments)) << c.args[0];
+    }
+
+    const Outcome toFile = KorpelList({"-o", "out.lst", "--file", "demo", "disk.d64"}, dir);
+    EXPECT_EQ(toFile.status, 0) << toFile.err;
+    EXPECT_EQ(toFile.out, "");
+    EXPECT_EQ(ReadAll(dir.File("out.lst")), LooseListing(demo, "disk.d64:DEMO"));
+}
+
+TEST_F(ImageListing, TheAnalysisWorksOnAnImagesFileAsOnTheLooseFile) {
+    const std::string flash = ExamplePath("border-flash.prg");
+    ListingOptions options;
+    options.Analyze = 1;
+    const Outcome run = KorpelList({"--analyze", "--labels", "flash.lbl", "--file", "border*", "disk.d64"}, dir);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, LooseListing(flash, "disk.d64:BORDER FLASH", options));
+    EXPECT_EQ(ReadAll(dir.File("flash.lbl")), "al C:c001 .L_C001\n");
+
+    const Outcome outside = KorpelList({"--analyze", "--entry=1000", "--file", "border*", "disk.d64"}, dir);
+    EXPECT_EQ(outside.status, 2);
+    EXPECT_EQ(outside.out, "");
+    EXPECT_NE(outside.err.find("entry point $1000 lies outside the body"), std::string::npos) << outside.err;
+}
+
+TEST_F(ImageListing, FaultsNameTheImageTheFileAndWhatIsWrong) {
+    std::string good = ReadAll(dir.File("disk.d64"));
+    auto broken = [&](const std::string& name, std::size_t at, std::vector<std::uint8_t> bytes) {
+        std::string image = good;
+        for (std::size_t i = 0; i < bytes.size(); ++i) image[at + i] = static_cast<char>(bytes[i]);
+        dir.Write(name, Bytes(image.begin(), image.end()));
+    };
+    const std::size_t bam = 0x16500, firstDir = 0x16600;
+    broken("off.d64", bam, {30, 30});                  // the directory begins off the disk
+    broken("loop.d64", firstDir, {18, 1});             // the directory chain loops (one sector anyway)
+    broken("lost.d64", firstDir + 32 + 3, {0, 0});      // BORDER FLASH begins at track 0
+    dir.Write("short.d64", Bytes(1000, 0));
+    dir.Write("plain.prg", Bytes(174848, 0));  // a program file, whatever its size
+
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{"--dir", "short.d64"}, 1, "korpel-list: short.d64: its 1000 bytes fit no disk or tape image: a D64 has 174848,"},
+        {{"short.d64"}, 1, "korpel-list: short.d64: its 1000 bytes fit no disk or tape image"},
+        {{"--dir", "off.d64"}, 1, "korpel-list: off.d64: the directory begins at track 30 sector 30, which is not on the disk.\n"},
+        {{"--file", "x", "disk.d64"}, 1, "korpel-list: disk.d64: no file in its directory is named \"x\".\n"},
+        {{"--file", "border*", "lost.d64"}, 1, "korpel-list: lost.d64: \"BORDER FLASH\": its first block, track 0 sector 0, is not on the disk.\n"},
+        {{"--dir", "missing.d64"}, 1, "korpel-list: missing.d64: No such file or directory\n"},
+        {{"--dir", "--file", "x", "disk.d64"}, 2, "korpel-list: --dir and --file cannot be given together\n"},
+        {{"--file"}, 2, "korpel-list: option '--file' requires an argument\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = KorpelList(c.args, dir);
+        EXPECT_EQ(run.status, c.status) << c.args[0] << ": " << run.err;
+        EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+
+    // The looping directory is shown as far as it goes, with a warning.
+    Outcome run = KorpelList({"--dir", "loop.d64"}, dir);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "korpel-list: warning: loop.d64: the directory sector at track 18 sector 1 links back to "
+                       "track 18 sector 1, so the directory chain loops; the directory is shown up to there.\n");
+    EXPECT_NE(run.out.find("\"DEMO\""), std::string::npos);
+
+    // A .prg is a program file, whatever its size.
+    run = KorpelList({"plain.prg"}, dir);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("\n; Disassembly of plain.prg\n", 0), 0u);
+}
+
+TEST_F(ImageListing, AFileCutShortIsListedSoFarWithAWarning) {
+    // A file of three blocks whose second links back to the first.
+    Bytes big = RandomBytes(2 + 254 * 2 + 10, 3);
+    big[0] = 0x00;
+    big[1] = 0x10;
+    const std::string local = dir.Write("big.prg", big);
+    const std::string path = dir.File("cut.d64");
+    ASSERT_EQ(MakeImage(path, {{local, "big", {}}}, dir).status, 0);
+    std::string image = ReadAll(path);
+    const std::size_t first = 0x16600 + 3;
+    auto offset = [](int track, int sector) { return static_cast<std::size_t>(((track - 1) * 21 + sector) * 256); };
+    const int t1 = image[first], s1 = image[first + 1];
+    const std::size_t second = offset(image[offset(t1, s1)], image[offset(t1, s1) + 1]);
+    image[second] = static_cast<char>(t1);
+    image[second + 1] = static_cast<char>(s1);
+    dir.Write("cut.d64", Bytes(image.begin(), image.end()));
+
+    const Outcome run = KorpelList({"cut.d64"}, dir);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "korpel-list: warning: cut.d64: \"BIG\": block 2, at track 1 sector 10, links back to track "
+                       "1 sector 0, so the sector chain loops; the file is read up to there (508 bytes).\n");
+    Bytes partial(big.begin(), big.begin() + 508);
+    EXPECT_EQ(run.out, LooseListing(dir.Write("partial.prg", partial), "cut.d64:BIG"));
+}
+
+TEST(TapeListing, ListsFromAT64) {
+    TempDir dir;
+    const std::string flashText = ReadAll(ExamplePath("border-flash.prg"));
+    dir.Write("tape.t64", MakeTape("GAMES", {{"BORDER FLASH", Bytes(flashText.begin(), flashText.end())}}));
+    Outcome run = KorpelList({"--dir", "tape.t64"}, dir);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "0 \"GAMES           \"\n1    \"BORDER FLASH\"     PRG\n");
+    run = KorpelList({"tape.t64"}, dir);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, LooseListing(ExamplePath("border-flash.prg"), "tape.t64:BORDER FLASH"));
+}
+
+}  // namespace
+}  // namespace korpel

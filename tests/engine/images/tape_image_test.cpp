@@ -1,0 +1,169 @@
+// T64 and P00 files put together from their documented layouts, good and
+// broken.
+#include <gtest/gtest.h>
+
+#include "disk_images.h"
+#include "image_file.h"
+#include "program_image.h"
+
+namespace korpel {
+namespace {
+
+using namespace test;
+
+Bytes Example(const std::string& name) {
+    const std::string bytes = ReadAll(ExamplePath(name));
+    return {bytes.begin(), bytes.end()};
+}
+
+std::vector<std::uint8_t> ReadEntry(const images::OpenedImage& image, const images::DirectoryEntry& entry,
+                                    std::string* warning = nullptr) {
+    images::FileContents contents;
+    std::string error;
+    EXPECT_TRUE(image.format->ReadFile(image.bytes, entry, contents, error)) << error;
+    if (warning) *warning = contents.warning;
+    return contents.bytes;
+}
+
+TEST(TapeImage, EveryFileComesBackWithItsLoadAddress) {
+    TempDir dir;
+    const Bytes flash = Example("border-flash.prg");
+    const Bytes demo = Example("demo.prg");
+    Bytes big = RandomBytes(3000, 9);
+    big[0] = 0x01;
+    big[1] = 0x08;
+    // The second carries the wrong end address many containers have.
+    const std::string path = dir.Write(
+        "tape.t64", MakeTape("MY TAPE", {{"BORDER FLASH", flash}, {"DEMO", demo, 1, 0x01, 0xC3C6}, {"BIG", big, 1, 0x82}}, 5));
+    Notice failure;
+    auto image = images::OpenImage(path, failure);
+    ASSERT_TRUE(image) << failure.detail;
+    EXPECT_STREQ(image->format->name, "T64");
+    EXPECT_TRUE(image->directory.warnings.empty());
+    const std::vector<std::string> lines = images::DirectoryLines(image->directory);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "0 \"MY TAPE         \"");
+    EXPECT_EQ(lines[1], "1    \"BORDER FLASH\"     PRG");
+    EXPECT_EQ(lines[2], "1    \"DEMO\"             PRG");
+    EXPECT_EQ(lines[3], "12   \"BIG\"              PRG");
+    EXPECT_EQ(ReadEntry(*image, image->directory.entries[0]), flash);
+    EXPECT_EQ(ReadEntry(*image, image->directory.entries[1]), demo);
+    EXPECT_EQ(ReadEntry(*image, image->directory.entries[2]), big);
+    EXPECT_EQ(images::FindEntry(image->directory, "d*"), &image->directory.entries[1]);
+}
+
+TEST(TapeImage, AnEntryPointingOutsideTheFileIsNamed) {
+    TempDir dir;
+    Bytes tape = MakeTape("T", {{"GOOD", Example("demo.prg")}, {"LOST", Example("demo.prg")}});
+    // The second entry's offset, far past the end.
+    tape[64 + 32 + 8] = 0x00;
+    tape[64 + 32 + 9] = 0x00;
+    tape[64 + 32 + 10] = 0x10;
+    const std::string path = dir.Write("lost.t64", tape);
+    Notice failure;
+    auto image = images::OpenImage(path, failure);
+    ASSERT_TRUE(image) << failure.detail;
+    ASSERT_EQ(image->directory.warnings.size(), 1u);
+    EXPECT_NE(image->directory.warnings[0].find("entry 2, \"LOST\", points to offset 1048576, past the end"),
+              std::string::npos);
+    std::vector<Notice> shown;
+    ProgramImage program;
+    EXPECT_FALSE(images::LoadImageEntry(program, *image, image->directory.entries[1],
+                                        [&](const Notice& n) { shown.push_back(n); }, {}));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].detail.rfind(path + ": \"LOST\": its data would begin at offset 1048576", 0), 0u)
+        << shown[0].detail;
+    // The good one still reads.
+    EXPECT_EQ(ReadEntry(*image, image->directory.entries[0]), Example("demo.prg"));
+}
+
+TEST(TapeImage, MoreEntriesAnnouncedThanTheFileHoldsAreCut) {
+    TempDir dir;
+    Bytes tape = MakeTape("T", {{"ONE", Example("demo.prg")}});
+    tape[0x22] = 0xFF;
+    tape[0x23] = 0xFF;
+    const std::string path = dir.Write("many.t64", tape);
+    Notice failure;
+    auto image = images::OpenImage(path, failure);
+    ASSERT_TRUE(image) << failure.detail;
+    ASSERT_EQ(image->directory.warnings.size(), 1u);
+    EXPECT_NE(image->directory.warnings[0].find("announces 65535 directory entries"), std::string::npos);
+    ASSERT_GE(image->directory.entries.size(), 1u);
+    EXPECT_EQ(ReadEntry(*image, image->directory.entries[0]), Example("demo.prg"));
+}
+
+TEST(TapeImage, EveryHeaderByteIsSafe) {
+    const Bytes good = MakeTape("T", {{"ONE", Example("demo.prg")}, {"TWO", Example("border-flash.prg")}});
+    const images::ImageFormat* format = images::FindImageFormat(good);
+    ASSERT_NE(format, nullptr);
+    for (std::size_t i = 0; i < 64 + 64; ++i) {
+        for (std::uint8_t value : {0x00, 0x80, 0xFF}) {
+            Bytes tape = good;
+            tape[i] = value;
+            if (images::FindImageFormat(tape) != format) continue;
+            images::ImageDirectory directory;
+            std::string error;
+            if (!format->ReadDirectory(tape, "t.t64", directory, error)) continue;
+            for (const auto& entry : directory.entries) {
+                images::FileContents contents;
+                format->ReadFile(tape, entry, contents, error);
+                EXPECT_LE(contents.bytes.size(), tape.size() + 2);
+            }
+        }
+    }
+}
+
+TEST(Pc64File, HoldsOneFileUnderItsC64Name) {
+    TempDir dir;
+    const Bytes flash = Example("border-flash.prg");
+    struct Case {
+        const char* fileName;
+        const char* type;
+    } cases[] = {{"flash.p00", "PRG"}, {"FLASH.P01", "PRG"}, {"flash.s00", "SEQ"}, {"flash.u07", "USR"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        const std::string path = dir.Write(c.fileName, MakePc64("BORDER FLASH", flash));
+        EXPECT_TRUE(images::IsImageFileName(path));
+        Notice failure;
+        auto image = images::OpenImage(path, failure);
+        ASSERT_TRUE(image) << failure.detail;
+        ASSERT_EQ(image->directory.entries.size(), 1u);
+        EXPECT_EQ(images::EntryLine(image->directory.entries[0]),
+                  std::string("1    \"BORDER FLASH\"     ") + c.type);
+        EXPECT_EQ(ReadEntry(*image, image->directory.entries[0]), flash);
+        EXPECT_FALSE(images::BlocksFreeLine(image->directory));
+    }
+}
+
+TEST(Pc64File, AFileTooShortForALoadAddressIsRefusedAsALooseOneIs) {
+    TempDir dir;
+    const std::string path = dir.Write("short.p00", MakePc64("SHORT", {0x01}));
+    Notice failure;
+    auto image = images::OpenImage(path, failure);
+    ASSERT_TRUE(image) << failure.detail;
+    std::vector<Notice> shown;
+    ProgramImage program;
+    EXPECT_FALSE(images::LoadImageEntry(program, *image, image->directory.entries[0],
+                                        [&](const Notice& n) { shown.push_back(n); }, {}));
+    ASSERT_EQ(shown.size(), 1u);
+    const std::string loose = dir.Write("short.prg", {0x01});
+    ProgramImage looseProgram;
+    std::vector<Notice> looseShown;
+    EXPECT_FALSE(LoadProgram(looseProgram, loose, [&](const Notice& n) { looseShown.push_back(n); }));
+    ASSERT_EQ(looseShown.size(), 1u);
+    EXPECT_EQ(shown[0].text, looseShown[0].text);
+    EXPECT_EQ(shown[0].caption, looseShown[0].caption);
+    EXPECT_EQ(shown[0].detail.substr(shown[0].detail.find(": ")), looseShown[0].detail.substr(looseShown[0].detail.find(": ")));
+}
+
+TEST(Pc64File, AHeaderCutShortFitsNoFormat) {
+    TempDir dir;
+    Bytes header = MakePc64("", {});
+    header.resize(25);  // one byte short of the header: no format fits
+    Notice failure;
+    EXPECT_FALSE(images::OpenImage(dir.Write("cut.p00", header), failure));
+    EXPECT_EQ(failure.text, "Unknown Image!");
+}
+
+}  // namespace
+}  // namespace korpel
