@@ -12,6 +12,7 @@
 #include "analysis/analysed_program.h"
 #include "analysis_score.h"
 #include "device_comments.h"
+#include "instruction_set.h"
 #include "listing_writer.h"
 #include "program_image.h"
 #include "temp_dir.h"
@@ -29,16 +30,34 @@ ProgramImage RandomImage(std::size_t bodyLength, int load) {
     return image;
 }
 
+// A body that is code throughout: documented instructions one after the
+// other, their operands random, so tracing reaches far and the listing is
+// mostly instruction lines with labels.
+ProgramImage CodeImage(std::size_t bodyLength, int load) {
+    ProgramImage image = RandomImage(bodyLength, load);
+    std::vector<std::uint8_t>& body = *image.Body;
+    const test::Bytes noise = test::RandomBytes(bodyLength, 99);
+    std::size_t o = 0;
+    for (std::size_t i = 0; o < bodyLength; ++i) {
+        const InstructionRecord& record = InstructionTable[noise[i % bodyLength] % kInstructionCount];
+        body[o++] = static_cast<std::uint8_t>(record.opcode);
+        for (int k = 0; k < OperandLengthTable[record.mode] && o < bodyLength; ++k) body[o++] = noise[(i * 7 + k) % bodyLength];
+    }
+    return image;
+}
+
 class CountingSink : public ListingSink {
 public:
     void Write(std::string_view block) override { bytes += block.size(); }
     std::size_t bytes = 0;
 };
 
-// Arguments: analyse (0 or 1), load address. At $0000 all 64 KiB are one
-// address space; at $0801 the last 2 KiB lie past $FFFF.
+// Arguments: analyse (0 or 1), load address, body (0 random bytes, 1 code).
+// At $0000 all 64 KiB are one address space; at $0801 the last 2 KiB lie
+// past $FFFF.
 void BM_Listing64K(benchmark::State& state) {
-    const ProgramImage image = RandomImage(64 << 10, static_cast<int>(state.range(1)));
+    const int load = static_cast<int>(state.range(1));
+    const ProgramImage image = state.range(2) ? CodeImage(64 << 10, load) : RandomImage(64 << 10, load);
     ListingOptions options{1, 1};
     options.Analyze = static_cast<int>(state.range(0));
     for (auto _ : state) {
@@ -48,7 +67,11 @@ void BM_Listing64K(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * (64 << 10));
 }
-BENCHMARK(BM_Listing64K)->ArgNames({"analyze", "load"})->Args({0, 0})->Args({1, 0})->Args({0, 0x0801})->Args({1, 0x0801})
+BENCHMARK(BM_Listing64K)
+    ->ArgNames({"analyze", "load", "code"})
+    ->Args({0, 0, 0})->Args({1, 0, 0})
+    ->Args({0, 0x0801, 0})->Args({1, 0x0801, 0})
+    ->Args({0, 0x0801, 1})->Args({1, 0x0801, 1})
     ->Unit(benchmark::kMillisecond);
 
 // The score of the analysis without hints on cc65's samples, with the

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The whole korpel-list process against cc65's da65 on the same 64 KiB random
-# body, side by side in one hyperfine run; then korpel-list's time and peak
-# memory on a 64 KiB and a 16 MiB body. Build first (scripts/build.sh).
+# The whole korpel-list process, plain and analysed, against cc65's da65 on
+# the same 64 KiB random body, side by side in one hyperfine run; then
+# korpel-list's time and peak memory on a 64 KiB and a 16 MiB body, plain and
+# analysed (the analysed listing reads the whole body into memory first).
+# Build first (scripts/build.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 list="$root/build/cli/korpel-list"
@@ -20,10 +22,13 @@ PY
 
 hyperfine -N --warmup 5 --runs 200 \
   "da65 --cpu 6502 --start-addr 0x0801 -o $work/da65.s $work/64k.bin" \
-  "$list -o $work/korpel.txt $work/64k.prg"
+  "$list -o $work/korpel.txt $work/64k.prg" \
+  "$list --analyze -o $work/korpel-analysed.txt $work/64k.prg"
 
 for body in 64k 16m; do
-  /usr/bin/time -f "korpel-list, $body body: %e s, peak memory %M KiB" \
-    "$list" -o "$work/korpel.txt" "$work/$body.prg"
-  ls -l "$work/korpel.txt" | awk '{print "  listing: " $5 " bytes"}'
+  for analyse in "" --analyze; do
+    /usr/bin/time -f "korpel-list ${analyse:-(plain)}, $body body: %e s, peak memory %M KiB" \
+      "$list" $analyse -o "$work/korpel.txt" "$work/$body.prg"
+    ls -l "$work/korpel.txt" | awk '{print "  listing: " $5 " bytes"}'
+  done
 done

@@ -66,12 +66,6 @@ const OptionEntry kOptions[] = {
      }},
     {"no-comments", 0, nullptr, "leave out the comments naming C64 I/O registers",
      [](CommandLine& line, const std::string&, std::string&) { return line.comments = false, true; }},
-    {"dir", 0, nullptr, "print the directory of the disk or tape image IMAGE",
-     [](CommandLine& line, const std::string&, std::string&) { return line.directory = true, true; }},
-    {"file", 0, "NAME",
-     "list the first file of IMAGE that NAME matches, as\n"
-     "the C64's DOS matches ('*' the rest, '?' one character)",
-     [](CommandLine& line, const std::string& value, std::string&) { return line.imageFile = value, true; }},
     {kAnalyze, 0, nullptr,
      "separate code from data by following the program's\n"
      "flow; labels, C64 names, the BASIC line as text",
@@ -93,6 +87,12 @@ const OptionEntry kOptions[] = {
      "first line is the command that assembles it back\n"
      "to PROGRAM's exact bytes",
      SetSyntax},
+    {"dir", 0, nullptr, "print the directory of the disk or tape image IMAGE",
+     [](CommandLine& line, const std::string&, std::string&) { return line.directory = true, true; }},
+    {"file", 0, "NAME",
+     "list the first file of IMAGE that NAME matches, as\n"
+     "the C64's DOS matches ('*' the rest, '?' one character)",
+     [](CommandLine& line, const std::string& value, std::string&) { return line.imageFile = value, true; }},
     {"output", 'o', "FILE",
      "write the listing to FILE instead; FILE is replaced\n"
      "only once the listing is complete",

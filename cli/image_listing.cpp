@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "analysis/address_text.h"
 #include "device_comments.h"
 #include "image_file.h"
+#include "label_file.h"
+#include "listing_map.h"
 #include "listing_writer.h"
 #include "output_file.h"
 #include "program_image.h"
@@ -64,11 +67,25 @@ int RunImageListing(const CommandLine& line, const char* programName) {
     ProgramImage program;
     if (!images::LoadImageEntry(program, *image, *entry, [&](const Notice& notice) { fail(notice); }, warn))
         return 1;
+    if (line.listing.Analyze) {
+        const std::string wrong =
+            analysis::CheckHints(AnalysisOptionsOf(line.listing), program.LoadAddress, program.BodyLength());
+        if (!wrong.empty()) {
+            std::fprintf(stderr, "%s: %s: %s\nTry '%s --help' for more information.\n", programName,
+                         line.program.c_str(), wrong.c_str(), programName);
+            return 2;
+        }
+    }
 
     if (!line.output.empty() && !output.Open(line.output, error)) return fail({"", "", error});
     const CommentSource comments = line.comments ? CommentSource(LookupDeviceComment) : CommentSource();
     FileSink sink(output.Stream());
-    WriteListing(program, line.listing, comments, sink);
+    ListingMap map;
+    WriteListing(program, line.listing, comments, sink, &map);
+    if (!line.labels.empty() && !sink.Failed() && !WriteLabelFile(line.labels, map, error)) {
+        output.Close(false, error);
+        return fail({"", "", error});
+    }
     return Finish(output, line, sink, programName);
 }
 

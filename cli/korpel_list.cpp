@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "analysis/address_text.h"
-#include "analysis/vice_labels.h"
 #include "command_line.h"
 #include "device_comments.h"
 #include "image_listing.h"
+#include "label_file.h"
 #include "listing_map.h"
 #include "listing_writer.h"
 #include "output_file.h"
@@ -45,19 +45,6 @@ int Print(const std::string& text) {
 int UsageError(const std::string& message) {
     std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kName, message.c_str(), kName);
     return 2;
-}
-
-// Writes the VICE label file whole or not at all.
-bool WriteLabels(const std::string& path, const std::string& text, std::string& error) {
-    korpel::cli::OutputFile file;
-    if (!file.Open(path, error)) return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file.Stream()) == text.size();
-    if (!written) {
-        error = path + ": " + std::strerror(errno);
-        file.Close(false, error);
-        return false;
-    }
-    return file.Close(true, error);
 }
 
 }  // namespace
@@ -118,7 +105,7 @@ int main(int argc, char** argv) {
         output.Close(false, error);
         return Fail(error);
     }
-    if (!line.labels.empty() && !WriteLabels(line.labels, analysis::ViceLabels(map), error)) {
+    if (!line.labels.empty() && !cli::WriteLabelFile(line.labels, map, error)) {
         output.Close(false, error);
         return Fail(error);
     }

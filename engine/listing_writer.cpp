@@ -241,16 +241,16 @@ analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options) {
 
 bool WriteListing(const ProgramImage& image, const ListingOptions& options, const CommentSource& comments,
                   ListingSink& sink, const ListingControl& control) {
-    if (control.map) {
-        control.map->Clear();
-        control.map->SetBody(image.LoadAddress, image.Body ? static_cast<std::int64_t>(image.Body->size()) : 0);
-    }
     if (options.Analysed()) {
         static const std::vector<std::uint8_t> kNone;
         const std::vector<std::uint8_t>& body = image.Body ? *image.Body : kNone;
         const analysis::AnalysedProgram program = analysis::Analyse(body, image.LoadAddress, AnalysisOptionsOf(options));
-        WriteAnalysedListing(program, body, image.FileName, options, comments, sink, control.map);
-        return !sink.Failed();
+        return WriteAnalysedListing(program, body, image.FileName, options, comments, sink, control.map,
+                                    control.proceed);
+    }
+    if (control.map) {
+        control.map->Clear();
+        control.map->SetBody(image.LoadAddress, image.Body ? static_cast<std::int64_t>(image.Body->size()) : 0);
     }
     ListingWriter writer(options, comments, sink, control);
     writer.WriteHeader(image.FileName, image.LoadAddress);

@@ -32,6 +32,10 @@ struct ListingOptions {
     bool Analysed() const { return Analyze || Undocumented; }
 };
 
+// What the analysis is told by a listing's options. Without Analyze every
+// byte is decoded front to back, as in the plain listing.
+analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options);
+
 // Optional watch over a long listing. `proceed` is asked after each block of
 // text (64 KiB) goes to the sink, never per item, with the number of body
 // bytes listed so far; false ends the listing there.
@@ -41,10 +45,6 @@ struct ListingControl {
     // nothing is recorded and nothing is lost.
     ListingMap* map = nullptr;
 };
-
-// What the analysis is told by a listing's options. Without Analyze every
-// byte is decoded front to back, as in the plain listing.
-analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options);
 
 // Writes one listing: the header, then the body's items front to back. The
 // body may arrive in windows, so a listing of any size needs little memory.

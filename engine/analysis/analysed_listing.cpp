@@ -4,8 +4,10 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "analysis/symbols.h"
 #include "cpu/opcode_info.h"
 
 namespace korpel {
@@ -28,6 +30,14 @@ void PutHex2(std::string& out, unsigned v) {
     out += kHex[v & 0xF];
 }
 
+char* Hex2(char* p, unsigned v) {
+    p[0] = kHex[(v >> 4) & 0xF];
+    p[1] = kHex[v & 0xF];
+    return p + 2;
+}
+
+char* Hex4(char* p, unsigned v) { return Hex2(Hex2(p, (v >> 8) & 0xFF), v & 0xFF); }
+
 void PutHex4(std::string& out, unsigned v) {
     PutHex2(out, (v >> 8) & 0xFF);
     PutHex2(out, v & 0xFF);
@@ -43,22 +53,30 @@ bool IsAbsoluteMode(AddressingMode mode) { return mode == Absolute || mode == Ab
 class Writer {
 public:
     Writer(const AnalysedProgram& program, std::span<const std::uint8_t> body, const ListingOptions& options,
-           const CommentSource& comments, ListingSink& sink, ListingMap* map)
-        : program_(program), body_(body), options_(options), comments_(comments), sink_(sink), map_(map) {
+           const CommentSource& comments, ListingSink& sink, ListingMap* map,
+           const std::function<bool(std::uint64_t)>& proceed)
+        : program_(program), body_(body), options_(options), comments_(comments), sink_(sink), map_(map),
+          proceed_(proceed) {
         text_.reserve(kFlushAt + 4096);
     }
 
     void Header(std::string_view fileName);
     void Items();
     void Finish() { Flush(); }
+    bool Stopped() const { return stopped_; }
 
 private:
     void NewLine() {
         text_ += '\n';
         ++line_;
     }
+    // Hands the text over; then a failed sink or a `proceed` that says no
+    // ends the listing.
     void Flush() {
-        if (!text_.empty()) sink_.Write(text_);
+        if (!text_.empty() && !stopped_) {
+            sink_.Write(text_);
+            if (sink_.Failed() || (proceed_ && !proceed_(static_cast<std::uint64_t>(done_)))) stopped_ = true;
+        }
         text_.clear();
     }
     void Columns(std::int64_t offset, std::uint32_t length);
@@ -67,7 +85,7 @@ private:
     void EndText(std::size_t start, std::string_view comment, bool deviceComment);
     void Instruction(const Item& item);
     void DataLines(const Item& item);
-    std::string Operand(int address, int digits) const;
+    std::string Operand(int address, int digits, bool jump = false) const;
     std::string ImmediateOperand(const Item& item, std::uint8_t value) const;
     bool WritesUndocumentedMnemonic(const Item& item) const;
 
@@ -77,6 +95,9 @@ private:
     const CommentSource& comments_;
     ListingSink& sink_;
     ListingMap* map_;
+    const std::function<bool(std::uint64_t)>& proceed_;
+    bool stopped_ = false;
+    std::int64_t done_ = 0;  // body bytes listed
     std::string text_;
     std::int64_t line_ = 0;
     CommentText device_;
@@ -156,10 +177,11 @@ void Writer::EndText(std::size_t start, std::string_view comment, bool deviceCom
     if (deviceComment) text_ += '.';
 }
 
-std::string Writer::Operand(int address, int digits) const {
+std::string Writer::Operand(int address, int digits, bool jump) const {
     const Reference ref = program_.ReferenceFor(address);
     std::string out;
-    if (ref.kind == Reference::Kind::Number) {
+    if (ref.kind == Reference::Kind::Number ||
+        (jump && ref.kind == Reference::Kind::Symbol && !analysis::IsKernalEntry(address))) {
         out += '$';
         if (digits == 2)
             PutHex2(out, static_cast<unsigned>(address));
@@ -202,7 +224,10 @@ void Writer::Instruction(const Item& item) {
     }
     // A label or name that stands for an address below $0100 would let the
     // assembler pick another length than the bytes have: say which.
-    const bool named = program_.ReferenceFor(item.target).kind != Reference::Kind::Number;
+    const Reference target = program_.ReferenceFor(item.target);
+    const bool named = target.kind == Reference::Kind::Label ||
+                       (target.kind == Reference::Kind::Symbol &&
+                        (!analysis::JumpsTo(info) || analysis::IsKernalEntry(item.target)));
     std::string suffix;
     if (named && item.target >= 0 && item.target < 0x100) {
         if (IsAbsoluteMode(info.mode)) suffix = "+2";
@@ -217,7 +242,7 @@ void Writer::Instruction(const Item& item) {
         case ZeroPage: operand = Operand(lo, 2); break;
         case ZeroPageX: operand = Operand(lo, 2) + ",X"; break;
         case ZeroPageY: operand = Operand(lo, 2) + ",Y"; break;
-        case Absolute: operand = Operand(word, 4); break;
+        case Absolute: operand = Operand(word, 4, analysis::JumpsTo(info)); break;
         case AbsoluteX: operand = Operand(word, 4) + ",X"; break;
         case AbsoluteY: operand = Operand(word, 4) + ",Y"; break;
         case IndexedIndirect: operand = "(" + Operand(lo, 2) + ",X)"; break;
@@ -265,17 +290,46 @@ void Writer::DataLines(const Item& item) {
         const std::uint32_t n = std::min<std::uint32_t>(item.length - done, 4);
         if (done > 0) NewLine();
         const std::int64_t offset = item.offset + done;
-        Columns(offset, n);
-        const std::size_t start = text_.size();
-        text_ += "!byte ";
-        for (std::uint32_t i = 0; i < n; ++i) {
-            if (i > 0) text_ += ',';
-            text_ += '$';
-            PutHex2(text_, body_[static_cast<std::size_t>(offset + i)]);
+        const std::uint8_t* bytes = body_.data() + offset;
+        // The line is put together in place: data lines are most of a
+        // listing of data.
+        char line[64];
+        char* p = line;
+        if (options_.ShowAddresses) {
+            p = Hex4(p, static_cast<unsigned>(program_.loadAddress + offset) & 0xFFFFu);
+            *p++ = ' ';
+            *p++ = ' ';
         }
-        EndText(start, done == 0 ? std::string_view(item.comment) : std::string_view(), false);
+        if (options_.ShowRawBytes) {
+            char* const field = p;
+            for (std::uint32_t i = 0; i < n; ++i) {
+                p = Hex2(p, bytes[i]);
+                *p++ = ' ';
+            }
+            while (p < field + kRawByteField) *p++ = ' ';
+        }
+        char* const start = p;
+        std::memcpy(p, "!byte ", 6);
+        p += 6;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            if (i > 0) *p++ = ',';
+            *p++ = '$';
+            p = Hex2(p, bytes[i]);
+        }
+        const std::string_view comment = done == 0 ? std::string_view(item.comment) : std::string_view();
+        if (!comment.empty())
+            while (p < start + kTextField) *p++ = ' ';
+        text_.append(line, static_cast<std::size_t>(p - line));
+        if (!comment.empty()) {
+            text_ += "; ";
+            text_ += comment;
+        }
         done += n;
-        if (text_.size() >= kFlushAt) Flush();
+        if (text_.size() >= kFlushAt) {
+            done_ = offset + n;
+            Flush();
+            if (stopped_) return;
+        }
     }
 }
 
@@ -297,20 +351,23 @@ void Writer::Items() {
             Instruction(item);
         else
             DataLines(item);
+        done_ = item.offset + item.length;
         if (text_.size() >= kFlushAt) Flush();
+        if (stopped_) return;
     }
 }
 
 }  // namespace
 
-void WriteAnalysedListing(const analysis::AnalysedProgram& program, std::span<const std::uint8_t> body,
+bool WriteAnalysedListing(const analysis::AnalysedProgram& program, std::span<const std::uint8_t> body,
                           std::string_view fileName, const ListingOptions& options, const CommentSource& comments,
-                          ListingSink& sink, ListingMap* map) {
+                          ListingSink& sink, ListingMap* map, const std::function<bool(std::uint64_t)>& proceed) {
     if (map) map->Clear();
-    Writer writer(program, body, options, comments, sink, map);
+    Writer writer(program, body, options, comments, sink, map, proceed);
     writer.Header(fileName);
     writer.Items();
     writer.Finish();
+    return !writer.Stopped();
 }
 
 }  // namespace korpel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -18,8 +19,12 @@ namespace korpel {
 // data lines have the plain listing's address and raw-byte columns and device
 // comments. With both columns off the text is source that ACME assembles
 // back to the body. Records every item and label in `map` when given.
-void WriteAnalysedListing(const analysis::AnalysedProgram& program, std::span<const std::uint8_t> body,
+// `proceed`, when given, is asked after each block of text with the body
+// bytes listed so far; false ends the listing there, as a failed sink does.
+// Returns false when it ended early.
+bool WriteAnalysedListing(const analysis::AnalysedProgram& program, std::span<const std::uint8_t> body,
                           std::string_view fileName, const ListingOptions& options, const CommentSource& comments,
-                          ListingSink& sink, ListingMap* map = nullptr);
+                          ListingSink& sink, ListingMap* map = nullptr,
+                          const std::function<bool(std::uint64_t)>& proceed = {});
 
 }  // namespace korpel

@@ -98,6 +98,7 @@ std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> bo
     for (const auto& [offset, note] : map.Notes()) breaks[static_cast<std::size_t>(offset)] = true;
 
     std::vector<Item> items;
+    items.reserve(static_cast<std::size_t>(map.Size() / 3) + 8);
     for (const c64::BasicLine& line : basic.lines)
         items.push_back({line.offset, line.length, ItemKind::BasicLine, -1, line.text});
     if (basic.terminated) items.push_back({basic.length - 2, 2, ItemKind::Data, -1, "end of the BASIC program"});
@@ -129,6 +130,15 @@ std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> bo
         item.comment += note->second;
     }
     return items;
+}
+
+// What lies past $FFFF is one data item, however long: the listing writes
+// it a few bytes a line, and a large body costs no item per line.
+void AppendTail(AnalysedProgram& program, std::int64_t covered) {
+    for (std::int64_t o = covered; o < program.bodyLength; o += 0xFFFFFFFFll) {
+        const auto length = static_cast<std::uint32_t>(std::min<std::int64_t>(program.bodyLength - o, 0xFFFFFFFFll));
+        program.items.push_back({o, length, ItemKind::Data, -1, o == covered ? "past $FFFF: not analysed, listed as data" : ""});
+    }
 }
 
 }  // namespace
@@ -164,13 +174,14 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
     program.loadAddress = loadAddress & 0xFFFF;
     program.bodyLength = static_cast<std::int64_t>(body.size());
     program.undocumented = options.undocumented;
+    const std::int64_t covered = CoveredLength(program.loadAddress, program.bodyLength);
+    const auto part = body.first(static_cast<std::size_t>(covered));
     if (!options.trace) {
-        program.items = LinearItems(body, program.loadAddress, options.undocumented);
+        program.items = LinearItems(part, program.loadAddress, options.undocumented);
+        AppendTail(program, covered);
         return program;
     }
 
-    const std::int64_t covered = CoveredLength(program.loadAddress, program.bodyLength);
-    const auto part = body.first(static_cast<std::size_t>(covered));
     CodeMap map(part, program.loadAddress, options.undocumented);
     std::vector<std::int64_t> entries;
     const std::vector<std::int64_t> hinted = ApplyHints(map, options);
@@ -187,12 +198,7 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
     program.labels = MakeLabels(map, program.items, targets);
     program.symbols = UsedSymbols(map);
 
-    // What lies past $FFFF is one data item, however long: the listing
-    // writes it a few bytes a line, and a large body costs no item per line.
-    for (std::int64_t o = covered; o < program.bodyLength; o += 0xFFFFFFFFll) {
-        const auto length = static_cast<std::uint32_t>(std::min<std::int64_t>(program.bodyLength - o, 0xFFFFFFFFll));
-        program.items.push_back({o, length, ItemKind::Data, -1, o == covered ? "past $FFFF: not analysed, listed as data" : ""});
-    }
+    AppendTail(program, covered);
     return program;
 }
 

@@ -17,7 +17,8 @@ struct AddressRange {
 struct AnalysisOptions {
     bool undocumented = false;             // decode the NMOS undocumented opcodes too
     bool trace = true;                     // false: decode front to back as the plain listing does,
-                                           // no labels, no names; the hints do not count
+                                           // no labels, no names; the hints do not count (past $FFFF
+                                           // data all the same)
     std::vector<std::uint16_t> entries;    // more entry points
     std::vector<AddressRange> code;        // forced to code
     std::vector<AddressRange> data;        // forced to data

@@ -11,8 +11,7 @@ namespace {
 // A byte as one readable character, or 0: what ReadablePetscii writes as a
 // single character, and a shifted letter in lower case, so that the two
 // kinds of letter stay apart in a comment a few characters wide.
-char Printable(std::uint8_t b) {
-    static const auto table = [] {
+const std::array<char, 256> kPrintable = [] {
         std::array<char, 256> t{};
         for (int c = 0; c < 256; ++c) {
             if ((c >= 0xC1 && c <= 0xDA) || (c >= 0x61 && c <= 0x7A)) {
@@ -23,22 +22,23 @@ char Printable(std::uint8_t b) {
             }
         }
         return t;
-    }();
-    return table[b];
-}
+}();
+
+char Printable(std::uint8_t b) { return kPrintable[b]; }
 
 }  // namespace
 
 std::string ReadableText(std::span<const std::uint8_t> bytes) {
-    std::string text;
+    // Most data lines have no text: decide before building any.
     int run = 0, longest = 0;
     for (std::uint8_t b : bytes) {
-        const char c = Printable(b);
-        text += c ? c : '.';
-        run = c ? run + 1 : 0;
+        run = Printable(b) ? run + 1 : 0;
         if (run > longest) longest = run;
     }
-    if (longest < 2) text.clear();
+    if (longest < 2) return {};
+    std::string text(bytes.size(), '.');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (const char c = Printable(bytes[i])) text[i] = c;
     return text;
 }
 

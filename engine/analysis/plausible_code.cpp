@@ -96,7 +96,9 @@ bool PlausibleRun(const CodeMap& map, std::int64_t offset, int depth) {
         if (Is(info, "JMP")) return closes();
         at += info.length;
     }
-    return false;
+    // A destination that decodes cleanly this far is a long routine; the
+    // run itself must end within the limit.
+    return depth > 0 && closes();
 }
 
 }  // namespace

@@ -4,15 +4,28 @@
 #include <vector>
 
 #include "c64/rom_names.h"
+#include "mnemonic.h"
 
 namespace korpel::analysis {
+
+bool JumpsTo(const OpcodeInfo& info) {
+    return info.IsBranch() || ((Is(info, "JSR") || Is(info, "JMP")) && info.mode == Absolute);
+}
+
+bool IsKernalEntry(int address) {
+    for (const c64::MachineSymbol& entry : c64::KernalJumpTable())
+        if (entry.address == address) return true;
+    return false;
+}
 
 std::vector<Symbol> UsedSymbols(const CodeMap& map) {
     std::vector<int> used;
     for (std::int64_t o = 0; o < map.Size(); ++o) {
         if (map.RoleAt(o) != Role::Opcode) continue;
         const int address = map.OperandAddress(o);
-        if (address >= 0 && map.OffsetOf(address) < 0) used.push_back(address);
+        if (address < 0 || map.OffsetOf(address) >= 0) continue;
+        if (JumpsTo(map.InfoAt(o)) && !IsKernalEntry(address)) continue;
+        used.push_back(address);
     }
     std::sort(used.begin(), used.end());
     used.erase(std::unique(used.begin(), used.end()), used.end());

@@ -104,6 +104,21 @@ TEST_F(ImageListing, FileListsTheFirstMatchExactlyAsTheLooseFile) {
     EXPECT_EQ(ReadAll(dir.File("out.lst")), LooseListing(demo, "disk.d64:DEMO"));
 }
 
+TEST_F(ImageListing, TheAnalysisWorksOnAnImagesFileAsOnTheLooseFile) {
+    const std::string flash = ExamplePath("border-flash.prg");
+    ListingOptions options;
+    options.Analyze = 1;
+    const Outcome run = KorpelList({"--analyze", "--labels", "flash.lbl", "--file", "border*", "disk.d64"}, dir);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, LooseListing(flash, "disk.d64:BORDER FLASH", options));
+    EXPECT_EQ(ReadAll(dir.File("flash.lbl")), "al C:c001 .L_C001\n");
+
+    const Outcome outside = KorpelList({"--analyze", "--entry=1000", "--file", "border*", "disk.d64"}, dir);
+    EXPECT_EQ(outside.status, 2);
+    EXPECT_EQ(outside.out, "");
+    EXPECT_NE(outside.err.find("entry point $1000 lies outside the body"), std::string::npos) << outside.err;
+}
+
 TEST_F(ImageListing, FaultsNameTheImageTheFileAndWhatIsWrong) {
     std::string good = ReadAll(dir.File("disk.d64"));
     auto broken = [&](const std::string& name, std::size_t at, std::vector<std::uint8_t> bytes) {

@@ -156,6 +156,22 @@ TEST(AnalysisBasic, TheBasicLineIsDataAndItsSysTheEntry) {
     EXPECT_NE(other.items[0].kind, analysis::ItemKind::BasicLine);
 }
 
+TEST(AnalysisLinear, WithoutTracingEveryByteIsDecodedFrontToBack) {
+    // LDA #$01, LAX $12 (undocumented), a byte that is no opcode, RTS.
+    const test::Bytes body{0xA9, 0x01, 0xA7, 0x12, 0x02, 0x60};
+    AnalysisOptions options;
+    options.trace = false;
+    options.undocumented = true;
+    const AnalysedProgram program = Analyse(body, 0xC000, options);
+    test::ExpectComplete(program);
+    EXPECT_TRUE(test::CodeAt(program, 0xC000));
+    EXPECT_TRUE(test::CodeAt(program, 0xC002));
+    EXPECT_TRUE(test::CodeAt(program, 0xC005));  // JAM ($02) ends nothing here
+    EXPECT_TRUE(program.labels.empty());
+    options.undocumented = false;
+    EXPECT_TRUE(test::DataAt(Analyse(body, 0xC000, options), 0xC002));
+}
+
 TEST(AnalysisLimits, BytesPastFFFFAreDataWithANote) {
     test::Bytes body(0x20, 0xEA);  // NOPs from $FFF0 on, wrapping after 16
     const AnalysedProgram program = Analyse(body, 0xFFF0, {});

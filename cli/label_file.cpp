@@ -1,0 +1,24 @@
+#include "label_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "analysis/vice_labels.h"
+#include "output_file.h"
+
+namespace korpel::cli {
+
+bool WriteLabelFile(const std::string& path, const ListingMap& map, std::string& error) {
+    const std::string text = analysis::ViceLabels(map);
+    OutputFile file;
+    if (!file.Open(path, error)) return false;
+    if (std::fwrite(text.data(), 1, text.size(), file.Stream()) != text.size()) {
+        error = path + ": " + std::strerror(errno);
+        file.Close(false, error);
+        return false;
+    }
+    return file.Close(true, error);
+}
+
+}  // namespace korpel::cli
