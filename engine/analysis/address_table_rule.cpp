@@ -25,15 +25,11 @@ bool PointsAtCode(const CodeMap& map, std::int64_t at, std::int64_t& entry, std:
     return true;
 }
 
-bool Starts(const CodeMap& map, std::int64_t o) {
-    if (o == 0 || map.RoleAt(o - 1) != Role::Unknown || map.IsRead(o)) return true;
-    if (o + 2 > map.Size()) return false;
-    const std::int64_t to = map.OffsetOf(map.Byte(o) | map.Byte(o + 1) << 8);
-    return to >= 0 && map.RoleAt(to) == Role::Opcode;
-}
-
+// Where a table may start: behind decided bytes, where an instruction reads
+// (a byte read is also named), or with the address of traced code; anywhere
+// else would cost a judgement per byte of data.
 bool MayStart(const CodeMap& map, std::int64_t o) {
-    if (o == 0 || map.RoleAt(o - 1) != Role::Unknown || map.IsNamed(o)) return true;
+    if (o == 0 || map.RoleAt(o - 1) != Role::Unknown || map.IsRead(o)) return true;
     if (o + 2 > map.Size()) return false;
     const std::int64_t to = map.OffsetOf(map.Byte(o) | map.Byte(o + 1) << 8);
     return to >= 0 && map.RoleAt(to) == Role::Opcode;
@@ -44,24 +40,16 @@ bool MayStart(const CodeMap& map, std::int64_t o) {
 std::vector<std::int64_t> AddressTableEntries(const CodeMap& map) {
     std::vector<std::int64_t> entries;
     std::vector<std::int8_t> judged(static_cast<std::size_t>(map.Size()), 0);
+    std::vector<std::int64_t> found;
     std::int64_t o = 0;
     while (o + 2 * kShortestTable <= map.Size()) {
-        // Where a table may start: behind decided bytes, where an
-        // instruction reads, or with an address of traced code; anywhere
-        // else would cost a judgement per byte of data.
-        if (!Starts(map, o)) {
-            ++o;
-            continue;
-        }
-        // Where a table may start: behind decided bytes, where a traced
-        // operand or a pair of immediates points, or with the address of
-        // traced code; anywhere else would cost a judgement per data byte.
-        if (!MayStart(map, o)) {
+        // A table is of undecided bytes only.
+        if (map.RoleAt(o) != Role::Unknown || !MayStart(map, o)) {
             ++o;
             continue;
         }
         std::int64_t at = o;
-        std::vector<std::int64_t> found;
+        found.clear();
         int words = 0;
         std::int64_t entry;
         while (PointsAtCode(map, at, entry, judged)) {

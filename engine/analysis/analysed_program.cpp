@@ -123,11 +123,13 @@ std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> bo
         AppendDataItems(items, body, o, end, breaks);
         o = end;
     }
-    for (Item& item : items) {
-        auto note = map.Notes().find(item.offset);
-        if (note == map.Notes().end()) continue;
-        if (!item.comment.empty()) item.comment += "; ";
-        item.comment += note->second;
+    // Notes are few: each finds its item, rather than each item its note.
+    for (const auto& [offset, note] : map.Notes()) {
+        auto item = std::lower_bound(items.begin(), items.end(), offset,
+                                     [](const Item& i, std::int64_t o) { return i.offset < o; });
+        if (item == items.end() || item->offset != offset) continue;
+        if (!item->comment.empty()) item->comment += "; ";
+        item->comment += note;
     }
     return items;
 }

@@ -26,19 +26,26 @@ const std::array<char, 256> kPrintable = [] {
 
 char Printable(std::uint8_t b) { return kPrintable[b]; }
 
+// Fills `text` with the readable form of `bytes` when two printable
+// characters stand together; leaves it empty otherwise. Data lines are a few
+// bytes each and most have no text, so this decides without branching on
+// each byte and writes in place.
+void PutReadableText(std::span<const std::uint8_t> bytes, std::string& text) {
+    bool pair = false;
+    for (std::size_t i = 1; i < bytes.size(); ++i) pair |= Printable(bytes[i - 1]) != 0 && Printable(bytes[i]) != 0;
+    if (!pair) return;
+    text.resize(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = Printable(bytes[i]);
+        text[i] = c != 0 ? c : '.';
+    }
+}
+
 }  // namespace
 
 std::string ReadableText(std::span<const std::uint8_t> bytes) {
-    // Most data lines have no text: decide before building any.
-    int run = 0, longest = 0;
-    for (std::uint8_t b : bytes) {
-        run = Printable(b) ? run + 1 : 0;
-        if (run > longest) longest = run;
-    }
-    if (longest < 2) return {};
-    std::string text(bytes.size(), '.');
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        if (const char c = Printable(bytes[i])) text[i] = c;
+    std::string text;
+    PutReadableText(bytes, text);
     return text;
 }
 
@@ -50,12 +57,13 @@ void AppendDataItems(std::vector<Item>& items, std::span<const std::uint8_t> bod
         while (end < to && end < o + kDataLineBytes &&
                !(static_cast<std::size_t>(end) < breaks.size() && breaks[static_cast<std::size_t>(end)]))
             ++end;
-        Item item;
+        // Built where it stays: no string moves for the millions of lines a
+        // large body of data gives.
+        Item& item = items.emplace_back();
         item.offset = o;
         item.length = static_cast<std::uint32_t>(end - o);
         item.kind = ItemKind::Data;
-        item.comment = ReadableText(body.subspan(static_cast<std::size_t>(o), item.length));
-        items.push_back(std::move(item));
+        PutReadableText(body.subspan(static_cast<std::size_t>(o), item.length), item.comment);
         o = end;
     }
 }

@@ -26,10 +26,14 @@ const Item* ItemCovering(const std::vector<Item>& items, std::int64_t offset) {
 
 std::vector<Label> MakeLabels(const CodeMap& map, const std::vector<Item>& items, const std::vector<bool>& targets) {
     std::vector<Label> labels;
+    // Targets and items both run upward: one walk through the items.
+    auto next = items.begin();
     for (std::int64_t o = 0; o < static_cast<std::int64_t>(targets.size()); ++o) {
         if (!targets[static_cast<std::size_t>(o)]) continue;
-        const Item* item = ItemCovering(items, o);
-        if (item == nullptr) continue;
+        while (next != items.end() && next->offset <= o) ++next;
+        if (next == items.begin()) continue;
+        const Item* item = &*(next - 1);
+        if (o >= item->offset + static_cast<std::int64_t>(item->length)) continue;
         if (!labels.empty() && labels.back().offset == item->offset) continue;
         char name[8];
         const int address = map.AddressOf(item->offset);
