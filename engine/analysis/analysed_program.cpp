@@ -145,8 +145,8 @@ void AppendTail(AnalysedProgram& program, std::int64_t covered) {
 
 }  // namespace
 
-Reference AnalysedProgram::ReferenceFor(int address) const {
-    Reference ref;
+ReferenceIndex AnalysedProgram::ReferenceIndexFor(int address) const {
+    ReferenceIndex ref;
     if (address < 0 || address > 0xFFFF) return ref;
     const std::int64_t offset = static_cast<std::int64_t>(address) - loadAddress;
     if (offset >= 0 && offset < CoveredLength(loadAddress, bodyLength)) {
@@ -156,7 +156,7 @@ Reference AnalysedProgram::ReferenceFor(int address) const {
                                       [](const Label& l, std::int64_t o) { return l.offset < o; });
         if (label == labels.end() || label->offset != item->offset) return ref;
         ref.kind = Reference::Kind::Label;
-        ref.name = label->name;
+        ref.index = static_cast<std::size_t>(label - labels.begin());
         ref.plus = static_cast<int>(offset - item->offset);
         return ref;
     }
@@ -165,9 +165,19 @@ Reference AnalysedProgram::ReferenceFor(int address) const {
     if (symbol != symbols.begin() && address < (symbol - 1)->address + (symbol - 1)->size) {
         --symbol;
         ref.kind = Reference::Kind::Symbol;
-        ref.name = symbol->name;
+        ref.index = static_cast<std::size_t>(symbol - symbols.begin());
         ref.plus = address - symbol->address;
     }
+    return ref;
+}
+
+Reference AnalysedProgram::ReferenceFor(int address) const {
+    const ReferenceIndex at = ReferenceIndexFor(address);
+    Reference ref;
+    ref.kind = at.kind;
+    ref.plus = at.plus;
+    if (at.kind == Reference::Kind::Label) ref.name = labels[at.index].name;
+    if (at.kind == Reference::Kind::Symbol) ref.name = symbols[at.index].name;
     return ref;
 }
 

@@ -71,6 +71,14 @@ struct Reference {
     int plus = 0;               // bytes past the label or name ("L_C012+1", "CINV+1")
 };
 
+// The same as a Reference, by position: which of the program's labels or
+// symbols, for writers that keep names of their own for them.
+struct ReferenceIndex {
+    Reference::Kind kind = Reference::Kind::Number;
+    std::size_t index = 0;      // into labels or symbols; 0 for Number
+    int plus = 0;
+};
+
 struct AnalysedProgram {
     int loadAddress = 0;
     std::int64_t bodyLength = 0;
@@ -81,6 +89,7 @@ struct AnalysedProgram {
 
     // How an operand naming `address` is written.
     Reference ReferenceFor(int address) const;
+    ReferenceIndex ReferenceIndexFor(int address) const;
 };
 
 // Separates code from data, makes labels and picks the names of the machine

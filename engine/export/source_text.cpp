@@ -14,6 +14,11 @@ std::string Hex(unsigned value, int digits) {
     return text;
 }
 
+void PutHex(std::string& out, unsigned value, int digits) {
+    out += '$';
+    for (int i = digits - 1; i >= 0; --i) out += kHexDigits[(value >> (4 * i)) & 0xF];
+}
+
 void PutLine(std::string& out, std::string_view text, std::string_view comment) {
     const std::size_t start = out.size();
     out.append(kIndent, ' ');

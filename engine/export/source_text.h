@@ -7,6 +7,8 @@ namespace korpel::source {
 
 // "$0801", "$12": upper-case hex with the dollar sign every dialect reads.
 std::string Hex(unsigned value, int digits);
+// The same, appended to `out`.
+void PutHex(std::string& out, unsigned value, int digits);
 
 // A directive or instruction line: indented, with an optional comment.
 void PutLine(std::string& out, std::string_view text, std::string_view comment = {});

@@ -1,7 +1,8 @@
 #include "export/source_writer.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <cctype>
+#include <cstring>
 #include <vector>
 
 #include "cpu/opcode_info.h"
@@ -23,11 +24,20 @@ constexpr std::size_t kBlock = 64 * 1024;
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // Printable ASCII only: a comment is one line whatever the text holds.
-std::string CommentText(std::string_view text) {
-    std::string clean(text);
+void PutCommentText(std::string_view text, std::string& clean) {
+    clean.assign(text);
     for (char& c : clean)
         if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
+}
+
+std::string CommentText(std::string_view text) {
+    std::string clean;
+    PutCommentText(text, clean);
     return clean;
+}
+
+void PutUpper(std::string& out, const char* text) {
+    for (const char* c = text; *c; ++c) out += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
 }
 
 // An equate's value: a zero-page address in two digits, as ACME takes
@@ -58,6 +68,7 @@ public:
 
     void Write(ListingSink& sink) {
         sink_ = &sink;
+        out_.reserve(kBlock + 4096);
         CutPieces();
         NameEverything();
         WriteHeading();
@@ -101,13 +112,11 @@ private:
         symbolNames_.reserve(program_.symbols.size());
         for (std::size_t i = 0; i < program_.symbols.size(); ++i) {
             symbolNames_.push_back(names_.Add(program_.symbols[i].name));
-            symbolsByName_.emplace(program_.symbols[i].name, i);
         }
         labelNames_.reserve(program_.labels.size());
         for (std::size_t i = 0; i < program_.labels.size(); ++i) {
             const analysis::Label& label = program_.labels[i];
             labelNames_.push_back(names_.Add(label.name));
-            labelsByName_.emplace(label.name, i);
             // A label stands at its item only where the assembler gives it
             // the address it names; anywhere else it is an equate. So is a
             // zero-page label: assemblers that meet a name before its
@@ -146,25 +155,22 @@ private:
 
     // How an operand naming `value` is written: a name where the analysis
     // gives one whose value the assembler computes as exactly `value`,
-    // otherwise the number.
-    std::string Expression(int value, int digits) const {
-        const Reference reference = program_.ReferenceFor(value);
-        const bool label = reference.kind == Reference::Kind::Label;
+    // otherwise the number. Appended to `out`.
+    void PutExpression(std::string& out, int value, int digits) const {
+        const analysis::ReferenceIndex reference = program_.ReferenceIndexFor(value);
         if (reference.kind != Reference::Kind::Number) {
-            auto [first, last] = (label ? labelsByName_ : symbolsByName_).equal_range(reference.name);
-            for (auto it = first; it != last; ++it) {
-                const int base = label ? program_.labels[it->second].address : program_.symbols[it->second].address;
-                if (base + std::int64_t{reference.plus} != value) continue;
-                // 64tass keeps a zero-page name plus an offset in zero page,
-                // wrapping it; such a sum is written as the number.
-                if ((base < 0x100) != (value < 0x100)) break;
-                std::string text = (label ? labelNames_ : symbolNames_)[it->second];
-                if (reference.plus > 0) text += '+';
-                if (reference.plus != 0) text += std::to_string(reference.plus);
-                return text;
+            const bool label = reference.kind == Reference::Kind::Label;
+            const int base = label ? program_.labels[reference.index].address : program_.symbols[reference.index].address;
+            // 64tass keeps a zero-page name plus an offset in zero page,
+            // wrapping it; such a sum is written as the number.
+            if (base + std::int64_t{reference.plus} == value && (base < 0x100) == (value < 0x100)) {
+                out += (label ? labelNames_ : symbolNames_)[reference.index];
+                if (reference.plus > 0) out += '+';
+                if (reference.plus != 0) out += std::to_string(reference.plus);
+                return;
             }
         }
-        return Hex(static_cast<unsigned>(value), digits);
+        PutHex(out, static_cast<unsigned>(value), digits);
     }
 
     void WritePiece(const Piece& piece) {
@@ -175,7 +181,9 @@ private:
                 if (program_.labels[label].address < 0x100) out_ += "; ";
                 out_ += labelNames_[label] + ":\n";
             }
-        const std::string comment = piece.item && options_.comments ? CommentText(piece.item->comment) : std::string();
+        comment_.clear();
+        if (piece.item && options_.comments) PutCommentText(piece.item->comment, comment_);
+        const std::string& comment = comment_;
         if (piece.item && piece.item->kind == ItemKind::Instruction && WriteInstruction(piece, comment)) return;
         WriteBytes(piece.offset, piece.length, comment);
         Flush(false);
@@ -188,60 +196,56 @@ private:
         const OpcodeInfo& info = DecodeOpcode(bytes[0], program_.undocumented);
         if (!info.IsInstruction() || info.length != piece.length) return false;
         const int address = AddressOf(piece.offset);
-        std::string mnemonic = info.mnemonic;
-        if (!info.documented) {
+        // The line is put together in one buffer kept for its room.
+        std::string& text = text_;
+        text.clear();
+        if (info.documented) {
+            text += info.mnemonic;
+        } else {
             const char* own = shape_.undocumented ? UndocumentedMnemonic(bytes[0], dialect_.assembler) : nullptr;
             if (!own) {
-                const std::string text(FormatOpcode(info, bytes + 1, address).Text());
-                WriteBytes(piece.offset, piece.length, Joined(text + ": no " + std::string(dialect_.name) +
+                const std::string instruction(FormatOpcode(info, bytes + 1, address).Text());
+                WriteBytes(piece.offset, piece.length, Joined(instruction + ": no " + std::string(dialect_.name) +
                                                                   " mnemonic gives " + Hex(bytes[0], 2),
                                                               comment));
                 return true;
             }
-            mnemonic.clear();
-            for (const char* c = own; *c; ++c) mnemonic += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+            PutUpper(text, own);
         }
         const int value = info.length == 3 ? bytes[1] + 256 * bytes[2] : info.length == 2 ? bytes[1] : 0;
-        std::string operand;
+        const bool forced = IsAbsoluteMode(info.mode) && value < 0x100;
+        if (forced) text += dialect_.absolute.mnemonicSuffix;
+        if (info.mode != Accumulator && info.mode != Implied) text += ' ';
         switch (info.mode) {
             case Accumulator:
             case Implied: break;
-            case Immediate: operand = ImmediateOperand(*piece.item, value); break;
+            case Immediate: PutImmediateOperand(text, *piece.item, value); break;
             case Relative: {
                 const int target = address + 2 + static_cast<std::int8_t>(bytes[1]);
                 if (target < 0 || target > 0xFFFF) {
-                    const std::string text(FormatOpcode(info, bytes + 1, address).Text());
-                    WriteBytes(piece.offset, piece.length, Joined(text + ": the branch wraps past $FFFF", comment));
+                    const std::string instruction(FormatOpcode(info, bytes + 1, address).Text());
+                    WriteBytes(piece.offset, piece.length, Joined(instruction + ": the branch wraps past $FFFF", comment));
                     return true;
                 }
-                operand = Expression(target, 4);
+                PutExpression(text, target, 4);
                 break;
             }
-            case ZeroPage:
-            case ZeroPageX:
-            case ZeroPageY:
-            case IndexedIndirect:
-            case IndirectIndexed: operand = Expression(value, 2); break;
+            case ZeroPage: PutExpression(text, value, 2); break;
+            case ZeroPageX: PutExpression(text, value, 2), text += ",X"; break;
+            case ZeroPageY: PutExpression(text, value, 2), text += ",Y"; break;
+            case IndexedIndirect: text += '(', PutExpression(text, value, 2), text += ",X)"; break;
+            case IndirectIndexed: text += '(', PutExpression(text, value, 2), text += "),Y"; break;
             case Absolute:
             case AbsoluteX:
             case AbsoluteY:
-            case Indirect: operand = Expression(value, 4); break;
+                if (forced) text += dialect_.absolute.operandPrefix;
+                PutExpression(text, value, 4);
+                if (info.mode == AbsoluteX) text += ",X";
+                if (info.mode == AbsoluteY) text += ",Y";
+                break;
+            case Indirect: text += '(', PutExpression(text, value, 4), text += ')'; break;
         }
-        if (IsAbsoluteMode(info.mode) && value < 0x100) {
-            mnemonic += dialect_.absolute.mnemonicSuffix;
-            operand.insert(0, dialect_.absolute.operandPrefix);
-        }
-        switch (info.mode) {
-            case ZeroPageX:
-            case AbsoluteX: operand += ",X"; break;
-            case ZeroPageY:
-            case AbsoluteY: operand += ",Y"; break;
-            case IndexedIndirect: operand = "(" + operand + ",X)"; break;
-            case IndirectIndexed: operand = "(" + operand + "),Y"; break;
-            case Indirect: operand = "(" + operand + ")"; break;
-            default: break;
-        }
-        PutLine(out_, operand.empty() ? mnemonic : mnemonic + " " + operand, comment);
+        PutLine(out_, text, comment);
         return true;
     }
 
@@ -249,15 +253,20 @@ private:
     // address and that address has a name of its own; otherwise the number.
     // An offset ("#<(L_0827-1)") is left as the number: the dialects group
     // and rank "<" differently.
-    std::string ImmediateOperand(const Item& item, int value) const {
+    void PutImmediateOperand(std::string& out, const Item& item, int value) const {
         const std::int64_t address = std::int64_t{item.pointer} + item.pointerDelta;
         if (item.pointer >= 0 && address >= 0 && address <= 0xFFFF) {
             const int half = static_cast<int>(item.pointerHigh ? address >> 8 : address & 0xFF);
-            const std::string name = Expression(static_cast<int>(address), 4);
-            if (half == value && name.find_first_of("$+-") == std::string::npos)
-                return std::string(item.pointerHigh ? "#>" : "#<") + name;
+            std::string name;
+            PutExpression(name, static_cast<int>(address), 4);
+            if (half == value && name.find_first_of("$+-") == std::string::npos) {
+                out += item.pointerHigh ? "#>" : "#<";
+                out += name;
+                return;
+            }
         }
-        return Hex(static_cast<unsigned>(value), 2).insert(0, 1, '#');
+        out += '#';
+        PutHex(out, static_cast<unsigned>(value), 2);
     }
 
     static std::string Joined(const std::string& note, const std::string& comment) {
@@ -265,17 +274,24 @@ private:
     }
 
     void WriteBytes(std::int64_t offset, std::int64_t length, const std::string& comment) {
-        std::string& line = line_;
+        // Each line is put together in place: byte lines are most of the
+        // source of data.
+        char line[64];
+        const std::size_t directive = std::min(dialect_.byteDirective.size(), sizeof line - 1 - 4 * kBytesPerLine);
+        std::memcpy(line, dialect_.byteDirective.data(), directive);
+        line[directive] = ' ';
         for (std::int64_t i = 0; i < length; i += kBytesPerLine) {
-            line.assign(dialect_.byteDirective);
-            line += ' ';
+            char* p = line + directive + 1;
             const std::int64_t end = std::min<std::int64_t>(length, i + kBytesPerLine);
             for (std::int64_t k = i; k < end; ++k) {
                 const std::uint8_t byte = body_[static_cast<std::size_t>(offset + k)];
-                const char text[4] = {',', '$', kHexDigits[byte >> 4], kHexDigits[byte & 0xF]};
-                line.append(k != i ? text : text + 1, k != i ? 4 : 3);
+                if (k != i) *p++ = ',';
+                *p++ = '$';
+                *p++ = kHexDigits[byte >> 4];
+                *p++ = kHexDigits[byte & 0xF];
             }
-            PutLine(out_, line, i == 0 ? std::string_view(comment) : std::string_view());
+            PutLine(out_, std::string_view(line, static_cast<std::size_t>(p - line)),
+                    i == 0 ? std::string_view(comment) : std::string_view());
         }
     }
 
@@ -293,11 +309,10 @@ private:
     NameTable names_;
     ListingSink* sink_ = nullptr;
     std::string out_;
-    std::string line_;  // kept for its room
+    std::string text_, comment_;  // kept for their room
     std::vector<Piece> pieces_;
     std::vector<std::int64_t> starts_;
     std::vector<std::string> symbolNames_, labelNames_;
-    std::unordered_multimap<std::string, std::size_t> symbolsByName_, labelsByName_;
     std::vector<std::pair<std::int64_t, std::size_t>> labelsAt_;  // body offset, label
     std::vector<std::size_t> equatedLabels_;
     std::size_t nextLabel_ = 0;
