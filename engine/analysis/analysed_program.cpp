@@ -93,9 +93,9 @@ void FindCode(CodeMap& map, const std::vector<std::int64_t>& entries) {
 }
 
 std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> body, const c64::BasicProgram& basic,
-                            const std::vector<bool>& targets) {
-    std::vector<bool> breaks = targets;
-    for (const auto& [offset, note] : map.Notes()) breaks[static_cast<std::size_t>(offset)] = true;
+                            const std::vector<std::uint8_t>& targets) {
+    std::vector<std::uint8_t> breaks = targets;
+    for (const auto& [offset, note] : map.Notes()) breaks[static_cast<std::size_t>(offset)] = 1;
 
     std::vector<Item> items;
     items.reserve(static_cast<std::size_t>(map.Size() / 3) + 8);
@@ -205,7 +205,7 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
     entries.insert(entries.end(), hinted.begin(), hinted.end());
     FindCode(map, entries);
 
-    const std::vector<bool> targets = OperandTargets(map);
+    const std::vector<std::uint8_t> targets = OperandTargets(map);
     program.items = MakeItems(map, part, basic, targets);
     program.labels = MakeLabels(map, program.items, targets);
     program.symbols = UsedSymbols(map);

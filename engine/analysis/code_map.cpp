@@ -9,8 +9,8 @@ CodeMap::CodeMap(std::span<const std::uint8_t> body, int loadAddress, bool undoc
       decode_(&DecodeOpcode(0, undocumented)),
       role_(body.size(), Role::Unknown),
       force_(body.size(), Force::None),
-      read_(body.size(), false),
-      named_(body.size(), false) {}
+      read_(body.size(), 0),
+      named_(body.size(), 0) {}
 
 int CodeMap::OperandAddress(std::int64_t offset) const {
     const OpcodeInfo& info = InfoAt(offset);

@@ -58,10 +58,10 @@ public:
 
     // Bytes some instruction reads as data (LDA $C100,X and the like), and
     // bytes that a traced operand or a pair of immediates names at all.
-    void MarkRead(std::int64_t offset) { read_[static_cast<std::size_t>(offset)] = true; }
-    bool IsRead(std::int64_t offset) const { return read_[static_cast<std::size_t>(offset)]; }
-    void MarkNamed(std::int64_t offset) { named_[static_cast<std::size_t>(offset)] = true; }
-    bool IsNamed(std::int64_t offset) const { return named_[static_cast<std::size_t>(offset)]; }
+    void MarkRead(std::int64_t offset) { read_[static_cast<std::size_t>(offset)] = 1; }
+    bool IsRead(std::int64_t offset) const { return read_[static_cast<std::size_t>(offset)] != 0; }
+    void MarkNamed(std::int64_t offset) { named_[static_cast<std::size_t>(offset)] = 1; }
+    bool IsNamed(std::int64_t offset) const { return named_[static_cast<std::size_t>(offset)] != 0; }
 
     // Addresses the rules found in operands or tables: they get labels. An
     // immediate that is one byte of such an address is kept, to be written
@@ -87,8 +87,8 @@ private:
     const OpcodeInfo* decode_;  // the decoder's 256 entries for this opcode set
     std::vector<Role> role_;
     std::vector<Force> force_;
-    std::vector<bool> read_;
-    std::vector<bool> named_;
+    std::vector<std::uint8_t> read_;   // flags, a byte each: a bit vector costs
+    std::vector<std::uint8_t> named_;  // more in the per-byte scans
     std::map<std::int64_t, std::string> notes_;
     std::vector<std::int64_t> pointedAt_;
     std::map<std::int64_t, ImmediatePointer> immediates_;

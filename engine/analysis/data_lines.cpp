@@ -24,21 +24,29 @@ const std::array<char, 256> kPrintable = [] {
         return t;
 }();
 
-char Printable(std::uint8_t b) { return kPrintable[b]; }
+// The same as the comment writes it ('.' for a byte with no character), and
+// as 1 or 0, so that a line's bytes are judged without a branch per byte.
+const std::array<char, 256> kShown = [] {
+        std::array<char, 256> t{};
+        for (int c = 0; c < 256; ++c) t[c] = kPrintable[c] != 0 ? kPrintable[c] : '.';
+        return t;
+}();
+const std::array<std::uint8_t, 256> kIsPrintable = [] {
+        std::array<std::uint8_t, 256> t{};
+        for (int c = 0; c < 256; ++c) t[c] = kPrintable[c] != 0 ? 1 : 0;
+        return t;
+}();
 
 // Fills `text` with the readable form of `bytes` when two printable
 // characters stand together; leaves it empty otherwise. Data lines are a few
 // bytes each and most have no text, so this decides without branching on
 // each byte and writes in place.
 void PutReadableText(std::span<const std::uint8_t> bytes, std::string& text) {
-    bool pair = false;
-    for (std::size_t i = 1; i < bytes.size(); ++i) pair |= Printable(bytes[i - 1]) != 0 && Printable(bytes[i]) != 0;
-    if (!pair) return;
+    unsigned pair = 0;
+    for (std::size_t i = 1; i < bytes.size(); ++i) pair |= kIsPrintable[bytes[i - 1]] & kIsPrintable[bytes[i]];
+    if (pair == 0) return;
     text.resize(bytes.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char c = Printable(bytes[i]);
-        text[i] = c != 0 ? c : '.';
-    }
+    for (std::size_t i = 0; i < bytes.size(); ++i) text[i] = kShown[bytes[i]];
 }
 
 }  // namespace
@@ -50,7 +58,7 @@ std::string ReadableText(std::span<const std::uint8_t> bytes) {
 }
 
 void AppendDataItems(std::vector<Item>& items, std::span<const std::uint8_t> body, std::int64_t from,
-                     std::int64_t to, const std::vector<bool>& breaks) {
+                     std::int64_t to, const std::vector<std::uint8_t>& breaks) {
     std::int64_t o = from;
     while (o < to) {
         std::int64_t end = o + 1;

@@ -16,7 +16,7 @@ inline constexpr int kDataLineBytes = 4;
 // stands there), each with its printable PETSCII in the comment when it has
 // a run of at least two printable characters.
 void AppendDataItems(std::vector<Item>& items, std::span<const std::uint8_t> body, std::int64_t from,
-                     std::int64_t to, const std::vector<bool>& breaks);
+                     std::int64_t to, const std::vector<std::uint8_t>& breaks);
 
 // The readable form of data bytes: printable PETSCII as characters, any
 // other byte as '.'; empty when no two printable characters stand together.

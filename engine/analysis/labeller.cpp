@@ -5,14 +5,14 @@
 
 namespace korpel::analysis {
 
-std::vector<bool> OperandTargets(const CodeMap& map) {
-    std::vector<bool> targets(static_cast<std::size_t>(map.Size()), false);
+std::vector<std::uint8_t> OperandTargets(const CodeMap& map) {
+    std::vector<std::uint8_t> targets(static_cast<std::size_t>(map.Size()), 0);
     for (std::int64_t o = 0; o < map.Size(); ++o) {
         if (map.RoleAt(o) != Role::Opcode) continue;
         const std::int64_t to = map.OffsetOf(map.OperandAddress(o));
-        if (to >= 0) targets[static_cast<std::size_t>(to)] = true;
+        if (to >= 0) targets[static_cast<std::size_t>(to)] = 1;
     }
-    for (std::int64_t o : map.PointedAt()) targets[static_cast<std::size_t>(o)] = true;
+    for (std::int64_t o : map.PointedAt()) targets[static_cast<std::size_t>(o)] = 1;
     return targets;
 }
 
@@ -24,7 +24,8 @@ const Item* ItemCovering(const std::vector<Item>& items, std::int64_t offset) {
     return offset < it->offset + static_cast<std::int64_t>(it->length) ? &*it : nullptr;
 }
 
-std::vector<Label> MakeLabels(const CodeMap& map, const std::vector<Item>& items, const std::vector<bool>& targets) {
+std::vector<Label> MakeLabels(const CodeMap& map, const std::vector<Item>& items,
+                              const std::vector<std::uint8_t>& targets) {
     std::vector<Label> labels;
     // Targets and items both run upward: one walk through the items.
     auto next = items.begin();
