@@ -10,6 +10,7 @@
 
 #include "export/dialects.h"
 #include "export/program_source.h"
+#include "export/source_writer.h"
 #include "listing_sink.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -24,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string error;
     const bool written = korpel::source::WriteProgramSource(body, load, "fuzz.prg", options, true, dialect, sink, error);
     if (written == !error.empty()) std::abort();
-    if (written && sink.text.rfind("; " + dialect.command({}), 0) != 0) std::abort();
-    if (!written && dialect.refusal({load, static_cast<std::int64_t>(body.size()), false}).empty()) std::abort();
+    if (written && sink.text.rfind("; " + std::string(dialect.layout.command), 0) != 0) std::abort();
+    if (!written && korpel::source::ExportRefusal(dialect, load, static_cast<std::int64_t>(body.size())).empty())
+        std::abort();
     return 0;
 }

@@ -85,6 +85,7 @@ private:
     void EndText(std::size_t start, std::string_view comment, bool deviceComment);
     void Instruction(const Item& item);
     void DataLines(const Item& item);
+    const std::string& NameOf(const analysis::ReferenceIndex& ref) const;  // a label's or symbol's
     std::string Operand(int address, int digits, bool jump = false) const;
     std::string ImmediateOperand(const Item& item, std::uint8_t value) const;
     bool WritesUndocumentedMnemonic(const Item& item) const;
@@ -177,8 +178,12 @@ void Writer::EndText(std::size_t start, std::string_view comment, bool deviceCom
     if (deviceComment) text_ += '.';
 }
 
+const std::string& Writer::NameOf(const analysis::ReferenceIndex& ref) const {
+    return ref.kind == Reference::Kind::Label ? program_.labels[ref.index].name : program_.symbols[ref.index].name;
+}
+
 std::string Writer::Operand(int address, int digits, bool jump) const {
-    const Reference ref = program_.ReferenceFor(address);
+    const analysis::ReferenceIndex ref = program_.ReferenceIndexFor(address);
     std::string out;
     if (ref.kind == Reference::Kind::Number ||
         (jump && ref.kind == Reference::Kind::Symbol && !analysis::IsKernalEntry(address))) {
@@ -189,18 +194,21 @@ std::string Writer::Operand(int address, int digits, bool jump) const {
             PutHex4(out, static_cast<unsigned>(address));
         return out;
     }
-    out = ref.name;
-    if (ref.plus > 0) out += "+" + std::to_string(ref.plus);
+    out = NameOf(ref);
+    if (ref.plus > 0) {
+        out += '+';
+        out += std::to_string(ref.plus);
+    }
     return out;
 }
 
 std::string Writer::ImmediateOperand(const Item& item, std::uint8_t value) const {
     if (item.pointer >= 0) {
-        const Reference ref = program_.ReferenceFor(item.pointer);
+        const analysis::ReferenceIndex ref = program_.ReferenceIndexFor(item.pointer);
         if (ref.kind == Reference::Kind::Label && ref.plus == 0) {
             std::string out = item.pointerHigh ? "#>" : "#<";
-            if (item.pointerDelta == 0) return out + ref.name;
-            return out + "(" + ref.name + (item.pointerDelta < 0 ? "-" : "+") +
+            if (item.pointerDelta == 0) return out + NameOf(ref);
+            return out + "(" + NameOf(ref) + (item.pointerDelta < 0 ? "-" : "+") +
                    std::to_string(std::abs(item.pointerDelta)) + ")";
         }
     }
@@ -224,14 +232,14 @@ void Writer::Instruction(const Item& item) {
     }
     // A label or name that stands for an address below $0100 would let the
     // assembler pick another length than the bytes have: say which.
-    const Reference target = program_.ReferenceFor(item.target);
+    const analysis::ReferenceIndex target = program_.ReferenceIndexFor(item.target);
     const bool named = target.kind == Reference::Kind::Label ||
                        (target.kind == Reference::Kind::Symbol &&
                         (!analysis::JumpsTo(info) || analysis::IsKernalEntry(item.target)));
     std::string suffix;
     if (named && item.target >= 0 && item.target < 0x100) {
         if (IsAbsoluteMode(info.mode)) suffix = "+2";
-        if (IsZeroPageMode(info.mode) && program_.ReferenceFor(item.target).kind == Reference::Kind::Label)
+        if (IsZeroPageMode(info.mode) && target.kind == Reference::Kind::Label)
             suffix = "+1";
     }
     std::string operand;

@@ -6,13 +6,10 @@
 #include <array>
 
 #include "export/dialect.h"
-#include "export/source_text.h"
 
 namespace korpel::source {
 
 namespace {
-
-std::string Command(const SourceShape&) { return "acme --format cbm -o PROGRAM SOURCE"; }
 
 std::string Refusal(const SourceShape& shape) {
     if (shape.bodyLength == 0)
@@ -22,11 +19,8 @@ std::string Refusal(const SourceShape& shape) {
     return {};
 }
 
-void Begin(const SourceShape& shape, std::string& out) {
-    PutLine(out, "* = " + Hex(static_cast<unsigned>(shape.loadAddress), 4));
-}
-
-void Nothing(std::string&) {}
+// The one block starts at the origin; the load address is the assembler's.
+constexpr SourceLayout kLayout = {"acme --format cbm -o PROGRAM SOURCE", "", "", "* =", ""};
 
 // "!byte" and friends start with "!", so only the registers are at risk.
 constexpr std::array<std::string_view, 0> kReserved = {};
@@ -34,21 +28,9 @@ constexpr std::array<std::string_view, 0> kReserved = {};
 }  // namespace
 
 extern const Dialect kAcmeDialect = {
-    .id = "acme",
-    .name = "ACME",
-    .fileType = "ACME source (*.asm)",
-    .extension = "asm",
-    .assembler = Assembler::Acme,
-    .byteDirective = "!byte",
-    .absolute = {"+2", ""},
-    .cpu = "",
-    .undocumentedCpu = "!cpu 6510",
-    .reservedWords = kReserved,
-    .command = Command,
-    .refusal = Refusal,
-    .begin = Begin,
-    .wrap = Nothing,
-    .end = Nothing,
+    .id = "acme", .name = "ACME", .fileType = "ACME source (*.asm)", .extension = "asm",
+    .assembler = Assembler::Acme, .byteDirective = "!byte", .absolute = {"+2", ""}, .layout = kLayout,
+    .cpu = "", .undocumentedCpu = "!cpu 6510", .reservedWords = kReserved, .refusal = Refusal,
 };
 
 }  // namespace korpel::source

@@ -16,32 +16,23 @@ namespace korpel::source {
 
 namespace {
 
-std::string Command(const SourceShape&) {
-    return "ca65 -t none -o PROGRAM.o SOURCE && ld65 -t none -o PROGRAM PROGRAM.o";
-}
-
-std::string Refusal(const SourceShape&) { return {}; }
-
 // The "none" target's one memory area runs from $1000 to __STACKSTART__ -
 // __STACKSIZE__. With the start at $FFFF and no stack it holds $EFFF bytes;
 // a longer file gets a negative stack size, which ca65 warns about and the
 // linker takes as it is.
 constexpr std::int64_t kMemoryStart = 0x1000;
 
-void Begin(const SourceShape& shape, std::string& out) {
+void Preamble(const SourceShape& shape, std::string& out) {
     const std::int64_t room = 0xFFFF - kMemoryStart;
     const std::int64_t stackSize = std::min<std::int64_t>(0, room - (2 + shape.bodyLength));
     out += "; The linker's \"none\" memory area, made large enough for the whole file\n";
     PutLine(out, ".export __STACKSIZE__: absolute = " + std::to_string(stackSize));
     PutLine(out, ".export __STACKSTART__: absolute = $FFFF");
-    const std::string load = Hex(static_cast<unsigned>(shape.loadAddress), 4);
-    PutLine(out, ".word " + load, "load address");
-    PutLine(out, ".org " + load);
 }
 
-void Wrap(std::string& out) { PutLine(out, ".org $0000", "past $FFFF the addresses start again at $0000"); }
-
-void Nothing(std::string&) {}
+// Each .org starts a block of its own.
+constexpr SourceLayout kLayout = {"ca65 -t none -o PROGRAM.o SOURCE && ld65 -t none -o PROGRAM PROGRAM.o", "",
+                                  ".word", ".org", ""};
 
 // Register names, which an operand may not use as a label.
 constexpr std::array<std::string_view, 5> kReserved = {"a", "s", "x", "y", "z"};
@@ -49,21 +40,9 @@ constexpr std::array<std::string_view, 5> kReserved = {"a", "s", "x", "y", "z"};
 }  // namespace
 
 extern const Dialect kCa65Dialect = {
-    .id = "ca65",
-    .name = "ca65",
-    .fileType = "ca65 source (*.s)",
-    .extension = "s",
-    .assembler = Assembler::Ca65,
-    .byteDirective = ".byte",
-    .absolute = {"", "a:"},
-    .cpu = "",
-    .undocumentedCpu = ".setcpu \"6502X\"",
-    .reservedWords = kReserved,
-    .command = Command,
-    .refusal = Refusal,
-    .begin = Begin,
-    .wrap = Wrap,
-    .end = Nothing,
+    .id = "ca65", .name = "ca65", .fileType = "ca65 source (*.s)", .extension = "s",
+    .assembler = Assembler::Ca65, .byteDirective = ".byte", .absolute = {"", "a:"}, .layout = kLayout,
+    .cpu = "", .undocumentedCpu = ".setcpu \"6502X\"", .reservedWords = kReserved, .preamble = Preamble,
 };
 
 }  // namespace korpel::source

@@ -4,29 +4,12 @@
 // undocumented mnemonics under the plain 6502.
 
 #include "export/dialect.h"
-#include "export/source_text.h"
 
 namespace korpel::source {
 
 namespace {
 
-std::string Command(const SourceShape&) { return "dasm SOURCE -f3 -oPROGRAM"; }
-
-std::string Refusal(const SourceShape&) { return {}; }
-
-void Begin(const SourceShape& shape, std::string& out) {
-    const std::string load = Hex(static_cast<unsigned>(shape.loadAddress), 4);
-    PutLine(out, "org $0000");
-    PutLine(out, ".word " + load, "load address");
-    PutLine(out, "rorg " + load);
-}
-
-void Wrap(std::string& out) {
-    PutLine(out, "rend");
-    PutLine(out, "rorg $0000", "past $FFFF the addresses start again at $0000");
-}
-
-void End(std::string& out) { PutLine(out, "rend"); }
+constexpr SourceLayout kLayout = {"dasm SOURCE -f3 -oPROGRAM", "org $0000", ".word", "rorg", "rend"};
 
 // Its directives, which it also reads without the dot.
 constexpr std::string_view kReserved[] = {
@@ -39,21 +22,9 @@ constexpr std::string_view kReserved[] = {
 }  // namespace
 
 extern const Dialect kDasmDialect = {
-    .id = "dasm",
-    .name = "dasm",
-    .fileType = "dasm source (*.asm)",
-    .extension = "asm",
-    .assembler = Assembler::Dasm,
-    .byteDirective = ".byte",
-    .absolute = {".w", ""},
-    .cpu = "processor 6502",
-    .undocumentedCpu = "processor 6502",
-    .reservedWords = kReserved,
-    .command = Command,
-    .refusal = Refusal,
-    .begin = Begin,
-    .wrap = Wrap,
-    .end = End,
+    .id = "dasm", .name = "dasm", .fileType = "dasm source (*.asm)", .extension = "asm",
+    .assembler = Assembler::Dasm, .byteDirective = ".byte", .absolute = {".w", ""}, .layout = kLayout,
+    .cpu = "processor 6502", .undocumentedCpu = "processor 6502", .reservedWords = kReserved,
 };
 
 }  // namespace korpel::source

@@ -23,8 +23,21 @@ struct WidthForce {
     std::string_view operandPrefix;
 };
 
-// One assembler's syntax: the facts as data, the layout around the body as a
-// few hooks. Every text is checked by assembling with the real assembler.
+// Where the body goes: the command that turns the source back into the
+// program file, with SOURCE and PROGRAM standing for the two files, and the
+// lines that place the body. The body is assembled in a block for its load
+// address ("rorg $0801"); past $FFFF a new block starts at $0000.
+struct SourceLayout {
+    std::string_view command;
+    std::string_view origin;      // the output's own start ("org $0000"), or empty
+    std::string_view loadWord;    // writes the load address as a word (".word"), or empty
+                                  // where the assembler writes it itself
+    std::string_view blockStart;  // followed by the block's address
+    std::string_view blockEnd;    // ends a block, or empty where the next start does
+};
+
+// One assembler's syntax: the facts as data, and where an assembler needs
+// more than the layout's lines, a hook.
 struct Dialect {
     std::string_view id;          // the --syntax value
     std::string_view name;        // "ACME"
@@ -33,21 +46,22 @@ struct Dialect {
     Assembler assembler;          // whose undocumented mnemonics to use
     std::string_view byteDirective;
     WidthForce absolute;          // an address below $100 in an absolute mode
+    SourceLayout layout;
     std::string_view cpu;              // the line that selects the plain 6502, if one is needed
     std::string_view undocumentedCpu;  // the same with the undocumented opcodes on
     std::span<const std::string_view> reservedWords;  // names it would misread, besides the mnemonics
 
-    // The command that turns the source back into the program file, with
-    // SOURCE and PROGRAM standing for the two files.
-    std::string (*command)(const SourceShape&);
-    // Why this dialect cannot give the exact program file, or empty.
-    std::string (*refusal)(const SourceShape&);
-    // Lines after the equates, before the body: origin, load address.
-    void (*begin)(const SourceShape&, std::string& out);
-    // The next byte lies at $0000 again after $FFFF.
-    void (*wrap)(std::string& out);
-    // Lines after the body.
-    void (*end)(std::string& out);
+    // Why this dialect cannot give the exact program file, or empty; null
+    // where it can for every body.
+    std::string (*refusal)(const SourceShape&) = nullptr;
+    // Lines before the layout's, after the equates; null for none.
+    void (*preamble)(const SourceShape&, std::string& out) = nullptr;
 };
+
+// The lines of a dialect's layout: before the body, where the addresses wrap
+// past $FFFF, after the body.
+void BeginBody(const Dialect& dialect, const SourceShape& shape, std::string& out);
+void WrapBody(const Dialect& dialect, std::string& out);
+void EndBody(const Dialect& dialect, std::string& out);
 
 }  // namespace korpel::source

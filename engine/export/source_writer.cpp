@@ -64,7 +64,7 @@ public:
         shape_.undocumented = program.undocumented;
     }
 
-    std::string Refusal() const { return dialect_.refusal(shape_); }
+    std::string Refusal() const { return ExportRefusal(dialect_, shape_.loadAddress, shape_.bodyLength); }
 
     void Write(ListingSink& sink) {
         sink_ = &sink;
@@ -73,9 +73,9 @@ public:
         NameEverything();
         WriteHeading();
         WriteEquates();
-        dialect_.begin(shape_, out_);
+        BeginBody(dialect_, shape_, out_);
         for (const Piece& piece : pieces_) WritePiece(piece);
-        dialect_.end(out_);
+        EndBody(dialect_, out_);
         Flush(true);
     }
 
@@ -133,7 +133,7 @@ private:
     }
 
     void WriteHeading() {
-        out_ += "; " + dialect_.command(shape_) + "\n";
+        out_ += "; " + std::string(dialect_.layout.command) + "\n";
         out_ += "; " + std::string(dialect_.name) + " source of " + CommentText(options_.programName) +
                 ", written by Korpel\n";
         if (!options_.options.empty()) out_ += "; Options: " + CommentText(options_.options) + "\n";
@@ -174,7 +174,7 @@ private:
     }
 
     void WritePiece(const Piece& piece) {
-        if (piece.offset > 0 && AddressOf(piece.offset) == 0) dialect_.wrap(out_);
+        if (piece.offset > 0 && AddressOf(piece.offset) == 0) WrapBody(dialect_, out_);
         for (; nextLabel_ < labelsAt_.size() && labelsAt_[nextLabel_].first <= piece.offset; ++nextLabel_)
             if (labelsAt_[nextLabel_].first == piece.offset) {
                 const std::size_t label = labelsAt_[nextLabel_].second;
@@ -321,7 +321,7 @@ private:
 }  // namespace
 
 std::string ExportRefusal(const Dialect& dialect, int loadAddress, std::int64_t bodyLength) {
-    return dialect.refusal(SourceShape{loadAddress & 0xFFFF, bodyLength, false});
+    return dialect.refusal ? dialect.refusal(SourceShape{loadAddress & 0xFFFF, bodyLength, false}) : std::string();
 }
 
 bool WriteSource(const AnalysedProgram& program, std::span<const std::uint8_t> body, const Dialect& dialect,

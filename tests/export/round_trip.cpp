@@ -14,7 +14,7 @@ using analysis::Item;
 using analysis::ItemKind;
 
 bool HaveAssembler(const source::Dialect& dialect) {
-    const std::string command = dialect.command({});
+    const std::string command(dialect.layout.command);
     const std::string tool = command.substr(0, command.find(' '));
     return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
