@@ -43,7 +43,15 @@ const std::array<std::uint8_t, 256> kIsPrintable = [] {
 // each byte and writes in place.
 void PutReadableText(std::span<const std::uint8_t> bytes, std::string& text) {
     unsigned pair = 0;
-    for (std::size_t i = 1; i < bytes.size(); ++i) pair |= kIsPrintable[bytes[i - 1]] & kIsPrintable[bytes[i]];
+    if (bytes.size() <= kDataLineBytes) {
+        // A data line: a fixed number of flags, most of them known zero.
+        std::uint8_t p[kDataLineBytes] = {};
+        for (std::size_t i = 0; i < bytes.size(); ++i) p[i] = kIsPrintable[bytes[i]];
+        static_assert(kDataLineBytes == 4);
+        pair = (p[0] & p[1]) | (p[1] & p[2]) | (p[2] & p[3]);
+    } else {
+        for (std::size_t i = 1; i < bytes.size(); ++i) pair |= kIsPrintable[bytes[i - 1]] & kIsPrintable[bytes[i]];
+    }
     if (pair == 0) return;
     text.resize(bytes.size());
     for (std::size_t i = 0; i < bytes.size(); ++i) text[i] = kShown[bytes[i]];
