@@ -3,6 +3,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "line_text.h"
+#include "text_view.h"
 
 namespace korpel::classlib {
 
@@ -11,7 +12,7 @@ namespace {
 using Sci = QsciScintillaBase;
 
 QsciScintilla* MakeEditor() {
-    auto* editor = new QsciScintilla();
+    auto* editor = new TextView();
     editor->setUtf8(true);
     editor->setEolMode(QsciScintilla::EolUnix);
     editor->SendScintilla(Sci::SCI_SETPASTECONVERTENDINGS, 1UL);
