@@ -17,22 +17,33 @@ constexpr unsigned long kCodePoints = Sci::SC_LINECHARACTERINDEX_UTF32;
 
 TextView::TextView() {
     InstallTextViewAccessibility();
-    // Kept up to date by Scintilla on every change, in the time of the lines
-    // changed.
-    SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, kCodePoints);
     QObject::connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { CursorMayHaveMoved(); });
 }
 
+bool TextView::CountsCodePoints() const {
+    if (SendScintilla(SCI_GETCODEPAGE) != SC_CP_UTF8) return false;
+    // Made on first use, as keeping it costs a little on every change: only
+    // assistive technology asks. Scintilla then keeps it up to date, in the
+    // time of the lines changed.
+    if (!(SendScintilla(SCI_GETLINECHARACTERINDEX) & kCodePoints))
+        SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, kCodePoints);
+    return true;
+}
+
 long TextView::OffsetOfPosition(long position) const {
-    const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(std::max(position, 0L)));
+    position = std::clamp(position, 0L, SendScintilla(SCI_GETLENGTH));
+    // Outside UTF-8 every byte is a character.
+    if (!CountsCodePoints()) return position;
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
     const long lineStart = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
     return SendScintilla(SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line), static_cast<long>(kCodePoints)) +
-           SendScintilla(SCI_COUNTCHARACTERS, static_cast<unsigned long>(lineStart), std::max(position, lineStart));
+           SendScintilla(SCI_COUNTCHARACTERS, static_cast<unsigned long>(lineStart), position);
 }
 
 long TextView::PositionOfOffset(long offset) const {
     if (offset <= 0) return 0;
     if (offset >= CharacterCount()) return SendScintilla(SCI_GETLENGTH);
+    if (!CountsCodePoints()) return offset;
     const long line = SendScintilla(SCI_LINEFROMINDEXPOSITION, static_cast<unsigned long>(offset),
                                     static_cast<long>(kCodePoints));
     const long lineStart = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
@@ -44,6 +55,12 @@ long TextView::PositionOfOffset(long offset) const {
 long TextView::CharacterCount() const { return OffsetOfPosition(SendScintilla(SCI_GETLENGTH)); }
 
 void TextView::CursorMayHaveMoved() {
+    // Qt passes the event on only to an active screen reader; without one,
+    // building the index for it would be wasted.
+    if (!QAccessible::isActive()) {
+        cursorOffset_ = -1;
+        return;
+    }
     const long offset = OffsetOfPosition(SendScintilla(SCI_GETCURRENTPOS));
     if (offset == cursorOffset_) return;
     cursorOffset_ = offset;

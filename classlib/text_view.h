@@ -5,9 +5,9 @@
 namespace korpel::classlib {
 
 // The Scintilla editor behind TRichEdit. Assistive technology counts the text
-// in characters from its start; the editor keeps a per-line index of them so
-// that a position converts in the time of one line, not of the whole text,
-// and tells a screen reader where the cursor went after each move.
+// in characters from its start; the editor converts a position through a
+// per-line index of them, in the time of one line rather than of the whole
+// text, and tells a screen reader where the cursor went after each move.
 class TextView final : public QsciScintilla {
 public:
     TextView();
@@ -19,6 +19,8 @@ public:
     long CharacterCount() const;
 
 private:
+    // Whether offsets count UTF-8 code points, through the line index.
+    bool CountsCodePoints() const;
     void CursorMayHaveMoved();
 
     long cursorOffset_ = -1;
