@@ -103,7 +103,9 @@ public:
     }
     int offsetAtPoint(const QPoint& point) const override {
         const QPoint local = View()->viewport()->mapFromGlobal(point);
-        const long position = Send(Sci::SCI_POSITIONFROMPOINTCLOSE, local.x(), local.y());
+        // A point left of or above the text is none of it, so no clamping here.
+        const long position = View()->SendScintilla(Sci::SCI_POSITIONFROMPOINTCLOSE,
+                                                    static_cast<unsigned long>(local.x()), static_cast<long>(local.y()));
         return position < 0 ? -1 : Offset(position);
     }
     void scrollToSubstring(int startOffset, int endOffset) override {

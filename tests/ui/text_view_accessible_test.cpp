@@ -86,6 +86,9 @@ TEST_F(TextViewAccessibility, ScreenReaderReadsAndEditsTheText) {
               QString::fromUtf8("\xF0\x9F\x98\x80"));
     EXPECT_EQ(Text()->text(12, 15), QString::fromUtf8("af\xC3\xA9"));
     EXPECT_EQ(Text()->characterCount(), 28);
+    EXPECT_EQ(Text()->textAtOffset(27, QAccessible::LineBoundary, &start, &end), QStringLiteral("last"));
+    EXPECT_EQ(end, 28);
+    EXPECT_EQ(Text()->textAfterOffset(27, QAccessible::LineBoundary, &start, &end), QString());
 
     Text()->setCursorPosition(lineStart + 4);
     EXPECT_EQ(view->SendScintilla(Sci::SCI_GETCURRENTPOS), CharacterStarts()[static_cast<std::size_t>(lineStart + 4)]);
