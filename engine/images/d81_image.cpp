@@ -1,9 +1,7 @@
 // D81: an image of a 1581 disk, 80 tracks of 40 sectors, with or without the
 // error bytes at the end.
-#include <algorithm>
 #include <array>
 
-#include "cbm_dos.h"
 #include "dos_header.h"
 
 namespace korpel::images {
@@ -20,37 +18,29 @@ constexpr int kHeaderTrack = 40;
 constexpr std::size_t kDiskName = 0x04;
 constexpr std::size_t kDiskId = 0x16;
 constexpr std::size_t kBamTracks = 0x10;
+constexpr DiskHeader kHeader{"D81", kHeaderTrack, kDiskName, kDiskId};
 
 // 3200 sectors, optionally followed by one error byte per sector.
 constexpr std::array<std::size_t, 2> kSizes{819200, 822400};
 
 DiskLayout Layout() { return {kZones, 80, {{kHeaderTrack, 0}, {kHeaderTrack, 1}, {kHeaderTrack, 2}}}; }
 
-bool Recognises(ImageBytes image) {
-    return std::find(kSizes.begin(), kSizes.end(), image.size()) != kSizes.end();
+bool Recognises(ImageBytes image) { return HasOneOfSizes(image, kSizes); }
+
+int BlocksFree(const DiskSectors& disk) {
+    return AddFreeCounts(disk.At(kHeaderTrack, 1), kBamTracks, 6, 1, 40, kHeaderTrack) +
+           AddFreeCounts(disk.At(kHeaderTrack, 2), kBamTracks, 6, 41, 80, kHeaderTrack);
 }
 
 bool ReadDirectory(ImageBytes image, std::string_view, ImageDirectory& directory, std::string& error) {
     const DiskLayout layout = Layout();
     const DiskSectors disk(image, layout);
-    auto header = disk.At(kHeaderTrack, 0);
-    directory.format = "D81";
-    ReadDiskHeader(header, kDiskName, kDiskId, directory);
-    int free = 0;
-    for (int track = 1; track <= 80; ++track) {
-        if (track == kHeaderTrack) continue;
-        auto bam = disk.At(kHeaderTrack, track <= 40 ? 1 : 2);
-        free += bam[kBamTracks + 6 * static_cast<std::size_t>((track - 1) % 40)];
-    }
-    directory.blocksFree = free;
-    return ReadDosDirectory(disk, header[0], header[1], directory, error);
+    return ReadHeaderAndDirectory(disk, kHeader, BlocksFree(disk), directory, error);
 }
 
 bool ReadFile(ImageBytes image, const DirectoryEntry& entry, FileContents& file, std::string& error) {
     const DiskLayout layout = Layout();
-    const DiskSectors disk(image, layout);
-    auto header = disk.At(kHeaderTrack, 0);
-    return ReadDosFile(disk, header[0], header[1], entry, file, error);
+    return ReadFileThroughHeader(DiskSectors(image, layout), kHeader, entry, file, error);
 }
 
 }  // namespace
