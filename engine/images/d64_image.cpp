@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 
+#include "dos_disk_format.h"
 #include "dos_header.h"
 
 namespace korpel::images {
@@ -28,7 +29,6 @@ constexpr std::size_t kDiskName = 0x90;
 constexpr std::size_t kDiskId = 0xA2;
 constexpr std::size_t kSpeedDosTracks = 0xC0;
 constexpr std::size_t kDolphinDosTracks = 0xAC;
-constexpr DiskHeader kHeader{"D64", kDirectoryTrack, kDiskName, kDiskId};
 
 // Image sizes: 683 or 768 sectors, each optionally followed by one error
 // byte per sector.
@@ -70,19 +70,11 @@ int BlocksFree(const DiskSectors& disk) {
     return free;
 }
 
-bool ReadDirectory(ImageBytes image, std::string_view, ImageDirectory& directory, std::string& error) {
-    const DiskLayout layout = LayoutOf(image);
-    const DiskSectors disk(image, layout);
-    return ReadHeaderAndDirectory(disk, kHeader, BlocksFree(disk), directory, error);
-}
-
-bool ReadFile(ImageBytes image, const DirectoryEntry& entry, FileContents& file, std::string& error) {
-    const DiskLayout layout = LayoutOf(image);
-    return ReadFileThroughHeader(DiskSectors(image, layout), kHeader, entry, file, error);
-}
+constexpr DosDiskFormat kDisk{"D64", kDirectoryTrack, kDiskName, kDiskId, LayoutOf, BlocksFree};
 
 }  // namespace
 
-extern const ImageFormat kD64Format{"D64", kSizes, "*.d64", Recognises, ReadDirectory, ReadFile};
+extern const ImageFormat kD64Format{"D64", kSizes, "*.d64", Recognises, ReadDirectoryOf<kDisk>,
+                                    ReadFileOf<kDisk>};
 
 }  // namespace korpel::images

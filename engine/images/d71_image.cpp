@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 
+#include "dos_disk_format.h"
 #include "dos_header.h"
 
 namespace korpel::images {
@@ -33,12 +34,11 @@ constexpr int kSecondBamTrack = 53;
 constexpr std::size_t kBamTracks = 0x04;
 constexpr std::size_t kDiskName = 0x90;
 constexpr std::size_t kDiskId = 0xA2;
-constexpr DiskHeader kHeader{"D71", kDirectoryTrack, kDiskName, kDiskId};
 
 // 1366 sectors, optionally followed by one error byte per sector.
 constexpr std::array<std::size_t, 2> kSizes{349696, 351062};
 
-DiskLayout Layout() { return {kZones, 70, {{kDirectoryTrack, 0}, {kSecondBamTrack, 0}}}; }
+DiskLayout LayoutOf(ImageBytes) { return {kZones, 70, {{kDirectoryTrack, 0}, {kSecondBamTrack, 0}}}; }
 
 bool Recognises(ImageBytes image) { return HasOneOfSizes(image, kSizes); }
 
@@ -54,19 +54,11 @@ int BlocksFree(const DiskSectors& disk) {
     return free;
 }
 
-bool ReadDirectory(ImageBytes image, std::string_view, ImageDirectory& directory, std::string& error) {
-    const DiskLayout layout = Layout();
-    const DiskSectors disk(image, layout);
-    return ReadHeaderAndDirectory(disk, kHeader, BlocksFree(disk), directory, error);
-}
-
-bool ReadFile(ImageBytes image, const DirectoryEntry& entry, FileContents& file, std::string& error) {
-    const DiskLayout layout = Layout();
-    return ReadFileThroughHeader(DiskSectors(image, layout), kHeader, entry, file, error);
-}
+constexpr DosDiskFormat kDisk{"D71", kDirectoryTrack, kDiskName, kDiskId, LayoutOf, BlocksFree};
 
 }  // namespace
 
-extern const ImageFormat kD71Format{"D71", kSizes, "*.d71", Recognises, ReadDirectory, ReadFile};
+extern const ImageFormat kD71Format{"D71", kSizes, "*.d71", Recognises, ReadDirectoryOf<kDisk>,
+                                    ReadFileOf<kDisk>};
 
 }  // namespace korpel::images

@@ -2,6 +2,7 @@
 // error bytes at the end.
 #include <array>
 
+#include "dos_disk_format.h"
 #include "dos_header.h"
 
 namespace korpel::images {
@@ -18,12 +19,11 @@ constexpr int kHeaderTrack = 40;
 constexpr std::size_t kDiskName = 0x04;
 constexpr std::size_t kDiskId = 0x16;
 constexpr std::size_t kBamTracks = 0x10;
-constexpr DiskHeader kHeader{"D81", kHeaderTrack, kDiskName, kDiskId};
 
 // 3200 sectors, optionally followed by one error byte per sector.
 constexpr std::array<std::size_t, 2> kSizes{819200, 822400};
 
-DiskLayout Layout() { return {kZones, 80, {{kHeaderTrack, 0}, {kHeaderTrack, 1}, {kHeaderTrack, 2}}}; }
+DiskLayout LayoutOf(ImageBytes) { return {kZones, 80, {{kHeaderTrack, 0}, {kHeaderTrack, 1}, {kHeaderTrack, 2}}}; }
 
 bool Recognises(ImageBytes image) { return HasOneOfSizes(image, kSizes); }
 
@@ -32,19 +32,11 @@ int BlocksFree(const DiskSectors& disk) {
            AddFreeCounts(disk.At(kHeaderTrack, 2), kBamTracks, 6, 41, 80, kHeaderTrack);
 }
 
-bool ReadDirectory(ImageBytes image, std::string_view, ImageDirectory& directory, std::string& error) {
-    const DiskLayout layout = Layout();
-    const DiskSectors disk(image, layout);
-    return ReadHeaderAndDirectory(disk, kHeader, BlocksFree(disk), directory, error);
-}
-
-bool ReadFile(ImageBytes image, const DirectoryEntry& entry, FileContents& file, std::string& error) {
-    const DiskLayout layout = Layout();
-    return ReadFileThroughHeader(DiskSectors(image, layout), kHeader, entry, file, error);
-}
+constexpr DosDiskFormat kDisk{"D81", kHeaderTrack, kDiskName, kDiskId, LayoutOf, BlocksFree};
 
 }  // namespace
 
-extern const ImageFormat kD81Format{"D81", kSizes, "*.d81", Recognises, ReadDirectory, ReadFile};
+extern const ImageFormat kD81Format{"D81", kSizes, "*.d81", Recognises, ReadDirectoryOf<kDisk>,
+                                    ReadFileOf<kDisk>};
 
 }  // namespace korpel::images

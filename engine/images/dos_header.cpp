@@ -16,21 +16,6 @@ void ReadDiskHeader(std::span<const std::uint8_t, 256> header, std::size_t nameA
     directory.id = ReadableName(id);
 }
 
-bool ReadHeaderAndDirectory(const DiskSectors& disk, const DiskHeader& header, int blocksFree,
-                            ImageDirectory& directory, std::string& error) {
-    auto sector = disk.At(header.track, 0);
-    directory.format = header.format;
-    ReadDiskHeader(sector, header.nameAt, header.idAt, directory);
-    directory.blocksFree = blocksFree;
-    return ReadDosDirectory(disk, sector[0], sector[1], directory, error);
-}
-
-bool ReadFileThroughHeader(const DiskSectors& disk, const DiskHeader& header, const DirectoryEntry& entry,
-                           FileContents& file, std::string& error) {
-    auto sector = disk.At(header.track, 0);
-    return ReadDosFile(disk, sector[0], sector[1], entry, file, error);
-}
-
 int AddFreeCounts(std::span<const std::uint8_t, 256> bam, std::size_t at, std::size_t stride, int first, int last,
                   int skip) {
     int free = 0;
