@@ -15,20 +15,15 @@
 #include "instruction_set.h"
 #include "listing_writer.h"
 #include "program_image.h"
+#include "random_program.h"
 #include "temp_dir.h"
 
 namespace {
 
 using namespace korpel;
 
-ProgramImage RandomImage(std::size_t bodyLength, int load) {
-    ProgramImage image;
-    image.FileName = "random.prg";
-    image.LoadAddress = load;
-    image.FileSize = static_cast<std::int64_t>(bodyLength) + 2;
-    image.Body = test::RandomBytes(bodyLength, 2463534242u);
-    return image;
-}
+using bench::CountingSink;
+using bench::RandomImage;
 
 // A body that is code throughout: documented instructions one after the
 // other, their operands random, so tracing reaches far and the listing is
@@ -45,12 +40,6 @@ ProgramImage CodeImage(std::size_t bodyLength, int load) {
     }
     return image;
 }
-
-class CountingSink : public ListingSink {
-public:
-    void Write(std::string_view block) override { bytes += block.size(); }
-    std::size_t bytes = 0;
-};
 
 // Arguments: analyse (0 or 1), load address, body (0 random bytes, 1 code).
 // At $0000 all 64 KiB are one address space; at $0801 the last 2 KiB lie

@@ -9,6 +9,7 @@
 #include "device_comments.h"
 #include "program_file.h"
 #include "program_image.h"
+#include "program_images.h"
 #include "temp_dir.h"
 
 namespace korpel {
@@ -16,13 +17,9 @@ namespace {
 
 using test::Bytes;
 
+// Under a Windows path, which the header shows as it is.
 ProgramImage Image(int loadAddress, Bytes body, std::string name = "D:\\c64\\demo.prg") {
-    ProgramImage image;
-    image.FileName = std::move(name);
-    image.LoadAddress = loadAddress;
-    image.FileSize = static_cast<std::int64_t>(body.size()) + 2;
-    image.Body = std::move(body);
-    return image;
+    return test::ImageOf(loadAddress, std::move(body), std::move(name));
 }
 
 std::string List(const ProgramImage& image, int addresses, int rawBytes, bool comments = true) {
