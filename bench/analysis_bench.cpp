@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -78,8 +79,10 @@ void BM_AnalysisScoreCc65(benchmark::State& state) {
         test::TempDir dir;
         for (const char* name : programs) {
             const std::string prg = dir.File(std::string(name) + ".prg"), map = dir.File(std::string(name) + ".map");
-            const std::string command = "cl65 -t c64 -O -m '" + map + "' -o '" + prg + "' /usr/share/cc65/samples/" +
-                                        name + ".c >/dev/null 2>&1";
+            // cl65 leaves its object file beside the source, so it gets a copy of its own.
+            const std::string source = dir.File(std::string(name) + ".c");
+            std::filesystem::copy_file(std::string("/usr/share/cc65/samples/") + name + ".c", source);
+            const std::string command = "cl65 -t c64 -O -m '" + map + "' -o '" + prg + "' '" + source + "' >/dev/null 2>&1";
             if (std::system(command.c_str()) != 0) continue;
             const std::string file = test::ReadAll(prg);
             const int load = static_cast<std::uint8_t>(file[0]) | static_cast<std::uint8_t>(file[1]) << 8;
