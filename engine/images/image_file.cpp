@@ -23,7 +23,7 @@ Notice OpenFailure(const std::string& path, const std::string& reason) {
 }
 
 // Reads the whole regular file at `path`, refusing anything else.
-bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, Notice& failure) {
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, struct stat& info, Notice& failure) {
     if (path.empty()) {
         failure = OpenFailure("(no file name)", "no file was named");
         return false;
@@ -33,7 +33,6 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, No
         failure = OpenFailure(path, std::strerror(errno));
         return false;
     }
-    struct stat info {};
     bool ok = false;
     if (::fstat(fd, &info) != 0) {
         failure = OpenFailure(path, std::strerror(errno));
@@ -71,7 +70,10 @@ std::string Quoted(const DirectoryEntry& entry) { return "\"" + entry.readable +
 std::optional<OpenedImage> OpenImage(const std::string& path, Notice& failure) {
     OpenedImage image;
     image.path = path;
-    if (!ReadWholeFile(path, image.bytes, failure)) return std::nullopt;
+    struct stat info {};
+    if (!ReadWholeFile(path, image.bytes, info, failure)) return std::nullopt;
+    image.device = static_cast<std::uint64_t>(info.st_dev);
+    image.inode = static_cast<std::uint64_t>(info.st_ino);
     image.format = FindImageFormat(image.bytes);
     if (!image.format) {
         failure = {"Unknown Image!", kFileError,
