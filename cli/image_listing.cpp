@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 #include "image_file.h"
 #include "listing_sink.h"
@@ -24,6 +25,12 @@ int RunImageDirectory(const CommandLine& line, const char* programName) {
     if (!image) return fail(failure.detail);
     for (const Notice& notice : images::DirectoryWarnings(*image))
         std::fprintf(stderr, "%s: warning: %s\n", programName, notice.detail.c_str());
+
+    // The directory never takes the image's place either.
+    const ProgramFile::Identity identity{image->device, image->inode, true};
+    if (!line.output.empty() && SameFile(identity, line.output))
+        return fail(line.output + ": the output file is the image");
+    if (line.output.empty() && SameFile(identity, STDOUT_FILENO)) return fail("standard output is the image");
 
     OutputFile output;
     std::string error;

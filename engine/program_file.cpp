@@ -168,15 +168,19 @@ bool SameAs(const ProgramFile::Identity& ours, const struct stat& theirs) {
 
 }  // namespace
 
-bool ProgramFile::SameFileAs(int fd) const {
+bool SameFile(const ProgramFile::Identity& identity, int fd) {
     struct stat theirs {};
-    return ::fstat(fd, &theirs) == 0 && SameAs(identity_, theirs);
+    return ::fstat(fd, &theirs) == 0 && SameAs(identity, theirs);
 }
 
-bool ProgramFile::SameFileAs(const std::string& path) const {
+bool SameFile(const ProgramFile::Identity& identity, const std::string& path) {
     struct stat theirs {};
-    return ::stat(path.c_str(), &theirs) == 0 && SameAs(identity_, theirs);
+    return ::stat(path.c_str(), &theirs) == 0 && SameAs(identity, theirs);
 }
+
+bool ProgramFile::SameFileAs(int fd) const { return SameFile(identity_, fd); }
+
+bool ProgramFile::SameFileAs(const std::string& path) const { return SameFile(identity_, path); }
 
 ProgramFile::ProgramFile(int fd, std::string path, std::int64_t fileSize, std::int32_t loadAddress)
     : fd_(fd), path_(std::move(path)), fileSize_(fileSize), loadAddress_(loadAddress) {}

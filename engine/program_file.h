@@ -81,4 +81,8 @@ private:
     std::vector<std::uint8_t> memory_;  // the body, for a program in memory
 };
 
+// Whether `fd`, or the file `path` leads to, is the file `identity` names.
+bool SameFile(const ProgramFile::Identity& identity, int fd);
+bool SameFile(const ProgramFile::Identity& identity, const std::string& path);
+
 }  // namespace korpel

@@ -128,6 +128,8 @@ TEST_F(ImageOptions, NoOutputTakesTheImagesPlace) {
         {{"--syntax", "acme", "-o", "./disk.d64", "disk.d64"}, "", "korpel-list: ./disk.d64: the output file is the image\n"},
         {{"--analyze", "--labels", "disk.d64", "disk.d64"}, "", "korpel-list: disk.d64: the label file is the image\n"},
         {{"disk.d64"}, ">>disk.d64", "korpel-list: standard output is the image\n"},
+        {{"--dir", "-o", "link.d64", "disk.d64"}, "", "korpel-list: link.d64: the output file is the image\n"},
+        {{"--dir", "disk.d64"}, ">>link.d64", "korpel-list: standard output is the image\n"},
     };
     for (const auto& c : cases) {
         const Outcome run = KorpelList(dir, c.args, c.redirect);
