@@ -10,13 +10,13 @@
 
 namespace korpel {
 
-// A program file opened for reading front to back: checked to be a regular
-// file with a complete load address, which has been read already. Both the
-// loader and the streaming command-line tool read through it.
 // The refusal of a file of `size` bytes, fewer than the two of a load
 // address.
 Notice NoLoadAddress(const std::string& path, std::int64_t size);
 
+// A program opened for reading front to back: a regular file, a pipe or bytes
+// in memory, with a complete load address, which has been read already. Both
+// the loader and the streaming command-line tool read through it.
 class ProgramFile {
 public:
     // Opens `path`; on failure returns nothing and fills `failure`. Only a
