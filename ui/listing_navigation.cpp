@@ -334,7 +334,7 @@ void ListingNavigation::OpenRecentFile(const std::string& path) {
         recent_.Remove(path);
         RebuildRecent();
         ShowNoticeBox({"File Not Found", "Open Recent",
-                       path + " no longer exists; it was taken off the list of recent files."});
+                       path + ": it no longer exists, so it was taken off the list of recent files"});
         return;
     }
     OpenProgramFile(form_, path, OpenAs::Named);
