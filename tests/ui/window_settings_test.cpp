@@ -104,8 +104,11 @@ TEST_F(WindowSettings, TheMenusHoldTheirItemsWithAccessKeysAndStartStates) {
                                                         "&Analyze Code and Data", "&Undocumented Opcodes", "-",
                                                         "Syntax &Colours"}));
     // A separator is a line and nothing else.
-    for (QAction* action : file)
-        if (action->isSeparator()) EXPECT_TRUE(action->text().isEmpty());
+    for (QAction* action : file) {
+        if (action->isSeparator()) {
+            EXPECT_TRUE(action->text().isEmpty());
+        }
+    }
 }
 
 // The menus' access keys work while the view has the keyboard focus; the
