@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,20 +16,15 @@
 #include "instruction_set.h"
 #include "listing_writer.h"
 #include "program_image.h"
+#include "random_program.h"
 #include "temp_dir.h"
 
 namespace {
 
 using namespace korpel;
 
-ProgramImage RandomImage(std::size_t bodyLength, int load) {
-    ProgramImage image;
-    image.FileName = "random.prg";
-    image.LoadAddress = load;
-    image.FileSize = static_cast<std::int64_t>(bodyLength) + 2;
-    image.Body = test::RandomBytes(bodyLength, 2463534242u);
-    return image;
-}
+using bench::CountingSink;
+using bench::RandomImage;
 
 // A body that is code throughout: documented instructions one after the
 // other, their operands random, so tracing reaches far and the listing is
@@ -45,12 +41,6 @@ ProgramImage CodeImage(std::size_t bodyLength, int load) {
     }
     return image;
 }
-
-class CountingSink : public ListingSink {
-public:
-    void Write(std::string_view block) override { bytes += block.size(); }
-    std::size_t bytes = 0;
-};
 
 // Arguments: analyse (0 or 1), load address, body (0 random bytes, 1 code).
 // At $0000 all 64 KiB are one address space; at $0801 the last 2 KiB lie
@@ -89,8 +79,10 @@ void BM_AnalysisScoreCc65(benchmark::State& state) {
         test::TempDir dir;
         for (const char* name : programs) {
             const std::string prg = dir.File(std::string(name) + ".prg"), map = dir.File(std::string(name) + ".map");
-            const std::string command = "cl65 -t c64 -O -m '" + map + "' -o '" + prg + "' /usr/share/cc65/samples/" +
-                                        name + ".c >/dev/null 2>&1";
+            // cl65 leaves its object file beside the source, so it gets a copy of its own.
+            const std::string source = dir.File(std::string(name) + ".c");
+            std::filesystem::copy_file(std::string("/usr/share/cc65/samples/") + name + ".c", source);
+            const std::string command = "cl65 -t c64 -O -m '" + map + "' -o '" + prg + "' '" + source + "' >/dev/null 2>&1";
             if (std::system(command.c_str()) != 0) continue;
             const std::string file = test::ReadAll(prg);
             const int load = static_cast<std::uint8_t>(file[0]) | static_cast<std::uint8_t>(file[1]) << 8;

@@ -13,37 +13,17 @@
 #include "listing_map.h"
 #include "listing_writer.h"
 #include "program_image.h"
+#include "random_program.h"
 
 namespace {
 
 using namespace korpel;
 
-ProgramImage RandomImage(std::size_t bodyLength) {
-    ProgramImage image;
-    image.FileName = "random.prg";
-    image.LoadAddress = 0x0801;
-    image.FileSize = static_cast<std::int64_t>(bodyLength) + 2;
-    std::vector<std::uint8_t> body(bodyLength);
-    std::uint32_t x = 2463534242u;
-    for (auto& b : body) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        b = static_cast<std::uint8_t>(x >> 24);
-    }
-    image.Body = std::move(body);
-    return image;
-}
-
-// Counts the text and throws it away, so that only the writer is measured.
-class CountingSink : public ListingSink {
-public:
-    void Write(std::string_view block) override { bytes += block.size(); }
-    std::size_t bytes = 0;
-};
+using bench::CountingSink;
+using bench::RandomImage;
 
 void BM_ListingToMemory(benchmark::State& state) {
-    const ProgramImage image = RandomImage(static_cast<std::size_t>(state.range(0)));
+    const ProgramImage image = RandomImage(static_cast<std::size_t>(state.range(0)), 0x0801);
     const CommentSource comments = LookupDeviceComment;
     std::size_t text = 0;
     for (auto _ : state) {
@@ -59,7 +39,7 @@ BENCHMARK(BM_ListingToMemory)->Arg(64 << 10)->Arg(16 << 20)->Unit(benchmark::kMi
 
 // The same with the map of the items recorded, as the window asks for it.
 void BM_ListingToMemoryWithMap(benchmark::State& state) {
-    const ProgramImage image = RandomImage(static_cast<std::size_t>(state.range(0)));
+    const ProgramImage image = RandomImage(static_cast<std::size_t>(state.range(0)), 0x0801);
     const CommentSource comments = LookupDeviceComment;
     ListingMap map;
     for (auto _ : state) {
@@ -74,7 +54,7 @@ BENCHMARK(BM_ListingToMemoryWithMap)->Arg(64 << 10)->Arg(16 << 20)->Unit(benchma
 
 // The same through stdio into a file, as the windows and korpel-list write it.
 void BM_ListingToFile(benchmark::State& state) {
-    const ProgramImage image = RandomImage(static_cast<std::size_t>(state.range(0)));
+    const ProgramImage image = RandomImage(static_cast<std::size_t>(state.range(0)), 0x0801);
     const CommentSource comments = LookupDeviceComment;
     char path[] = "/tmp/korpel-bench-XXXXXX";
     const int fd = ::mkstemp(path);

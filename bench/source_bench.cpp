@@ -13,6 +13,7 @@
 #include "export/source_writer.h"
 #include "listing_writer.h"
 #include "program_image.h"
+#include "random_program.h"
 
 namespace {
 
@@ -22,32 +23,14 @@ constexpr std::size_t kBody = 64 << 10;
 
 // At $0000 the whole 64 KiB has addresses of its own, so every dialect,
 // ACME too, can write it.
-std::vector<std::uint8_t> RandomBody() {
-    std::vector<std::uint8_t> body(kBody);
-    std::uint32_t x = 2463534242u;
-    for (auto& b : body) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        b = static_cast<std::uint8_t>(x >> 24);
-    }
-    return body;
-}
+std::vector<std::uint8_t> RandomBody() { return bench::RandomBody(kBody); }
 
-class CountingSink : public ListingSink {
-public:
-    void Write(std::string_view block) override { bytes += block.size(); }
-    std::size_t bytes = 0;
-};
+using bench::CountingSink;
 
 // The reference: the specified listing of the same body, every column and
 // comments on.
 void BM_PlainListing(benchmark::State& state) {
-    ProgramImage image;
-    image.FileName = "random.prg";
-    image.LoadAddress = 0x0000;
-    image.Body = RandomBody();
-    image.FileSize = static_cast<std::int64_t>(kBody) + 2;
+    const ProgramImage image = bench::RandomImage(kBody, 0x0000);
     for (auto _ : state) {
         CountingSink sink;
         WriteListing(image, ListingOptions{1, 1}, LookupDeviceComment, sink);

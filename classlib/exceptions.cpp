@@ -18,6 +18,6 @@ EReadError::EReadError(const std::string& path, std::string reason)
 
 EWriteError::EWriteError(const std::string& path, std::string reason, bool fileKept)
     : Exception("Cannot write file " + path,
-                std::move(reason) + (fileKept ? "; the file was left as it was." : "; the file is incomplete.")) {}
+                std::move(reason) + (fileKept ? "; the file was left as it was" : "; the file is incomplete")) {}
 
 }  // namespace korpel::classlib

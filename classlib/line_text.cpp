@@ -5,57 +5,35 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "exceptions.h"
+#include "replace_file.h"
 
 namespace korpel::classlib {
 
 namespace {
 
-// Owns a file descriptor and writes through it in large blocks.
+// Writes to the replacement file in large blocks, keeping the first failure.
 class FileWriter {
 public:
-    explicit FileWriter(int fd) : fd_(fd) {}
-    ~FileWriter() {
-        if (fd_ >= 0) ::close(fd_);
+    explicit FileWriter(ReplacementFile& file) : file_(file) {}
+
+    void Put(std::string_view bytes) {
+        if (buffer_.size() + bytes.size() > kBlock) Flush();
+        buffer_.append(bytes);
     }
 
     // Returns 0 or the errno of the first failure.
-    int Put(std::string_view bytes) {
-        if (buffer_.size() + bytes.size() > kBlock && Flush() != 0) return error_;
-        buffer_.append(bytes);
-        return error_;
-    }
-
     int Flush() {
-        const char* p = buffer_.data();
-        std::size_t left = buffer_.size();
-        while (left > 0 && error_ == 0) {
-            const ssize_t n = ::write(fd_, p, left);
-            if (n < 0) {
-                if (errno != EINTR) error_ = errno;
-                continue;
-            }
-            p += n;
-            left -= static_cast<std::size_t>(n);
-        }
+        if (error_ == 0 && !buffer_.empty()) error_ = file_.Write(buffer_);
         buffer_.clear();
-        return error_;
-    }
-
-    int Close() {
-        Flush();
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0 && error_ == 0) error_ = errno;
         return error_;
     }
 
 private:
     static constexpr std::size_t kBlock = 1 << 16;
-    int fd_;
+    ReplacementFile& file_;
     int error_ = 0;
     std::string buffer_;
 };
@@ -76,62 +54,11 @@ void NormaliseLineBreaks(std::string& text) {
     text.resize(out);
 }
 
-namespace {
-
-// Where the text grows before it replaces the file at `target`: a unique name
-// beside it, in the same directory so the rename cannot cross file systems.
-// The name stays within NAME_MAX however long the target's is.
-std::string TemporaryPattern(const std::string& target) {
-    const std::size_t slash = target.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    const std::string suffix = ".korpel-XXXXXX";
-    constexpr std::size_t kNameMax = 255;
-    if (1 + base.size() + suffix.size() > kNameMax) base.resize(kNameMax - 1 - suffix.size());
-    return dir + "." + base + suffix;
-}
-
-// The file the name refers to in the end, so that replacing it keeps a link
-// that points to it; the name itself where it leads nowhere yet.
-std::string FinalTarget(const std::string& path) {
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    if (!resolved) return path;
-    std::string target(resolved);
-    std::free(resolved);
-    return target;
-}
-
-}  // namespace
-
 void SaveLinesToFile(std::string_view text, const std::string& path) {
-    // The old file stays whole until the new text is complete: it is written
-    // beside it and renamed over it. A device or pipe is written in place.
-    struct stat existing {};
-    const bool exists = ::stat(path.c_str(), &existing) == 0;
-    const bool inPlace = exists && !S_ISREG(existing.st_mode);
-    std::string temporary;
-    std::string target = path;
-    int fd = -1;
-    if (inPlace) {
-        fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    } else {
-        if (exists) target = FinalTarget(path);
-        std::string pattern = TemporaryPattern(target);
-        fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-        if (fd >= 0) {
-            temporary = pattern;
-            // The mode of the file replaced, or the one a new file would get.
-            mode_t mode = existing.st_mode & 07777;
-            if (!exists) {
-                const mode_t mask = ::umask(0);
-                ::umask(mask);
-                mode = 0666 & ~mask;
-            }
-            ::fchmod(fd, mode);
-        }
-    }
-    if (fd < 0) throw EFCreateError(path, std::strerror(errno));
-    FileWriter writer(fd);
+    // The old file stays whole until the new text is complete.
+    ReplacementFile file;
+    if (const int error = file.Open(path)) throw EFCreateError(path, std::strerror(error));
+    FileWriter writer(file);
 
     std::size_t start = 0;
     while (start < text.size()) {
@@ -144,12 +71,14 @@ void SaveLinesToFile(std::string_view text, const std::string& path) {
         start = end + 1;
         if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
     }
-    int error = writer.Close();
-    if (!temporary.empty()) {
-        if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
-        if (error != 0) ::unlink(temporary.c_str());
+    int error = writer.Flush();
+    const bool kept = !file.InPlace();
+    if (error == 0) {
+        error = file.Commit();
+    } else {
+        file.Abandon();
     }
-    if (error != 0) throw EWriteError(path, std::strerror(error), !temporary.empty());
+    if (error != 0) throw EWriteError(path, std::strerror(error), kept);
 }
 
 std::string ReadWholeFile(const std::string& path) {

@@ -7,6 +7,7 @@
 
 #include "exceptions.h"
 #include "line_text.h"
+#include "text_view.h"
 
 namespace korpel::classlib {
 
@@ -14,23 +15,11 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-// Scintilla takes Tab as text; a rich edit that wants no tabs lets it move
-// the focus, as in any other control.
-class ViewEditor : public QsciScintilla {
-public:
-    bool wantTabs = false;
-
-protected:
-    bool focusNextPrevChild(bool next) override {
-        return wantTabs ? QsciScintilla::focusNextPrevChild(next) : QWidget::focusNextPrevChild(next);
-    }
-};
-
 // A load that reports its progress puts the text in in steps of this size.
 constexpr std::size_t kLoadStep = 8 << 20;
 
 QsciScintilla* MakeEditor() {
-    auto* editor = new ViewEditor();
+    auto* editor = new TextView();
     editor->SendScintilla(Sci::SCI_SETPASTECONVERTENDINGS, 1UL);
     editor->setWrapMode(QsciScintilla::WrapNone);
     // A bare text area: no line numbers, symbols or folding.
@@ -160,9 +149,9 @@ void TRichEdit::SetWordWrap(bool wrap) {
 
 void TRichEdit::SetReadOnly(bool readOnly) { Editor()->setReadOnly(readOnly); }
 
-void TRichEdit::SetWantTabs(bool wantTabs) { static_cast<ViewEditor*>(Editor())->wantTabs = wantTabs; }
+void TRichEdit::SetWantTabs(bool wantTabs) { static_cast<TextView*>(Editor())->wantTabs = wantTabs; }
 
-bool TRichEdit::WantTabs() const { return static_cast<ViewEditor*>(Editor())->wantTabs; }
+bool TRichEdit::WantTabs() const { return static_cast<TextView*>(Editor())->wantTabs; }
 
 void TRichEditLines::LoadFromFile(const std::string& path) { LoadFromFile(path, {}); }
 

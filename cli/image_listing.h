@@ -1,8 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "command_line.h"
+#include "notice.h"
+#include "program_file.h"
 
 namespace korpel::cli {
 
@@ -10,10 +13,15 @@ namespace korpel::cli {
 // with --dir or --file, or when its extension is an image's.
 bool ListsFromImage(const CommandLine& line);
 
-// korpel-list on an image: the directory (--dir) or one file's listing
-// (--file NAME, else the first PRG), to `line.output` or standard output.
-// Warnings and errors go to standard error, prefixed with `programName`.
-// Returns the exit status.
-int RunImageListing(const CommandLine& line, const char* programName);
+// korpel-list --dir: the image's directory in the C64's layout, to
+// `line.output` or standard output. Warnings and errors go to standard
+// error, prefixed with `programName`. Returns the exit status.
+int RunImageDirectory(const CommandLine& line, const char* programName);
+
+// The file of the image that --file names (else its first PRG), to be
+// listed as a program file is, named "IMAGE:NAME". Faults that cut the
+// directory or the file short go to `warn`; on failure returns nothing and
+// `failure` says why.
+std::optional<ProgramFile> OpenImageProgram(const CommandLine& line, const ShowNotice& warn, Notice& failure);
 
 }  // namespace korpel::cli

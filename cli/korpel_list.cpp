@@ -18,6 +18,7 @@
 #include "listing_writer.h"
 #include "output_file.h"
 #include "program_file.h"
+#include "program_image.h"
 #include "source_command.h"
 
 #ifndef KORPEL_VERSION
@@ -47,6 +48,17 @@ int UsageError(const std::string& message) {
     return 2;
 }
 
+// The program named on the command line, ready to be read front to back.
+std::optional<korpel::ProgramFile> OpenProgram(const korpel::cli::CommandLine& line, bool fromImage,
+                                               korpel::Notice& failure) {
+    using korpel::ProgramFile;
+    if (fromImage)
+        return korpel::cli::OpenImageProgram(
+            line, [](const korpel::Notice& notice) { std::fprintf(stderr, "%s: warning: %s\n", kName, notice.detail.c_str()); },
+            failure);
+    return line.program == "-" ? ProgramFile::OpenStandardInput(failure) : ProgramFile::Open(line.program, failure);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,30 +72,39 @@ int main(int argc, char** argv) {
     if (line.action == CommandLine::Action::Help) return Print(cli::UsageText());
     if (line.action == CommandLine::Action::Version) return Print(cli::VersionText(KORPEL_VERSION));
 
-    if (cli::ListsFromImage(line)) return cli::RunImageListing(line, kName);
+    if (line.directory) return cli::RunImageDirectory(line, kName);
 
+    // The program's bytes come from a file, standard input or an image;
+    // from here on all three are listed alike.
+    const bool fromImage = cli::ListsFromImage(line);
     Notice failure;
-    std::optional<ProgramFile> program =
-        line.program == "-" ? ProgramFile::OpenStandardInput(failure) : ProgramFile::Open(line.program, failure);
+    std::optional<ProgramFile> program = OpenProgram(line, fromImage, failure);
     if (!program) return Fail(failure.detail);
-    if (line.listing.Analyze) {
-        const std::string wrong =
-            analysis::CheckHints(AnalysisOptionsOf(line.listing), program->LoadAddress(), program->BodyLength());
-        if (!wrong.empty()) return UsageError(line.program + ": " + wrong);
-    }
 
     // The listing must never take the program's place, however either is
     // named (a link, another path, the shell's >>).
+    const std::string input = fromImage ? "the image" : "the program file";
     if (!line.output.empty() && program->SameFileAs(line.output))
-        return Fail(line.output + ": the output file is the program file");
-    if (line.output.empty() && program->SameFileAs(STDOUT_FILENO))
-        return Fail("standard output is the program file");
+        return Fail(line.output + ": the output file is " + input);
+    if (line.output.empty() && program->SameFileAs(STDOUT_FILENO)) return Fail("standard output is " + input);
     if (!line.labels.empty() && program->SameFileAs(line.labels))
-        return Fail(line.labels + ": the label file is the program file");
+        return Fail(line.labels + ": the label file is " + input);
     if (!line.labels.empty() && line.labels == line.output)
         return Fail(line.labels + ": the label file is the output file");
 
-    if (!line.syntax.empty()) return cli::WriteSourceOutput(line, *program, error) ? 0 : Fail(error);
+    // The analysis and the source see the whole body; the plain listing
+    // streams it in flat memory.
+    std::optional<ProgramImage> whole;
+    if (line.listing.Analysed() || !line.syntax.empty()) {
+        whole.emplace();
+        if (!ReadProgram(*whole, *program, failure)) return Fail(failure.detail);
+        if (line.listing.Analyze) {
+            const std::string wrong =
+                analysis::CheckHints(AnalysisOptionsOf(line.listing), whole->LoadAddress, whole->BodyLength());
+            if (!wrong.empty()) return UsageError(whole->FileName + ": " + wrong);
+        }
+        if (!line.syntax.empty()) return cli::WriteSourceOutput(line, *whole, error) ? 0 : Fail(error);
+    }
 
     cli::OutputFile output;
     if (!line.output.empty() && !output.Open(line.output, error)) return Fail(error);
@@ -92,8 +113,9 @@ int main(int argc, char** argv) {
     FileSink sink(output.Stream());
     // Only the label file needs the map; the plain listing streams in flat memory without it.
     ListingMap map;
-    const bool read = WriteListing(*program, line.program, line.listing, comments, sink, failure,
-                                   line.labels.empty() ? nullptr : &map);
+    ListingMap* const mapped = line.labels.empty() ? nullptr : &map;
+    const bool read = whole ? (WriteListing(*whole, line.listing, comments, sink, mapped), true)
+                            : WriteListing(*program, program->Name(), line.listing, comments, sink, failure, mapped);
     const bool written = sink.Finish();
     if (!read) {
         output.Close(false, error);

@@ -2,33 +2,14 @@
 
 #include <cerrno>
 #include <cstring>
-#include <climits>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
-
-#include <vector>
 
 namespace korpel::cli {
 
 namespace {
 
 std::string Reason(const std::string& path, int error) { return path + ": " + std::strerror(error); }
-
-// The name the text grows under, beside the target so the final rename
-// stays on one file system: the target's name and a unique suffix, the name
-// cut short where the suffix would take it past what the directory allows.
-std::string TemporaryPattern(const std::string& path) {
-    const std::string suffix = ".korpel-XXXXXX";
-    const std::size_t slash = path.find_last_of('/');
-    const std::string head = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    std::string base = path.substr(head.size());
-    long nameMax = ::pathconf(head.empty() ? "." : head.c_str(), _PC_NAME_MAX);
-    if (nameMax <= 0) nameMax = NAME_MAX;
-    const std::size_t room = static_cast<std::size_t>(nameMax) > suffix.size() ? nameMax - suffix.size() : 0;
-    if (base.size() > room) base.resize(room);
-    return head + base + suffix;
-}
 
 }  // namespace
 
@@ -39,38 +20,18 @@ OutputFile::~OutputFile() {
 
 bool OutputFile::Open(const std::string& path, std::string& error) {
     path_ = path;
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        // A device or pipe (/dev/null, a FIFO) is written in place; renaming
-        // over it would replace the device.
-        stream_ = std::fopen(path.c_str(), "w");
-        if (!stream_) {
-            error = Reason(path, errno);
-            stream_ = stdout;
-            return false;
-        }
-        return true;
-    }
-
-    const std::string name = TemporaryPattern(path);
-    std::vector<char> pattern(name.begin(), name.end());
-    pattern.push_back('\0');
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) {
-        error = Reason(path, errno);
+    if (const int failed = file_.Open(path)) {
+        error = Reason(path, failed);
         return false;
     }
-    temporary_.assign(pattern.data());
-    // Give the file the mode a newly created one would have.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    stream_ = ::fdopen(fd, "w");
+    // The stream has a descriptor of its own, so closing it leaves the
+    // replacement's to commit.
+    const int fd = ::fcntl(file_.Descriptor(), F_DUPFD_CLOEXEC, 0);
+    stream_ = fd < 0 ? nullptr : ::fdopen(fd, "w");
     if (!stream_) {
         error = Reason(path, errno);
-        ::close(fd);
-        ::unlink(temporary_.c_str());
-        temporary_.clear();
+        if (fd >= 0) ::close(fd);
+        file_.Abandon();
         stream_ = stdout;
         return false;
     }
@@ -92,14 +53,14 @@ bool OutputFile::Close(bool complete, std::string& error) {
             if (complete) error = Reason(name, errno != 0 ? errno : EIO);
         }
         stream_ = stdout;
-    }
-    if (!temporary_.empty()) {
-        if (complete && ok && ::rename(temporary_.c_str(), path_.c_str()) != 0) {
-            ok = false;
-            error = Reason(path_, errno);
+        if (complete && ok) {
+            if (const int failed = file_.Commit()) {
+                ok = false;
+                error = Reason(path_, failed);
+            }
+        } else {
+            file_.Abandon();
         }
-        if (!(complete && ok)) ::unlink(temporary_.c_str());
-        temporary_.clear();
     }
     return complete && ok;
 }

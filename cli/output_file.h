@@ -3,11 +3,14 @@
 #include <cstdio>
 #include <string>
 
+#include "replace_file.h"
+
 namespace korpel::cli {
 
 // Where the listing goes: standard output, or a named file that is replaced
 // only once the listing is complete, so a failed run never leaves a
-// truncated listing under the name asked for.
+// truncated listing under the name asked for (see ReplacementFile: a link
+// stays a link, a device is written in place).
 class OutputFile {
 public:
     OutputFile() = default;  // standard output
@@ -26,8 +29,8 @@ public:
 
 private:
     std::FILE* stream_ = stdout;
-    std::string path_;       // the name asked for; empty for standard output
-    std::string temporary_;  // where the text grows until it is complete
+    std::string path_;  // the name asked for; empty for standard output
+    ReplacementFile file_;
 };
 
 }  // namespace korpel::cli

@@ -68,7 +68,7 @@ RenderOutcome Disassemble(const ProgramImage& image, const ListingOptions& optio
     if (!complete) {
         if (show)
             show({"Failed to Write the Listing!", "File Error",
-                  listingFile.Path() + ": " + std::strerror(error) + "; the listing is incomplete."});
+                  listingFile.Path() + ": " + std::strerror(error) + "; the listing is incomplete"});
         return RenderOutcome::Failed;
     }
     if (tooLarge) {

@@ -261,18 +261,13 @@ bool WriteListing(const ProgramImage& image, const ListingOptions& options, cons
 
 bool WriteListing(ProgramFile& file, std::string_view fileName, const ListingOptions& options,
                   const CommentSource& comments, ListingSink& sink, Notice& failure, ListingMap* map) {
-    if (options.Analysed()) {
-        std::vector<std::uint8_t> body(static_cast<std::size_t>(file.BodyLength()));
-        std::size_t filled = 0;
-        while (filled < body.size()) {
-            std::optional<std::size_t> n = file.ReadBody(body.data() + filled, body.size() - filled, failure);
-            if (!n) return false;
-            if (*n == 0) break;
-            filled += *n;
-        }
-        body.resize(filled);
-        const analysis::AnalysedProgram program = analysis::Analyse(body, file.LoadAddress(), AnalysisOptionsOf(options));
-        WriteAnalysedListing(program, body, fileName, options, comments, sink, map);
+    if (options.Analysed() || (map && !file.LengthKnown())) {
+        // The analysis sees the whole body; so does a map, which needs its
+        // length first.
+        ProgramImage image;
+        if (!ReadProgram(image, file, failure)) return false;
+        image.FileName = std::string(fileName);
+        WriteListing(image, options, comments, sink, map);
         return true;
     }
     if (map) {
@@ -285,20 +280,32 @@ bool WriteListing(ProgramFile& file, std::string_view fileName, const ListingOpt
     writer.WriteHeader(fileName, file.LoadAddress());
 
     // A window holds what is left of the last one (at most two bytes of an
-    // unfinished instruction) and the next block of the file.
+    // unfinished instruction) and the next block of the file. The body ends
+    // where its known length is reached, or, for a pipe, where a read finds
+    // nothing more.
     constexpr std::size_t kBlock = 64 * 1024;
     auto window = std::make_unique<std::uint8_t[]>(kBlock + 2);
     std::size_t kept = 0;
     std::int64_t left = file.BodyLength();
-    while (left > 0 || kept > 0) {
-        std::optional<std::size_t> n = file.ReadBody(window.get() + kept, kBlock, failure);
-        if (!n) {
-            writer.Finish();
-            return false;
+    bool ended = file.LengthKnown() && left == 0;
+    while (!ended || kept > 0) {
+        std::size_t n = 0;
+        if (!ended) {
+            const std::optional<std::size_t> got = file.ReadBody(window.get() + kept, kBlock, failure);
+            if (!got) {
+                writer.Finish();
+                return false;
+            }
+            n = *got;
+            if (file.LengthKnown()) {
+                left -= static_cast<std::int64_t>(n);
+                ended = left == 0;
+            } else {
+                ended = n < kBlock;  // a short read is the end of the input
+            }
         }
-        left -= static_cast<std::int64_t>(*n);
-        const std::size_t filled = kept + *n;
-        const std::size_t taken = writer.WriteItems({window.get(), filled}, left == 0);
+        const std::size_t filled = kept + n;
+        const std::size_t taken = writer.WriteItems({window.get(), filled}, ended);
         // The sink's error is the caller's to report; reading on is no use.
         if (writer.Stopped()) break;
         kept = filled - taken;

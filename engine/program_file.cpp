@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -34,68 +33,33 @@ ssize_t ReadSome(int fd, void* buffer, std::size_t count) {
     return n;
 }
 
-bool WriteAll(int fd, const unsigned char* data, std::size_t count) {
-    while (count > 0) {
-        const ssize_t n = ::write(fd, data, count);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        data += n;
-        count -= static_cast<std::size_t>(n);
-    }
-    return true;
+// Waits until a non-blocking pipe has something to read; false on failure.
+bool AwaitInput(int fd) {
+    pollfd wait{fd, POLLIN, 0};
+    return ::poll(&wait, 1, -1) >= 0 || errno == EINTR;
 }
 
-// A file of our own that no name leads to, so nothing is left behind
-// however the run ends.
-int UnnamedTemporaryFile(std::string& dir) {
-    const char* tmpdir = std::getenv("TMPDIR");
-    dir = tmpdir && *tmpdir ? tmpdir : "/tmp";
-    int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
-    // A file system without unnamed files: a named one, unlinked at once.
-    std::string name = dir + "/korpel-input-XXXXXX";
-    fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd >= 0) ::unlink(name.c_str());
-    return fd;
-}
-
-// Copies all of `from` into an unnamed temporary file and returns it,
-// rewound, with `size` set; or -1 with `reason` saying why not.
-int Spool(int from, std::int64_t& size, std::string& reason) {
-    std::string dir;
-    const int fd = UnnamedTemporaryFile(dir);
-    if (fd < 0) {
-        reason = "no temporary file for it can be made in " + dir + ": " + std::strerror(errno);
-        return -1;
-    }
-    std::vector<unsigned char> block(64 * 1024);
-    size = 0;
-    for (;;) {
-        const ssize_t n = ReadSome(from, block.data(), block.size());
+// Reads until `count` bytes arrived or the input ended; the number read, or
+// -1 with errno set.
+ssize_t ReadFully(int fd, void* buffer, std::size_t count) {
+    std::size_t got = 0;
+    while (got < count) {
+        const ssize_t n = ReadSome(fd, static_cast<unsigned char*>(buffer) + got, count - got);
         if (n == 0) break;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             // Whoever made the pipe left it non-blocking; wait for the writer.
-            pollfd wait{from, POLLIN, 0};
-            if (::poll(&wait, 1, -1) >= 0 || errno == EINTR) continue;
+            if (AwaitInput(fd)) continue;
         }
-        if (n < 0) {
-            reason = std::strerror(errno);
-            ::close(fd);
-            return -1;
-        }
-        if (!WriteAll(fd, block.data(), static_cast<std::size_t>(n))) {
-            reason = "it cannot be held in a temporary file in " + dir + ": " + std::strerror(errno);
-            ::close(fd);
-            return -1;
-        }
-        size += n;
+        if (n < 0) return -1;
+        got += static_cast<std::size_t>(n);
     }
-    if (::lseek(fd, 0, SEEK_SET) != 0) {
-        reason = std::strerror(errno);
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    return static_cast<ssize_t>(got);
+}
+
+ProgramFile::Identity IdentityOf(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return {};
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), true};
 }
 
 }  // namespace
@@ -153,59 +117,70 @@ std::optional<ProgramFile> ProgramFile::OpenStandardInput(Notice& failure) {
         failure = OpenFailure(name, S_ISDIR(info.st_mode) ? "it is a directory" : "it is not a regular file or a pipe");
         return std::nullopt;
     }
-    std::int64_t size = 0;
-    std::string reason;
-    const int fd = Spool(STDIN_FILENO, size, reason);
+    // Read as it comes: nothing of it is held beyond the listing's window.
+    const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
     if (fd < 0) {
-        failure = ReadFailure(name, reason);
+        failure = OpenFailure(name, std::strerror(errno));
         return std::nullopt;
     }
-    return Start(fd, name, size, failure);
+    return Start(fd, name, kUnknownLength, failure);
 }
 
 std::optional<ProgramFile> ProgramFile::Start(int fd, const std::string& path, std::int64_t size, Notice& failure) {
-    if (size < 2) {
+    if (size != kUnknownLength && size < 2) {
         failure = NoLoadAddress(path, size);
         ::close(fd);
         return std::nullopt;
     }
     unsigned char header[2];
-    std::size_t got = 0;
-    while (got < 2) {
-        ssize_t n = ReadSome(fd, header + got, 2 - got);
-        if (n < 0) {
-            failure = ReadFailure(path, std::strerror(errno));
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) {
-            failure = ReadFailure(path, "the file ended before its load address; it changed while being read");
-            ::close(fd);
-            return std::nullopt;
-        }
-        got += static_cast<std::size_t>(n);
+    const ssize_t got = ReadFully(fd, header, 2);
+    if (got < 0) {
+        failure = ReadFailure(path, std::strerror(errno));
+        ::close(fd);
+        return std::nullopt;
     }
-    return ProgramFile(fd, path, size, header[1] * 256 + header[0]);
+    if (got < 2) {
+        failure = size == kUnknownLength
+                      ? NoLoadAddress(path, got)
+                      : ReadFailure(path, "the file ended before its load address; it changed while being read");
+        ::close(fd);
+        return std::nullopt;
+    }
+    ProgramFile file(fd, path, size, header[1] * 256 + header[0]);
+    file.identity_ = IdentityOf(fd);
+    return file;
+}
+
+ProgramFile ProgramFile::FromMemory(std::string name, std::int32_t loadAddress, std::vector<std::uint8_t> body,
+                                    Identity from) {
+    ProgramFile file(-1, std::move(name), static_cast<std::int64_t>(body.size()) + 2, loadAddress);
+    file.memory_ = std::move(body);
+    file.identity_ = from;
+    return file;
 }
 
 namespace {
 
-bool SameInode(int fd, const struct stat& other) {
-    struct stat ours {};
-    return ::fstat(fd, &ours) == 0 && ours.st_dev == other.st_dev && ours.st_ino == other.st_ino;
+bool SameAs(const ProgramFile::Identity& ours, const struct stat& theirs) {
+    return ours.known && ours.device == static_cast<std::uint64_t>(theirs.st_dev) &&
+           ours.inode == static_cast<std::uint64_t>(theirs.st_ino);
 }
 
 }  // namespace
 
-bool ProgramFile::SameFileAs(int fd) const {
+bool SameFile(const ProgramFile::Identity& identity, int fd) {
     struct stat theirs {};
-    return ::fstat(fd, &theirs) == 0 && SameInode(fd_, theirs);
+    return ::fstat(fd, &theirs) == 0 && SameAs(identity, theirs);
 }
 
-bool ProgramFile::SameFileAs(const std::string& path) const {
+bool SameFile(const ProgramFile::Identity& identity, const std::string& path) {
     struct stat theirs {};
-    return ::stat(path.c_str(), &theirs) == 0 && SameInode(fd_, theirs);
+    return ::stat(path.c_str(), &theirs) == 0 && SameAs(identity, theirs);
 }
+
+bool ProgramFile::SameFileAs(int fd) const { return SameFile(identity_, fd); }
+
+bool ProgramFile::SameFileAs(const std::string& path) const { return SameFile(identity_, path); }
 
 ProgramFile::ProgramFile(int fd, std::string path, std::int64_t fileSize, std::int32_t loadAddress)
     : fd_(fd), path_(std::move(path)), fileSize_(fileSize), loadAddress_(loadAddress) {}
@@ -215,32 +190,37 @@ ProgramFile::ProgramFile(ProgramFile&& other) noexcept
       path_(std::move(other.path_)),
       fileSize_(other.fileSize_),
       loadAddress_(other.loadAddress_),
-      bodyRead_(other.bodyRead_) {}
+      bodyRead_(other.bodyRead_),
+      identity_(other.identity_),
+      memory_(std::move(other.memory_)) {}
 
 ProgramFile::~ProgramFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
 std::optional<std::size_t> ProgramFile::ReadBody(std::uint8_t* buffer, std::size_t capacity, Notice& failure) {
-    const std::int64_t left = BodyLength() - bodyRead_;
     std::size_t wanted = capacity;
-    if (static_cast<std::uint64_t>(left) < wanted) wanted = static_cast<std::size_t>(left);
-    std::size_t got = 0;
-    while (got < wanted) {
-        ssize_t n = ReadSome(fd_, buffer + got, wanted - got);
-        if (n < 0) {
-            failure = ReadFailure(path_, std::strerror(errno));
-            return std::nullopt;
-        }
-        if (n == 0) {
-            failure = ReadFailure(path_, "the file yielded " + std::to_string(2 + bodyRead_ + got) + " of its " +
-                                             std::to_string(fileSize_) +
-                                             " bytes; it changed while being read");
-            return std::nullopt;
-        }
-        got += static_cast<std::size_t>(n);
+    if (LengthKnown()) {
+        const std::int64_t left = BodyLength() - bodyRead_;
+        if (static_cast<std::uint64_t>(left) < wanted) wanted = static_cast<std::size_t>(left);
     }
-    bodyRead_ += static_cast<std::int64_t>(got);
+    if (fd_ < 0) {
+        if (wanted > 0) std::memcpy(buffer, memory_.data() + bodyRead_, wanted);
+        bodyRead_ += static_cast<std::int64_t>(wanted);
+        return wanted;
+    }
+    const ssize_t n = ReadFully(fd_, buffer, wanted);
+    if (n < 0) {
+        failure = ReadFailure(path_, std::strerror(errno));
+        return std::nullopt;
+    }
+    const auto got = static_cast<std::size_t>(n);
+    if (got < wanted && LengthKnown()) {
+        failure = ReadFailure(path_, "the file yielded " + std::to_string(2 + bodyRead_ + n) + " of its " +
+                                         std::to_string(fileSize_) + " bytes; it changed while being read");
+        return std::nullopt;
+    }
+    bodyRead_ += n;
     return got;
 }
 

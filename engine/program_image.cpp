@@ -14,42 +14,65 @@ void ProgramImage::Release() {
     Body.reset();
 }
 
-bool LoadProgram(ProgramImage& image, const std::string& fileName, const ShowNotice& show) {
-    auto fail = [&](const Notice& notice) {
-        if (show) show(notice);
-        return false;
-    };
+namespace {
 
-    Notice failure;
-    std::optional<ProgramFile> file = ProgramFile::Open(fileName, failure);
-    if (!file) return fail(failure);
+Notice TooLarge(const std::string& name, const std::string& length) {
+    return {"Out of Memory!", "File Error",
+            name + ": its body of " + length + " bytes cannot be held in memory, so the file was not loaded"};
+}
 
+}  // namespace
+
+bool ReadProgram(ProgramImage& image, ProgramFile& file, Notice& failure) {
     // The new body is read in full before the old one goes, so a failure at
     // any point leaves the loaded program as it was.
-    const std::int64_t length = file->BodyLength();
     std::vector<std::uint8_t> body;
+    const std::int64_t length = file.BodyLength();
     try {
-        if (static_cast<std::uint64_t>(length) > std::numeric_limits<std::size_t>::max() ||
-            static_cast<std::uint64_t>(length) > body.max_size())
-            throw std::bad_alloc();
-        body.resize(static_cast<std::size_t>(length));
+        if (file.LengthKnown()) {
+            if (static_cast<std::uint64_t>(length) > std::numeric_limits<std::size_t>::max() ||
+                static_cast<std::uint64_t>(length) > body.max_size())
+                throw std::bad_alloc();
+            body.resize(static_cast<std::size_t>(length));
+            std::size_t done = 0;
+            while (done < body.size()) {
+                std::optional<std::size_t> n = file.ReadBody(body.data() + done, body.size() - done, failure);
+                if (!n) return false;
+                if (*n == 0) break;
+                done += *n;
+            }
+        } else {
+            // A pipe: grown a block at a time until it ends.
+            constexpr std::size_t kBlock = 64 * 1024;
+            for (;;) {
+                const std::size_t done = body.size();
+                body.resize(done + kBlock);
+                std::optional<std::size_t> n = file.ReadBody(body.data() + done, kBlock, failure);
+                if (!n) return false;
+                body.resize(done + *n);
+                if (*n == 0) break;
+            }
+        }
     } catch (const std::bad_alloc&) {
-        return fail({"Out of Memory!", "File Error",
-                     fileName + ": its body of " + std::to_string(length) +
-                         " bytes cannot be held in memory, so the file was not loaded"});
+        failure = TooLarge(file.Name(), file.LengthKnown() ? std::to_string(length) : "more than " +
+                                                                                    std::to_string(body.size()));
+        return false;
     }
 
-    std::size_t done = 0;
-    while (done < body.size()) {
-        std::optional<std::size_t> n = file->ReadBody(body.data() + done, body.size() - done, failure);
-        if (!n) return fail(failure);
-        done += *n;
-    }
-
-    image.FileName = fileName;
-    image.FileSize = file->FileSize();
-    image.LoadAddress = file->LoadAddress();
+    image.FileName = file.Name();
+    image.FileSize = static_cast<std::int64_t>(body.size()) + 2;
+    image.LoadAddress = file.LoadAddress();
     image.Body = std::move(body);
+    return true;
+}
+
+bool LoadProgram(ProgramImage& image, const std::string& fileName, const ShowNotice& show) {
+    Notice failure;
+    std::optional<ProgramFile> file = ProgramFile::Open(fileName, failure);
+    if (!file || !ReadProgram(image, *file, failure)) {
+        if (show) show(failure);
+        return false;
+    }
     return true;
 }
 

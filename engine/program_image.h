@@ -9,6 +9,8 @@
 
 namespace korpel {
 
+class ProgramFile;
+
 // The one loaded program: load address from the two header bytes, then the
 // body. It counts as loaded once Body exists, even when the body is empty.
 struct ProgramImage {
@@ -26,6 +28,11 @@ struct ProgramImage {
 // Reads `fileName` into `image`. On failure the reason has been shown through
 // `show` and `image` is exactly as it was.
 bool LoadProgram(ProgramImage& image, const std::string& fileName, const ShowNotice& show);
+
+// Reads the rest of `file`, its body, into `image`, which takes the file's
+// name. On failure returns false with `failure` filled and `image` exactly
+// as it was.
+bool ReadProgram(ProgramImage& image, ProgramFile& file, Notice& failure);
 
 // Loads a program whose bytes were read already (a file from a disk image),
 // with the same checks as LoadProgram; `fileName` is what the listing's

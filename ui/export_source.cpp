@@ -1,15 +1,12 @@
 #include "export_source.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
 #include "exceptions.h"
 #include "export/dialects.h"
 #include "export/program_source.h"
+#include "replace_file.h"
 
 namespace korpel::ui {
 
@@ -17,30 +14,6 @@ namespace {
 
 using classlib::EFCreateError;
 using classlib::EWriteError;
-
-// Writes `text` completely to `fd`; 0 or the errno of the failure.
-int WriteAll(int fd, const std::string& text) {
-    for (std::size_t done = 0; done < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return ::fsync(fd) == 0 ? 0 : errno;
-}
-
-// A new file beside `path` with the permissions a created file would get.
-int CreateBeside(const std::string& path, std::string& temporary) {
-    temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return -1;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    return fd;
-}
 
 }  // namespace
 
@@ -78,16 +51,16 @@ void ExportSource(const korpel::ProgramImage& image, const korpel::ListingOption
         throw classlib::Exception("Cannot write " + image.FileName + " as " + std::string(dialect.name) + " source",
                                   why);
 
-    std::string temporary;
-    const int fd = CreateBeside(path, temporary);
-    if (fd < 0) throw EFCreateError(path, std::strerror(errno));
-    int error = WriteAll(fd, text.text);
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-    if (error != 0) {
-        ::unlink(temporary.c_str());
-        throw EWriteError(path, std::strerror(error));
+    ReplacementFile file;
+    if (const int error = file.Open(path)) throw EFCreateError(path, std::strerror(error));
+    int error = file.Write(text.text);
+    const bool kept = !file.InPlace();
+    if (error == 0) {
+        error = file.Commit();
+    } else {
+        file.Abandon();
     }
+    if (error != 0) throw EWriteError(path, std::strerror(error), kept);
 }
 
 }  // namespace korpel::ui

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -12,24 +11,21 @@
 namespace korpel::ui {
 
 FindBar::FindBar(QWidget* parent)
-    : QWidget(parent), edit_(new QLineEdit(this)), matchCase_(new QCheckBox(QStringLiteral("Match &case"), this)) {
+    : ClosablePanel(parent), edit_(new QLineEdit(this)), matchCase_(new QCheckBox(QStringLiteral("Match &case"), this)) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 2, 0, 2);
     auto* label = new QLabel(QStringLiteral("Find:"), this);
     label->setBuddy(edit_);
     edit_->setObjectName(QStringLiteral("findText"));
     edit_->setClearButtonEnabled(true);
-    edit_->installEventFilter(this);
+    WatchKeys(edit_);
     auto* next = new QToolButton(this);
     next->setText(QStringLiteral("Next"));
     next->setToolTip(QStringLiteral("Find Next (F3)"));
     auto* previous = new QToolButton(this);
     previous->setText(QStringLiteral("Previous"));
     previous->setToolTip(QStringLiteral("Find Previous (Shift+F3)"));
-    auto* close = new QToolButton(this);
-    close->setText(QStringLiteral("\u00D7"));
-    close->setToolTip(QStringLiteral("Close (Esc)"));
-    close->setAutoRaise(true);
+    QToolButton* close = MakeCloseButton();
     layout->addWidget(label);
     layout->addWidget(edit_, 1);
     layout->addWidget(next);
@@ -38,7 +34,6 @@ FindBar::FindBar(QWidget* parent)
     layout->addWidget(close);
     connect(next, &QToolButton::clicked, this, [this] { Find(true); });
     connect(previous, &QToolButton::clicked, this, [this] { Find(false); });
-    connect(close, &QToolButton::clicked, this, [this] { Close(); });
     hide();
 }
 
@@ -46,11 +41,6 @@ void FindBar::Open() {
     show();
     edit_->setFocus(Qt::ShortcutFocusReason);
     edit_->selectAll();
-}
-
-void FindBar::Close() {
-    hide();
-    if (onClosed) onClosed();
 }
 
 std::string FindBar::Text() const { return edit_->text().toStdString(); }
@@ -67,19 +57,6 @@ void FindBar::Find(bool forward) {
     });
 }
 
-bool FindBar::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == edit_ && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            Find(!(key->modifiers() & Qt::ShiftModifier));
-            return true;
-        }
-        if (key->key() == Qt::Key_Escape) {
-            Close();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
+void FindBar::OnReturn(Qt::KeyboardModifiers modifiers) { Find(!(modifiers & Qt::ShiftModifier)); }
 
 }  // namespace korpel::ui

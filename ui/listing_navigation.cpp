@@ -232,6 +232,7 @@ ListingNavigation::~ListingNavigation() = default;
 void ListingNavigation::Rendered(korpel::RenderOutcome outcome, const std::string& fileName) {
     lexer_->SetColumns(ListingOptions.ShowAddresses != 0, ListingOptions.ShowRawBytes != 0);
     navigator_.Rendered(outcome, fileName);
+    ApplyColours();
     if (!references_->isHidden()) references_->Close();
 }
 
@@ -255,7 +256,8 @@ void ListingNavigation::LayOutBelowView() {
 
 void ListingNavigation::ApplyColours() {
     QsciScintilla* view = form_.RichEdit1->Editor();
-    if (!SyntaxColours1->Checked()) {
+    // The banner, or whatever the view holds before a listing, is no listing.
+    if (!SyntaxColours1->Checked() || !navigator_.Mapped()) {
         if (view->lexer()) view->setLexer(nullptr);
         return;
     }
@@ -334,7 +336,7 @@ void ListingNavigation::OpenRecentFile(const std::string& path) {
         recent_.Remove(path);
         RebuildRecent();
         ShowNoticeBox({"File Not Found", "Open Recent",
-                       path + " no longer exists; it was taken off the list of recent files."});
+                       path + ": it no longer exists, so it was taken off the list of recent files"});
         return;
     }
     OpenProgramFile(form_, path, OpenAs::Named);

@@ -36,6 +36,8 @@ public:
     korpel::ListingMap& NextMap() { return next_; }
     void Rendered(korpel::RenderOutcome outcome, const std::string& fileName);
     const korpel::ListingMap& Map() const { return map_; }
+    // Whether the view shows a listing (and not the banner or nothing).
+    bool Mapped() const { return mapped_; }
 
     // "Go to Address...": asks, then goes.
     void AskAndGoToAddress();

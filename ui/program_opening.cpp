@@ -39,7 +39,7 @@ bool OpenChosenFile(const std::string& path, korpel::ProgramImage& program, std:
     std::optional<OpenedImage> image = OpenShowingWarnings(path);
     if (!image) return false;
     if (image->directory.entries.empty()) {
-        ShowNoticeBox({"File Not Found!", "File Error", path + ": its directory holds no files."});
+        ShowNoticeBox({"File Not Found!", "File Error", path + ": its directory holds no files"});
         return false;
     }
     const DirectoryEntry* entry = ChooseImageEntry(*image);

@@ -1,7 +1,6 @@
 #include "references_panel.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QToolButton>
@@ -12,15 +11,12 @@
 namespace korpel::ui {
 
 ReferencesPanel::ReferencesPanel(QWidget* parent)
-    : QWidget(parent), title_(new QLabel(this)), list_(new QListWidget(this)) {
+    : ClosablePanel(parent), title_(new QLabel(this)), list_(new QListWidget(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 2, 0, 0);
     layout->setSpacing(2);
     auto* top = new QHBoxLayout();
-    auto* close = new QToolButton(this);
-    close->setText(QStringLiteral("\u00D7"));
-    close->setToolTip(QStringLiteral("Close (Esc)"));
-    close->setAutoRaise(true);
+    QToolButton* close = MakeCloseButton();
     top->addWidget(title_, 1);
     top->addWidget(close);
     layout->addLayout(top);
@@ -28,9 +24,8 @@ ReferencesPanel::ReferencesPanel(QWidget* parent)
     title_->setTextFormat(Qt::PlainText);
     list_->setObjectName(QStringLiteral("references"));
     list_->setUniformItemSizes(true);
-    list_->installEventFilter(this);
+    WatchKeys(list_);
     connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) { Choose(list_->row(item)); });
-    connect(close, &QToolButton::clicked, this, [this] { Close(); });
     hide();
 }
 
@@ -47,11 +42,6 @@ void ReferencesPanel::Show(const std::string& title,
     list_->setFocus(Qt::OtherFocusReason);
 }
 
-void ReferencesPanel::Close() {
-    hide();
-    if (onClosed) onClosed();
-}
-
 std::string ReferencesPanel::Title() const { return title_->text().toStdString(); }
 
 void ReferencesPanel::Choose(int row) {
@@ -63,19 +53,6 @@ void ReferencesPanel::Choose(int row) {
     });
 }
 
-bool ReferencesPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == list_ && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            Choose(list_->currentRow());
-            return true;
-        }
-        if (key->key() == Qt::Key_Escape) {
-            Close();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
+void ReferencesPanel::OnReturn(Qt::KeyboardModifiers) { Choose(list_->currentRow()); }
 
 }  // namespace korpel::ui

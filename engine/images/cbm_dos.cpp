@@ -30,31 +30,81 @@ DirectoryEntry ParseEntry(std::span<const std::uint8_t> raw) {
     entry.type = code <= 5 ? static_cast<FileType>(code) : FileType::Unknown;
     entry.closed = (type & 0x80) != 0;
     entry.locked = (type & 0x40) != 0;
-    std::copy_n(raw.begin() + kEntryName, 16, entry.name.begin());
-    const auto pad = std::find(entry.name.begin(), entry.name.end(), kNamePadding);
-    entry.nameLength = static_cast<int>(pad - entry.name.begin());
-    entry.readable = ReadableName({entry.name.data(), static_cast<std::size_t>(entry.nameLength)});
+    const auto name = raw.subspan(kEntryName, 16);
+    SetEntryName(entry, name, static_cast<std::size_t>(std::find(name.begin(), name.end(), kNamePadding) - name.begin()));
     entry.blocks = raw[kEntryBlocks] + 256 * raw[kEntryBlocks + 1];
     entry.first = raw[kEntryTrack];
     entry.second = raw[kEntrySector];
     return entry;
 }
 
+// The header and BAM sectors, marked.
+std::vector<bool> SystemSectors(const DiskSectors& disk) {
+    std::vector<bool> marked(static_cast<std::size_t>(disk.Count()), false);
+    for (const auto& [t, s] : disk.Layout().systemSectors)
+        if (auto index = disk.Index(t, s)) marked[static_cast<std::size_t>(*index)] = true;
+    return marked;
+}
+
+// The index of a chain's first sector; nothing, with `error` naming the
+// place and the reason, when it is off the disk or marked. `begins` comes
+// before the place, `offDisk` or `isMarked` after it.
+std::optional<std::size_t> FirstSector(const DiskSectors& disk, int track, int sector, const std::vector<bool>& marked,
+                                       const std::string& begins, const char* offDisk, const char* isMarked,
+                                       std::string& error) {
+    const std::optional<int> index = disk.Index(track, sector);
+    if (!index) {
+        error = begins + Place(track, sector) + offDisk;
+        return std::nullopt;
+    }
+    if (marked[static_cast<std::size_t>(*index)]) {
+        error = begins + Place(track, sector) + isMarked;
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(*index);
+}
+
+// Walks the directory chain from `track`/`sector`, marking each sector in
+// `seen` and handing its bytes to `visit`. A first sector off the disk or
+// already seen is an error; a later link off the disk or to a sector seen
+// ends the walk with a warning.
+template <typename Visit>
+bool WalkDirectory(const DiskSectors& disk, int track, int sector, std::vector<bool>& seen, Visit visit,
+                   std::vector<std::string>& warnings, std::string& error) {
+    std::optional<std::size_t> index = FirstSector(disk, track, sector, seen, "the directory begins at ",
+                                                   ", which is not on the disk",
+                                                   ", which holds the disk's header or BAM", error);
+    if (!index) return false;
+    for (;;) {
+        seen[*index] = true;
+        auto data = disk.At(track, sector);
+        visit(data);
+        if (data[0] == 0) return true;
+        const std::string from = "the directory sector at " + Place(track, sector);
+        track = data[0];
+        sector = data[1];
+        const std::optional<int> next = disk.Index(track, sector);
+        if (!next) {
+            warnings.push_back(from + " links to " + Place(track, sector) +
+                               ", which is not on the disk; the directory is shown up to there");
+            return true;
+        }
+        if (seen[static_cast<std::size_t>(*next)]) {
+            warnings.push_back(from + " links back to " + Place(track, sector) +
+                               ", so the directory chain loops; the directory is shown up to there");
+            return true;
+        }
+        index = static_cast<std::size_t>(*next);
+    }
+}
+
 // The sectors no file may use: header, BAM and the directory chain as far
 // as it makes sense.
 std::vector<bool> ReservedSectors(const DiskSectors& disk, int track, int sector) {
-    std::vector<bool> reserved(static_cast<std::size_t>(disk.Count()), false);
-    for (const auto& [t, s] : disk.Layout().systemSectors)
-        if (auto index = disk.Index(t, s)) reserved[static_cast<std::size_t>(*index)] = true;
-    std::optional<int> index = disk.Index(track, sector);
-    while (index && !reserved[static_cast<std::size_t>(*index)]) {
-        reserved[static_cast<std::size_t>(*index)] = true;
-        auto data = disk.At(track, sector);
-        if (data[0] == 0) break;
-        track = data[0];
-        sector = data[1];
-        index = disk.Index(track, sector);
-    }
+    std::vector<bool> reserved = SystemSectors(disk);
+    std::vector<std::string> warnings;
+    std::string error;
+    WalkDirectory(disk, track, sector, reserved, [](std::span<const std::uint8_t, 256>) {}, warnings, error);
     return reserved;
 }
 
@@ -97,42 +147,14 @@ std::string Place(int track, int sector) {
 
 bool ReadDosDirectory(const DiskSectors& disk, int track, int sector, ImageDirectory& directory,
                       std::string& error) {
-    std::vector<bool> seen(static_cast<std::size_t>(disk.Count()), false);
-    for (const auto& [t, s] : disk.Layout().systemSectors)
-        if (auto index = disk.Index(t, s)) seen[static_cast<std::size_t>(*index)] = true;
-
-    std::optional<int> index = disk.Index(track, sector);
-    if (!index) {
-        error = "the directory begins at " + Place(track, sector) + ", which is not on the disk";
-        return false;
-    }
-    if (seen[static_cast<std::size_t>(*index)]) {
-        error = "the directory begins at " + Place(track, sector) + ", which holds the disk's header or BAM";
-        return false;
-    }
-    for (;;) {
-        seen[static_cast<std::size_t>(*index)] = true;
-        auto data = disk.At(track, sector);
+    std::vector<bool> seen = SystemSectors(disk);
+    const auto entries = [&](std::span<const std::uint8_t, 256> data) {
         for (std::size_t at = 0; at < kSectorSize; at += kEntrySize) {
             auto raw = data.subspan(at, kEntrySize);
             if (raw[kEntryType] != 0) directory.entries.push_back(ParseEntry(raw));
         }
-        if (data[0] == 0) return true;
-        const std::string from = "the directory sector at " + Place(track, sector);
-        track = data[0];
-        sector = data[1];
-        index = disk.Index(track, sector);
-        if (!index) {
-            directory.warnings.push_back(from + " links to " + Place(track, sector) +
-                                         ", which is not on the disk; the directory is shown up to there");
-            return true;
-        }
-        if (seen[static_cast<std::size_t>(*index)]) {
-            directory.warnings.push_back(from + " links back to " + Place(track, sector) +
-                                         ", so the directory chain loops; the directory is shown up to there");
-            return true;
-        }
-    }
+    };
+    return WalkDirectory(disk, track, sector, seen, entries, directory.warnings, error);
 }
 
 bool ReadDosFile(const DiskSectors& disk, int dirTrack, int dirSector, const DirectoryEntry& entry,
@@ -145,20 +167,14 @@ bool ReadDosFile(const DiskSectors& disk, int dirTrack, int dirSector, const Dir
     std::vector<bool> seen(reserved.size(), false);
     int track = static_cast<int>(entry.first);
     int sector = static_cast<int>(entry.second);
-    std::optional<int> index = disk.Index(track, sector);
-    if (!index) {
-        error = "its first block, " + Place(track, sector) + ", is not on the disk";
-        return false;
-    }
-    if (reserved[static_cast<std::size_t>(*index)]) {
-        error = "its first block, " + Place(track, sector) + ", holds the directory or the BAM";
-        return false;
-    }
+    std::optional<std::size_t> index = FirstSector(disk, track, sector, reserved, "its first block, ",
+                                                   ", is not on the disk", ", holds the directory or the BAM", error);
+    if (!index) return false;
     file.bytes.clear();
     file.bytes.reserve(static_cast<std::size_t>(std::min(entry.blocks, disk.Count())) * 254);
     int blocks = 0;
     for (;;) {
-        seen[static_cast<std::size_t>(*index)] = true;
+        seen[*index] = true;
         ++blocks;
         auto data = disk.At(track, sector);
         const std::string here = "block " + std::to_string(blocks) + ", at " + Place(track, sector);
@@ -176,22 +192,23 @@ bool ReadDosFile(const DiskSectors& disk, int dirTrack, int dirSector, const Dir
         file.bytes.insert(file.bytes.end(), data.begin() + 2, data.end());
         const int nextTrack = data[0];
         const int nextSector = data[1];
-        index = disk.Index(nextTrack, nextSector);
+        const std::optional<int> next = disk.Index(nextTrack, nextSector);
         const std::string stop = "; the file is read up to there";
-        if (!index) {
+        if (!next) {
             file.warning = here + ", links to " + Place(nextTrack, nextSector) + ", which is not on the disk" + stop;
             return true;
         }
-        if (reserved[static_cast<std::size_t>(*index)]) {
+        if (reserved[static_cast<std::size_t>(*next)]) {
             file.warning = here + ", links to " + Place(nextTrack, nextSector) +
                            ", which holds the directory or the BAM" + stop;
             return true;
         }
-        if (seen[static_cast<std::size_t>(*index)]) {
+        if (seen[static_cast<std::size_t>(*next)]) {
             file.warning = here + ", links back to " + Place(nextTrack, nextSector) +
                            ", so the sector chain loops" + stop;
             return true;
         }
+        index = static_cast<std::size_t>(*next);
         track = nextTrack;
         sector = nextSector;
     }

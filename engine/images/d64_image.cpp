@@ -1,10 +1,9 @@
 // D64: an image of a 1541 disk, 35 or 40 tracks, with or without the error
 // byte of every sector at the end (those are not needed to read it).
-#include <algorithm>
 #include <array>
 #include <bit>
 
-#include "cbm_dos.h"
+#include "dos_disk_format.h"
 #include "dos_header.h"
 
 namespace korpel::images {
@@ -39,9 +38,7 @@ int TracksOf(std::size_t size) { return size >= 196608 ? 40 : 35; }
 
 DiskLayout LayoutOf(ImageBytes image) { return {kZones, TracksOf(image.size()), {{kDirectoryTrack, 0}}}; }
 
-bool Recognises(ImageBytes image) {
-    return std::find(kSizes.begin(), kSizes.end(), image.size()) != kSizes.end();
-}
+bool Recognises(ImageBytes image) { return HasOneOfSizes(image, kSizes); }
 
 // A 40-track extension counts only when each of its five entries is a free
 // count that agrees with its bitmap; a disk formatted for 35 tracks leaves
@@ -57,16 +54,10 @@ std::optional<int> ExtensionFree(std::span<const std::uint8_t, 256> bam, std::si
     return free;
 }
 
-bool ReadDirectory(ImageBytes image, std::string_view, ImageDirectory& directory, std::string& error) {
-    const DiskLayout layout = LayoutOf(image);
-    const DiskSectors disk(image, layout);
+int BlocksFree(const DiskSectors& disk) {
     auto bam = disk.At(kDirectoryTrack, 0);
-    directory.format = "D64";
-    ReadDiskHeader(bam, kDiskName, kDiskId, directory);
-    int free = 0;
-    for (int track = 1; track <= 35; ++track)
-        if (track != kDirectoryTrack) free += bam[kBamTracks + 4 * static_cast<std::size_t>(track - 1)];
-    if (layout.tracks == 40) {
+    int free = AddFreeCounts(bam, kBamTracks, 4, 1, 35, kDirectoryTrack);
+    if (disk.Tracks() == 40) {
         // Zeros fit either extension, so the first that counts free blocks.
         for (std::size_t at : {kSpeedDosTracks, kDolphinDosTracks}) {
             const std::optional<int> extra = ExtensionFree(bam, at);
@@ -76,19 +67,14 @@ bool ReadDirectory(ImageBytes image, std::string_view, ImageDirectory& directory
             }
         }
     }
-    directory.blocksFree = free;
-    return ReadDosDirectory(disk, bam[0], bam[1], directory, error);
+    return free;
 }
 
-bool ReadFile(ImageBytes image, const DirectoryEntry& entry, FileContents& file, std::string& error) {
-    const DiskLayout layout = LayoutOf(image);
-    const DiskSectors disk(image, layout);
-    auto bam = disk.At(kDirectoryTrack, 0);
-    return ReadDosFile(disk, bam[0], bam[1], entry, file, error);
-}
+constexpr DosDiskFormat kDisk{"D64", kDirectoryTrack, kDiskName, kDiskId, LayoutOf, BlocksFree};
 
 }  // namespace
 
-extern const ImageFormat kD64Format{"D64", kSizes, "*.d64", Recognises, ReadDirectory, ReadFile};
+extern const ImageFormat kD64Format{"D64", kSizes, "*.d64", Recognises, ReadDirectoryOf<kDisk>,
+                                    ReadFileOf<kDisk>};
 
 }  // namespace korpel::images

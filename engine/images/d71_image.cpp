@@ -1,10 +1,9 @@
 // D71: an image of a double-sided 1571 disk, two sides of 35 tracks, with or
 // without the error bytes at the end.
-#include <algorithm>
 #include <array>
 #include <bit>
 
-#include "cbm_dos.h"
+#include "dos_disk_format.h"
 #include "dos_header.h"
 
 namespace korpel::images {
@@ -39,21 +38,12 @@ constexpr std::size_t kDiskId = 0xA2;
 // 1366 sectors, optionally followed by one error byte per sector.
 constexpr std::array<std::size_t, 2> kSizes{349696, 351062};
 
-DiskLayout Layout() { return {kZones, 70, {{kDirectoryTrack, 0}, {kSecondBamTrack, 0}}}; }
+DiskLayout LayoutOf(ImageBytes) { return {kZones, 70, {{kDirectoryTrack, 0}, {kSecondBamTrack, 0}}}; }
 
-bool Recognises(ImageBytes image) {
-    return std::find(kSizes.begin(), kSizes.end(), image.size()) != kSizes.end();
-}
+bool Recognises(ImageBytes image) { return HasOneOfSizes(image, kSizes); }
 
-bool ReadDirectory(ImageBytes image, std::string_view, ImageDirectory& directory, std::string& error) {
-    const DiskLayout layout = Layout();
-    const DiskSectors disk(image, layout);
-    auto bam = disk.At(kDirectoryTrack, 0);
-    directory.format = "D71";
-    ReadDiskHeader(bam, kDiskName, kDiskId, directory);
-    int free = 0;
-    for (int track = 1; track <= 35; ++track)
-        if (track != kDirectoryTrack) free += bam[kBamTracks + 4 * static_cast<std::size_t>(track - 1)];
+int BlocksFree(const DiskSectors& disk) {
+    int free = AddFreeCounts(disk.At(kDirectoryTrack, 0), kBamTracks, 4, 1, 35, kDirectoryTrack);
     auto sideOne = disk.At(kSecondBamTrack, 0);
     for (int track = 36; track <= 70; ++track) {
         if (track == kSecondBamTrack) continue;
@@ -61,19 +51,14 @@ bool ReadDirectory(ImageBytes image, std::string_view, ImageDirectory& directory
         const unsigned bits = sideOne[at] | (sideOne[at + 1] << 8) | (sideOne[at + 2] << 16);
         free += std::popcount(bits & ((1u << disk.SectorsOn(track)) - 1));
     }
-    directory.blocksFree = free;
-    return ReadDosDirectory(disk, bam[0], bam[1], directory, error);
+    return free;
 }
 
-bool ReadFile(ImageBytes image, const DirectoryEntry& entry, FileContents& file, std::string& error) {
-    const DiskLayout layout = Layout();
-    const DiskSectors disk(image, layout);
-    auto bam = disk.At(kDirectoryTrack, 0);
-    return ReadDosFile(disk, bam[0], bam[1], entry, file, error);
-}
+constexpr DosDiskFormat kDisk{"D71", kDirectoryTrack, kDiskName, kDiskId, LayoutOf, BlocksFree};
 
 }  // namespace
 
-extern const ImageFormat kD71Format{"D71", kSizes, "*.d71", Recognises, ReadDirectory, ReadFile};
+extern const ImageFormat kD71Format{"D71", kSizes, "*.d71", Recognises, ReadDirectoryOf<kDisk>,
+                                    ReadFileOf<kDisk>};
 
 }  // namespace korpel::images

@@ -1,9 +1,8 @@
 // D81: an image of a 1581 disk, 80 tracks of 40 sectors, with or without the
 // error bytes at the end.
-#include <algorithm>
 #include <array>
 
-#include "cbm_dos.h"
+#include "dos_disk_format.h"
 #include "dos_header.h"
 
 namespace korpel::images {
@@ -24,37 +23,20 @@ constexpr std::size_t kBamTracks = 0x10;
 // 3200 sectors, optionally followed by one error byte per sector.
 constexpr std::array<std::size_t, 2> kSizes{819200, 822400};
 
-DiskLayout Layout() { return {kZones, 80, {{kHeaderTrack, 0}, {kHeaderTrack, 1}, {kHeaderTrack, 2}}}; }
+DiskLayout LayoutOf(ImageBytes) { return {kZones, 80, {{kHeaderTrack, 0}, {kHeaderTrack, 1}, {kHeaderTrack, 2}}}; }
 
-bool Recognises(ImageBytes image) {
-    return std::find(kSizes.begin(), kSizes.end(), image.size()) != kSizes.end();
+bool Recognises(ImageBytes image) { return HasOneOfSizes(image, kSizes); }
+
+int BlocksFree(const DiskSectors& disk) {
+    return AddFreeCounts(disk.At(kHeaderTrack, 1), kBamTracks, 6, 1, 40, kHeaderTrack) +
+           AddFreeCounts(disk.At(kHeaderTrack, 2), kBamTracks, 6, 41, 80, kHeaderTrack);
 }
 
-bool ReadDirectory(ImageBytes image, std::string_view, ImageDirectory& directory, std::string& error) {
-    const DiskLayout layout = Layout();
-    const DiskSectors disk(image, layout);
-    auto header = disk.At(kHeaderTrack, 0);
-    directory.format = "D81";
-    ReadDiskHeader(header, kDiskName, kDiskId, directory);
-    int free = 0;
-    for (int track = 1; track <= 80; ++track) {
-        if (track == kHeaderTrack) continue;
-        auto bam = disk.At(kHeaderTrack, track <= 40 ? 1 : 2);
-        free += bam[kBamTracks + 6 * static_cast<std::size_t>((track - 1) % 40)];
-    }
-    directory.blocksFree = free;
-    return ReadDosDirectory(disk, header[0], header[1], directory, error);
-}
-
-bool ReadFile(ImageBytes image, const DirectoryEntry& entry, FileContents& file, std::string& error) {
-    const DiskLayout layout = Layout();
-    const DiskSectors disk(image, layout);
-    auto header = disk.At(kHeaderTrack, 0);
-    return ReadDosFile(disk, header[0], header[1], entry, file, error);
-}
+constexpr DosDiskFormat kDisk{"D81", kHeaderTrack, kDiskName, kDiskId, LayoutOf, BlocksFree};
 
 }  // namespace
 
-extern const ImageFormat kD81Format{"D81", kSizes, "*.d81", Recognises, ReadDirectory, ReadFile};
+extern const ImageFormat kD81Format{"D81", kSizes, "*.d81", Recognises, ReadDirectoryOf<kDisk>,
+                                    ReadFileOf<kDisk>};
 
 }  // namespace korpel::images

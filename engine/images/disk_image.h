@@ -76,6 +76,9 @@ struct ImageFormat {
     bool (*ReadFile)(ImageBytes image, const DirectoryEntry& entry, FileContents& file, std::string& error);
 };
 
+// True when the image has one of `sizes`, for a format known by its sizes.
+bool HasOneOfSizes(ImageBytes image, std::span<const std::size_t> sizes);
+
 // Every format, in the order they are tried.
 std::span<const ImageFormat* const> ImageFormats();
 

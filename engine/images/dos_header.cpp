@@ -16,4 +16,12 @@ void ReadDiskHeader(std::span<const std::uint8_t, 256> header, std::size_t nameA
     directory.id = ReadableName(id);
 }
 
+int AddFreeCounts(std::span<const std::uint8_t, 256> bam, std::size_t at, std::size_t stride, int first, int last,
+                  int skip) {
+    int free = 0;
+    for (int track = first; track <= last; ++track)
+        if (track != skip) free += bam[at + stride * static_cast<std::size_t>(track - first)];
+    return free;
+}
+
 }  // namespace korpel::images

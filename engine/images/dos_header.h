@@ -13,4 +13,9 @@ namespace korpel::images {
 void ReadDiskHeader(std::span<const std::uint8_t, 256> header, std::size_t nameAt, std::size_t idAt,
                     ImageDirectory& directory);
 
+// The free counts of a BAM sector added up for tracks `first` to `last`, but
+// `skip`: the count of track t at `at` + `stride` * (t - `first`).
+int AddFreeCounts(std::span<const std::uint8_t, 256> bam, std::size_t at, std::size_t stride, int first, int last,
+                  int skip);
+
 }  // namespace korpel::images

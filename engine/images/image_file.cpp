@@ -23,7 +23,7 @@ Notice OpenFailure(const std::string& path, const std::string& reason) {
 }
 
 // Reads the whole regular file at `path`, refusing anything else.
-bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, Notice& failure) {
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, struct stat& info, Notice& failure) {
     if (path.empty()) {
         failure = OpenFailure("(no file name)", "no file was named");
         return false;
@@ -33,7 +33,6 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, No
         failure = OpenFailure(path, std::strerror(errno));
         return false;
     }
-    struct stat info {};
     bool ok = false;
     if (::fstat(fd, &info) != 0) {
         failure = OpenFailure(path, std::strerror(errno));
@@ -71,17 +70,20 @@ std::string Quoted(const DirectoryEntry& entry) { return "\"" + entry.readable +
 std::optional<OpenedImage> OpenImage(const std::string& path, Notice& failure) {
     OpenedImage image;
     image.path = path;
-    if (!ReadWholeFile(path, image.bytes, failure)) return std::nullopt;
+    struct stat info {};
+    if (!ReadWholeFile(path, image.bytes, info, failure)) return std::nullopt;
+    image.device = static_cast<std::uint64_t>(info.st_dev);
+    image.inode = static_cast<std::uint64_t>(info.st_ino);
     image.format = FindImageFormat(image.bytes);
     if (!image.format) {
         failure = {"Unknown Image!", kFileError,
                    path + ": its " + std::to_string(image.bytes.size()) +
-                       " bytes fit no disk or tape image: " + KnownImageSizes() + "."};
+                       " bytes fit no disk or tape image: " + KnownImageSizes()};
         return std::nullopt;
     }
     std::string error;
     if (!image.format->ReadDirectory(image.bytes, path, image.directory, error)) {
-        failure = {"Damaged Image!", kFileError, path + ": " + error + "."};
+        failure = {"Damaged Image!", kFileError, path + ": " + error};
         return std::nullopt;
     }
     return image;
@@ -90,7 +92,7 @@ std::optional<OpenedImage> OpenImage(const std::string& path, Notice& failure) {
 std::vector<Notice> DirectoryWarnings(const OpenedImage& image) {
     std::vector<Notice> notices;
     for (const std::string& warning : image.directory.warnings)
-        notices.push_back({"Directory Cut Short!", kWarning, image.path + ": " + warning + "."});
+        notices.push_back({"Directory Cut Short!", kWarning, image.path + ": " + warning});
     return notices;
 }
 
@@ -109,8 +111,7 @@ const DirectoryEntry* FirstProgram(const ImageDirectory& directory) {
 Notice NoSuchEntry(const OpenedImage& image, const std::string* pattern) {
     return {"File Not Found!", kFileError,
             image.path + ": " +
-                (pattern ? "no file in its directory is named \"" + *pattern + "\"" : std::string("it holds no PRG file")) +
-                "."};
+                (pattern ? "no file in its directory is named \"" + *pattern + "\"" : std::string("it holds no PRG file"))};
 }
 
 std::string EntryLabel(const OpenedImage& image, const DirectoryEntry& entry) {
@@ -122,13 +123,13 @@ bool LoadImageEntry(ProgramImage& program, const OpenedImage& image, const Direc
     FileContents file;
     std::string error;
     if (!image.format->ReadFile(image.bytes, entry, file, error)) {
-        if (show) show({"Damaged Image!", kFileError, image.path + ": " + Quoted(entry) + ": " + error + "."});
+        if (show) show({"Damaged Image!", kFileError, image.path + ": " + Quoted(entry) + ": " + error});
         return false;
     }
     if (!file.warning.empty() && warn)
         warn({"File Cut Short!", kWarning,
               image.path + ": " + Quoted(entry) + ": " + file.warning + " (" + std::to_string(file.bytes.size()) +
-                  " bytes)."});
+                  " bytes)"});
     return LoadProgramBytes(program, EntryLabel(image, entry), std::move(file.bytes), show);
 }
 

@@ -20,6 +20,9 @@ struct OpenedImage {
     std::vector<std::uint8_t> bytes;
     const ImageFormat* format = nullptr;
     ImageDirectory directory;
+    // The image file's device and inode, as they were when it was read.
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
 };
 
 // Reads the image at `path` and its directory. On failure returns nothing

@@ -71,6 +71,10 @@ std::string ImageFilePatterns() {
     return all;
 }
 
+bool HasOneOfSizes(ImageBytes image, std::span<const std::size_t> sizes) {
+    return std::find(sizes.begin(), sizes.end(), image.size()) != sizes.end();
+}
+
 const ImageFormat* FindImageFormat(ImageBytes image) {
     for (const ImageFormat* format : kFormats)
         if (format->Recognises(image)) return format;

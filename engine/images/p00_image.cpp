@@ -46,10 +46,8 @@ FileType TypeFromName(std::string_view fileName) {
 bool ReadDirectory(ImageBytes image, std::string_view fileName, ImageDirectory& directory, std::string&) {
     directory.format = "P00";
     DirectoryEntry entry;
-    std::copy_n(image.begin() + kName, 16, entry.name.begin());
-    const auto end = std::find(entry.name.begin(), entry.name.end(), 0x00);
-    entry.nameLength = static_cast<int>(end - entry.name.begin());
-    entry.readable = ReadableName({entry.name.data(), static_cast<std::size_t>(entry.nameLength)});
+    const auto name = image.subspan(kName, 16);
+    SetEntryName(entry, name, static_cast<std::size_t>(std::find(name.begin(), name.end(), 0x00) - name.begin()));
     entry.type = TypeFromName(fileName);
     entry.first = static_cast<std::uint32_t>(kHeaderSize);
     entry.second = static_cast<std::uint32_t>(image.size() - kHeaderSize);

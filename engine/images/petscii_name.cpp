@@ -1,5 +1,6 @@
 #include "petscii_name.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -71,6 +72,12 @@ std::string ReadableName(std::span<const std::uint8_t> petscii) {
         }
     }
     return out;
+}
+
+void SetEntryName(DirectoryEntry& entry, std::span<const std::uint8_t> stored, std::size_t length) {
+    std::copy_n(stored.begin(), entry.name.size(), entry.name.begin());
+    entry.nameLength = static_cast<int>(length);
+    entry.readable = ReadableName({entry.name.data(), length});
 }
 
 bool NameMatches(std::string_view pattern, const DirectoryEntry& entry) {

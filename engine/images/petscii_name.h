@@ -16,6 +16,10 @@ namespace korpel::images {
 // so a name with any byte values stays readable and can be typed back.
 std::string ReadableName(std::span<const std::uint8_t> petscii);
 
+// Takes the 16 name bytes as stored, padding included, into `entry`; the
+// first `length` of them are the name.
+void SetEntryName(DirectoryEntry& entry, std::span<const std::uint8_t> stored, std::size_t length);
+
 // True when `pattern`, typed as Commodore DOS takes a file name, names
 // `entry`: "?" stands for any one character, "*" for the rest of the name,
 // a letter in either case for that letter, plain or shifted, "{$XX}" for

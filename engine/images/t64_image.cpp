@@ -89,9 +89,8 @@ bool ReadDirectory(ImageBytes image, std::string_view, ImageDirectory& directory
     for (const RawEntry& raw : used) {
         const std::size_t at = kRecordSize + raw.slot * kEntrySize;
         DirectoryEntry entry;
-        std::copy_n(image.begin() + static_cast<std::ptrdiff_t>(at + kName), 16, entry.name.begin());
-        entry.nameLength = static_cast<int>(TrimmedLength(entry.name));
-        entry.readable = ReadableName({entry.name.data(), static_cast<std::size_t>(entry.nameLength)});
+        const auto name = image.subspan(at + kName, 16);
+        SetEntryName(entry, name, TrimmedLength(name));
         const std::uint8_t entryType = image[at + kEntryType];
         entry.type = entryType <= 2 ? TypeOf(image[at + kFileType]) : FileType::Unknown;
         entry.first = raw.offset;

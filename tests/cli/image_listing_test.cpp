@@ -140,9 +140,9 @@ TEST_F(ImageListing, FaultsNameTheImageTheFileAndWhatIsWrong) {
     } cases[] = {
         {{"--dir", "short.d64"}, 1, "korpel-list: short.d64: its 1000 bytes fit no disk or tape image: a D64 has 174848,"},
         {{"short.d64"}, 1, "korpel-list: short.d64: its 1000 bytes fit no disk or tape image"},
-        {{"--dir", "off.d64"}, 1, "korpel-list: off.d64: the directory begins at track 30 sector 30, which is not on the disk.\n"},
-        {{"--file", "x", "disk.d64"}, 1, "korpel-list: disk.d64: no file in its directory is named \"x\".\n"},
-        {{"--file", "border*", "lost.d64"}, 1, "korpel-list: lost.d64: \"BORDER FLASH\": its first block, track 0 sector 0, is not on the disk.\n"},
+        {{"--dir", "off.d64"}, 1, "korpel-list: off.d64: the directory begins at track 30 sector 30, which is not on the disk\n"},
+        {{"--file", "x", "disk.d64"}, 1, "korpel-list: disk.d64: no file in its directory is named \"x\"\n"},
+        {{"--file", "border*", "lost.d64"}, 1, "korpel-list: lost.d64: \"BORDER FLASH\": its first block, track 0 sector 0, is not on the disk\n"},
         {{"--dir", "missing.d64"}, 1, "korpel-list: missing.d64: No such file or directory\n"},
         {{"--dir", "--file", "x", "disk.d64"}, 2, "korpel-list: --dir and --file cannot be given together\n"},
         {{"--file"}, 2, "korpel-list: option '--file' requires an argument\n"},
@@ -158,7 +158,7 @@ TEST_F(ImageListing, FaultsNameTheImageTheFileAndWhatIsWrong) {
     Outcome run = KorpelList({"--dir", "loop.d64"}, dir);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "korpel-list: warning: loop.d64: the directory sector at track 18 sector 1 links back to "
-                       "track 18 sector 1, so the directory chain loops; the directory is shown up to there.\n");
+                       "track 18 sector 1, so the directory chain loops; the directory is shown up to there\n");
     EXPECT_NE(run.out.find("\"DEMO\""), std::string::npos);
 
     // A .prg is a program file, whatever its size.
@@ -187,7 +187,7 @@ TEST_F(ImageListing, AFileCutShortIsListedSoFarWithAWarning) {
     const Outcome run = KorpelList({"cut.d64"}, dir);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "korpel-list: warning: cut.d64: \"BIG\": block 2, at track 1 sector 10, links back to track "
-                       "1 sector 0, so the sector chain loops; the file is read up to there (508 bytes).\n");
+                       "1 sector 0, so the sector chain loops; the file is read up to there (508 bytes)\n");
     Bytes partial(big.begin(), big.begin() + 508);
     EXPECT_EQ(run.out, LooseListing(dir.Write("partial.prg", partial), "cut.d64:BIG"));
 }

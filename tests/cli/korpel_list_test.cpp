@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <filesystem>
@@ -196,11 +197,22 @@ TEST(KorpelList, WritesTheOutputFileOnlyWhenComplete) {
     EXPECT_EQ(run.err, "korpel-list: missing.prg: No such file or directory\n");
     EXPECT_EQ(test::ReadAll(out), EngineListing(dir.File("demo.prg"), "demo.prg", {}, true));
 
+    // A link to the output stays a link, as with Save As; the file it leads
+    // to is replaced and keeps its mode.
+    ::chmod(out.c_str(), 0600);
+    std::filesystem::create_symlink("listing.txt", dir.File("link.txt"));
+    run = KorpelList({"--no-raw-bytes", "-o", "link.txt", "demo.prg"}, dir.Path().string());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.txt")));
+    EXPECT_EQ(test::ReadAll(out), EngineListing(dir.File("demo.prg"), "demo.prg", {1, 0}, true));
+    ASSERT_EQ(::stat(out.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+
     // No stray temporary files.
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
         if (entry.path().filename().string()[0] != '.') ++files;
-    EXPECT_EQ(files, 2);
+    EXPECT_EQ(files, 3);
 }
 
 TEST(KorpelList, FailuresNameTheFileAndSetTheStatus) {
@@ -344,6 +356,56 @@ TEST(KorpelList, ReadsTheProgramFromStandardInputAsDash) {
         EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << c.what << ": " << run.err;
         EXPECT_EQ(run.out, "");
     }
+}
+
+// Peak memory of a shell command and everything it waited for, in KiB.
+long PeakKilobytes(const std::string& command, int& status) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execl("/bin/bash", "bash", "-c", command.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    rusage usage {};
+    ::wait4(pid, &status, 0, &usage);
+    return usage.ru_maxrss;
+}
+
+// A pipe is read as it comes, never held whole nor copied to a file first:
+// with no temporary directory at all the listing of a large body is the
+// file's, and the memory it takes does not grow with the body.
+TEST(KorpelList, StreamsAPipeInFlatMemory) {
+    TempDir dir;
+    Bytes big = test::RandomBytes(8 * 1024 * 1024 + 2, 77);
+    const std::string bigPath = dir.Write("big.prg", big);
+    const std::string smallPath = dir.Write("small.prg", kDemo);
+    const std::string tool = std::string("'") + KORPEL_LIST_PATH + "'";
+    const std::string noTemporary = "TMPDIR=" + dir.File("none") + " ";
+    // cmp -s: the two listings, of the pipe and of the file on standard
+    // input, are identical byte for byte.
+    int status = 0;
+    PeakKilobytes("cmp -s <(cat '" + bigPath + "' | " + noTemporary + tool + " -) <(" + tool + " - <'" + bigPath +
+                      "')",
+                  status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the listings differ";
+
+    const long small = PeakKilobytes("cat '" + smallPath + "' | " + tool + " - >/dev/null", status);
+    EXPECT_EQ(status, 0);
+    const long large = PeakKilobytes("cat '" + bigPath + "' | " + noTemporary + tool + " - >/dev/null", status);
+    EXPECT_EQ(status, 0);
+    EXPECT_LT(large - small, 4 * 1024) << small << " KiB for 14 bytes, " << large << " KiB for 8 MiB";
+
+    // The analysed listing holds the body, from a pipe as from a file.
+    const Outcome analysed = KorpelList({"--analyze", "--no-raw-bytes", "-"}, dir.Path().string(),
+                                        {.stdinPipe = &kDemo});
+    EXPECT_EQ(analysed.status, 0) << analysed.err;
+    ListingOptions options;
+    options.ShowRawBytes = 0;
+    options.Analyze = 1;
+    EXPECT_EQ(analysed.out, EngineListing(smallPath, "-", options, true));
+    const Outcome hinted = KorpelList({"--analyze", "--entry", "C010", "-"}, dir.Path().string(),
+                                      {.stdinPipe = &kDemo});
+    EXPECT_EQ(hinted.status, 2);
+    EXPECT_EQ(hinted.err.rfind("korpel-list: -: ", 0), 0u) << hinted.err;
 }
 
 }  // namespace

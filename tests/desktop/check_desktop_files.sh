@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the desktop entry and the MIME definitions as the desktop reads
 # them: both validate, the types are new to shared-mime-info, the database
-# built from them maps each extension to its type, and the entry names only
-# types that are defined.
+# built from them maps each extension to its type, and the entry names every
+# type defined there and no type that nothing defines.
 # Usage: check_desktop_files.sh DESKTOP-ENTRY MIME-XML
 set -euo pipefail
 entry=$1
@@ -40,5 +40,8 @@ declared=$(sed -n 's/^MimeType=//p' "$entry" | tr ';' '\n' | sed '/^$/d')
 for type in $declared; do
   grep -qx "$type" <<<"$types" || { [[ -f "$system" ]] && grep -q "type=\"$type\"" "$system"; } ||
     { echo "the entry names $type, which nothing defines"; exit 1; }
+done
+for type in $types; do
+  grep -qx "$type" <<<"$declared" || { echo "the entry does not declare $type"; exit 1; }
 done
 echo "desktop files ok"

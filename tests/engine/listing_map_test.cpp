@@ -12,21 +12,14 @@
 #include "listing_writer.h"
 #include "program_file.h"
 #include "program_image.h"
+#include "program_images.h"
 #include "temp_dir.h"
 
 namespace korpel {
 namespace {
 
 using test::Bytes;
-
-ProgramImage Image(int loadAddress, Bytes body, std::string name = "demo.prg") {
-    ProgramImage image;
-    image.FileName = std::move(name);
-    image.LoadAddress = loadAddress;
-    image.FileSize = static_cast<std::int64_t>(body.size()) + 2;
-    image.Body = std::move(body);
-    return image;
-}
+using test::ImageOf;
 
 // The lines as the text view holds them: CR LF and a lone CR end a line too.
 std::vector<std::string> ViewLines(const std::string& text) {
@@ -97,7 +90,7 @@ TEST(ListingMap, EveryItemSitsOnItsLineForRandomBodiesAndEveryOptionSet) {
         Bytes body = test::RandomBytes(1500 + seed * 37, seed);
         // Enough RTS and RTI for the two empty lines after each.
         for (std::size_t i = 0; i < body.size(); i += 41) body[i] = i % 2 ? 0x60 : 0x40;
-        const ProgramImage image = Image(static_cast<int>(seed * 5003) & 0xFFFF, body);
+        const ProgramImage image = ImageOf(static_cast<int>(seed * 5003) & 0xFFFF, body);
         for (int addresses : {0, 1})
             for (int raw : {0, 1})
                 for (bool comments : {false, true}) {
@@ -115,7 +108,7 @@ TEST(ListingMap, LineBreaksInTheFileNameMoveEveryItem) {
         {"a\nb.prg", 7}, {"a\r\nb.prg", 7}, {"a\rb.prg", 7}, {"a\r", 6}, {"\n\n", 8}, {"a\r\r\n", 8}};
     for (const auto& [name, header] : cases) {
         SCOPED_TRACE(name);
-        const ProgramImage image = Image(0xC000, body, name);
+        const ProgramImage image = ImageOf(0xC000, body, name);
         ExpectMapMatchesText(image, {1, 1}, {}, header);
         ListingMap map;
         StringSink sink;
@@ -129,7 +122,7 @@ TEST(ListingMap, KindsLengthsAndOperandTargets) {
     // that is no opcode, RTS, then LDA absolute cut off and a BRK.
     const Bytes body = {0x20, 0x0A, 0xC0, 0xD0, 0xFB, 0xB5, 0x12, 0xA9, 0x05,
                         0x6C, 0x14, 0x03, 0x02, 0x60, 0xAD, 0x00};
-    const ProgramImage image = Image(0xC000, body);
+    const ProgramImage image = ImageOf(0xC000, body);
     ListingMap map;
     StringSink sink;
     WriteListing(image, {1, 1}, {}, sink, &map);

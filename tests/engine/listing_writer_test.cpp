@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <thread>
+
+#include <unistd.h>
 
 #include "device_comments.h"
 #include "program_file.h"
 #include "program_image.h"
+#include "program_images.h"
 #include "temp_dir.h"
 
 namespace korpel {
@@ -16,13 +20,9 @@ namespace {
 
 using test::Bytes;
 
+// Under a Windows path, which the header shows as it is.
 ProgramImage Image(int loadAddress, Bytes body, std::string name = "D:\\c64\\demo.prg") {
-    ProgramImage image;
-    image.FileName = std::move(name);
-    image.LoadAddress = loadAddress;
-    image.FileSize = static_cast<std::int64_t>(body.size()) + 2;
-    image.Body = std::move(body);
-    return image;
+    return test::ImageOf(loadAddress, std::move(body), std::move(name));
 }
 
 std::string List(const ProgramImage& image, int addresses, int rawBytes, bool comments = true) {
@@ -178,6 +178,36 @@ TEST(WriteListing, StreamingAFileGivesTheListingOfItsImage) {
         const CommentSource comments = LookupDeviceComment;
         ASSERT_TRUE(WriteListing(*stream, path, {1, 1}, comments, sink, failure));
         EXPECT_EQ(sink.text, List(image, 1, 1)) << n;
+
+        // The same body from memory, and from a pipe whose length is known
+        // only once it ends, in pieces of another size than the blocks.
+        ProgramFile inMemory = ProgramFile::FromMemory(path, 0x2000, Bytes(file.begin() + 2, file.end()), {});
+        StringSink fromMemory;
+        ASSERT_TRUE(WriteListing(inMemory, path, {1, 1}, comments, fromMemory, failure));
+        EXPECT_TRUE(fromMemory.text == sink.text) << n;
+
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const int savedInput = ::dup(STDIN_FILENO);
+        ::dup2(fds[0], STDIN_FILENO);
+        ::close(fds[0]);
+        std::thread writer([&] {
+            for (std::size_t done = 0; done < file.size();) {
+                const ssize_t put = ::write(fds[1], file.data() + done, std::min<std::size_t>(5000, file.size() - done));
+                if (put <= 0) break;
+                done += static_cast<std::size_t>(put);
+            }
+            ::close(fds[1]);
+        });
+        std::optional<ProgramFile> piped = ProgramFile::OpenStandardInput(failure);
+        ::dup2(savedInput, STDIN_FILENO);
+        ::close(savedInput);
+        ASSERT_TRUE(piped) << failure.detail;
+        EXPECT_FALSE(piped->LengthKnown());
+        StringSink fromPipe;
+        EXPECT_TRUE(WriteListing(*piped, path, {1, 1}, comments, fromPipe, failure)) << failure.detail;
+        writer.join();
+        EXPECT_TRUE(fromPipe.text == sink.text) << n;
     }
 }
 

@@ -147,7 +147,7 @@ TEST_F(ImageOpening, ADirectoryCutShortIsShownAfterAWarning) {
     EXPECT_EQ(responder.messages[0].text, "Directory Cut Short!");
     EXPECT_EQ(responder.messages[0].detail,
               path + ": the directory sector at track 18 sector 1 links back to track 18 sector 1, so the "
-                     "directory chain loops; the directory is shown up to there.");
+                     "directory chain loops; the directory is shown up to there");
     ASSERT_EQ(responder.listChoices.size(), 1u);
     EXPECT_EQ(responder.listChoices[0].rows.size(), 3u);
     EXPECT_EQ(ViewText(), ListingFrom(ExamplePath("demo.prg"), path + ":DEMO"));
@@ -173,7 +173,7 @@ TEST_F(ImageOpening, TheStartUpArgumentNamingNoFileSaysSo) {
     Start({image + ":nothing"});
     ASSERT_EQ(responder.messages.size(), 1u);
     EXPECT_EQ(responder.messages[0].text, "File Not Found!");
-    EXPECT_EQ(responder.messages[0].detail, image + ": no file in its directory is named \"nothing\".");
+    EXPECT_EQ(responder.messages[0].detail, image + ": no file in its directory is named \"nothing\"");
     EXPECT_EQ(ViewText(), kBanner);
     EXPECT_FALSE(Form1->SaveAs1->Enabled());
 }

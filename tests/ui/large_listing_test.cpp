@@ -13,7 +13,17 @@ namespace {
 const std::vector<std::string> kOpen{"File", "Open..."};
 const std::vector<std::string> kSaveAs{"File", "Save As..."};
 
-using LargeListing = MainWindowTest;
+class LargeListing : public MainWindowTest {
+protected:
+    // A program of 1 MiB of random bytes at $1000, long enough that its
+    // rendering reports progress many times.
+    std::string WriteLarge() {
+        Bytes big = {0x00, 0x10};
+        const Bytes body = RandomBytes(1 << 20);
+        big.insert(big.end(), body.begin(), body.end());
+        return Write("large.prg", big);
+    }
+};
 
 TEST_F(LargeListing, TooLargeForTheViewIsRefusedAndSaveAsSaysSo) {
     const std::string demo = Write("demo.prg", kDemo);
@@ -52,10 +62,7 @@ TEST_F(LargeListing, TooLargeForTheViewIsRefusedAndSaveAsSaysSo) {
 
 TEST_F(LargeListing, ACancelledRenderingKeepsTheListingTheOptionsAndTheProgram) {
     const std::string demo = Write("demo.prg", kDemo);
-    Bytes big = {0x00, 0x10};
-    const Bytes body = RandomBytes(1 << 20);
-    big.insert(big.end(), body.begin(), body.end());
-    const std::string large = Write("large.prg", big);
+    const std::string large = WriteLarge();
     Start({demo});
     const std::string shown = ViewText();
     ASSERT_EQ(shown, ListingOf(demo, 1, 1, true));
@@ -96,10 +103,7 @@ TEST_F(LargeListing, ACancelledRenderingKeepsTheListingTheOptionsAndTheProgram) 
 // Cancelled while the view loads the text, after the listing was written:
 // the view still shows the listing it had.
 TEST_F(LargeListing, ACancelWhileTheViewLoadsKeepsTheListingShown) {
-    Bytes big = {0x00, 0x10};
-    const Bytes body = RandomBytes(1 << 20);
-    big.insert(big.end(), body.begin(), body.end());
-    const std::string large = Write("large.prg", big);
+    const std::string large = WriteLarge();
     Start({large});
     const std::string full = ViewText();
     ASSERT_EQ(full, ListingOf(large, 1, 1, true));

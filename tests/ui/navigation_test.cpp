@@ -393,6 +393,16 @@ TEST_F(Navigation, AfterTheLinesWereEditedTheCommandsSaySoInsteadOfGuessing) {
     EXPECT_EQ(CursorLine(), LineOf("C010"));
 }
 
+// The banner is no listing: it stays plain until a program is listed.
+TEST_F(Navigation, ColoursStartWithTheFirstListing) {
+    Start({});
+    EXPECT_TRUE(Nav().SyntaxColours1->Checked());
+    EXPECT_EQ(View()->lexer(), nullptr);
+    responder.Choose(Write("calls.prg", Calls()));
+    Click({"File", "Open..."});
+    EXPECT_EQ(View()->lexer(), &Nav().Lexer());
+}
+
 TEST_F(Navigation, ColoursNeverChangeTheSavedBytes) {
     Open();
     EXPECT_TRUE(Nav().SyntaxColours1->Checked());

@@ -66,6 +66,23 @@ TEST(QtMessageBox, IsSetUpAsAsked) {
     EXPECT_EQ(label->textFormat(), Qt::PlainText);  // a file name is never markup
 }
 
+// Asks through the real responder while `answer` works the modal widget the
+// question shows; checks that the answer got through to it.
+template <typename Ask, typename Answer>
+auto AskAndAnswer(Ask ask, Answer answer) {
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        answer(modal);
+        answered = !::testing::Test::HasFatalFailure();
+    });
+    QtModalResponder responder;
+    const auto result = ask(responder);
+    EXPECT_TRUE(answered);
+    return result;
+}
+
 struct KeyCase {
     const char* name;
     Qt::Key key;
@@ -78,16 +95,9 @@ class QtMessageBoxKeys : public ::testing::TestWithParam<KeyCase> {};
 
 // Enter takes the default button, Esc the escape button.
 TEST_P(QtMessageBoxKeys, AnswerTheRealBox) {
-    bool answered = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* box = QApplication::activeModalWidget();
-        ASSERT_NE(box, nullptr);
-        QTest::keyClick(box, GetParam().key);
-        answered = true;
-    });
-    QtModalResponder responder;
-    EXPECT_EQ(responder.AskMessage(ReallyQuit()), GetParam().result);
-    EXPECT_TRUE(answered);
+    const TModalResult result = AskAndAnswer([](QtModalResponder& responder) { return responder.AskMessage(ReallyQuit()); },
+                                             [](QWidget* box) { QTest::keyClick(box, GetParam().key); });
+    EXPECT_EQ(result, GetParam().result);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, QtMessageBoxKeys,
@@ -159,19 +169,15 @@ class QtChoiceDialogKeys : public ::testing::TestWithParam<ChoiceKeys> {};
 
 // The keyboard alone: arrows move, Return takes the row, Esc cancels.
 TEST_P(QtChoiceDialogKeys, AnswerTheRealDialog) {
-    bool answered = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        ASSERT_NE(dialog, nullptr);
-        // The list has the focus, so the keys reach it first.
-        QWidget* focus = dialog->focusWidget();
-        ASSERT_NE(qobject_cast<QListWidget*>(focus), nullptr);
-        for (Qt::Key key : GetParam().keys) QTest::keyClick(focus, key);
-        answered = true;
-    });
-    QtModalResponder responder;
-    EXPECT_EQ(responder.AskChoice(Directory()), GetParam().result);
-    EXPECT_TRUE(answered);
+    const std::optional<int> result =
+        AskAndAnswer([](QtModalResponder& responder) { return responder.AskChoice(Directory()); },
+                     [](QWidget* dialog) {
+                         // The list has the focus, so the keys reach it first.
+                         QWidget* focus = dialog->focusWidget();
+                         ASSERT_NE(qobject_cast<QListWidget*>(focus), nullptr);
+                         for (Qt::Key key : GetParam().keys) QTest::keyClick(focus, key);
+                     });
+    EXPECT_EQ(result, GetParam().result);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, QtChoiceDialogKeys,

@@ -18,7 +18,20 @@
 namespace korpel::test {
 namespace {
 
-using WindowSettings = MainWindowTest;
+class WindowSettings : public MainWindowTest {
+protected:
+    // Starts the window, shown and active, and hands back the view, which
+    // must have the keyboard focus.
+    void StartActive(QWidget*& view) {
+        Start();
+        Form1->Show();
+        QWidget* window = Form1->QtWindow();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        view = Form1->RichEdit1->QtWidget();
+        ASSERT_EQ(QApplication::focusWidget(), view);
+    }
+};
 
 TEST_F(WindowSettings, TheWindowOpensWithItsCaptionPlaceAndSize) {
     Start();
@@ -91,20 +104,18 @@ TEST_F(WindowSettings, TheMenusHoldTheirItemsWithAccessKeysAndStartStates) {
                                                         "&Analyze Code and Data", "&Undocumented Opcodes", "-",
                                                         "Syntax &Colours"}));
     // A separator is a line and nothing else.
-    for (QAction* action : file)
-        if (action->isSeparator()) EXPECT_TRUE(action->text().isEmpty());
+    for (QAction* action : file) {
+        if (action->isSeparator()) {
+            EXPECT_TRUE(action->text().isEmpty());
+        }
+    }
 }
 
 // The menus' access keys work while the view has the keyboard focus; the
 // editor must not swallow them.
 TEST_F(WindowSettings, AltAndAnAccessKeyOpensItsMenuFromTheView) {
-    Start();
-    Form1->Show();
-    QWidget* window = Form1->QtWindow();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    QWidget* view = Form1->RichEdit1->QtWidget();
-    ASSERT_EQ(QApplication::focusWidget(), view);
+    QWidget* view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartActive(view));
     QMenu* options = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"Options"})->menu();
     QTest::keyClick(view, Qt::Key_O, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return options->isVisible(); }, 5000));
@@ -113,13 +124,8 @@ TEST_F(WindowSettings, AltAndAnAccessKeyOpensItsMenuFromTheView) {
 }
 
 TEST_F(WindowSettings, F10OpensTheFirstMenuAndTabTypesNothingIntoTheView) {
-    Start();
-    Form1->Show();
-    QWidget* window = Form1->QtWindow();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    QWidget* view = Form1->RichEdit1->QtWidget();
-    ASSERT_EQ(QApplication::focusWidget(), view);
+    QWidget* view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartActive(view));
 
     QTest::keyClick(view, Qt::Key_Tab);
     QTest::keyClick(view, Qt::Key_Backtab, Qt::ShiftModifier);

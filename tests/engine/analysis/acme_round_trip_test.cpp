@@ -70,7 +70,10 @@ TEST(AcmeRoundTrip, CompiledProgram) {
     if (!HaveAcme() || std::system("command -v cl65 >/dev/null 2>&1") != 0) GTEST_SKIP() << "acme or cl65 missing";
     test::TempDir dir;
     const std::string prg = dir.File("hello.prg");
-    ASSERT_EQ(std::system(("cl65 -t c64 -O -o '" + prg + "' /usr/share/cc65/samples/hello.c >/dev/null 2>&1").c_str()), 0);
+    // A copy of its own: cl65 leaves the object file beside the source.
+    const std::string source = dir.File("hello.c");
+    std::filesystem::copy_file("/usr/share/cc65/samples/hello.c", source);
+    ASSERT_EQ(std::system(("cl65 -t c64 -O -o '" + prg + "' '" + source + "' >/dev/null 2>&1").c_str()), 0);
     const std::string file = test::ReadAll(prg);
     ExpectRoundTrip(0x0801, Bytes(file.begin() + 2, file.end()), false, "hello");
 }

@@ -36,8 +36,12 @@ TEST(Cc65Score, CodeAndDataOfCompiledPrograms) {
     for (const auto& build : builds) {
         const std::string prg = dir.File(std::string(build.program) + ".prg");
         const std::string map = dir.File(std::string(build.program) + ".map");
+        // cl65 leaves its object file beside the source: a copy of its own keeps
+        // runs side by side from writing over each other's.
+        const std::string source = dir.File(std::string(build.program) + ".c");
+        std::filesystem::copy_file(std::string(kSamples) + "/" + build.program + ".c", source);
         const std::string command = std::string("cl65 -t c64 ") + build.options + " -m '" + map + "' -o '" + prg +
-                                    "' " + kSamples + "/" + build.program + ".c >/dev/null 2>&1";
+                                    "' '" + source + "' >/dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         const std::string file = test::ReadAll(prg), mapText = test::ReadAll(map);
         ASSERT_GT(file.size(), 2u);
