@@ -1,12 +1,9 @@
 // korpel-list on disk and tape images, run as a script would run it.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "device_comments.h"
 #include "disk_images.h"
+#include "korpel_list_run.h"
 #include "listing_writer.h"
 #include "program_image.h"
 
@@ -14,29 +11,6 @@ namespace korpel {
 namespace {
 
 using namespace test;
-
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-Outcome KorpelList(const std::vector<std::string>& args, const TempDir& dir) {
-    const std::string outPath = dir.File(".stdout"), errPath = dir.File(".stderr");
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
-        ::dup2(::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-        if (::chdir(dir.Path().c_str()) != 0) ::_exit(127);
-        std::vector<char*> argv = {const_cast<char*>(KORPEL_LIST_PATH)};
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(KORPEL_LIST_PATH, argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(outPath), ReadAll(errPath)};
-}
 
 // The loose file's listing, headed with `name` as an image's file is.
 std::string LooseListing(const std::string& path, const std::string& name, ListingOptions options = {},
@@ -63,7 +37,7 @@ protected:
 };
 
 TEST_F(ImageListing, DirShowsTheDirectoryAsTheC64Does) {
-    const Outcome run = KorpelList({"--dir", "disk.d64"}, dir);
+    const Outcome run = KorpelList({"--dir", "disk.d64"}, dir.Path());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out,
@@ -92,13 +66,13 @@ TEST_F(ImageListing, FileListsTheFirstMatchExactlyAsTheLooseFile) {
         {{"--no-raw-bytes", "--file", "border flash", "disk.d64"}, flash, "disk.d64:BORDER FLASH", {1, 0}, true},
     };
     for (const auto& c : cases) {
-        const Outcome run = KorpelList(c.args, dir);
+        const Outcome run = KorpelList(c.args, dir.Path());
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.out, LooseListing(c.loose, c.header, c.options, c.comments)) << c.args[0];
     }
 
-    const Outcome toFile = KorpelList({"-o", "out.lst", "--file", "demo", "disk.d64"}, dir);
+    const Outcome toFile = KorpelList({"-o", "out.lst", "--file", "demo", "disk.d64"}, dir.Path());
     EXPECT_EQ(toFile.status, 0) << toFile.err;
     EXPECT_EQ(toFile.out, "");
     EXPECT_EQ(ReadAll(dir.File("out.lst")), LooseListing(demo, "disk.d64:DEMO"));
@@ -108,12 +82,12 @@ TEST_F(ImageListing, TheAnalysisWorksOnAnImagesFileAsOnTheLooseFile) {
     const std::string flash = ExamplePath("border-flash.prg");
     ListingOptions options;
     options.Analyze = 1;
-    const Outcome run = KorpelList({"--analyze", "--labels", "flash.lbl", "--file", "border*", "disk.d64"}, dir);
+    const Outcome run = KorpelList({"--analyze", "--labels", "flash.lbl", "--file", "border*", "disk.d64"}, dir.Path());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, LooseListing(flash, "disk.d64:BORDER FLASH", options));
     EXPECT_EQ(ReadAll(dir.File("flash.lbl")), "al C:c001 .L_C001\n");
 
-    const Outcome outside = KorpelList({"--analyze", "--entry=1000", "--file", "border*", "disk.d64"}, dir);
+    const Outcome outside = KorpelList({"--analyze", "--entry=1000", "--file", "border*", "disk.d64"}, dir.Path());
     EXPECT_EQ(outside.status, 2);
     EXPECT_EQ(outside.out, "");
     EXPECT_NE(outside.err.find("entry point $1000 lies outside the body"), std::string::npos) << outside.err;
@@ -148,21 +122,21 @@ TEST_F(ImageListing, FaultsNameTheImageTheFileAndWhatIsWrong) {
         {{"--file"}, 2, "korpel-list: option '--file' requires an argument\n"},
     };
     for (const auto& c : cases) {
-        const Outcome run = KorpelList(c.args, dir);
+        const Outcome run = KorpelList(c.args, dir.Path());
         EXPECT_EQ(run.status, c.status) << c.args[0] << ": " << run.err;
         EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
         EXPECT_EQ(run.out, "");
     }
 
     // The looping directory is shown as far as it goes, with a warning.
-    Outcome run = KorpelList({"--dir", "loop.d64"}, dir);
+    Outcome run = KorpelList({"--dir", "loop.d64"}, dir.Path());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "korpel-list: warning: loop.d64: the directory sector at track 18 sector 1 links back to "
                        "track 18 sector 1, so the directory chain loops; the directory is shown up to there\n");
     EXPECT_NE(run.out.find("\"DEMO\""), std::string::npos);
 
     // A .prg is a program file, whatever its size.
-    run = KorpelList({"plain.prg"}, dir);
+    run = KorpelList({"plain.prg"}, dir.Path());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.rfind("\n; Disassembly of plain.prg\n", 0), 0u);
 }
@@ -184,7 +158,7 @@ TEST_F(ImageListing, AFileCutShortIsListedSoFarWithAWarning) {
     image[second + 1] = static_cast<char>(s1);
     dir.Write("cut.d64", Bytes(image.begin(), image.end()));
 
-    const Outcome run = KorpelList({"cut.d64"}, dir);
+    const Outcome run = KorpelList({"cut.d64"}, dir.Path());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "korpel-list: warning: cut.d64: \"BIG\": block 2, at track 1 sector 10, links back to track "
                        "1 sector 0, so the sector chain loops; the file is read up to there (508 bytes)\n");
@@ -196,10 +170,10 @@ TEST(TapeListing, ListsFromAT64) {
     TempDir dir;
     const std::string flashText = ReadAll(ExamplePath("border-flash.prg"));
     dir.Write("tape.t64", MakeTape("GAMES", {{"BORDER FLASH", Bytes(flashText.begin(), flashText.end())}}));
-    Outcome run = KorpelList({"--dir", "tape.t64"}, dir);
+    Outcome run = KorpelList({"--dir", "tape.t64"}, dir.Path());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "0 \"GAMES           \"\n1    \"BORDER FLASH\"     PRG\n");
-    run = KorpelList({"tape.t64"}, dir);
+    run = KorpelList({"tape.t64"}, dir.Path());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, LooseListing(ExamplePath("border-flash.prg"), "tape.t64:BORDER FLASH"));
 }

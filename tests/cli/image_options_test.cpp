@@ -2,37 +2,17 @@
 // gives on the program file itself, apart from the name in the header.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 
 #include "disk_images.h"
 #include "export/dialects.h"
+#include "korpel_list_run.h"
 #include "round_trip.h"
 
 namespace korpel {
 namespace {
 
 using namespace test;
-
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-std::string Quoted(const std::string& word) { return "'" + word + "'"; }
-
-// Runs korpel-list in `dir` through the shell; `redirect` is the shell's
-// redirection of standard output, else it is read back.
-Outcome KorpelList(const TempDir& dir, const std::vector<std::string>& args, const std::string& redirect = "") {
-    std::string command = "cd " + Quoted(dir.Path().string()) + " && " + Quoted(KORPEL_LIST_PATH);
-    for (const std::string& arg : args) command += " " + Quoted(arg);
-    command += (redirect.empty() ? std::string(" >.stdout") : " " + redirect) + " 2>.stderr";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, redirect.empty() ? ReadAll(dir.File(".stdout")) : "",
-            ReadAll(dir.File(".stderr"))};
-}
 
 // `text` with every "disk.d64:HELLO" named as the program file is.
 std::string AsProgramFile(std::string text) {
@@ -87,10 +67,10 @@ TEST_F(ImageOptions, EachOptionGivesWhatItGivesOnTheProgramFile) {
         loose.push_back("hello.prg");
         fromImage.insert(fromImage.end(), {"--file", "hello", "disk.d64"});
 
-        const Outcome expected = KorpelList(dir, loose);
+        const Outcome expected = KorpelList(loose, dir.Path());
         const std::string expectedFile = c.written.empty() ? "" : ReadAll(dir.File(c.written));
         if (!c.written.empty()) std::filesystem::remove(dir.File(c.written));
-        const Outcome run = KorpelList(dir, fromImage);
+        const Outcome run = KorpelList(fromImage, dir.Path());
         EXPECT_EQ(run.status, expected.status) << run.err;
         EXPECT_EQ(AsProgramFile(run.out), expected.out);
         EXPECT_EQ(AsProgramFile(run.err), expected.err);
@@ -107,7 +87,7 @@ TEST_F(ImageOptions, SourceFromAnImageAssemblesToTheFilesBytes) {
     for (const source::Dialect* dialect : source::Dialects()) {
         if (!HaveAssembler(*dialect)) continue;
         SCOPED_TRACE(dialect->id);
-        const Outcome run = KorpelList(dir, {"--syntax", std::string(dialect->id), "--file", "hello", "disk.d64"});
+        const Outcome run = KorpelList({"--syntax", std::string(dialect->id), "--file", "hello", "disk.d64"}, dir.Path());
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_NE(run.out.find("disk.d64:HELLO"), std::string::npos) << "the source names where it came from";
         const Assembly assembly = AssembleSource(run.out, dir, "back", *dialect);
@@ -121,18 +101,21 @@ TEST_F(ImageOptions, NoOutputTakesTheImagesPlace) {
     std::filesystem::create_symlink("disk.d64", dir.File("link.d64"));
     const struct {
         std::vector<std::string> args;
-        std::string redirect, err;
+        std::string appendStdout, err;  // standard output appended to that file, as the shell's >>
     } cases[] = {
         {{"-o", "disk.d64", "disk.d64"}, "", "korpel-list: disk.d64: the output file is the image\n"},
         {{"-o", "link.d64", "--file", "hello", "disk.d64"}, "", "korpel-list: link.d64: the output file is the image\n"},
         {{"--syntax", "acme", "-o", "./disk.d64", "disk.d64"}, "", "korpel-list: ./disk.d64: the output file is the image\n"},
         {{"--analyze", "--labels", "disk.d64", "disk.d64"}, "", "korpel-list: disk.d64: the label file is the image\n"},
-        {{"disk.d64"}, ">>disk.d64", "korpel-list: standard output is the image\n"},
+        {{"disk.d64"}, "disk.d64", "korpel-list: standard output is the image\n"},
         {{"--dir", "-o", "link.d64", "disk.d64"}, "", "korpel-list: link.d64: the output file is the image\n"},
-        {{"--dir", "disk.d64"}, ">>link.d64", "korpel-list: standard output is the image\n"},
+        {{"--dir", "disk.d64"}, "link.d64", "korpel-list: standard output is the image\n"},
     };
     for (const auto& c : cases) {
-        const Outcome run = KorpelList(dir, c.args, c.redirect);
+        const std::string stdoutPath = dir.File(c.appendStdout);
+        const Outcome run =
+            KorpelList(c.args, dir.Path(),
+                       c.appendStdout.empty() ? Streams{} : Streams{.stdoutPath = stdoutPath.c_str(), .appendStdout = true});
         EXPECT_EQ(run.status, 1) << c.args[0];
         EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(ReadAll(dir.File("disk.d64")), image) << c.args[0];

@@ -3,13 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 
 #include "export/dialects.h"
 #include "export/program_source.h"
+#include "korpel_list_run.h"
 #include "listing_sink.h"
 #include "round_trip.h"
 #include "temp_dir.h"
@@ -18,20 +16,10 @@ namespace korpel {
 namespace {
 
 using test::Bytes;
+using test::KorpelList;
+using test::Outcome;
 using test::TempDir;
-
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-Outcome KorpelList(const TempDir& dir, const std::string& args) {
-    const std::string command = "cd '" + dir.Path().string() + "' && '" KORPEL_LIST_PATH "' " + args +
-                                " >.stdout 2>.stderr";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::ReadAll(dir.File(".stdout")),
-            test::ReadAll(dir.File(".stderr"))};
-}
+using test::Words;
 
 const Bytes kDemo = {0x00, 0xC0, 0xA2, 0x00, 0xBD, 0x0E, 0xC0, 0x8D, 0x20, 0xD0, 0xE8, 0xD0, 0xF7, 0x60, 0x02, 0xAD};
 
@@ -45,10 +33,10 @@ TEST(KorpelListSyntax, SourceIsTheEnginesAndAssemblesBackToTheFile) {
             for (const bool undocumented : {false, true}) {
                 const std::string args = "--syntax " + std::string(dialect->id) + (undocumented ? " --cpu 6510" : "");
                 SCOPED_TRACE(args + " " + program);
-                const Outcome printed = KorpelList(dir, args + " " + program);
+                const Outcome printed = KorpelList(Words(args + " " + program), dir.Path());
                 ASSERT_EQ(printed.status, 0) << printed.err;
                 EXPECT_EQ(printed.err, "");
-                const Outcome written = KorpelList(dir, args + " -o out.src " + program);
+                const Outcome written = KorpelList(Words(args + " -o out.src " + program), dir.Path());
                 ASSERT_EQ(written.status, 0) << written.err;
                 EXPECT_EQ(test::ReadAll(dir.File("out.src")), printed.out);
 
@@ -74,7 +62,7 @@ TEST(KorpelListSyntax, SourceIsTheEnginesAndAssemblesBackToTheFile) {
 TEST(KorpelListSyntax, HintsAndTheCpuApplyWithoutAnalyze) {
     TempDir dir;
     dir.Write("demo.prg", kDemo);
-    const Outcome run = KorpelList(dir, "--syntax ca65 --entry '$C00C' --data C00C-C00D --cpu 6510 --no-comments demo.prg");
+    const Outcome run = KorpelList(Words("--syntax ca65 --entry $C00C --data C00C-C00D --cpu 6510 --no-comments demo.prg"), dir.Path());
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("; Options: --syntax ca65 --cpu 6510 --no-comments --entry $C00C --data $C00C-$C00D\n"),
               std::string::npos)
@@ -95,7 +83,7 @@ TEST(KorpelListSyntax, UsageErrors) {
         {"--syntax", "requires an argument"},
     };
     for (const auto& c : cases) {
-        const Outcome run = KorpelList(dir, c.args);
+        const Outcome run = KorpelList(Words(c.args), dir.Path());
         EXPECT_EQ(run.status, 2) << c.args;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << ": " << run.err;
         EXPECT_EQ(run.out, "");
@@ -106,12 +94,12 @@ TEST(KorpelListSyntax, ARefusalLeavesTheOutputAlone) {
     TempDir dir;
     dir.Write("empty.prg", {0x01, 0x08});
     std::ofstream(dir.File("kept.asm")) << "old\n";
-    const Outcome run = KorpelList(dir, "--syntax acme -o kept.asm empty.prg");
+    const Outcome run = KorpelList(Words("--syntax acme -o kept.asm empty.prg"), dir.Path());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "korpel-list: empty.prg: no exact ACME source: ACME cannot write a program file of a load "
                        "address alone (the body is empty)\n");
     EXPECT_EQ(test::ReadAll(dir.File("kept.asm")), "old\n");
-    EXPECT_EQ(KorpelList(dir, "--syntax dasm -o kept.asm empty.prg").status, 0);
+    EXPECT_EQ(KorpelList(Words("--syntax dasm -o kept.asm empty.prg"), dir.Path()).status, 0);
 }
 
 }  // namespace

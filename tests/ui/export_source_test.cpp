@@ -4,12 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 
+#include "korpel_list_run.h"
 #include "main_window_fixture.h"
 
 namespace korpel::test {
@@ -20,10 +18,11 @@ const std::vector<std::string> kExport{"File", "Export Source..."};
 
 // What korpel-list --syntax prints for `program` with `args`.
 std::string KorpelListSource(const TempDir& dir, const std::string& args, const std::string& program) {
-    const std::string out = dir.File("korpel-list.out");
-    const std::string command = "'" KORPEL_LIST_PATH "' " + args + " '" + program + "' >'" + out + "' 2>/dev/null";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    return ReadAll(out);
+    std::vector<std::string> words = Words(args);
+    words.push_back(program);
+    const Outcome run = KorpelList(words, dir.Path());
+    EXPECT_EQ(run.status, 0) << args << " " << program << ": " << run.err;
+    return run.out;
 }
 
 using ExportCommand = MainWindowTest;
