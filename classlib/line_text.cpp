@@ -71,8 +71,13 @@ void SaveLinesToFile(std::string_view text, const std::string& path) {
         start = end + 1;
         if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
     }
-    int error = writer.Flush();
+    FinishReplacement(file, writer.Flush(), path);
+}
+
+void FinishReplacement(ReplacementFile& file, int writeError, const std::string& path) {
+    // Written in place, the old file is gone whatever follows; else a failure keeps it.
     const bool kept = !file.InPlace();
+    int error = writeError;
     if (error == 0) {
         error = file.Commit();
     } else {

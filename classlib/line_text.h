@@ -3,6 +3,10 @@
 #include <string>
 #include <string_view>
 
+namespace korpel {
+class ReplacementFile;
+}
+
 namespace korpel::classlib {
 
 // Turns CR LF and lone CR into LF.
@@ -15,6 +19,11 @@ void NormaliseLineBreaks(std::string& text);
 // EFCreateError when the file cannot be created and EWriteError when not
 // every byte reached it; the file at `path` is then untouched.
 void SaveLinesToFile(std::string_view text, const std::string& path);
+
+// Ends the replacement of `path` once the writing of `file` ended with
+// `writeError` (0 or an errno): commits it, or abandons it and leaves the
+// old file. Throws EWriteError when the writing or the commit failed.
+void FinishReplacement(ReplacementFile& file, int writeError, const std::string& path);
 
 // The whole content of `path`. Throws EFOpenError when it cannot be opened
 // and EReadError when reading fails.

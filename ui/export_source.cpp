@@ -6,6 +6,7 @@
 #include "exceptions.h"
 #include "export/dialects.h"
 #include "export/program_source.h"
+#include "line_text.h"
 #include "replace_file.h"
 
 namespace korpel::ui {
@@ -13,7 +14,6 @@ namespace korpel::ui {
 namespace {
 
 using classlib::EFCreateError;
-using classlib::EWriteError;
 
 }  // namespace
 
@@ -53,14 +53,7 @@ void ExportSource(const korpel::ProgramImage& image, const korpel::ListingOption
 
     ReplacementFile file;
     if (const int error = file.Open(path)) throw EFCreateError(path, std::strerror(error));
-    int error = file.Write(text.text);
-    const bool kept = !file.InPlace();
-    if (error == 0) {
-        error = file.Commit();
-    } else {
-        file.Abandon();
-    }
-    if (error != 0) throw EWriteError(path, std::strerror(error), kept);
+    classlib::FinishReplacement(file, file.Write(text.text), path);
 }
 
 }  // namespace korpel::ui
