@@ -183,8 +183,11 @@ TEST(AnalysisLimits, BytesPastFFFFAreDataWithANote) {
     ASSERT_TRUE(past);
     EXPECT_NE(past->kind, analysis::ItemKind::Instruction);
     EXPECT_NE(past->comment.find("past $FFFF"), std::string::npos);
-    for (const auto& item : program.items)
-        if (item.offset >= 0x10) EXPECT_NE(item.kind, analysis::ItemKind::Instruction);
+    for (const auto& item : program.items) {
+        if (item.offset >= 0x10) {
+            EXPECT_NE(item.kind, analysis::ItemKind::Instruction);
+        }
+    }
 }
 
 TEST_F(AnalysisRules, LabelsAndNames) {
