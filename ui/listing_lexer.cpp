@@ -184,12 +184,13 @@ void ListingLexer::styleText(int start, int end) {
     const char* chars = reinterpret_cast<const char*>(
         view->SendScintilla(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), length));
     if (!chars) return;
-    std::vector<char> styles(static_cast<std::size_t>(length));
+    std::vector<char> styles(static_cast<std::size_t>(length), Default);
     long lineStart = 0;
     for (long i = 0; i <= length; ++i) {
         if (i == length || chars[i] == '\n') {
-            StyleLine(chars + lineStart, static_cast<int>(i - lineStart), addresses_, rawBytes_,
-                      styles.data() + lineStart);
+            if (listing_)
+                StyleLine(chars + lineStart, static_cast<int>(i - lineStart), addresses_, rawBytes_,
+                          styles.data() + lineStart);
             if (i < length) styles[static_cast<std::size_t>(i)] = Default;
             lineStart = i + 1;
         }

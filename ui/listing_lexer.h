@@ -18,6 +18,9 @@ public:
 
     // Which columns the listing has, so the fields can be told apart.
     void SetColumns(bool addresses, bool rawBytes);
+    // Whether the view holds a listing; the banner, or whatever it holds
+    // before one, stays in the default style.
+    void SetListing(bool listing) { listing_ = listing; }
     // Colours from `palette`'s roles and the view's font.
     void SetLook(const QPalette& palette, const QFont& font);
 
@@ -31,6 +34,7 @@ public:
 private:
     bool addresses_ = true;
     bool rawBytes_ = true;
+    bool listing_ = false;
 };
 
 }  // namespace korpel::ui

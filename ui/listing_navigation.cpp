@@ -232,7 +232,7 @@ ListingNavigation::~ListingNavigation() = default;
 void ListingNavigation::Rendered(korpel::RenderOutcome outcome, const std::string& fileName) {
     lexer_->SetColumns(ListingOptions.ShowAddresses != 0, ListingOptions.ShowRawBytes != 0);
     navigator_.Rendered(outcome, fileName);
-    ApplyColours();
+    lexer_->SetListing(navigator_.Mapped());
     if (!references_->isHidden()) references_->Close();
 }
 
@@ -256,8 +256,7 @@ void ListingNavigation::LayOutBelowView() {
 
 void ListingNavigation::ApplyColours() {
     QsciScintilla* view = form_.RichEdit1->Editor();
-    // The banner, or whatever the view holds before a listing, is no listing.
-    if (!SyntaxColours1->Checked() || !navigator_.Mapped()) {
+    if (!SyntaxColours1->Checked()) {
         if (view->lexer()) view->setLexer(nullptr);
         return;
     }

@@ -397,10 +397,15 @@ TEST_F(Navigation, AfterTheLinesWereEditedTheCommandsSaySoInsteadOfGuessing) {
 TEST_F(Navigation, ColoursStartWithTheFirstListing) {
     Start({});
     EXPECT_TRUE(Nav().SyntaxColours1->Checked());
-    EXPECT_EQ(View()->lexer(), nullptr);
+    auto styleAt = [&](int position) {
+        View()->SendScintilla(Sci::SCI_COLOURISE, 0UL, -1L);
+        return View()->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(position));
+    };
+    for (int position : {0, 4, 8, 20}) EXPECT_EQ(styleAt(position), ListingLexer::Default) << position;
     responder.Choose(Write("calls.prg", Calls()));
     Click({"File", "Open..."});
-    EXPECT_EQ(View()->lexer(), &Nav().Lexer());
+    const long mnemonic = View()->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(LineOf("C000"))) + 21;
+    EXPECT_EQ(styleAt(static_cast<int>(mnemonic)), ListingLexer::Mnemonic);
 }
 
 TEST_F(Navigation, ColoursNeverChangeTheSavedBytes) {
