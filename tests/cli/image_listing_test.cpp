@@ -3,6 +3,7 @@
 
 #include "device_comments.h"
 #include "disk_images.h"
+#include "engine_listing.h"
 #include "korpel_list_run.h"
 #include "listing_writer.h"
 #include "program_image.h"
@@ -11,17 +12,6 @@ namespace korpel {
 namespace {
 
 using namespace test;
-
-// The loose file's listing, headed with `name` as an image's file is.
-std::string LooseListing(const std::string& path, const std::string& name, ListingOptions options = {},
-                         bool comments = true) {
-    ProgramImage image;
-    EXPECT_TRUE(LoadProgram(image, path, {}));
-    image.FileName = name;
-    StringSink sink;
-    WriteListing(image, options, comments ? CommentSource(LookupDeviceComment) : CommentSource(), sink);
-    return sink.text;
-}
 
 class ImageListing : public ::testing::Test {
 protected:
@@ -69,13 +59,13 @@ TEST_F(ImageListing, FileListsTheFirstMatchExactlyAsTheLooseFile) {
         const Outcome run = KorpelList(c.args, dir.Path());
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.out, LooseListing(c.loose, c.header, c.options, c.comments)) << c.args[0];
+        EXPECT_EQ(run.out, test::EngineListing(c.loose, c.header, c.options, c.comments)) << c.args[0];
     }
 
     const Outcome toFile = KorpelList({"-o", "out.lst", "--file", "demo", "disk.d64"}, dir.Path());
     EXPECT_EQ(toFile.status, 0) << toFile.err;
     EXPECT_EQ(toFile.out, "");
-    EXPECT_EQ(ReadAll(dir.File("out.lst")), LooseListing(demo, "disk.d64:DEMO"));
+    EXPECT_EQ(ReadAll(dir.File("out.lst")), test::EngineListing(demo, "disk.d64:DEMO"));
 }
 
 TEST_F(ImageListing, TheAnalysisWorksOnAnImagesFileAsOnTheLooseFile) {
@@ -84,7 +74,7 @@ TEST_F(ImageListing, TheAnalysisWorksOnAnImagesFileAsOnTheLooseFile) {
     options.Analyze = 1;
     const Outcome run = KorpelList({"--analyze", "--labels", "flash.lbl", "--file", "border*", "disk.d64"}, dir.Path());
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, LooseListing(flash, "disk.d64:BORDER FLASH", options));
+    EXPECT_EQ(run.out, test::EngineListing(flash, "disk.d64:BORDER FLASH", options));
     EXPECT_EQ(ReadAll(dir.File("flash.lbl")), "al C:c001 .L_C001\n");
 
     const Outcome outside = KorpelList({"--analyze", "--entry=1000", "--file", "border*", "disk.d64"}, dir.Path());
@@ -163,7 +153,7 @@ TEST_F(ImageListing, AFileCutShortIsListedSoFarWithAWarning) {
     EXPECT_EQ(run.err, "korpel-list: warning: cut.d64: \"BIG\": block 2, at track 1 sector 10, links back to track "
                        "1 sector 0, so the sector chain loops; the file is read up to there (508 bytes)\n");
     Bytes partial(big.begin(), big.begin() + 508);
-    EXPECT_EQ(run.out, LooseListing(dir.Write("partial.prg", partial), "cut.d64:BIG"));
+    EXPECT_EQ(run.out, test::EngineListing(dir.Write("partial.prg", partial), "cut.d64:BIG"));
 }
 
 TEST(TapeListing, ListsFromAT64) {
@@ -175,7 +165,7 @@ TEST(TapeListing, ListsFromAT64) {
     EXPECT_EQ(run.out, "0 \"GAMES           \"\n1    \"BORDER FLASH\"     PRG\n");
     run = KorpelList({"tape.t64"}, dir.Path());
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, LooseListing(ExamplePath("border-flash.prg"), "tape.t64:BORDER FLASH"));
+    EXPECT_EQ(run.out, test::EngineListing(ExamplePath("border-flash.prg"), "tape.t64:BORDER FLASH"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "device_comments.h"
+#include "engine_listing.h"
 #include "korpel_list_run.h"
 #include "listing_writer.h"
 #include "program_image.h"
@@ -18,6 +19,7 @@ namespace korpel {
 namespace {
 
 using test::Bytes;
+using test::EngineListing;
 using test::KorpelList;
 using test::Outcome;
 using test::Streams;
@@ -25,31 +27,32 @@ using test::TempDir;
 
 const Bytes kDemo = {0x00, 0xC0, 0xA2, 0x00, 0xBD, 0x0E, 0xC0, 0x8D, 0x20, 0xD0, 0xE8, 0xD0, 0xF7, 0x60, 0x02, 0xAD};
 
-// What the windows would show for the same file and options.
-std::string EngineListing(const std::string& path, const std::string& name, ListingOptions options, bool comments) {
-    ProgramImage image;
-    EXPECT_TRUE(LoadProgram(image, path, {}));
-    image.FileName = name;
-    StringSink sink;
-    WriteListing(image, options, comments ? CommentSource(LookupDeviceComment) : CommentSource(), sink);
-    return sink.text;
+// The arguments and options of one set of the column, comment and CPU
+// switches, one bit each.
+std::vector<std::string> SwitchesOf(int mask, ListingOptions& options) {
+    std::vector<std::string> args;
+    if (mask & 1) {
+        args.push_back("--no-addresses");
+        options.ShowAddresses = 0;
+    }
+    if (mask & 2) {
+        args.push_back("--no-raw-bytes");
+        options.ShowRawBytes = 0;
+    }
+    if (mask & 4) args.push_back("--no-comments");
+    if (mask & 8) {
+        args.push_back("--cpu=6510");
+        options.Undocumented = 1;
+    }
+    return args;
 }
 
 TEST(KorpelList, PrintsExactlyTheListingForEveryOptionSet) {
     TempDir dir;
     dir.Write("demo.prg", kDemo);
     for (int mask = 0; mask < 8; ++mask) {
-        std::vector<std::string> args;
         ListingOptions options;
-        if (mask & 1) {
-            args.push_back("--no-addresses");
-            options.ShowAddresses = 0;
-        }
-        if (mask & 2) {
-            args.push_back("--no-raw-bytes");
-            options.ShowRawBytes = 0;
-        }
-        if (mask & 4) args.push_back("--no-comments");
+        std::vector<std::string> args = SwitchesOf(mask, options);
         args.push_back("./demo.prg");
         const Outcome run = KorpelList(args, dir.Path().string());
         EXPECT_EQ(run.status, 0) << run.err;
@@ -62,22 +65,10 @@ TEST(KorpelList, TheAnalysedListingIsTheWindowsOne) {
     TempDir dir;
     dir.Write("demo.prg", kDemo);
     for (int mask = 0; mask < 16; ++mask) {
-        std::vector<std::string> args{"--analyze"};
         ListingOptions options;
         options.Analyze = 1;
-        if (mask & 1) {
-            args.push_back("--no-addresses");
-            options.ShowAddresses = 0;
-        }
-        if (mask & 2) {
-            args.push_back("--no-raw-bytes");
-            options.ShowRawBytes = 0;
-        }
-        if (mask & 4) args.push_back("--no-comments");
-        if (mask & 8) {
-            args.push_back("--cpu=6510");
-            options.Undocumented = 1;
-        }
+        std::vector<std::string> args = SwitchesOf(mask, options);
+        args.insert(args.begin(), "--analyze");
         args.push_back("./demo.prg");
         const Outcome run = KorpelList(args, dir.Path().string());
         EXPECT_EQ(run.status, 0) << run.err;

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "device_comments.h"
+#include "listing_writer.h"
+#include "program_image.h"
+
+namespace korpel::test {
+
+// The listing the windows would show for the program file at `path`, headed
+// with `name` (as typed, or IMAGE:NAME for a file of an image).
+inline std::string EngineListing(const std::string& path, const std::string& name, ListingOptions options = {},
+                                 bool comments = true) {
+    ProgramImage image;
+    EXPECT_TRUE(LoadProgram(image, path, {}));
+    image.FileName = name;
+    StringSink sink;
+    WriteListing(image, options, comments ? CommentSource(LookupDeviceComment) : CommentSource(), sink);
+    return sink.text;
+}
+
+}  // namespace korpel::test
