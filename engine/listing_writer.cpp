@@ -118,7 +118,13 @@ bool ListingWriter::Proceed(std::size_t offset) {
 
 void ListingWriter::Finish() { Flush(); }
 
-void ListingWriter::WriteHeader(std::string_view fileName, int loadAddress) {
+std::string NoteLines(const std::vector<std::string>& notes) {
+    std::string text;
+    for (const std::string& note : notes) text += "; " + note + "\n";
+    return text;
+}
+
+void ListingWriter::WriteHeader(std::string_view fileName, int loadAddress, const std::vector<std::string>& notes) {
     char origin[5];
     PutHex4(origin, static_cast<unsigned>(loadAddress));
     origin[4] = '\0';
@@ -126,12 +132,14 @@ void ListingWriter::WriteHeader(std::string_view fileName, int loadAddress) {
     // at most four.
     Put("\n; Disassembly of ");
     Put(fileName);
-    Put("\n\n*=$");
+    Put("\n");
+    Put(NoteLines(notes));
+    Put("\n*=$");
     Put({origin, 4});
     Put("\n\n");
     address_ = static_cast<std::uint32_t>(loadAddress) & 0xFFFFu;
     // A CR at the name's end joins the LF after it into one break.
-    if (map_) line_ = LineBreaks(std::string(fileName) + "\n") + 4;
+    if (map_) line_ = LineBreaks(std::string(fileName) + "\n") + 4 + static_cast<std::int64_t>(notes.size());
     offset_ = 0;
 }
 
@@ -239,21 +247,32 @@ analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options) {
     return analysis;
 }
 
+analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options, const FileFacts& facts) {
+    analysis::AnalysisOptions analysis = AnalysisOptionsOf(options);
+    if (analysis.trace) {
+        analysis.named = facts.entries;
+        analysis.data.insert(analysis.data.end(), facts.data.begin(), facts.data.end());
+        analysis.symbols = facts.symbols;
+        analysis.interruptName = facts.interruptName;
+    }
+    return analysis;
+}
+
 bool WriteListing(const ProgramImage& image, const ListingOptions& options, const CommentSource& comments,
                   ListingSink& sink, const ListingControl& control) {
     if (options.Analysed()) {
         static const std::vector<std::uint8_t> kNone;
         const std::vector<std::uint8_t>& body = image.Body ? *image.Body : kNone;
-        const analysis::AnalysedProgram program = analysis::Analyse(body, image.LoadAddress, AnalysisOptionsOf(options));
+        const analysis::AnalysedProgram program = analysis::Analyse(body, image.LoadAddress, AnalysisOptionsOf(options, image.Facts));
         return WriteAnalysedListing(program, body, image.FileName, options, comments, sink, control.map,
-                                    control.proceed);
+                                    control.proceed, image.Facts.notes);
     }
     if (control.map) {
         control.map->Clear();
         control.map->SetBody(image.LoadAddress, image.Body ? static_cast<std::int64_t>(image.Body->size()) : 0);
     }
     ListingWriter writer(options, comments, sink, control);
-    writer.WriteHeader(image.FileName, image.LoadAddress);
+    writer.WriteHeader(image.FileName, image.LoadAddress, image.Facts.notes);
     if (image.Body) writer.WriteItems(*image.Body, true);
     writer.Finish();
     return !writer.Stopped();
@@ -277,7 +296,7 @@ bool WriteListing(ProgramFile& file, std::string_view fileName, const ListingOpt
     ListingControl control;
     control.map = map;
     ListingWriter writer(options, comments, sink, control);
-    writer.WriteHeader(fileName, file.LoadAddress());
+    writer.WriteHeader(fileName, file.LoadAddress(), file.Facts.notes);
 
     // A window holds what is left of the last one (at most two bytes of an
     // unfinished instruction) and the next block of the file. The body ends

@@ -11,6 +11,7 @@
 #include "comment_source.h"
 #include "listing_sink.h"
 #include "notice.h"
+#include "program/file_facts.h"
 
 namespace korpel {
 
@@ -35,6 +36,12 @@ struct ListingOptions {
 // What the analysis is told by a listing's options. Without Analyze every
 // byte is decoded front to back, as in the plain listing.
 analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options);
+// The same with what the file's format says: its entries and data ranges
+// beside the user's hints, its names beside the C64's.
+analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options, const FileFacts& facts);
+
+// The heading's note lines ("; Name: Tune"), one per note, for every writer.
+std::string NoteLines(const std::vector<std::string>& notes);
 
 // Optional watch over a long listing. `proceed` is asked after each block of
 // text (64 KiB) goes to the sink, never per item, with the number of body
@@ -58,7 +65,8 @@ public:
     ListingWriter(const ListingWriter&) = delete;
     ListingWriter& operator=(const ListingWriter&) = delete;
 
-    void WriteHeader(std::string_view fileName, int loadAddress);
+    // `notes` go under the file's name, one comment line each.
+    void WriteHeader(std::string_view fileName, int loadAddress, const std::vector<std::string>& notes = {});
 
     // Lists the items that begin in `window` and can be decided from it, and
     // returns how many bytes they took. With `bodyEnds` the window runs to the

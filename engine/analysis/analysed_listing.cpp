@@ -60,7 +60,7 @@ public:
         text_.reserve(kFlushAt + 4096);
     }
 
-    void Header(std::string_view fileName);
+    void Header(std::string_view fileName, const std::vector<std::string>& notes);
     void Items();
     void Finish() { Flush(); }
     bool Stopped() const { return stopped_; }
@@ -111,11 +111,13 @@ bool Writer::WritesUndocumentedMnemonic(const Item& item) const {
     return !info.documented && UndocumentedMnemonic(opcode, Assembler::Acme) != nullptr;
 }
 
-void Writer::Header(std::string_view fileName) {
+void Writer::Header(std::string_view fileName, const std::vector<std::string>& notes) {
     text_ += "\n; Disassembly of ";
     text_ += fileName;
-    text_ += "\n\n";
-    line_ = 3;
+    text_ += "\n";
+    text_ += NoteLines(notes);
+    text_ += "\n";
+    line_ = 3 + static_cast<std::int64_t>(notes.size());
     std::size_t width = 0;
     for (const auto& s : program_.symbols) width = std::max(width, s.name.size());
     for (const auto& s : program_.symbols) {
@@ -369,10 +371,11 @@ void Writer::Items() {
 
 bool WriteAnalysedListing(const analysis::AnalysedProgram& program, std::span<const std::uint8_t> body,
                           std::string_view fileName, const ListingOptions& options, const CommentSource& comments,
-                          ListingSink& sink, ListingMap* map, const std::function<bool(std::uint64_t)>& proceed) {
+                          ListingSink& sink, ListingMap* map, const std::function<bool(std::uint64_t)>& proceed,
+                          const std::vector<std::string>& notes) {
     if (map) map->Clear();
     Writer writer(program, body, options, comments, sink, map, proceed);
-    writer.Header(fileName);
+    writer.Header(fileName, notes);
     writer.Items();
     writer.Finish();
     return !writer.Stopped();

@@ -42,11 +42,15 @@ c64::BasicProgram MarkBasicPart(CodeMap& map, std::span<const std::uint8_t> body
 }
 
 // Traces from the entries, then lets the rules find more until none does.
-void FindCode(CodeMap& map, const std::vector<std::int64_t>& entries) {
+// `interrupts` gets the routines found stored into an IRQ vector, in the
+// order found.
+void FindCode(CodeMap& map, const std::vector<std::int64_t>& entries, std::vector<std::int64_t>& interrupts) {
     std::vector<std::int64_t> fresh = Trace(map, entries);
     auto followRules = [&] {
         while (!fresh.empty()) {
             std::vector<FoundEntry> found = VectorEntries(map, fresh);
+            for (const FoundEntry& e : found)
+                if (e.vector == 0x0314 || e.vector == 0xFFFE) interrupts.push_back(e.entry);
             for (const FoundEntry& e : PushedReturnEntries(map, fresh)) found.push_back(e);
             for (const FoundEntry& e : ImmediatePairEntries(map, fresh)) found.push_back(e);
             for (const FoundEntry& e : SplitTableEntries(map, fresh)) found.push_back(e);
@@ -203,12 +207,20 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
     else if (covered > 0 && map.RoleAt(0) == Role::Unknown)
         entries.push_back(0);
     entries.insert(entries.end(), hinted.begin(), hinted.end());
-    FindCode(map, entries);
+    std::vector<std::int64_t> interrupts;
+    FindCode(map, entries, interrupts);
 
-    const std::vector<std::uint8_t> targets = OperandTargets(map);
+    std::vector<std::uint8_t> targets = OperandTargets(map);
+    // A named entry gets its label even where nothing refers to it.
+    for (const NamedAddress& e : options.named)
+        if (map.OffsetOf(e.address) >= 0) targets[static_cast<std::size_t>(map.OffsetOf(e.address))] = 1;
     program.items = MakeItems(map, part, basic, targets);
     program.labels = MakeLabels(map, program.items, targets);
-    program.symbols = UsedSymbols(map);
+    std::vector<NamedAddress> named = options.named;
+    if (!options.interruptName.empty() && !interrupts.empty())
+        named.push_back({static_cast<std::uint16_t>(map.AddressOf(interrupts.front())), options.interruptName});
+    NameLabels(program.labels, named);
+    program.symbols = UsedSymbols(map, options.symbols);
 
     AppendTail(program, covered);
     return program;

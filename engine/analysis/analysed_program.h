@@ -13,6 +13,13 @@ struct AddressRange {
     std::uint16_t last = 0;
 };
 
+// An address with a name: an entry the file's format gives ("INIT") or a
+// register of the machine beyond the C64's own ("SID2_V1_CTRL").
+struct NamedAddress {
+    std::uint16_t address = 0;
+    std::string name;           // may be empty for an entry: the usual label then
+};
+
 // What the user tells the analysis; hints override its own rules.
 struct AnalysisOptions {
     bool undocumented = false;             // decode the NMOS undocumented opcodes too
@@ -22,6 +29,10 @@ struct AnalysisOptions {
     std::vector<std::uint16_t> entries;    // more entry points
     std::vector<AddressRange> code;        // forced to code
     std::vector<AddressRange> data;        // forced to data
+    std::vector<NamedAddress> named;       // entries whose label has this name
+    std::vector<NamedAddress> symbols;     // more machine names, one byte each, before the C64's
+    std::string interruptName;             // names the first routine the code installs as its
+                                           // interrupt (IRQ vector, $0314 or $FFFE); empty: none
 };
 
 enum class ItemKind : std::uint8_t {

@@ -18,6 +18,7 @@ struct FoundEntry {
     std::int64_t lowLoad = -1;   // the instruction loading the low byte, -1 for none
     std::int64_t highLoad = -1;
     int delta = 0;               // the loads hold the entry plus this
+    int vector = -1;             // the vector rule: the vector it was stored into
 };
 
 // An address stored, low byte and high byte, into one of the C64's vectors

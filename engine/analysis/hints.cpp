@@ -21,6 +21,8 @@ std::vector<std::int64_t> ApplyHints(CodeMap& map, const AnalysisOptions& option
         if (map.OffsetOf(e) >= 0) entries.push_back(map.OffsetOf(e));
     for (const AddressRange& r : options.code)
         if (map.OffsetOf(r.first) >= 0) entries.push_back(map.OffsetOf(r.first));
+    for (const NamedAddress& e : options.named)
+        if (map.OffsetOf(e.address) >= 0) entries.push_back(map.OffsetOf(e.address));
     return entries;
 }
 

@@ -18,7 +18,7 @@ bool IsKernalEntry(int address) {
     return false;
 }
 
-std::vector<Symbol> UsedSymbols(const CodeMap& map) {
+std::vector<Symbol> UsedSymbols(const CodeMap& map, const std::vector<NamedAddress>& more) {
     std::vector<int> used;
     for (std::int64_t o = 0; o < map.Size(); ++o) {
         if (map.RoleAt(o) != Role::Opcode) continue;
@@ -31,6 +31,11 @@ std::vector<Symbol> UsedSymbols(const CodeMap& map) {
     used.erase(std::unique(used.begin(), used.end()), used.end());
     std::vector<Symbol> symbols;
     for (const int a : used) {
+        const auto extra = std::find_if(more.begin(), more.end(), [a](const NamedAddress& n) { return n.address == a; });
+        if (extra != more.end()) {
+            symbols.push_back({extra->name, extra->address, 1});
+            continue;
+        }
         const c64::MachineSymbol* symbol = c64::FindMachineSymbol(static_cast<std::uint16_t>(a));
         if (symbol == nullptr) continue;
         if (!symbols.empty() && symbols.back().address == symbol->address) continue;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "notice.h"
+
+namespace korpel::formats {
+
+// A file read whole into memory, with what identifies it on its device.
+struct WholeFile {
+    std::string path;  // as given
+    std::vector<std::uint8_t> bytes;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+};
+
+// Reads the regular file `path` whole; anything else (a directory, a FIFO, a
+// device) and anything above `largest` bytes is refused, the latter saying it
+// is far more than any `kind` ("SID tune") holds.
+std::optional<WholeFile> ReadWholeFile(const std::string& path, std::int64_t largest, const std::string& kind,
+                                       Notice& failure);
+
+// "path: reason" as a refusal to open, and as a warning.
+Notice FormatRefusal(const std::string& path, const std::string& reason);
+Notice FormatWarning(const std::string& path, const std::string& reason);
+
+// "$1000" and "$1000-$10FF", as every header line writes addresses.
+std::string Hex4(unsigned value);
+std::string Hex2(unsigned value);
+std::string HexRange(unsigned first, unsigned last);
+
+}  // namespace korpel::formats
