@@ -6,6 +6,7 @@
 
 #include "analysis_options.h"
 #include "export/dialects.h"
+#include "format_options.h"
 
 namespace korpel::cli {
 
@@ -87,12 +88,24 @@ const OptionEntry kOptions[] = {
      "first line is the command that assembles it back\n"
      "to PROGRAM's exact bytes",
      SetSyntax},
-    {"dir", 0, nullptr, "print the directory of the disk or tape image IMAGE",
+    {"dir", 0, nullptr,
+     "print the directory of the disk or tape image IMAGE,\n"
+     "the header of TUNE or SNAPSHOT, the banks of CART",
      [](CommandLine& line, const std::string&, std::string&) { return line.directory = true, true; }},
     {"file", 0, "NAME",
      "list the first file of IMAGE that NAME matches, as\n"
      "the C64's DOS matches ('*' the rest, '?' one character)",
      [](CommandLine& line, const std::string& value, std::string&) { return line.imageFile = value, true; }},
+    {"bank", 0, "N", "list bank N of the cartridge CART (else its lowest)", SetBank},
+    {"load-address", 0, "ADDR",
+     "PROGRAM is a raw binary, no load-address bytes: its\n"
+     "first byte goes to ADDR",
+     SetLoadAddress},
+    {"also", 0, "FILE",
+     "load FILE into the same memory too, after PROGRAM;\n"
+     "repeats, later files win; FILE as PROGRAM, IMAGE:NAME\n"
+     "or RAW@ADDR for a raw binary",
+     AddAlsoFile},
     {"output", 'o', "FILE",
      "write the listing to FILE instead; FILE is replaced\n"
      "only once the listing is complete",
@@ -114,11 +127,13 @@ constexpr int kLongBase = 0x100;
 const char* const kUsageHead =
     "Usage: korpel-list [OPTION]... PROGRAM\n"
     "  or:  korpel-list [OPTION]... [--file=NAME] IMAGE\n"
-    "  or:  korpel-list --dir IMAGE\n"
+    "  or:  korpel-list --dir IMAGE|TUNE|CART|SNAPSHOT\n"
     "Write the 6502 assembler listing of the Commodore 64 program file PROGRAM\n"
     "(two bytes of load address, then code) to standard output. From a disk or\n"
     "tape image IMAGE (.d64, .d71, .d81, .t64, .p00) list the file NAME, or\n"
-    "without --file its first PRG.\n"
+    "without --file its first PRG. A SID tune TUNE (.sid), a cartridge image CART\n"
+    "(.crt, one bank) and an emulator snapshot SNAPSHOT (.vsf, its 64 KiB of RAM)\n"
+    "are listed with their header's facts.\n"
     "\n";
 
 const char* const kUsageTail =
@@ -267,7 +282,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
         error = "the option '--labels' does not apply to '--syntax'";
         return false;
     }
-    return CheckAnalysisOptions(line, error);
+    return CheckFormatOptions(line, error) && CheckAnalysisOptions(line, error);
 }
 
 std::string VersionText(const std::string& version) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/joined_memory.h"
 #include "listing_writer.h"
 
 namespace korpel::cli {
@@ -21,6 +22,9 @@ struct CommandLine {
     bool hinted = false;  // --entry, --code or --data given
     std::string syntax;   // --syntax: the dialect of the source to write; empty for the listing
     bool columns = false; // --no-addresses or --no-raw-bytes given
+    std::optional<unsigned> bank;               // --bank: the cartridge's bank to list
+    std::optional<std::uint16_t> loadAddress;   // --load-address: PROGRAM is a raw binary there
+    std::vector<formats::AlsoFile> also;        // --also: more files into the same memory
 };
 
 // Reads the arguments after the program name with getopt_long: options and

@@ -20,6 +20,8 @@ packages=(
   dasm
   # disk images for the image readers' tests
   cc1541
+  # a SID player, to check the tunes the SID reader's tests build
+  sidplayfp
   # desktop integration checks
   desktop-file-utils libxml2-utils shared-mime-info
 )

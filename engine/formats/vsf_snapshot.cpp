@@ -126,6 +126,21 @@ std::vector<std::string> SnapshotLines(const Snapshot& s) {
 FileFacts SnapshotFacts(const Snapshot& s) {
     FileFacts facts;
     facts.notes = SnapshotLines(s);
+    // What the processor saw in place of the RAM, by the port's lines (a
+    // line set to input reads high): LORAM bit 0, HIRAM bit 1, CHAREN bit 2,
+    // as the PLA maps them without a cartridge. The RAM under a ROM or the
+    // I/O there was not the code running, so it is listed as data.
+    const unsigned lines = (s.portData | ~s.portDirection) & 7;
+    const bool loram = lines & 1, hiram = lines & 2, charen = lines & 4;
+    std::string shown;
+    auto hide = [&](unsigned first, unsigned last, const char* what) {
+        facts.data.push_back({static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(last)});
+        shown += std::string(shown.empty() ? "" : ", ") + what + " at " + HexRange(first, last);
+    };
+    if (loram && hiram) hide(0xA000, 0xBFFF, "BASIC ROM");
+    if (loram || hiram) hide(0xD000, 0xDFFF, charen ? "I/O" : "character ROM");
+    if (hiram) hide(0xE000, 0xFFFF, "KERNAL ROM");
+    if (!shown.empty()) facts.notes.push_back("Seen instead of RAM, listed as data: " + shown);
     facts.entries.push_back({static_cast<std::uint16_t>(s.cpu.pc), "SNAPSHOT_PC"});
     return facts;
 }
