@@ -1,0 +1,158 @@
+// korpel-list on SID tunes, cartridges, snapshots, raw binaries and files
+// joined in one memory, run as a script would run it.
+#include <gtest/gtest.h>
+
+#include "device_comments.h"
+#include "format_files.h"
+#include "formats/named_file.h"
+#include "korpel_list_run.h"
+#include "listing_writer.h"
+#include "program_image.h"
+
+namespace korpel {
+namespace {
+
+using namespace test;
+
+// A tune's player is two routines; the bytes are written out, as ACME
+// assembles them, so these runs need no assembler.
+const Bytes kPlayer = {0xA9, 0x0F, 0x8D, 0x18, 0xD4, 0x60,   // init: LDA #$0F, STA $D418, RTS
+                       0xEE, 0x01, 0xD4, 0x60};              // play: INC $D401, RTS
+
+// What the window lists for `name` (the engine's own path), to compare.
+std::string WindowListing(const std::string& name, const TempDir& dir, int analyze) {
+    ProgramImage image;
+    Notice failure;
+    EXPECT_TRUE(formats::LoadNamedFile(image, dir.File(name), std::nullopt, failure, {})) << failure.detail;
+    image.FileName = image.FileName.substr(dir.File("").size());  // as named in the run's directory
+    ListingOptions options;
+    options.Analyze = analyze;
+    StringSink sink;
+    WriteListing(image, options, CommentSource(LookupDeviceComment), sink);
+    return sink.text;
+}
+
+TEST(FormatListing, DirPrintsATunesHeaderFields) {
+    TempDir dir;
+    SidFields f;
+    f.play = 0x1006;
+    f.songs = 3;
+    f.startSong = 2;
+    f.version = 3;
+    f.second = 0xE0;
+    dir.Write("tune.sid", SidTuneBytes(f, kPlayer));
+    const Outcome run = KorpelList({"--dir", "tune.sid"}, dir.Path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out,
+              "Name: Test Tune\n"
+              "Author: Korpel\n"
+              "Released: 2026 Korpel\n"
+              "Format: PSID version 3\n"
+              "Load: $1000-$1009\n"
+              "Init: $1000\n"
+              "Play: $1006\n"
+              "Songs: 3, start song 2\n"
+              "Speed: $00000000 (a set bit: that song on the CIA timer)\n"
+              "Clock: PAL\n"
+              "SID model: 6581\n"
+              "Free pages: none needed outside the data\n"
+              "Second SID: $DE00, model 6581\n");
+}
+
+TEST(FormatListing, TheListingIsTheWindowsForEveryFormat) {
+    TempDir dir;
+    SidFields f;
+    f.play = 0x1006;
+    dir.Write("tune.sid", SidTuneBytes(f, kPlayer));
+    Bytes rom(0x2000, 0xEA);
+    const Bytes head = {0x09, 0x80, 0x09, 0x80, 0xC3, 0xC2, 0xCD, 0x38, 0x30, 0x4C, 0x09, 0x80};
+    std::copy(head.begin(), head.end(), rom.begin());
+    dir.Write("cart.crt", CrtBytes({}, {{0, 0x8000, 0, rom}, {1, 0x8000, 0, rom}}));
+    Bytes ram(0x10000, 0);
+    ram[0x0810] = 0x4C, ram[0x0811] = 0x10, ram[0x0812] = 0x08;
+    VsfFields v;
+    v.pc = 0x0810;
+    dir.Write("state.vsf", VsfBytes(v, ram));
+    for (const char* name : {"tune.sid", "cart.crt", "state.vsf"}) {
+        for (int analyze : {0, 1}) {
+            std::vector<std::string> args = {name};
+            if (analyze) args.insert(args.begin(), "--analyze");
+            const Outcome run = KorpelList(args, dir.Path());
+            EXPECT_EQ(run.status, 0) << name << ": " << run.err;
+            EXPECT_EQ(run.out, WindowListing(name, dir, analyze)) << name;
+        }
+    }
+}
+
+TEST(FormatListing, BankChoosesTheCartridgesBank) {
+    TempDir dir;
+    dir.Write("cart.crt", CrtBytes({}, {{0, 0x8000, 0, Bytes(0x2000, 0xEA)}, {5, 0xA000, 0, Bytes(0x2000, 0x60)}}));
+    const Outcome run = KorpelList({"--bank=5", "cart.crt"}, dir.Path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.find("\n; Disassembly of cart.crt:5\n"), 0u) << run.out.substr(0, 200);
+    EXPECT_NE(run.out.find("*=$A000\n"), std::string::npos);
+    const Outcome missing = KorpelList({"--bank=2", "cart.crt"}, dir.Path());
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "korpel-list: cart.crt: it holds no bank 2; its banks are 0, 5\n");
+    const Outcome dirRun = KorpelList({"--dir", "cart.crt"}, dir.Path());
+    EXPECT_NE(dirRun.out.find("Bank   5  $A000-$BFFF   8192 bytes  ROM\n"), std::string::npos) << dirRun.out;
+}
+
+TEST(FormatListing, LoadAddressReadsARawBinary) {
+    TempDir dir;
+    dir.Write("rom.bin", Bytes{0xA9, 0x01, 0x60});
+    const Outcome run = KorpelList({"--load-address=$E000", "rom.bin"}, dir.Path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "\n; Disassembly of rom.bin\n\n*=$E000\n\n\nE000  A9 01          LDA #$01       \n"
+                       "E002  60             RTS            \n\n");
+}
+
+TEST(FormatListing, AlsoJoinsFilesAndSaysWhereTheyOverlap) {
+    TempDir dir;
+    dir.Write("main.prg", Bytes{0x00, 0x10, 0x20, 0x00, 0x11, 0x60});  // JSR $1100, RTS at $1000
+    dir.Write("part.prg", Bytes{0x00, 0x11, 0xEE, 0x20, 0xD0, 0x60});  // INC $D020, RTS at $1100
+    dir.Write("patch.bin", Bytes{0x21});
+    const Outcome run =
+        KorpelList({"--analyze", "main.prg", "--also=part.prg", "--also=patch.bin@$1101"}, dir.Path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "korpel-list: warning: main.prg: patch.bin overwrites part.prg at $1101\n");
+    EXPECT_NE(run.out.find("; File: main.prg at $1000-$1003\n; File: part.prg at $1100-$1103\n"
+                           "; File: patch.bin at $1101-$1101\n; Overlap: patch.bin overwrites part.prg at $1101\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("JSR L_1100"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("INC VIC_BG0"), std::string::npos) << run.out;
+}
+
+TEST(FormatListing, UsageErrorsOfTheNewOptions) {
+    TempDir dir;
+    dir.Write("a.prg", Bytes{0x00, 0x10, 0x60});
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--bank=1", "a.prg"}, "the option '--bank' applies to a cartridge image (.crt) only"},
+        {{"--bank=x", "a.crt"}, "invalid argument 'x' for '--bank': a bank number 0-65535 expected"},
+        {{"--load-address=$10000", "a.prg"}, "invalid argument for '--load-address'"},
+        {{"--also=a.prg@zz", "a.prg"}, "invalid address in '--also=a.prg@zz'"},
+        {{"--dir", "--also=a.prg", "a.sid"}, "the option '--also' does not apply to '--dir'"},
+        {{"--file=X", "a.sid"}, "the option '--file' applies to a disk or tape image only"},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = KorpelList(c.args, dir.Path());
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    const Outcome missing = KorpelList({"a.prg", "--also=none.prg"}, dir.Path());
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "korpel-list: none.prg: No such file or directory\n");
+    dir.Write("b.prg", Bytes{0x00, 0x20, 0x60});
+    const Outcome output = KorpelList({"a.prg", "--also=b.prg", "-o", "b.prg"}, dir.Path());
+    EXPECT_EQ(output.status, 1);
+    EXPECT_NE(output.err.find("b.prg: it is the file b.prg given to --also"), std::string::npos) << output.err;
+}
+
+}  // namespace
+}  // namespace korpel
