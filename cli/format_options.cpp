@@ -36,7 +36,10 @@ bool AddAlsoFile(CommandLine& line, const std::string& value, std::string& error
         return false;
     }
     std::optional<formats::AlsoFile> file = formats::ParseAlsoFile(value, error);
-    if (!file) return false;
+    if (!file) {
+        error = "invalid argument for '--also': " + error;
+        return false;
+    }
     line.also.push_back(std::move(*file));
     return true;
 }

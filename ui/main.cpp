@@ -8,6 +8,7 @@
 #include "disassemble.h"
 #include "disk_image.h"
 #include "export_source.h"
+#include "formats/format_file.h"
 #include "file_functions.h"
 #include "korpel_icon.h"
 #include "listing_navigation.h"
@@ -15,6 +16,7 @@
 #include "modal_responder.h"
 #include "notice_box.h"
 #include "program_opening.h"
+#include "raw_binary_opening.h"
 #include "rich_edit_listing_view.h"
 
 namespace korpel::ui {
@@ -138,7 +140,8 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     RichEdit1->Lines().SetText("Korpel v1.0b - 65xx Disassembler\n\n\n");
 
     OpenDialog1 = new TOpenDialog(this);
-    OpenDialog1->SetFilter("All Files|*|C64 disk and tape images|" + korpel::images::ImageFilePatterns());
+    OpenDialog1->SetFilter("All Files|*|C64 disk and tape images|" + korpel::images::ImageFilePatterns() +
+                           "|SID tunes, cartridges, snapshots|" + korpel::formats::FormatFilePatterns());
 
     SaveDialog1 = new TSaveDialog(this);
     SaveDialog1->SetDefaultExt("txt");
@@ -158,6 +161,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     StatusBar1->SetBounds(0, 230, 417, 19);
 
     Navigation1 = new ListingNavigation(*this);
+    new RawBinaryOpening(*this);
 
     OnCreate = [this](TObject* sender) { FormCreate(sender); };
     OnCloseQuery = [this](TObject* sender, bool& canClose) { FormCloseQuery(sender, canClose); };

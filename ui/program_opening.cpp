@@ -1,5 +1,9 @@
 #include "program_opening.h"
 
+#include "format_opening.h"
+#include "formats/format_file.h"
+#include "formats/joined_memory.h"
+#include "formats/named_file.h"
 #include "image_argument.h"
 #include "image_directory_dialog.h"
 #include "image_file.h"
@@ -32,6 +36,7 @@ bool LoadEntry(const OpenedImage& image, const DirectoryEntry& entry, korpel::Pr
 }  // namespace
 
 bool OpenChosenFile(const std::string& path, korpel::ProgramImage& program, std::string& status) {
+    if (formats::FormatOfName(path) != formats::FormatKind::None) return OpenChosenFormat(path, program, status);
     if (!IsImageFileName(path)) {
         status.clear();
         return korpel::LoadProgram(program, path, ShowNoticeBox);
@@ -47,20 +52,23 @@ bool OpenChosenFile(const std::string& path, korpel::ProgramImage& program, std:
 }
 
 bool OpenStartUpArgument(const std::string& argument, korpel::ProgramImage& program, std::string& status) {
-    const std::optional<ImageArgument> named = SplitImageArgument(argument);
+    // "FILE@$ADDR" is a raw binary, as Open Raw Binary... names it.
+    std::string error;
+    const std::optional<formats::AlsoFile> named = formats::ParseAlsoFile(argument, error);
     if (!named) {
-        status.clear();
-        return korpel::LoadProgram(program, argument, ShowNoticeBox);
-    }
-    std::optional<OpenedImage> image = OpenShowingWarnings(named->image);
-    if (!image) return false;
-    const DirectoryEntry* entry =
-        named->name ? FindEntry(image->directory, *named->name) : FirstProgram(image->directory);
-    if (!entry) {
-        ShowNoticeBox(NoSuchEntry(*image, named->name ? &*named->name : nullptr));
+        ShowNoticeBox({"Failed to Open!", "File Error", error});
         return false;
     }
-    return LoadEntry(*image, *entry, program, status);
+    Notice failure;
+    if (!formats::LoadNamedFile(program, named->name, named->rawAddress, failure, ShowNoticeBox)) {
+        ShowNoticeBox(failure);
+        return false;
+    }
+    // A program file goes by its own name; the rest by their label.
+    status = program.FileName == argument && formats::FormatOfName(argument) == formats::FormatKind::None
+                 ? std::string()
+                 : program.FileName;
+    return true;
 }
 
 }  // namespace korpel::ui

@@ -147,7 +147,7 @@ bool LoadFormatProgram(ProgramImage& image, const OpenedFormat& opened, std::opt
 bool LoadRawBinary(ProgramImage& image, const std::string& path, unsigned address, Notice& failure) {
     std::optional<WholeFile> file = ReadWholeFile(path, kLargestFormatFile, "raw binary", failure);
     if (!file) return false;
-    image.FileName = path;
+    image.FileName = path + "@" + Hex4(address);
     image.FileSize = static_cast<std::int64_t>(file->bytes.size());
     image.LoadAddress = static_cast<std::int32_t>(address & 0xFFFF);
     image.Body = std::move(file->bytes);

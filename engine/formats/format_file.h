@@ -66,7 +66,7 @@ bool LoadFormatProgram(ProgramImage& image, const OpenedFormat& opened, std::opt
 std::string FormatLabel(const OpenedFormat& opened, std::optional<unsigned> bank);
 
 // A file read whole as the body at `address`, with no load-address bytes
-// (a ROM dump, a memory image).
+// (a ROM dump, a memory image), named "PATH@$ADDR" as --also takes it.
 bool LoadRawBinary(ProgramImage& image, const std::string& path, unsigned address, Notice& failure);
 
 // The largest file any of these readers takes.

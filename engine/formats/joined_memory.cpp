@@ -16,7 +16,7 @@ std::optional<AlsoFile> ParseAlsoFile(const std::string& text, std::string& erro
     std::string why;
     const std::optional<std::uint16_t> address = analysis::ParseAddress(text.substr(at + 1), why);
     if (!address) {
-        error = "invalid address in '--also=" + text + "': " + why;
+        error = "'" + text + "': " + why;
         return std::nullopt;
     }
     return AlsoFile{text.substr(0, at), *address};

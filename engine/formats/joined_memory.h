@@ -20,7 +20,8 @@ struct AlsoFile {
 };
 
 // Reads "NAME" or "NAME@ADDR"; an existing file is taken whole even with an
-// '@' in its name. On a bad address returns nothing with `error` set.
+// '@' in its name. On a bad address returns nothing with `error` saying
+// "'TEXT': why".
 std::optional<AlsoFile> ParseAlsoFile(const std::string& text, std::string& error);
 
 // Lays each of `more` into `image`'s memory after it, in order, so a later

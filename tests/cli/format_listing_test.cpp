@@ -104,7 +104,7 @@ TEST(FormatListing, LoadAddressReadsARawBinary) {
     dir.Write("rom.bin", Bytes{0xA9, 0x01, 0x60});
     const Outcome run = KorpelList({"--load-address=$E000", "rom.bin"}, dir.Path());
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "\n; Disassembly of rom.bin\n\n*=$E000\n\n\nE000  A9 01          LDA #$01       \n"
+    EXPECT_EQ(run.out, "\n; Disassembly of rom.bin@$E000\n\n*=$E000\n\n\nE000  A9 01          LDA #$01       \n"
                        "E002  60             RTS            \n\n");
 }
 
@@ -116,9 +116,9 @@ TEST(FormatListing, AlsoJoinsFilesAndSaysWhereTheyOverlap) {
     const Outcome run =
         KorpelList({"--analyze", "main.prg", "--also=part.prg", "--also=patch.bin@$1101"}, dir.Path());
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "korpel-list: warning: main.prg: patch.bin overwrites part.prg at $1101\n");
+    EXPECT_EQ(run.err, "korpel-list: warning: main.prg: patch.bin@$1101 overwrites part.prg at $1101\n");
     EXPECT_NE(run.out.find("; File: main.prg at $1000-$1003\n; File: part.prg at $1100-$1103\n"
-                           "; File: patch.bin at $1101-$1101\n; Overlap: patch.bin overwrites part.prg at $1101\n"),
+                           "; File: patch.bin@$1101 at $1101-$1101\n; Overlap: patch.bin@$1101 overwrites part.prg at $1101\n"),
               std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("JSR L_1100"), std::string::npos) << run.out;
@@ -136,7 +136,7 @@ TEST(FormatListing, UsageErrorsOfTheNewOptions) {
         {{"--bank=1", "a.prg"}, "the option '--bank' applies to a cartridge image (.crt) only"},
         {{"--bank=x", "a.crt"}, "invalid argument 'x' for '--bank': a bank number 0-65535 expected"},
         {{"--load-address=$10000", "a.prg"}, "invalid argument for '--load-address'"},
-        {{"--also=a.prg@zz", "a.prg"}, "invalid address in '--also=a.prg@zz'"},
+        {{"--also=a.prg@zz", "a.prg"}, "invalid argument for '--also': 'a.prg@zz': "},
         {{"--dir", "--also=a.prg", "a.sid"}, "the option '--also' does not apply to '--dir'"},
         {{"--file=X", "a.sid"}, "the option '--file' applies to a disk or tape image only"},
     };

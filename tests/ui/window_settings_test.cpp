@@ -96,7 +96,7 @@ TEST_F(WindowSettings, TheMenusHoldTheirItemsWithAccessKeysAndStartStates) {
         return shown;
     };
     const QList<QAction*> file = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"File"})->menu()->actions();
-    EXPECT_EQ(texts(file), (std::vector<std::string>{"&Open...", "Open &Recent", "Re&load", "&Save As...", "E&xport Source...", "-", "&Exit"}));
+    EXPECT_EQ(texts(file), (std::vector<std::string>{"&Open...", "Open Ra&w Binary...", "Open &Recent", "Re&load", "&Save As...", "E&xport Source...", "-", "&Exit"}));
     EXPECT_EQ(texts(Form1->MainMenu1->QtMenuBar()->actions()),
               (std::vector<std::string>{"&File", "&Options", "&Search", "&Help"}));
     const QList<QAction*> options = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"Options"})->menu()->actions();
