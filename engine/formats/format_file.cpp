@@ -130,7 +130,9 @@ bool LoadFormatProgram(ProgramImage& image, const OpenedFormat& opened, std::opt
         address = memory->loadAddress;
         facts = std::move(memory->facts);
     } else if (opened.snapshot) {
-        body = opened.snapshot->ram;
+        // Checked by the reader to lie inside the file.
+        const auto ram = std::span<const std::uint8_t>(opened.file.bytes).subspan(opened.snapshot->ramOffset, 0x10000);
+        body.assign(ram.begin(), ram.end());
         facts = SnapshotFacts(*opened.snapshot);
     } else {
         failure = FormatRefusal(opened.file.path, "it was not read");

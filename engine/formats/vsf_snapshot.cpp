@@ -95,8 +95,7 @@ std::optional<Snapshot> ReadSnapshot(const std::string& path, std::span<const st
         return refuse("its C64 memory module holds " + std::to_string(mem->size) + " bytes, too few for 64 KiB of RAM");
     s.portData = f.Byte(mem->data + kMemPort);
     s.portDirection = f.Byte(mem->data + kMemPort + 1);
-    const auto ram = f.Bytes(mem->data + kMemRam, kRam);
-    s.ram.assign(ram.begin(), ram.end());
+    s.ramOffset = mem->data + kMemRam;
 
     // The clock grew from 4 to 8 bytes with module version 1.2.
     const std::size_t clock = (cpu->major > 1 || (cpu->major == 1 && cpu->minor >= 2)) ? 8 : 4;

@@ -23,7 +23,7 @@ struct Snapshot {
     unsigned formatMajor = 0, formatMinor = 0;
     CpuRegisters cpu;
     unsigned portData = 0, portDirection = 0;  // $01 and $00 as the processor port holds them
-    std::vector<std::uint8_t> ram;  // 64 KiB from $0000
+    std::size_t ramOffset = 0;      // where its 64 KiB of RAM from $0000 stand in the file
     std::vector<std::string> modules;  // the module names, in file order
 };
 
