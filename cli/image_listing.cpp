@@ -4,10 +4,10 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "image_file.h"
-#include "listing_sink.h"
+#include "images/image_file.h"
+#include "listing/listing_sink.h"
 #include "output_file.h"
-#include "program_image.h"
+#include "program/program_image.h"
 
 namespace korpel::cli {
 

@@ -18,7 +18,7 @@
 #include "control.h"
 #include "event_dispatch.h"
 #include "find_bar.h"
-#include "image_argument.h"
+#include "images/image_argument.h"
 #include "listing_lexer.h"
 #include "main.h"
 #include "notice_box.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "component.h"
-#include "disassemble.h"
+#include "listing/disassemble.h"
 #include "listing_navigator.h"
 #include "menu.h"
 #include "recent_files.h"

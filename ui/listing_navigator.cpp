@@ -10,7 +10,7 @@
 
 #include "input_query.h"
 #include "cpu/opcode_info.h"
-#include "program_image.h"
+#include "program/program_image.h"
 #include "text_search.h"
 
 namespace korpel::ui {

@@ -9,8 +9,8 @@
 
 #include <QPointer>
 
-#include "disassemble.h"
-#include "listing_map.h"
+#include "listing/disassemble.h"
+#include "listing/listing_map.h"
 
 class QLabel;
 class QObject;

@@ -4,9 +4,9 @@
 
 #include "aboutbox.h"
 #include "application.h"
-#include "device_comments.h"
-#include "disassemble.h"
-#include "disk_image.h"
+#include "c64/device_comments.h"
+#include "listing/disassemble.h"
+#include "images/disk_image.h"
 #include "export_source.h"
 #include "file_functions.h"
 #include "korpel_icon.h"

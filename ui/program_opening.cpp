@@ -1,8 +1,8 @@
 #include "program_opening.h"
 
-#include "image_argument.h"
+#include "images/image_argument.h"
 #include "image_directory_dialog.h"
-#include "image_file.h"
+#include "images/image_file.h"
 #include "notice_box.h"
 
 namespace korpel::ui {

@@ -1,8 +1,8 @@
-#include "inline_data_rule.h"
+#include "analysis/inline_data_rule.h"
 
 #include <cstring>
 
-#include "mnemonic.h"
+#include "analysis/mnemonic.h"
 
 namespace korpel::analysis {
 

@@ -1,9 +1,9 @@
-#include "plausible_code.h"
+#include "analysis/plausible_code.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "mnemonic.h"
+#include "analysis/mnemonic.h"
 
 namespace korpel::analysis {
 

@@ -1,9 +1,9 @@
-#include "register_values.h"
+#include "analysis/register_values.h"
 
 #include <cstring>
 #include <string_view>
 
-#include "mnemonic.h"
+#include "analysis/mnemonic.h"
 
 namespace korpel::analysis {
 

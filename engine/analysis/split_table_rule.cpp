@@ -1,9 +1,9 @@
 #include <cstring>
 
-#include "entry_rules.h"
-#include "mnemonic.h"
-#include "plausible_code.h"
-#include "register_values.h"
+#include "analysis/entry_rules.h"
+#include "analysis/mnemonic.h"
+#include "analysis/plausible_code.h"
+#include "analysis/register_values.h"
 
 namespace korpel::analysis {
 

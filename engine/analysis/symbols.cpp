@@ -1,10 +1,10 @@
-#include "symbols.h"
+#include "analysis/symbols.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "c64/rom_names.h"
-#include "mnemonic.h"
+#include "analysis/mnemonic.h"
 
 namespace korpel::analysis {
 

@@ -1,11 +1,11 @@
-#include "tracer.h"
+#include "analysis/tracer.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "inline_data_rule.h"
-#include "mnemonic.h"
+#include "analysis/inline_data_rule.h"
+#include "analysis/mnemonic.h"
 
 namespace korpel::analysis {
 

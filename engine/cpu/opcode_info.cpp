@@ -1,7 +1,7 @@
-#include "opcode_info.h"
+#include "cpu/opcode_info.h"
 
-#include "cycle_counts.h"
-#include "undocumented_opcodes.h"
+#include "cpu/cycle_counts.h"
+#include "cpu/undocumented_opcodes.h"
 
 namespace korpel {
 

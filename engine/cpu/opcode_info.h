@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "addressing_mode.h"
-#include "instruction_set.h"
+#include "cpu/addressing_mode.h"
+#include "cpu/instruction_set.h"
 
 namespace korpel {
 

@@ -1,8 +1,8 @@
-#include "image_argument.h"
+#include "images/image_argument.h"
 
 #include <sys/stat.h>
 
-#include "disk_image.h"
+#include "images/disk_image.h"
 
 namespace korpel::images {
 

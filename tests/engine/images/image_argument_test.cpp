@@ -1,4 +1,4 @@
-#include "image_argument.h"
+#include "images/image_argument.h"
 
 #include <gtest/gtest.h>
 
