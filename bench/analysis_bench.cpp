@@ -14,7 +14,7 @@
 #include "analysis_score.h"
 #include "c64/device_comments.h"
 #include "cpu/instruction_set.h"
-#include "listing/listing_writer.h"
+#include "listing/write_listing.h"
 #include "program/program_image.h"
 #include "random_program.h"
 #include "temp_dir.h"

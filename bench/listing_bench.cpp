@@ -11,7 +11,7 @@
 
 #include "c64/device_comments.h"
 #include "listing/listing_map.h"
-#include "listing/listing_writer.h"
+#include "listing/write_listing.h"
 #include "program/program_image.h"
 #include "random_program.h"
 

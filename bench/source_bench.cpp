@@ -11,7 +11,7 @@
 #include "analysis/analysed_program.h"
 #include "export/program_source.h"
 #include "export/source_writer.h"
-#include "listing/listing_writer.h"
+#include "listing/write_listing.h"
 #include "program/program_image.h"
 #include "random_program.h"
 

@@ -15,7 +15,7 @@
 #include "image_listing.h"
 #include "label_file.h"
 #include "listing/listing_map.h"
-#include "listing/listing_writer.h"
+#include "listing/write_listing.h"
 #include "output_file.h"
 #include "program/program_file.h"
 #include "program/program_image.h"

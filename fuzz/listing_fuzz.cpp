@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "c64/device_comments.h"
-#include "listing/listing_writer.h"
+#include "listing/write_listing.h"
 #include "program/program_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -7,7 +7,7 @@
 
 #include "export/dialect.h"
 #include "listing/listing_sink.h"
-#include "listing/listing_writer.h"
+#include "listing/listing_options.h"
 
 namespace korpel::source {
 

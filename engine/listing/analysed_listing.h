@@ -8,8 +8,8 @@
 #include "analysis/analysed_program.h"
 #include "listing/comment_source.h"
 #include "listing/listing_map.h"
+#include "listing/listing_options.h"
 #include "listing/listing_sink.h"
-#include "listing/listing_writer.h"
 
 namespace korpel {
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "listing/write_listing.h"
 #include "program/program_image.h"
 #include "program/working_file.h"
 

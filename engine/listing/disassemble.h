@@ -5,7 +5,7 @@
 #include <string>
 
 #include "listing/comment_source.h"
-#include "listing/listing_writer.h"
+#include "listing/listing_options.h"
 #include "program/notice.h"
 
 namespace korpel {

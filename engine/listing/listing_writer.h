@@ -7,34 +7,13 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/analysed_program.h"
 #include "listing/comment_source.h"
+#include "listing/listing_options.h"
 #include "listing/listing_sink.h"
-#include "program/notice.h"
 
 namespace korpel {
 
 class ListingMap;
-class ProgramFile;
-struct ProgramImage;
-
-// The listing's column flags: 1 on, 0 off. Analyze and Undocumented switch
-// to the analysed listing; the hints only count with Analyze.
-struct ListingOptions {
-    int ShowAddresses = 1;
-    int ShowRawBytes = 1;
-    int Analyze = 0;        // separate code from data, labels, C64 names
-    int Undocumented = 0;   // decode the NMOS undocumented opcodes too
-    std::vector<std::uint16_t> Entries{};
-    std::vector<analysis::AddressRange> CodeRanges{};
-    std::vector<analysis::AddressRange> DataRanges{};
-
-    bool Analysed() const { return Analyze || Undocumented; }
-};
-
-// What the analysis is told by a listing's options. Without Analyze every
-// byte is decoded front to back, as in the plain listing.
-analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options);
 
 // Optional watch over a long listing. `proceed` is asked after each block of
 // text (64 KiB) goes to the sink, never per item, with the number of body
@@ -96,28 +75,5 @@ private:
     char* buffer_;
     std::size_t used_ = 0;
 };
-
-// The complete listing of a loaded image; the analysed one when the options
-// ask for it. Returns false when it ended early (the sink failed, or
-// `control` stopped it).
-bool WriteListing(const ProgramImage& image, const ListingOptions& options,
-                  const CommentSource& comments, ListingSink& sink, const ListingControl& control = {});
-// The same, recording in `map` where every item stands (it is cleared first).
-inline bool WriteListing(const ProgramImage& image, const ListingOptions& options, const CommentSource& comments,
-                         ListingSink& sink, ListingMap* map) {
-    ListingControl control;
-    control.map = map;
-    return WriteListing(image, options, comments, sink, control);
-}
-
-// The complete listing of a program file read as it is written, headed with
-// `fileName`. Returns false, with `failure` filled, when the file could not be
-// read to its end; what was written by then is incomplete. A failed sink ends
-// it early too, with `failure` left empty: the caller reports the sink. The
-// analysed listing needs the whole body and reads it into memory first; the
-// plain one streams.
-bool WriteListing(ProgramFile& file, std::string_view fileName, const ListingOptions& options,
-                  const CommentSource& comments, ListingSink& sink, Notice& failure,
-                  ListingMap* map = nullptr);
 
 }  // namespace korpel

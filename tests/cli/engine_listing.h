@@ -5,7 +5,7 @@
 #include <string>
 
 #include "c64/device_comments.h"
-#include "listing/listing_writer.h"
+#include "listing/write_listing.h"
 #include "program/program_image.h"
 
 namespace korpel::test {

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "c64/device_comments.h"
-#include "listing/listing_writer.h"
+#include "listing/write_listing.h"
 #include "program/program_image.h"
 #include "temp_dir.h"
 

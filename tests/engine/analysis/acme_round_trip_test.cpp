@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "listing/listing_writer.h"
+#include "listing/write_listing.h"
 #include "c64/device_comments.h"
 #include "program/program_image.h"
 #include "temp_dir.h"

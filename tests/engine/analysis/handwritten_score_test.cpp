@@ -11,7 +11,7 @@
 
 #include "analysis/analysed_program.h"
 #include "analysis_score.h"
-#include "listing/listing_writer.h"
+#include "listing/write_listing.h"
 #include "program/program_image.h"
 #include "temp_dir.h"
 

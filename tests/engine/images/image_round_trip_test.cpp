@@ -10,7 +10,7 @@
 #include "c64/device_comments.h"
 #include "disk_images.h"
 #include "images/image_file.h"
-#include "listing/listing_writer.h"
+#include "listing/write_listing.h"
 #include "program/program_image.h"
 
 namespace korpel {

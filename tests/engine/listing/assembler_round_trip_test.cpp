@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "cpu/instruction_set.h"
-#include "listing/listing_writer.h"
+#include "listing/write_listing.h"
 #include "program/program_image.h"
 #include "temp_dir.h"
 

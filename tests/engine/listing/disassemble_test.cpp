@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "c64/device_comments.h"
+#include "listing/write_listing.h"
 #include "program/program_image.h"
 #include "small_file_system.h"
 #include "temp_dir.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "c64/device_comments.h"
-#include "listing/listing_writer.h"
+#include "listing/write_listing.h"
 #include "program/program_file.h"
 #include "program/program_image.h"
 #include "program_images.h"

@@ -1,4 +1,5 @@
 #include "listing/listing_writer.h"
+#include "listing/write_listing.h"
 
 #include <gtest/gtest.h>
 

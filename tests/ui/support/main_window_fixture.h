@@ -11,7 +11,7 @@
 
 #include "application.h"
 #include "c64/device_comments.h"
-#include "listing/listing_writer.h"
+#include "listing/write_listing.h"
 #include "main.h"
 #include "menu_path.h"
 #include "scripted_responder.h"
