@@ -329,8 +329,8 @@ void ListingNavigation::ReloadClick() {
 }
 
 void ListingNavigation::OpenRecentFile(const std::string& path) {
-    const std::optional<korpel::images::ImageArgument> inImage = korpel::images::SplitImageArgument(path);
-    const std::string file = inImage ? inImage->image : path;
+    // The file that must still be there: the program file, or the image.
+    const std::string file = korpel::images::MeaningOfName(path, korpel::images::NameSource::StartUp).path;
     if (!QFileInfo::exists(QFile::decodeName(QByteArray::fromStdString(file)))) {
         recent_.Remove(path);
         RebuildRecent();

@@ -30,4 +30,21 @@ std::optional<ImageArgument> SplitImageArgument(const std::string& argument) {
     return std::nullopt;
 }
 
+NameMeaning MeaningOfName(const std::string& given, NameSource source, const std::optional<std::string>& imageFile) {
+    using Kind = NameMeaning::Kind;
+    switch (source) {
+    case NameSource::Chosen:
+        if (IsImageFileName(given)) return {Kind::ImageDirectory, given, std::nullopt};
+        break;
+    case NameSource::StartUp:
+        if (std::optional<ImageArgument> named = SplitImageArgument(given))
+            return {Kind::ImageFile, named->image, named->name};
+        break;
+    case NameSource::CommandLine:
+        if (imageFile || IsImageFileName(given)) return {Kind::ImageFile, given, imageFile};
+        break;
+    }
+    return {Kind::ProgramFile, given, std::nullopt};
+}
+
 }  // namespace korpel::images
