@@ -10,7 +10,7 @@
 #include "export_source.h"
 #include "file_functions.h"
 #include "korpel_icon.h"
-#include "listing_navigation.h"
+#include "listing_menu_commands.h"
 #include "message_dlg.h"
 #include "modal_responder.h"
 #include "notice_box.h"

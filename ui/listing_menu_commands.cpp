@@ -1,4 +1,4 @@
-#include "listing_navigation.h"
+#include "listing_menu_commands.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>

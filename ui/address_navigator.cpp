@@ -1,4 +1,4 @@
-#include "listing_navigator.h"
+#include "address_navigator.h"
 
 #include <algorithm>
 #include <cctype>
