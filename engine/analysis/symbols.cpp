@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "c64/rom_names.h"
-#include "analysis/mnemonic.h"
+#include "cpu/opcode_info.h"
 
 namespace korpel::analysis {
 
 bool JumpsTo(const OpcodeInfo& info) {
-    return info.IsBranch() || ((Is(info, "JSR") || Is(info, "JMP")) && info.mode == Absolute);
+    return info.HasTarget();
 }
 
 bool IsKernalEntry(int address) {

@@ -7,8 +7,24 @@ namespace korpel {
 
 namespace {
 
+bool AddressesMemory(AddressingMode mode) {
+    return mode != Accumulator && mode != Implied && mode != Immediate && mode != Relative;
+}
+
+// The mnemonic's facts, narrowed to the opcode's mode.
+void AddFacts(OpcodeInfo& info) {
+    info.op = FindOp(info.mnemonic);
+    if (info.op == Op::None) return;
+    const InstructionFacts& facts = InstructionFactsTable[static_cast<int>(info.op)];
+    info.flow = facts.flow;
+    info.access = AddressesMemory(info.mode) ? facts.access : MemoryAccess::None;
+    info.writes = facts.writes;
+    if (info.mode == Accumulator) info.writes |= kWritesA;
+}
+
 // Both views of the 256 byte values, derived once from the instruction table,
-// the undocumented table and the cycle counts; nothing here is a fact of its own.
+// the undocumented table, the instruction facts and the cycle counts; nothing
+// here is a fact of its own.
 struct DecodeTables {
     OpcodeInfo documented[256];
     OpcodeInfo all[256];
@@ -30,6 +46,7 @@ struct DecodeTables {
                 info.length = 1 + OperandLengthTable[info.mode];
                 info.cycles = cycles.base;
                 info.pageCrossExtra = cycles.pageCrossExtra;
+                AddFacts(info);
             }
             all[op] = info;
             documented[op] = info.documented ? info : OpcodeInfo{};
