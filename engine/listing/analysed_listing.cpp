@@ -286,7 +286,7 @@ void Writer::Instruction(const Item& item) {
     }
     Columns(item.offset, item.length);
     Text(text, comment, device);
-    if (opcode == 0x60 || opcode == 0x40) {
+    if (info.flow == Flow::Return) {
         NewLine();
         NewLine();
     }
