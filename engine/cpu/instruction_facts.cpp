@@ -106,9 +106,11 @@ const InstructionFacts InstructionFactsTable[kOpCount] = {
 };
 
 Op FindOp(const char* mnemonic) {
-    if (mnemonic == nullptr) return Op::None;
-    for (int i = 0; i < kOpCount; ++i)
-        if (std::strcmp(InstructionFactsTable[i].mnemonic, mnemonic) == 0) return static_cast<Op>(i);
+    if (mnemonic == nullptr || std::strlen(mnemonic) != 3) return Op::None;
+    for (int i = 0; i < kOpCount; ++i) {
+        const char* m = InstructionFactsTable[i].mnemonic;
+        if (m[0] == mnemonic[0] && m[1] == mnemonic[1] && m[2] == mnemonic[2]) return static_cast<Op>(i);
+    }
     return Op::None;
 }
 

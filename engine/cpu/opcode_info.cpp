@@ -11,9 +11,8 @@ bool AddressesMemory(AddressingMode mode) {
     return mode != Accumulator && mode != Implied && mode != Immediate && mode != Relative;
 }
 
-// The mnemonic's facts, narrowed to the opcode's mode.
+// The facts of the opcode's mnemonic, narrowed to its mode.
 void AddFacts(OpcodeInfo& info) {
-    info.op = FindOp(info.mnemonic);
     if (info.op == Op::None) return;
     const InstructionFacts& facts = InstructionFactsTable[static_cast<int>(info.op)];
     info.flow = facts.flow;
@@ -36,10 +35,12 @@ struct DecodeTables {
             OpcodeInfo info;
             if (const int index = FindOpcode(op); index >= 0) {
                 info.mnemonic = MnemonicTable[InstructionTable[index].mnemonic];
+                info.op = static_cast<Op>(InstructionTable[index].mnemonic);  // the same order
                 info.mode = static_cast<AddressingMode>(InstructionTable[index].mode);
                 info.documented = true;
             } else if (const UndocumentedOpcode* row = FindUndocumented(byte)) {
                 info.mnemonic = row->mnemonic;
+                info.op = FindOp(row->mnemonic);
                 info.mode = row->mode;
             }
             if (info.IsInstruction()) {
