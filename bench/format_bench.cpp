@@ -3,12 +3,12 @@
 // And a 1 MiB cartridge's bank directory.
 #include <benchmark/benchmark.h>
 
-#include "device_comments.h"
+#include "c64/device_comments.h"
 #include "format_files.h"
 #include "formats/format_file.h"
 #include "formats/named_file.h"
-#include "listing_writer.h"
-#include "program_image.h"
+#include "listing/write_listing.h"
+#include "program/program_image.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ void Open(benchmark::State& state, const std::string& name, bool list) {
     for (auto _ : state) {
         ProgramImage image;
         Notice failure;
-        if (!formats::LoadNamedFile(image, name, std::nullopt, failure, {})) {
+        if (!formats::LoadNamedFile(image, name, failure, {})) {
             state.SkipWithError(failure.detail.c_str());
             return;
         }

@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/joined_memory.h"
-#include "listing_writer.h"
+#include "listing/listing_writer.h"
 
 namespace korpel::cli {
 
@@ -24,7 +23,7 @@ struct CommandLine {
     bool columns = false; // --no-addresses or --no-raw-bytes given
     std::optional<unsigned> bank;               // --bank: the cartridge's bank to list
     std::optional<std::uint16_t> loadAddress;   // --load-address: PROGRAM is a raw binary there
-    std::vector<formats::AlsoFile> also;        // --also: more files into the same memory
+    std::vector<std::string> also;              // --also: more files into the same memory
 };
 
 // Reads the arguments after the program name with getopt_long: options and

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "command_line.h"
-#include "notice.h"
-#include "program_file.h"
+#include "program/notice.h"
+#include "program/program_file.h"
 
 namespace korpel::cli {
 

@@ -35,12 +35,7 @@ bool AddAlsoFile(CommandLine& line, const std::string& value, std::string& error
         error = "the file name of '--also' is empty";
         return false;
     }
-    std::optional<formats::AlsoFile> file = formats::ParseAlsoFile(value, error);
-    if (!file) {
-        error = "invalid argument for '--also': " + error;
-        return false;
-    }
-    line.also.push_back(std::move(*file));
+    line.also.push_back(value);
     return true;
 }
 

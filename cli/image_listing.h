@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "command_line.h"
-#include "notice.h"
-#include "program_file.h"
+#include "program/notice.h"
+#include "program/program_file.h"
 
 namespace korpel::cli {
 

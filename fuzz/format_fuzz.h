@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "device_comments.h"
+#include "c64/device_comments.h"
 #include "formats/format_file.h"
-#include "listing_map.h"
-#include "listing_writer.h"
-#include "program_image.h"
+#include "listing/listing_map.h"
+#include "listing/write_listing.h"
+#include "program/program_image.h"
 
 namespace korpel::fuzz {
 

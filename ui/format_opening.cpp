@@ -6,16 +6,17 @@
 
 namespace korpel::ui {
 
-bool OpenChosenFormat(const std::string& path, korpel::ProgramImage& program, std::string& status) {
+bool OpenFormat(const korpel::images::NameMeaning& meaning, korpel::ProgramImage& program, std::string& status) {
     Notice failure;
-    std::optional<formats::OpenedFormat> opened = formats::OpenFormatFile(path, failure);
+    std::optional<formats::OpenedFormat> opened = formats::OpenFormatFile(meaning.path, failure);
     if (!opened) {
         ShowNoticeBox(failure);
         return false;
     }
     for (const Notice& warning : opened->warnings) ShowNoticeBox(warning);
-    std::optional<unsigned> bank;
-    if (opened->cartridge && opened->cartridge->Banks().size() > 1) {
+    std::optional<unsigned> bank = meaning.bank;
+    if (meaning.kind == korpel::images::NameMeaning::Kind::CartridgeBanks && opened->cartridge &&
+        opened->cartridge->Banks().size() > 1) {
         bank = ChooseCartridgeBank(*opened);
         if (!bank) return false;
     }

@@ -1,12 +1,10 @@
 #include "program_opening.h"
 
 #include "format_opening.h"
-#include "formats/format_file.h"
-#include "formats/joined_memory.h"
 #include "formats/named_file.h"
-#include "image_argument.h"
+#include "images/image_argument.h"
 #include "image_directory_dialog.h"
-#include "image_file.h"
+#include "images/image_file.h"
 #include "notice_box.h"
 
 namespace korpel::ui {
@@ -33,42 +31,50 @@ bool LoadEntry(const OpenedImage& image, const DirectoryEntry& entry, korpel::Pr
     return true;
 }
 
+// Opens what `meaning` names, showing every fault and warning.
+bool OpenMeaning(const NameMeaning& meaning, korpel::ProgramImage& program, std::string& status) {
+    if (meaning.kind == NameMeaning::Kind::ProgramFile) {
+        status.clear();
+        return korpel::LoadProgram(program, meaning.path, ShowNoticeBox);
+    }
+    if (meaning.kind == NameMeaning::Kind::CartridgeBanks || meaning.kind == NameMeaning::Kind::Format)
+        return OpenFormat(meaning, program, status);
+    if (meaning.kind == NameMeaning::Kind::RawBinary) {
+        Notice failure;
+        if (!formats::LoadMeaning(program, meaning, failure, ShowNoticeBox)) {
+            ShowNoticeBox(failure);
+            return false;
+        }
+        status = program.FileName;
+        return true;
+    }
+    std::optional<OpenedImage> image = OpenShowingWarnings(meaning.path);
+    if (!image) return false;
+    if (meaning.kind == NameMeaning::Kind::ImageDirectory) {
+        if (image->directory.entries.empty()) {
+            ShowNoticeBox({"File Not Found!", "File Error", meaning.path + ": its directory holds no files"});
+            return false;
+        }
+        const DirectoryEntry* entry = ChooseImageEntry(*image);
+        return entry && LoadEntry(*image, *entry, program, status);
+    }
+    const DirectoryEntry* entry =
+        meaning.name ? FindEntry(image->directory, *meaning.name) : FirstProgram(image->directory);
+    if (!entry) {
+        ShowNoticeBox(NoSuchEntry(*image, meaning.name ? &*meaning.name : nullptr));
+        return false;
+    }
+    return LoadEntry(*image, *entry, program, status);
+}
+
 }  // namespace
 
 bool OpenChosenFile(const std::string& path, korpel::ProgramImage& program, std::string& status) {
-    if (formats::FormatOfName(path) != formats::FormatKind::None) return OpenChosenFormat(path, program, status);
-    if (!IsImageFileName(path)) {
-        status.clear();
-        return korpel::LoadProgram(program, path, ShowNoticeBox);
-    }
-    std::optional<OpenedImage> image = OpenShowingWarnings(path);
-    if (!image) return false;
-    if (image->directory.entries.empty()) {
-        ShowNoticeBox({"File Not Found!", "File Error", path + ": its directory holds no files"});
-        return false;
-    }
-    const DirectoryEntry* entry = ChooseImageEntry(*image);
-    return entry && LoadEntry(*image, *entry, program, status);
+    return OpenMeaning(MeaningOfName(path, NameSource::Chosen), program, status);
 }
 
 bool OpenStartUpArgument(const std::string& argument, korpel::ProgramImage& program, std::string& status) {
-    // "FILE@$ADDR" is a raw binary, as Open Raw Binary... names it.
-    std::string error;
-    const std::optional<formats::AlsoFile> named = formats::ParseAlsoFile(argument, error);
-    if (!named) {
-        ShowNoticeBox({"Failed to Open!", "File Error", error});
-        return false;
-    }
-    Notice failure;
-    if (!formats::LoadNamedFile(program, named->name, named->rawAddress, failure, ShowNoticeBox)) {
-        ShowNoticeBox(failure);
-        return false;
-    }
-    // A program file goes by its own name; the rest by their label.
-    status = program.FileName == argument && formats::FormatOfName(argument) == formats::FormatKind::None
-                 ? std::string()
-                 : program.FileName;
-    return true;
+    return OpenMeaning(MeaningOfName(argument, NameSource::StartUp), program, status);
 }
 
 }  // namespace korpel::ui

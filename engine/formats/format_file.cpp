@@ -4,7 +4,7 @@
 #include <cctype>
 #include <sys/stat.h>
 
-#include "program_image.h"
+#include "program/program_image.h"
 
 namespace korpel::formats {
 

@@ -10,7 +10,7 @@
 #include "formats/sid_file.h"
 #include "formats/vsf_snapshot.h"
 #include "formats/whole_file.h"
-#include "notice.h"
+#include "program/notice.h"
 
 namespace korpel {
 struct ProgramImage;

@@ -1,26 +1,10 @@
 #include "formats/joined_memory.h"
 
-#include <sys/stat.h>
-
-#include "analysis/address_text.h"
 #include "formats/memory_merge.h"
 #include "formats/whole_file.h"
-#include "program_image.h"
+#include "program/program_image.h"
 
 namespace korpel::formats {
-
-std::optional<AlsoFile> ParseAlsoFile(const std::string& text, std::string& error) {
-    struct stat info {};
-    const std::size_t at = text.rfind('@');
-    if (at == std::string::npos || ::stat(text.c_str(), &info) == 0) return AlsoFile{text, std::nullopt};
-    std::string why;
-    const std::optional<std::uint16_t> address = analysis::ParseAddress(text.substr(at + 1), why);
-    if (!address) {
-        error = "'" + text + "': " + why;
-        return std::nullopt;
-    }
-    return AlsoFile{text.substr(0, at), *address};
-}
 
 void JoinMemory(ProgramImage& image, std::vector<ProgramImage>& more, const ShowNotice& warn) {
     if (more.empty()) return;

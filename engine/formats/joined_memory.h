@@ -1,28 +1,15 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "notice.h"
+#include "program/notice.h"
 
 namespace korpel {
 struct ProgramImage;
 }
 
 namespace korpel::formats {
-
-// A file to load into the same memory: its name as LoadNamedFile takes it,
-// and for a raw file its address ("rom.bin@$E000").
-struct AlsoFile {
-    std::string name;
-    std::optional<unsigned> rawAddress;
-};
-
-// Reads "NAME" or "NAME@ADDR"; an existing file is taken whole even with an
-// '@' in its name. On a bad address returns nothing with `error` saying
-// "'TEXT': why".
-std::optional<AlsoFile> ParseAlsoFile(const std::string& text, std::string& error);
 
 // Lays each of `more` into `image`'s memory after it, in order, so a later
 // file wins where two overlap; each overlap is a warning saying where. The

@@ -1,36 +1,46 @@
 #include "formats/named_file.h"
 
 #include "formats/format_file.h"
-#include "image_argument.h"
-#include "image_file.h"
-#include "program_image.h"
+#include "images/image_file.h"
+#include "program/program_image.h"
 
 namespace korpel::formats {
 
-bool LoadNamedFile(ProgramImage& image, const std::string& name, std::optional<unsigned> rawAddress,
-                   Notice& failure, const ShowNotice& warn) {
-    if (rawAddress) return LoadRawBinary(image, name, *rawAddress, failure);
-    if (const std::optional<FormatArgument> format = SplitFormatArgument(name)) {
-        std::optional<OpenedFormat> opened = OpenFormatFile(format->path, failure);
+bool LoadMeaning(ProgramImage& image, const images::NameMeaning& meaning, Notice& failure, const ShowNotice& warn) {
+    using Kind = images::NameMeaning::Kind;
+    switch (meaning.kind) {
+    case Kind::RawBinary:
+        return LoadRawBinary(image, meaning.path, meaning.address.value_or(0), failure);
+    case Kind::Format:
+    case Kind::CartridgeBanks: {
+        std::optional<OpenedFormat> opened = OpenFormatFile(meaning.path, failure);
         if (!opened) return false;
         if (warn)
             for (const Notice& notice : opened->warnings) warn(notice);
-        return LoadFormatProgram(image, *opened, format->bank, failure);
+        return LoadFormatProgram(image, *opened, meaning.bank, failure);
     }
-    if (const std::optional<images::ImageArgument> named = images::SplitImageArgument(name)) {
-        std::optional<images::OpenedImage> opened = images::OpenImage(named->image, failure);
+    case Kind::ImageFile:
+    case Kind::ImageDirectory: {
+        std::optional<images::OpenedImage> opened = images::OpenImage(meaning.path, failure);
         if (!opened) return false;
         if (warn)
             for (const Notice& notice : images::DirectoryWarnings(*opened)) warn(notice);
-        const images::DirectoryEntry* entry = named->name ? images::FindEntry(opened->directory, *named->name)
-                                                          : images::FirstProgram(opened->directory);
+        const images::DirectoryEntry* entry = meaning.name ? images::FindEntry(opened->directory, *meaning.name)
+                                                           : images::FirstProgram(opened->directory);
         if (!entry) {
-            failure = images::NoSuchEntry(*opened, named->name ? &*named->name : nullptr);
+            failure = images::NoSuchEntry(*opened, meaning.name ? &*meaning.name : nullptr);
             return false;
         }
         return images::LoadImageEntry(image, *opened, *entry, [&](const Notice& n) { failure = n; }, warn);
     }
-    return LoadProgram(image, name, [&](const Notice& n) { failure = n; });
+    case Kind::ProgramFile:
+        break;
+    }
+    return LoadProgram(image, meaning.path, [&](const Notice& n) { failure = n; });
+}
+
+bool LoadNamedFile(ProgramImage& image, const std::string& name, Notice& failure, const ShowNotice& warn) {
+    return LoadMeaning(image, images::MeaningOfName(name, images::NameSource::StartUp), failure, warn);
 }
 
 }  // namespace korpel::formats

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <optional>
 #include <string>
 
-#include "notice.h"
+#include "images/image_argument.h"
+#include "program/notice.h"
 
 namespace korpel {
 struct ProgramImage;
@@ -11,12 +11,15 @@ struct ProgramImage;
 
 namespace korpel::formats {
 
-// Loads what a name typed by the user means: a SID tune, a cartridge (and
-// "CART.crt:N" its bank N), a snapshot, a disk or tape image (its first PRG,
-// "IMAGE:NAME" that file), or else a program file. With `rawAddress` the
-// file is a raw binary at that address instead. Warnings go to `warn`; on
-// failure `image` is as it was and `failure` says why.
-bool LoadNamedFile(ProgramImage& image, const std::string& name, std::optional<unsigned> rawAddress,
-                   Notice& failure, const ShowNotice& warn);
+// Loads what `meaning` stands for, without asking anything: a program file,
+// a file of an image (an image to choose from: its first PRG), a tune, a
+// cartridge's bank (banks to choose from: its lowest), a snapshot, a raw
+// binary. Warnings go to `warn`; on failure `image` is as it was and
+// `failure` says why.
+bool LoadMeaning(ProgramImage& image, const images::NameMeaning& meaning, Notice& failure, const ShowNotice& warn);
+
+// The same for a name as the start-up argument reads it (MeaningOfName with
+// NameSource::StartUp): what --also and Reload take.
+bool LoadNamedFile(ProgramImage& image, const std::string& name, Notice& failure, const ShowNotice& warn);
 
 }  // namespace korpel::formats

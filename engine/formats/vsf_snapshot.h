@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "notice.h"
+#include "program/notice.h"
 #include "program/file_facts.h"
 
 namespace korpel::formats {

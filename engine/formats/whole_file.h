@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "notice.h"
+#include "program/notice.h"
 
 namespace korpel::formats {
 

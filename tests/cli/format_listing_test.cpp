@@ -2,12 +2,12 @@
 // joined in one memory, run as a script would run it.
 #include <gtest/gtest.h>
 
-#include "device_comments.h"
+#include "c64/device_comments.h"
 #include "format_files.h"
 #include "formats/named_file.h"
 #include "korpel_list_run.h"
-#include "listing_writer.h"
-#include "program_image.h"
+#include "listing/write_listing.h"
+#include "program/program_image.h"
 
 namespace korpel {
 namespace {
@@ -23,7 +23,7 @@ const Bytes kPlayer = {0xA9, 0x0F, 0x8D, 0x18, 0xD4, 0x60,   // init: LDA #$0F, 
 std::string WindowListing(const std::string& name, const TempDir& dir, int analyze) {
     ProgramImage image;
     Notice failure;
-    EXPECT_TRUE(formats::LoadNamedFile(image, dir.File(name), std::nullopt, failure, {})) << failure.detail;
+    EXPECT_TRUE(formats::LoadNamedFile(image, dir.File(name), failure, {})) << failure.detail;
     image.FileName = image.FileName.substr(dir.File("").size());  // as named in the run's directory
     ListingOptions options;
     options.Analyze = analyze;
@@ -136,7 +136,6 @@ TEST(FormatListing, UsageErrorsOfTheNewOptions) {
         {{"--bank=1", "a.prg"}, "the option '--bank' applies to a cartridge image (.crt) only"},
         {{"--bank=x", "a.crt"}, "invalid argument 'x' for '--bank': a bank number 0-65535 expected"},
         {{"--load-address=$10000", "a.prg"}, "invalid argument for '--load-address'"},
-        {{"--also=a.prg@zz", "a.prg"}, "invalid argument for '--also': 'a.prg@zz': "},
         {{"--dir", "--also=a.prg", "a.sid"}, "the option '--also' does not apply to '--dir'"},
         {{"--file=X", "a.sid"}, "the option '--file' applies to a disk or tape image only"},
     };
@@ -148,6 +147,10 @@ TEST(FormatListing, UsageErrorsOfTheNewOptions) {
     const Outcome missing = KorpelList({"a.prg", "--also=none.prg"}, dir.Path());
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "korpel-list: none.prg: No such file or directory\n");
+    // An address that is none: the name is taken whole, as a file.
+    const Outcome badAddress = KorpelList({"a.prg", "--also=a.prg@zz"}, dir.Path());
+    EXPECT_EQ(badAddress.status, 1);
+    EXPECT_EQ(badAddress.err, "korpel-list: a.prg@zz: No such file or directory\n");
     dir.Write("b.prg", Bytes{0x00, 0x20, 0x60});
     const Outcome output = KorpelList({"a.prg", "--also=b.prg", "-o", "b.prg"}, dir.Path());
     EXPECT_EQ(output.status, 1);

@@ -19,7 +19,7 @@ protected:
     static std::string EngineListing(const std::string& name) {
         korpel::ProgramImage image;
         Notice failure;
-        EXPECT_TRUE(formats::LoadNamedFile(image, name, std::nullopt, failure, {})) << failure.detail;
+        EXPECT_TRUE(formats::LoadNamedFile(image, name, failure, {})) << failure.detail;
         StringSink sink;
         WriteListing(image, {1, 1}, korpel::CommentSource(korpel::LookupDeviceComment), sink);
         return sink.text;

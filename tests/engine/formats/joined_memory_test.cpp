@@ -4,8 +4,8 @@
 #include "formats/format_file.h"
 #include "formats/joined_memory.h"
 #include "formats/memory_merge.h"
-#include "listing_writer.h"
-#include "program_image.h"
+#include "listing/write_listing.h"
+#include "program/program_image.h"
 
 namespace korpel::test {
 namespace {
