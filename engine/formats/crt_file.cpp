@@ -229,6 +229,8 @@ std::optional<BankMemory> CartridgeBank(const std::string& path, const Cartridge
     if (StartsUltimax(c)) {
         const int reset = wordAt(0xFFFC);
         if (reset >= 0) {
+            // The vectors themselves are data.
+            if (wordAt(0xFFFA) >= 0) memory.facts.data.push_back({0xFFFA, 0xFFFF});
             memory.facts.entries.push_back({static_cast<std::uint16_t>(reset), "RESET"});
             memory.facts.notes.push_back("Reset vector: " + Hex4(static_cast<unsigned>(reset)));
         }
@@ -237,6 +239,7 @@ std::optional<BankMemory> CartridgeBank(const std::string& path, const Cartridge
         for (unsigned i = 0; i < sizeof kCbm80; ++i) signed80 = signed80 && byteAt(0x8004 + i) == kCbm80[i];
         if (signed80) {
             const int cold = wordAt(0x8000), warm = wordAt(0x8002);
+            memory.facts.data.push_back({0x8000, 0x8008});  // the vectors and the signature
             memory.facts.entries.push_back({static_cast<std::uint16_t>(cold), "COLD_START"});
             memory.facts.entries.push_back({static_cast<std::uint16_t>(warm), "WARM_START"});
             memory.facts.notes.push_back("CBM80: cold start " + Hex4(static_cast<unsigned>(cold)) + ", warm start " +

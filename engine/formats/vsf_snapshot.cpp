@@ -140,6 +140,10 @@ FileFacts SnapshotFacts(const Snapshot& s) {
     if (loram || hiram) hide(0xD000, 0xDFFF, charen ? "I/O" : "character ROM");
     if (hiram) hide(0xE000, 0xFFFF, "KERNAL ROM");
     if (!shown.empty()) facts.notes.push_back("Seen instead of RAM, listed as data: " + shown);
+    // The zero page (with the port) and the stack hold the running program's
+    // variables, not code to start from.
+    facts.data.push_back({0x0000, 0x01FF});
+    facts.notes.push_back("Zero page and stack at $0000-$01FF listed as data");
     facts.entries.push_back({static_cast<std::uint16_t>(s.cpu.pc), "SNAPSHOT_PC"});
     return facts;
 }

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "c64/device_comments.h"
+#include "export/dialects.h"
 #include "format_files.h"
 #include "formats/named_file.h"
 #include "korpel_list_run.h"
 #include "listing/write_listing.h"
 #include "program/program_image.h"
+#include "round_trip.h"
 
 namespace korpel {
 namespace {
@@ -155,6 +157,55 @@ TEST(FormatListing, UsageErrorsOfTheNewOptions) {
     const Outcome output = KorpelList({"a.prg", "--also=b.prg", "-o", "b.prg"}, dir.Path());
     EXPECT_EQ(output.status, 1);
     EXPECT_NE(output.err.find("b.prg: it is the file b.prg given to --also"), std::string::npos) << output.err;
+}
+
+// The names a format brings (INIT, PLAY, COLD_START, SNAPSHOT_PC, a second
+// SID's registers) are taken by every assembler, and the source assembles to
+// the code the file holds, as a program file.
+TEST(FormatListing, SourceOfEachFormatAssemblesBackInEveryDialect) {
+    TempDir dir;
+    SidFields f;
+    f.version = 3;
+    f.second = 0x42;
+    f.play = 0x1006;
+    // init: LDA #$0F, STA $D438 (the second SID's volume), RTS; play: INC $D421, RTS
+    const Bytes player = {0xA9, 0x0F, 0x8D, 0x38, 0xD4, 0x60, 0xEE, 0x21, 0xD4, 0x60};
+    dir.Write("tune.sid", SidTuneBytes(f, player));
+    Bytes rom(0x100, 0xEA);
+    const Bytes head = {0x09, 0x80, 0x0C, 0x80, 0xC3, 0xC2, 0xCD, 0x38, 0x30, 0x4C, 0x09, 0x80, 0x40};
+    std::copy(head.begin(), head.end(), rom.begin());
+    dir.Write("cart.crt", CrtBytes({}, {{0, 0x8000, 0, rom}}));
+    Bytes ram(0x10000, 0);
+    ram[0x0810] = 0x4C, ram[0x0811] = 0x10, ram[0x0812] = 0x08;
+    VsfFields v;
+    v.pc = 0x0810;
+    dir.Write("state.vsf", VsfBytes(v, ram));
+    struct Case {
+        const char* name;
+        const char* label;
+        Bytes program;  // what the source must assemble to
+    };
+    Bytes tuneProgram = {0x00, 0x10};
+    tuneProgram.insert(tuneProgram.end(), player.begin(), player.end());
+    Bytes cartProgram = {0x00, 0x80};
+    cartProgram.insert(cartProgram.end(), rom.begin(), rom.end());
+    Bytes stateProgram = {0x00, 0x00};
+    stateProgram.insert(stateProgram.end(), ram.begin(), ram.end());
+    const Case cases[] = {{"tune.sid", "SID2_MODE_VOL", tuneProgram},
+                          {"cart.crt", "WARM_START", cartProgram},
+                          {"state.vsf", "SNAPSHOT_PC", stateProgram}};
+    for (const source::Dialect* dialect : source::Dialects()) {
+        if (!HaveAssembler(*dialect)) continue;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(dialect->id) + " " + c.name);
+            const Outcome printed = KorpelList({"--syntax", std::string(dialect->id), c.name}, dir.Path());
+            ASSERT_EQ(printed.status, 0) << printed.err;
+            EXPECT_NE(printed.out.find(c.label), std::string::npos) << printed.out.substr(0, 600);
+            const Assembly assembly = AssembleSource(printed.out, dir, "back", *dialect);
+            EXPECT_TRUE(assembly.ran) << assembly.log;
+            EXPECT_EQ(assembly.file, c.program) << assembly.log << printed.out.substr(0, 600);
+        }
+    }
 }
 
 }  // namespace

@@ -40,7 +40,8 @@ TEST_F(Snapshot, TheRamIsListedWithThePcAsEntry) {
                         "; Registers: PC=$0813 A=$11 X=$22 Y=$33 SP=$F0 P=$24\n"
                         "; Processor port: $00=$2F $01=$37\n; Modules: MAINCPU C64MEM CIA1\n"
                         "; Seen instead of RAM, listed as data: BASIC ROM at $A000-$BFFF, I/O at $D000-$DFFF, "
-                        "KERNAL ROM at $E000-$FFFF\n"),
+                        "KERNAL ROM at $E000-$FFFF\n"
+                        "; Zero page and stack at $0000-$01FF listed as data\n"),
               std::string::npos)
         << text.substr(0, 400);
     EXPECT_NE(text.find("SNAPSHOT_PC:\n"), std::string::npos);
