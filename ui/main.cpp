@@ -265,7 +265,8 @@ void TForm1::FormClose(TObject*, TCloseAction&) {
     // The working file in use, which is ProgramDirectory + "tmp" unless it
     // had to move. A "tmp" this run never wrote is not ours to delete.
     if (ListingFile && ListingFile->Written()) DeleteFile(ListingFile->Path());
-    // A handler still unwinding from a box closed by a signal renders no more.
+    // Nothing runs that could still use it: a close asked for while a
+    // handler runs waits until the handler has returned.
     ListingFile.reset();
 }
 
