@@ -12,6 +12,7 @@
 #include "analysis/address_text.h"
 #include "command_line.h"
 #include "device_comments.h"
+#include "ending_signals.h"
 #include "image_listing.h"
 #include "label_file.h"
 #include "listing_map.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
     using namespace korpel;
     using korpel::cli::CommandLine;
 
+    cli::CleanUpOnSignals();
     const std::vector<std::string> args(argv + 1, argv + argc);
     CommandLine line;
     std::string error;
