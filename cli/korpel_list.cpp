@@ -91,8 +91,10 @@ int main(int argc, char** argv) {
     if (line.output.empty() && program->SameFileAs(STDOUT_FILENO)) return Fail("standard output is " + input);
     if (!line.labels.empty() && program->SameFileAs(line.labels))
         return Fail(line.labels + ": the label file is " + input);
-    if (!line.labels.empty() && line.labels == line.output)
+    if (!line.labels.empty() && !line.output.empty() && SameFile(IdentityOf(line.output), line.labels))
         return Fail(line.labels + ": the label file is the output file");
+    if (!line.labels.empty() && line.output.empty() && SameFile(IdentityOf(STDOUT_FILENO), line.labels))
+        return Fail(line.labels + ": the label file is standard output");
 
     // The analysis and the source see the whole body; the plain listing
     // streams it in flat memory.

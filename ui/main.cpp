@@ -14,6 +14,7 @@
 #include "message_dlg.h"
 #include "modal_responder.h"
 #include "notice_box.h"
+#include "own_file_guard.h"
 #include "program_opening.h"
 #include "rich_edit_listing_view.h"
 
@@ -204,7 +205,7 @@ void TForm1::SaveAs1Click(TObject*) {
                                                "korpel-list writes it to a file"});
         return;
     }
-    if (!SaveDialog1->Execute()) return;
+    if (!SaveDialog1->Execute() || RefusedAsOwnFile(ProgramImage, SaveDialog1->FileName())) return;
     RichEdit1->Lines().SaveToFile(SaveDialog1->FileName());
 }
 

@@ -130,7 +130,9 @@ bool LoadImageEntry(ProgramImage& program, const OpenedImage& image, const Direc
         warn({"File Cut Short!", kWarning,
               image.path + ": " + Quoted(entry) + ": " + file.warning + " (" + std::to_string(file.bytes.size()) +
                   " bytes)"});
-    return LoadProgramBytes(program, EntryLabel(image, entry), std::move(file.bytes), show);
+    if (!LoadProgramBytes(program, EntryLabel(image, entry), std::move(file.bytes), show)) return false;
+    program.Source = {image.device, image.inode, true, {}};
+    return true;
 }
 
 std::string HeaderLine(const ImageDirectory& directory) {
