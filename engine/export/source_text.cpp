@@ -11,14 +11,21 @@ constexpr std::size_t kCommentColumn = 32;
 // down well before that (tried with dasm 2.20); this stays far inside.
 constexpr std::size_t kCommentWidth = 160;
 
-// The next piece of `text` that fits on a line: up to a blank or a closing
-// brace near the end of the width where there is one, else the width.
+// The next piece of `text` that fits on a line: up to the last closing
+// brace in its second half (a "{shift space}" stays whole), else the last
+// blank there, else the whole width.
 std::string_view NextPiece(std::string_view& text) {
     std::size_t length = text.size();
     if (length > kCommentWidth) {
         length = kCommentWidth;
-        const std::size_t breakAt = text.substr(0, kCommentWidth).find_last_of(" }");
-        if (breakAt != std::string_view::npos && breakAt >= kCommentWidth / 2) length = breakAt + 1;
+        const std::string_view line = text.substr(0, kCommentWidth);
+        for (const char mark : {'}', ' '}) {
+            const std::size_t at = line.rfind(mark);
+            if (at != std::string_view::npos && at >= kCommentWidth / 2) {
+                length = at + 1;
+                break;
+            }
+        }
     }
     const std::string_view piece = text.substr(0, length);
     text.remove_prefix(length);
