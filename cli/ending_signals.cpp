@@ -2,7 +2,7 @@
 
 #include <csignal>
 
-#include "replace_file.h"
+#include "program/replace_file.h"
 
 namespace korpel::cli {
 

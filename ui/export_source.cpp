@@ -8,7 +8,7 @@
 #include "export/program_source.h"
 #include "line_text.h"
 #include "own_file_guard.h"
-#include "replace_file.h"
+#include "program/replace_file.h"
 
 namespace korpel::ui {
 

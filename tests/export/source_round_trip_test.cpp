@@ -12,7 +12,7 @@
 #include "cpu/opcode_info.h"
 #include "export/dialects.h"
 #include "export/source_writer.h"
-#include "listing_sink.h"
+#include "listing/listing_sink.h"
 #include "round_trip.h"
 
 namespace korpel {

@@ -15,10 +15,10 @@
 #include <sstream>
 #include <thread>
 
-#include "device_comments.h"
-#include "listing_sink.h"
-#include "listing_writer.h"
-#include "program_image.h"
+#include "c64/device_comments.h"
+#include "listing/listing_sink.h"
+#include "listing/write_listing.h"
+#include "program/program_image.h"
 #include "temp_dir.h"
 
 namespace korpel {

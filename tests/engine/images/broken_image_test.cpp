@@ -5,9 +5,9 @@
 
 #include "cbm_dos.h"
 #include "disk_images.h"
-#include "image_file.h"
-#include "program_file.h"
-#include "program_image.h"
+#include "images/image_file.h"
+#include "program/program_file.h"
+#include "program/program_image.h"
 
 namespace korpel {
 namespace {
