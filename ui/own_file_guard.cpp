@@ -7,8 +7,8 @@ namespace korpel::ui {
 bool RefusedAsOwnFile(const korpel::ProgramImage& program, const std::string& path) {
     if (!program.IsLoaded() || !korpel::SameFile(program.Source, path)) return false;
     ShowNoticeBox({"Cannot Save Over the Program!", "File Error",
-                   path + ": it is the file " + program.FileName +
-                       " was read from, which saving there would destroy; choose another name"});
+                   path + ": the program " + program.FileName +
+                       " was read from this file, and saving here would destroy it; choose another name"});
     return true;
 }
 

@@ -50,8 +50,8 @@ TEST_F(OwnFile, SaveAsAndExportRefuseTheProgramAndItsImageUnderAnyName) {
                 EXPECT_EQ(responder.messages[1].text, "Cannot Save Over the Program!");
                 EXPECT_EQ(responder.messages[1].caption, "File Error");
                 EXPECT_EQ(responder.messages[1].detail,
-                          name + ": it is the file " + ui::ProgramImage.FileName +
-                              " was read from, which saving there would destroy; choose another name");
+                          name + ": the program " + ui::ProgramImage.FileName +
+                              " was read from this file, and saving here would destroy it; choose another name");
                 EXPECT_EQ(ReadAll(c.original), before);
             }
         }

@@ -3,7 +3,7 @@
 // wrong, or the file read up to the fault with a warning saying so.
 #include <gtest/gtest.h>
 
-#include "cbm_dos.h"
+#include "images/cbm_dos.h"
 #include "disk_images.h"
 #include "images/image_file.h"
 #include "program/program_file.h"
