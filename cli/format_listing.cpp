@@ -1,12 +1,11 @@
 #include "format_listing.h"
 
-#include <sys/stat.h>
-
 #include "formats/format_file.h"
 #include "formats/joined_memory.h"
 #include "formats/named_file.h"
 #include "image_listing.h"
 #include "images/image_argument.h"
+#include "program/file_identity.h"
 #include "program/program_image.h"
 
 namespace korpel::cli {
@@ -18,11 +17,8 @@ images::NameMeaning MeaningOf(const CommandLine& line) {
                                  line.loadAddress ? std::optional<unsigned>(*line.loadAddress) : std::nullopt);
 }
 
-ProgramFile::Identity IdentityOf(const std::string& path) {
-    struct stat info {};
-    if (path == "-" || ::stat(path.c_str(), &info) != 0) return {};
-    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), true};
-}
+// Standard input's file is the program's own business.
+FileIdentity IdentityOfName(const std::string& path) { return path == "-" ? FileIdentity{} : IdentityOf(path); }
 
 // The operand; "-" is standard input, a program file.
 bool LoadOperand(const CommandLine& line, ProgramImage& image, const ShowNotice& warn, Notice& failure) {
@@ -52,7 +48,7 @@ int RunFormatDirectory(const CommandLine& line, const char* programName) {
     for (const Notice& notice : opened->warnings)
         std::fprintf(stderr, "%s: warning: %s\n", programName, notice.detail.c_str());
     return WriteDirectoryLines(line, programName, formats::FormatDirectoryLines(*opened),
-                               {opened->file.device, opened->file.inode, true}, "the file");
+                               {opened->file.device, opened->file.inode, true, {}}, "the file");
 }
 
 std::optional<ProgramFile> OpenFormatProgram(const CommandLine& line, const ShowNotice& warn, Notice& failure) {
@@ -62,7 +58,7 @@ std::optional<ProgramFile> OpenFormatProgram(const CommandLine& line, const Show
     for (const std::string& also : line.also) {
         const images::NameMeaning meaning = images::MeaningOfName(also, images::NameSource::StartUp);
         // Neither the listing nor the label file may take any of them.
-        const ProgramFile::Identity identity = IdentityOf(meaning.path);
+        const FileIdentity identity = IdentityOfName(meaning.path);
         for (const std::string* out : {&line.output, &line.labels}) {
             if (!out->empty() && SameFile(identity, *out)) {
                 failure = {"Failed to Open!", "File Error", *out + ": it is the file " + also + " given to --also"};
@@ -76,7 +72,7 @@ std::optional<ProgramFile> OpenFormatProgram(const CommandLine& line, const Show
     formats::JoinMemory(image, more, warn);
     ProgramFile file = ProgramFile::FromMemory(image.FileName, image.LoadAddress,
                                                image.Body ? std::move(*image.Body) : std::vector<std::uint8_t>{},
-                                               IdentityOf(MeaningOf(line).path));
+                                               IdentityOfName(MeaningOf(line).path));
     file.Facts = std::move(image.Facts);
     return file;
 }

@@ -35,7 +35,7 @@ int RunImageDirectory(const CommandLine& line, const char* programName) {
     for (const Notice& notice : images::DirectoryWarnings(*image))
         std::fprintf(stderr, "%s: warning: %s\n", programName, notice.detail.c_str());
     return WriteDirectoryLines(line, programName, images::DirectoryLines(image->directory),
-                               {image->device, image->inode, true}, "the image");
+                               {image->device, image->inode, true, {}}, "the image");
 }
 
 int WriteDirectoryLines(const CommandLine& line, const char* programName, const std::vector<std::string>& lines,
@@ -80,7 +80,7 @@ std::optional<ProgramFile> OpenImageProgram(const CommandLine& line, const ShowN
     if (!images::LoadImageEntry(program, *image, *entry, [&](const Notice& notice) { failure = notice; }, warn))
         return std::nullopt;
     return ProgramFile::FromMemory(program.FileName, program.LoadAddress, std::move(*program.Body),
-                                   {image->device, image->inode, true});
+                                   program.Source);
 }
 
 }  // namespace korpel::cli

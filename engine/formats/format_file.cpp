@@ -143,6 +143,7 @@ bool LoadFormatProgram(ProgramImage& image, const OpenedFormat& opened, std::opt
     image.LoadAddress = static_cast<std::int32_t>(address);
     image.Body = std::move(body);
     image.Facts = std::move(facts);
+    image.Source = {opened.file.device, opened.file.inode, true, {}};
     return true;
 }
 
@@ -154,6 +155,7 @@ bool LoadRawBinary(ProgramImage& image, const std::string& path, unsigned addres
     image.LoadAddress = static_cast<std::int32_t>(address & 0xFFFF);
     image.Body = std::move(file->bytes);
     image.Facts = {};
+    image.Source = {file->device, file->inode, true, {}};
     return true;
 }
 
