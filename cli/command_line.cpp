@@ -103,8 +103,8 @@ const OptionEntry kOptions[] = {
      SetLoadAddress},
     {"also", 0, "FILE",
      "load FILE into the same memory too, after PROGRAM;\n"
-     "repeats, later files win; FILE as PROGRAM, IMAGE:NAME\n"
-     "or RAW@ADDR for a raw binary",
+     "repeats, later files win; FILE as PROGRAM, IMAGE:NAME,\n"
+     "CART.crt:N, or RAW@ADDR for a raw binary",
      AddAlsoFile},
     {"output", 'o', "FILE",
      "write the listing to FILE instead; FILE is replaced\n"

@@ -215,6 +215,12 @@ FileFacts SidFacts(const SidTune& tune) {
     FileFacts facts;
     facts.notes = SidHeaderLines(tune);
     const SidHeader& h = tune.header;
+    if (h.flags & kMusFlag) {
+        // Sidplayer's music data, for a player the host merges in: no code.
+        const unsigned end = tune.loadAddress + static_cast<unsigned>(tune.data.size()) - 1;
+        facts.data.push_back({static_cast<std::uint16_t>(tune.loadAddress), static_cast<std::uint16_t>(end > 0xFFFF ? 0xFFFF : end)});
+        return facts;
+    }
     const bool basic = h.rsid && (h.flags & kSpecificFlag) != 0;
     if (!basic) facts.entries.push_back({static_cast<std::uint16_t>(tune.initAddress), "INIT"});
     if (h.playAddress != 0)

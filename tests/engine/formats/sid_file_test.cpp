@@ -136,6 +136,15 @@ TEST_F(SidTune, AnRsidTuneAtItsLowestAddress) {
     EXPECT_NE(text.find("INIT:\n"), std::string::npos) << text;
 }
 
+TEST_F(SidTune, SidplayerMusDataIsNoCode) {
+    SidFields fields;
+    fields.flags = 0x0015;
+    const std::string text = FormatListing(Write(fields, kPlayer));
+    EXPECT_NE(text.find("; Data: Compute!'s Sidplayer MUS data\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("INIT:"), std::string::npos) << text;
+    EXPECT_NE(text.find("!byte $A9,$0F"), std::string::npos) << text;
+}
+
 // Each broken field, refused when no player could take it, else a warning;
 // the message names the file and the field.
 struct BrokenField {
