@@ -105,6 +105,25 @@ void BM_DirectoryOf1MCartridge(benchmark::State& state) {
 }
 BENCHMARK(BM_DirectoryOf1MCartridge)->Unit(benchmark::kMicrosecond);
 
+// The window after its bank dialog: the cartridge was read for the
+// directory; the bank chosen is cut from it and listed.
+void BM_ListBankOfOpened1MCartridge(benchmark::State& state) {
+    Notice failure;
+    std::optional<formats::OpenedFormat> opened = formats::OpenFormatFile(TheFiles().cartridge_, failure);
+    if (!opened) {
+        state.SkipWithError(failure.detail.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        ProgramImage image;
+        formats::LoadFormatProgram(image, *opened, 37, failure);
+        StringSink sink;
+        WriteListing(image, {}, CommentSource(LookupDeviceComment), sink);
+        benchmark::DoNotOptimize(sink.text.data());
+    }
+}
+BENCHMARK(BM_ListBankOfOpened1MCartridge)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
