@@ -42,7 +42,9 @@ bool OpenChosenFile(const std::string& path, korpel::ProgramImage& program, std:
         ShowNoticeBox({"File Not Found!", "File Error", path + ": its directory holds no files"});
         return false;
     }
-    const DirectoryEntry* entry = ChooseImageEntry(*image);
+    // A container of one file has no choice to offer.
+    const DirectoryEntry* entry = SoleFile(*image);
+    if (!entry) entry = ChooseImageEntry(*image);
     return entry && LoadEntry(*image, *entry, program, status);
 }
 
@@ -55,7 +57,7 @@ bool OpenStartUpArgument(const std::string& argument, korpel::ProgramImage& prog
     std::optional<OpenedImage> image = OpenShowingWarnings(named->image);
     if (!image) return false;
     const DirectoryEntry* entry =
-        named->name ? FindEntry(image->directory, *named->name) : FirstProgram(image->directory);
+        named->name ? FindEntry(image->directory, *named->name) : DefaultEntry(*image);
     if (!entry) {
         ShowNoticeBox(NoSuchEntry(*image, named->name ? &*named->name : nullptr));
         return false;
