@@ -32,6 +32,12 @@ const ListedItem* ListingMap::ItemAtLine(std::int64_t line) const {
     return it != items_.end() && it->line == line ? &*it : nullptr;
 }
 
+const ListedItem* ListingMap::ItemFromLine(std::int64_t line) const {
+    auto it = std::lower_bound(items_.begin(), items_.end(), line,
+                               [](const ListedItem& item, std::int64_t l) { return item.line < l; });
+    return it != items_.end() ? &*it : nullptr;
+}
+
 const ListedItem* ListingMap::ItemCovering(std::int64_t offset) const {
     if (offset < 0 || offset >= bodyLength_) return nullptr;
     auto it = std::upper_bound(items_.begin(), items_.end(), offset,

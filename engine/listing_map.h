@@ -66,6 +66,8 @@ public:
     int AddressOf(std::int64_t offset) const { return static_cast<int>((loadAddress_ + offset) & 0xFFFF); }
     // The item on `line`, or null for a line without one (header, label, blank).
     const ListedItem* ItemAtLine(std::int64_t line) const;
+    // The first item on `line` or after it, or null past the last.
+    const ListedItem* ItemFromLine(std::int64_t line) const;
     // The item that holds the byte at `offset`, or null outside the body.
     const ListedItem* ItemCovering(std::int64_t offset) const;
     // The first body offset whose address is `address`, or nothing when the

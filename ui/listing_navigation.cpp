@@ -316,16 +316,9 @@ void ListingNavigation::SyntaxColoursClick() {
 
 void ListingNavigation::ReloadClick() {
     if (!ProgramImage.IsLoaded()) return;
-    QsciScintilla* view = form_.RichEdit1->Editor();
-    const long first = view->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
-    const std::int64_t line = navigator_.CursorLine();
+    // The rendering keeps the reader's place, as for an option toggled.
     const std::string path = ProgramImage.FileName;
     OpenProgramFile(form_, path, OpenAs::Named);
-    // As after a rebuild: the reader stays where they were.
-    const long last = view->SendScintilla(Sci::SCI_GETLINECOUNT) - 1;
-    view->SendScintilla(Sci::SCI_GOTOLINE, static_cast<unsigned long>(std::min<std::int64_t>(line, last)));
-    view->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(first));
-    navigator_.UpdatePosition();
 }
 
 void ListingNavigation::OpenRecentFile(const std::string& path) {

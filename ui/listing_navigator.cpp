@@ -78,6 +78,10 @@ void ListingNavigator::Rendered(korpel::RenderOutcome outcome, const std::string
     std::swap(map_, next_);
     next_.Clear();
     mapped_ = true;
+    shownFile_ = fileName;
+    ++shown_;
+    // What the last command said was about the listing it saw.
+    Say("");
     shownLines_ = static_cast<long>(view_.SendScintilla(Sci::SCI_GETLINECOUNT));
     const std::string key = fileName + "|" + std::to_string(map_.LoadAddress()) + "|" +
                             std::to_string(map_.BodyLength());
@@ -187,6 +191,14 @@ void ListingNavigator::AskAndGoToAddress() {
 
 bool ListingNavigator::GoToAddress(std::string_view text) {
     if (!Usable()) return false;
+    // A name of the machine lies outside the program: its equate line is
+    // where the listing says what it is.
+    const std::string_view name = Trimmed(text);
+    if (const korpel::NamedLine* symbol = map_.SymbolLine(name)) {
+        Visit(symbol->line);
+        Say(std::string(name) + " is " + Hex(symbol->address, 4) + ", outside the program; this line defines it.");
+        return true;
+    }
     const std::optional<int> address = ParseAddress(text);
     if (!address) {
         Say(Quoted(Trimmed(text)) + " is no address; type it as $C000, C000 or 0xC000" +
@@ -220,11 +232,11 @@ bool ListingNavigator::GoToAddressValue(int address, bool exact) {
 bool ListingNavigator::Follow(std::optional<std::int64_t> line) {
     if (!Usable()) return false;
     const korpel::ListedItem* item = map_.ItemAtLine(line ? *line : CursorLine());
-    if (!item || item->target < 0) {
+    if (!item || item->Destination() < 0) {
         Say("This line has no operand address to follow.");
         return false;
     }
-    return GoToAddressValue(item->target, false);
+    return GoToAddressValue(item->Destination(), false);
 }
 
 bool ListingNavigator::Back() {
@@ -256,15 +268,23 @@ bool ListingNavigator::Forward() {
 std::optional<int> ListingNavigator::ReferenceLines(std::vector<std::int64_t>& lines) {
     lines.clear();
     if (!Usable()) return std::nullopt;
-    const korpel::ListedItem* item = map_.ItemAtLine(CursorLine());
-    if (!item) {
+    const std::int64_t line = CursorLine();
+    const korpel::ListedItem* item = map_.ItemAtLine(line);
+    const korpel::NamedLine* named = item ? nullptr : map_.NamedLineAt(line);
+    // A label stands for the item after it; a name of the machine for the
+    // bytes it covers.
+    if (named && named->inBody)
+        if (const std::optional<std::int64_t> offset = map_.OffsetOfAddress(named->address))
+            item = map_.ItemCovering(*offset);
+    if (!item && !named) {
         Say("This line holds no address to find references to.");
         return std::nullopt;
     }
     // An operand may name any byte of the item (code that changes its own
     // operands does).
-    const int address = map_.AddressOf(item->offset);
-    for (std::uint32_t i = 0; i < item->length; ++i)
+    const int address = item ? map_.AddressOf(item->offset) : named->address;
+    const std::uint32_t length = item ? item->length : named->size;
+    for (std::uint32_t i = 0; i < length; ++i)
         for (const korpel::ListedItem* reference : map_.ReferencesTo((address + static_cast<int>(i)) & 0xFFFF))
             lines.push_back(reference->line);
     std::sort(lines.begin(), lines.end());

@@ -38,6 +38,11 @@ public:
     const korpel::ListingMap& Map() const { return map_; }
     // Whether the view shows a listing (and not the banner or nothing).
     bool Mapped() const { return mapped_; }
+    // The file whose listing the view shows.
+    const std::string& ShownFile() const { return shownFile_; }
+    // How many listings the view has shown, counting each rendering.
+    std::uint64_t Shown() const { return shown_; }
+    QsciScintilla& View() const { return view_; }
 
     // "Go to Address...": asks, then goes.
     void AskAndGoToAddress();
@@ -87,6 +92,8 @@ private:
     bool mapped_ = false;        // map_ belongs to the listing shown
     long shownLines_ = 0;        // the view's line count when it was shown
     std::string programKey_;     // which program the places belong to
+    std::string shownFile_;
+    std::uint64_t shown_ = 0;
     std::vector<Place> back_, forward_;
 };
 

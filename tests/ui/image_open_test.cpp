@@ -57,11 +57,11 @@ TEST_F(ImageOpening, ShowsTheDirectoryAsTheC64DoesAndLoadsTheChosenFile) {
     EXPECT_TRUE(Form1->SaveAs1->Enabled());
     EXPECT_TRUE(responder.messages.empty());
 
-    // A program file afterwards: the status bar names no image any more.
+    // A program file afterwards: the status bar names it, and no image.
     responder.Choose(ExamplePath("demo.prg"));
     Click(kOpen);
     EXPECT_EQ(ViewText(), ListingOf(ExamplePath("demo.prg"), 1, 1, true));
-    EXPECT_EQ(StatusText(), "");
+    EXPECT_EQ(StatusText(), ExamplePath("demo.prg"));
 }
 
 TEST_F(ImageOpening, CancellingTheDirectoryKeepsTheProgram) {
