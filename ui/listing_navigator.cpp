@@ -165,6 +165,19 @@ void ListingNavigator::MoveTo(std::int64_t line) {
     UpdatePosition();
 }
 
+void ListingNavigator::ShowWithContext(std::int64_t line) {
+    const long first = static_cast<long>(view_.SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE));
+    const long shown = std::max(1L, static_cast<long>(view_.SendScintilla(Sci::SCI_LINESONSCREEN)));
+    // A third of the screen on either side of the line is the reading
+    // around it.
+    const long context = shown / 3;
+    long top = first;
+    if (line > first + shown - 1 - context) top = static_cast<long>(line) - (shown - 1 - context);
+    if (line < first + context) top = static_cast<long>(line) - context;
+    top = std::max(0L, top);
+    if (top != first) view_.SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(top));
+}
+
 void ListingNavigator::Visit(std::int64_t line) {
     back_.push_back(Here());
     forward_.clear();
@@ -311,8 +324,10 @@ void ListingNavigator::Find(const std::string& text, bool forward, bool matchCas
                         static_cast<long>(match->position + text.size()));
     view_.SendScintilla(Sci::SCI_SCROLLRANGE, static_cast<unsigned long>(match->position),
                         static_cast<long>(match->position + text.size()));
+    ShowWithContext(view_.SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(match->position)));
     if (match->wrapped)
-        Say(forward ? "Passed the end; found from the top." : "Passed the top; found from the end.");
+        Say(forward ? "Search wrapped past the end; found from the top."
+                    : "Search wrapped past the top; found from the end.");
     else
         Say("");
     UpdatePosition();

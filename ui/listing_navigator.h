@@ -76,6 +76,8 @@ private:
     Place Here() const;
     std::int64_t LineOf(const Place& place) const;
     void MoveTo(std::int64_t line);
+    // Scrolls as little as keeps a third of the screen above and below `line`.
+    void ShowWithContext(std::int64_t line);
     // The listing as the map has it; false, said, when the view no longer
     // holds the lines it was recorded for.
     bool Usable();
