@@ -621,6 +621,30 @@ TEST_F(Navigation, ColoursOffKeepTheFixedPitchFontAndThePalettesColours) {
     }
 }
 
+// Colours switched on at the top of a long listing style the screen and a
+// margin, not the whole text.
+TEST_F(Navigation, ColoursAtTheTopStyleOnlyWhatIsOnTheScreen) {
+    Bytes nops = Calls();
+    nops.resize(2 + 5000, 0xEA);
+    Open(nops);
+    PutCursorOn(0);
+    Click({"Options", "Syntax Colours"});
+    Click({"Options", "Syntax Colours"});
+    ASSERT_EQ(View()->lexer(), &Nav().Lexer());
+    Form1->RichEdit1->Editor()->viewport()->repaint();
+    const long styled = View()->SendScintilla(Sci::SCI_GETENDSTYLED);
+    const long screen = View()->SendScintilla(Sci::SCI_LINESONSCREEN);
+    EXPECT_LT(View()->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(styled)), screen + 200);
+    const long mnemonic =
+        View()->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(LineOf("C000"))) + 21;
+    EXPECT_EQ(View()->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(mnemonic)), ListingLexer::Mnemonic);
+    // Further down, styled once it comes into view.
+    GoTo("D000");
+    Form1->RichEdit1->Editor()->viewport()->repaint();
+    const long deep = View()->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(CursorLine())) + 21;
+    EXPECT_EQ(View()->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(deep)), ListingLexer::Mnemonic);
+}
+
 TEST(ListingLexer, EachColumnGetsItsStyle) {
     using L = ListingLexer;
     const struct {
@@ -631,6 +655,8 @@ TEST(ListingLexer, EachColumnGetsItsStyle) {
         {"C000  8D 20 D0       STA $D020      ; Border colour.", true, true,
          "1111002222222222222223330444440000007777777777777777"},
         {"STA $D020", false, false, "333044444"},
+        {"        8D 14 03       STA CINV", false, true, "00000000222222222222222333044440"},
+        {"        STA CINV", false, false, "0000000033304444"},
         {"C012  STA $D020", true, false, "111100333044444"},
         {"; Disassembly of demo.prg", true, true, "7777777777777777777777777"},
         {"*=$C000", true, true, "6666666"},
