@@ -21,6 +21,7 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
+#include "font.h"
 #include "form.h"
 #include "text_breaking.h"
 
@@ -192,7 +193,8 @@ BuiltChoiceDialog BuildChoiceDialog(const ListChoiceRequest& request) {
     built.dialog = std::make_unique<QDialog>();
     QDialog& dialog = *built.dialog;
     dialog.setWindowTitle(QString::fromStdString(request.caption));
-    const QFont font = request.fixedPitch ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : dialog.font();
+    const int points = dialog.font().pointSize() > 0 ? dialog.font().pointSize() : 9;
+    const QFont font = request.fixedPitch ? ToQFont({"", points, false, fpFixed}) : dialog.font();
     auto* layout = new QVBoxLayout(&dialog);
     auto addLine = [&](const std::string& text) {
         if (text.empty()) return;

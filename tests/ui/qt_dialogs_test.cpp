@@ -13,6 +13,7 @@
 
 #include "application.h"
 #include "button.h"
+#include "font.h"
 #include "form.h"
 #include "message_dlg.h"
 #include "qt_modal_responder.h"
@@ -148,7 +149,7 @@ TEST(QtChoiceDialog, IsSetUpAsAsked) {
     ASSERT_EQ(built.list->count(), 3);
     EXPECT_EQ(built.list->item(2)->text(), "2    \"<b>X</b>\"         PRG");
     EXPECT_EQ(built.list->currentRow(), 1);
-    EXPECT_TRUE(QFontInfo(built.list->font()).fixedPitch());
+    EXPECT_TRUE(DrawsFixedPitch(built.list->font())) << built.list->font().family().toStdString();
     QStringList labels;
     for (QLabel* label : built.dialog->findChildren<QLabel*>()) {
         labels << label->text();
