@@ -216,6 +216,29 @@ TEST(QtNameFilters, TurnsEachDescriptionAndPatternPairIntoOneFilter) {
     EXPECT_TRUE(QtNameFilters("").isEmpty());
 }
 
+// The questions open centred on the main window, wherever it stands, not
+// on the screen.
+TEST(QtQuestions, OpenCentredOnTheMainWindow) {
+    TApplication app(std::vector<std::string>{"korpel"}, "/nowhere/korpel");
+    TForm* main = nullptr;
+    app.CreateForm(main);
+    main->SetClientSize(500, 300);
+    main->SetPosition(40, 60);
+    main->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main->QtWindow()));
+    const QPoint centre = main->QtWindow()->frameGeometry().center();
+    auto answerCentred = [&](QWidget* dialog) {
+        const QPoint off = dialog->frameGeometry().center() - centre;
+        EXPECT_LE(off.manhattanLength(), 4) << dialog->metaObject()->className() << " off by " << off.x() << ","
+                                            << off.y();
+        dialog->close();
+    };
+    AskAndAnswer([](QtModalResponder& responder) { return responder.AskMessage(ReallyQuit()); }, answerCentred);
+    AskAndAnswer([](QtModalResponder& responder) { return responder.AskText({"Go to Address", "Address:", ""}); },
+                 answerCentred);
+    AskAndAnswer([](QtModalResponder& responder) { return responder.AskChoice(Directory()); }, answerCentred);
+}
+
 // A form shown modally runs a nested loop that only its ModalResult ends,
 // while every other window takes no input.
 TEST(QtModalForm, RunsUntilClosedAndBlocksTheOtherWindows) {
