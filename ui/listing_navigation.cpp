@@ -285,9 +285,12 @@ void ListingNavigation::ApplyColours() {
         view->setFont(listingFont_);
         view->setColor(text);
         view->setPaper(base);
-        // The default style too: it fills the view past the lines' ends.
+        // The default style too (it fills the view past the lines' ends),
+        // and every style the text still carries from the colours.
         view->SendScintilla(Sci::SCI_STYLESETFORE, static_cast<unsigned long>(Sci::STYLE_DEFAULT), text);
         view->SendScintilla(Sci::SCI_STYLESETBACK, static_cast<unsigned long>(Sci::STYLE_DEFAULT), base);
+        view->SendScintilla(Sci::SCI_STYLECLEARALL);
+        view->SendScintilla(Sci::SCI_CLEARDOCUMENTSTYLE);
         return;
     }
     lexer_->SetLook(view->palette(), listingFont_);

@@ -602,12 +602,19 @@ TEST_F(Navigation, ColoursOffKeepTheFixedPitchFontAndThePalettesColours) {
     QPalette light = View()->palette();
     light.setColor(QPalette::Base, Qt::white);
     light.setColor(QPalette::Text, Qt::black);
+    // The text styled in colour first, as the screen shows it.
+    View()->SendScintilla(Sci::SCI_COLOURISE, 0UL, -1L);
+    const long mnemonic =
+        View()->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(LineOf("C000"))) + 21;
+    ASSERT_EQ(View()->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(mnemonic)), ListingLexer::Mnemonic);
     Click({"Options", "Syntax Colours"});
     ASSERT_FALSE(Nav().SyntaxColours1->Checked());
     for (const QPalette* palette : {&dark, &light}) {
         View()->setPalette(*palette);
         QApplication::processEvents();
-        for (unsigned long style : {0UL, static_cast<unsigned long>(Sci::STYLE_DEFAULT)}) {
+        const auto styleOfText = static_cast<unsigned long>(
+            View()->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(mnemonic)));
+        for (unsigned long style : {styleOfText, static_cast<unsigned long>(Sci::STYLE_DEFAULT)}) {
             SCOPED_TRACE(style);
             char family[256] = {};
             View()->SendScintilla(Sci::SCI_STYLEGETFONT, style, static_cast<void*>(family));
