@@ -297,9 +297,11 @@ std::optional<int> ListingNavigator::ReferenceLines(std::vector<std::int64_t>& l
     // operands does).
     const int address = item ? map_.AddressOf(item->offset) : named->address;
     const std::uint32_t length = item ? item->length : named->size;
-    for (std::uint32_t i = 0; i < length; ++i)
-        for (const korpel::ListedItem* reference : map_.ReferencesTo((address + static_cast<int>(i)) & 0xFFFF))
-            lines.push_back(reference->line);
+    for (std::uint32_t i = 0; i < length; ++i) {
+        const int at = (address + static_cast<int>(i)) & 0xFFFF;
+        for (const korpel::ListedItem* reference : map_.ReferencesTo(at)) lines.push_back(reference->line);
+        for (std::int64_t line : map_.DataLinesReferringTo(at)) lines.push_back(line);
+    }
     std::sort(lines.begin(), lines.end());
     lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
     Say(lines.empty() ? std::string("No line refers to ").append(Hex(address, 4)).append(".") : std::string());

@@ -25,6 +25,7 @@ constexpr std::size_t kFlushAt = 60 * 1024;
 // Without the address column, the items of a listing with labels stand
 // indented as in exported source, so that the labels stand out at the left.
 constexpr int kItemIndent = 8;
+constexpr std::uint32_t kBytesPerDataLine = 4;
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
@@ -308,7 +309,7 @@ void Writer::Instruction(const Item& item) {
 void Writer::DataLines(const Item& item) {
     // A BASIC line may be longer than a data line: it continues on more.
     for (std::uint32_t done = 0; done < item.length;) {
-        const std::uint32_t n = std::min<std::uint32_t>(item.length - done, 4);
+        const std::uint32_t n = std::min<std::uint32_t>(item.length - done, kBytesPerDataLine);
         if (done > 0) NewLine();
         const std::int64_t offset = item.offset + done;
         const std::uint8_t* bytes = body_.data() + offset;
@@ -358,6 +359,7 @@ void Writer::DataLines(const Item& item) {
 
 void Writer::Items() {
     auto label = program_.labels.begin();
+    auto slot = program_.tableSlots.begin();
     for (const Item& item : program_.items) {
         if (label != program_.labels.end() && label->offset == item.offset) {
             NewLine();
@@ -370,6 +372,10 @@ void Writer::Items() {
         if (map_) {
             const ListedKind kind = item.kind == ItemKind::Instruction ? ListedKind::Instruction : ListedKind::Data;
             map_->Add({line_, item.offset, item.length, item.target, ImmediateLabel(item), kind});
+            // Table bytes, on the data line that shows them.
+            for (; slot != program_.tableSlots.end() && slot->offset < item.offset + item.length; ++slot)
+                if (slot->offset >= item.offset && item.kind != ItemKind::Instruction)
+                    map_->AddDataReference(line_ + (slot->offset - item.offset) / kBytesPerDataLine, slot->address);
         }
         if (item.kind == ItemKind::Instruction)
             Instruction(item);

@@ -12,6 +12,7 @@ void ListingMap::Clear() {
     labels_.clear();
     symbols_.clear();
     namedLines_.clear();
+    dataReferences_.clear();
 }
 
 void ListingMap::SetBody(int loadAddress, std::int64_t bodyLength) {
@@ -88,6 +89,13 @@ std::vector<const ListedItem*> ListingMap::ReferencesTo(int address) const {
     for (const ListedItem& item : items_)
         if (item.target == address || item.labelHalf == address) found.push_back(&item);
     return found;
+}
+
+std::vector<std::int64_t> ListingMap::DataLinesReferringTo(int address) const {
+    std::vector<std::int64_t> lines;
+    for (const auto& [line, to] : dataReferences_)
+        if (to == address && (lines.empty() || lines.back() != line)) lines.push_back(line);
+    return lines;
 }
 
 }  // namespace korpel

@@ -55,6 +55,8 @@ public:
     void AddSymbol(std::string name, std::uint16_t address, std::uint8_t size, std::int64_t line);
     // Lines arrive in increasing order.
     void AddNamedLine(const NamedLine& named) { namedLines_.push_back(named); }
+    // A data line with bytes of the address of code, as tables hold them.
+    void AddDataReference(std::int64_t line, std::uint16_t address) { dataReferences_.emplace_back(line, address); }
 
     int LoadAddress() const { return loadAddress_; }
     std::int64_t BodyLength() const { return bodyLength_; }
@@ -84,6 +86,9 @@ public:
     // Every item whose operand names `address` or takes a byte of its label
     // ("#<L_0827"), in listing order.
     std::vector<const ListedItem*> ReferencesTo(int address) const;
+    // Every data line whose bytes hold `address` (a table's word or its
+    // split bytes), in listing order.
+    std::vector<std::int64_t> DataLinesReferringTo(int address) const;
 
 private:
     int loadAddress_ = 0;
@@ -92,6 +97,7 @@ private:
     std::vector<std::pair<std::string, std::uint16_t>> labels_;
     std::vector<std::pair<std::string, std::size_t>> symbols_;  // name, index into namedLines_
     std::vector<NamedLine> namedLines_;
+    std::vector<std::pair<std::int64_t, std::uint16_t>> dataReferences_;  // line, address
 };
 
 }  // namespace korpel

@@ -477,6 +477,16 @@ TEST_F(AnalysedNavigation, TheBytesOfALabelReferToItAndFollowLeadsThere) {
     EXPECT_EQ(Nav().References().Title(), "1 line refers to $080F");
 }
 
+TEST_F(AnalysedNavigation, ATablesDataLineRefersToTheRoutinesItHolds) {
+    // LDA table / RTS / table: !word $1008, $100C / INC $D020 RTS / DEC $D020 RTS
+    Open({0x00, 0x10, 0xAD, 0x04, 0x10, 0x60, 0x08, 0x10, 0x0C, 0x10, 0xEE, 0x20, 0xD0, 0x60, 0xCE, 0x20, 0xD0, 0x60});
+    Click({"Options", "Analyze Code and Data"});
+    PutCursorOn(LineStarting("100C"));
+    Key(Qt::Key_F12, Qt::ShiftModifier);
+    EXPECT_EQ(Nav().References().Title(), "1 line refers to $100C");
+    EXPECT_EQ(Referring(), std::vector<std::string>{"1004  08 10 0C 10    !byte $08,$10,$0C,$10"});
+}
+
 TEST_F(AnalysedNavigation, TheMachinesNamesAreTargetsOfReferencesAndGoTo) {
     OpenAnalysed();
     PutCursorOn(LineStarting("CINV "));

@@ -110,6 +110,22 @@ TEST(AnalysedListingMap, LabelAndNameLinesAndTheLabelsOfImmediateHalves) {
     EXPECT_EQ(map.ItemAtLine(LineOf(listed.lines, "080D  A2 00          LDX #$00"))->Destination(), -1);
 }
 
+TEST(AnalysedListingMap, TheDataLinesOfATableReferToTheRoutines) {
+    // LDA table / RTS / table: !word $1008, $100C / INC $D020 RTS / DEC $D020 RTS
+    const Bytes body = {0xAD, 0x04, 0x10, 0x60, 0x08, 0x10, 0x0C, 0x10, 0xEE, 0x20, 0xD0, 0x60, 0xCE, 0x20, 0xD0, 0x60};
+    StringSink sink;
+    ListingMap map;
+    ListingOptions options;
+    options.Analyze = 1;
+    WriteListing(ImageOf(0x1000, body), options, {}, sink, &map);
+    const std::vector<std::string> lines = Lines(sink.text);
+    const std::int64_t table = LineOf(lines, "1004  08 10 0C 10    !byte $08,$10,$0C,$10");
+    ASSERT_GE(table, 0) << sink.text;
+    EXPECT_EQ(map.DataLinesReferringTo(0x1008), std::vector<std::int64_t>{table});
+    EXPECT_EQ(map.DataLinesReferringTo(0x100C), std::vector<std::int64_t>{table});
+    EXPECT_TRUE(map.DataLinesReferringTo(0x1004).empty());
+}
+
 TEST(AnalysedListingMap, WithoutTheAddressColumnItemsAreIndentedAndLabelsAreNot) {
     const std::vector<std::string> expected = {
         "L_081A:",
