@@ -64,6 +64,20 @@ TEST_F(ImageOpening, ShowsTheDirectoryAsTheC64DoesAndLoadsTheChosenFile) {
     EXPECT_EQ(StatusText(), ExamplePath("demo.prg"));
 }
 
+// A PC64 file holds one file: File > Open... and a drop open it directly,
+// with no directory to choose from.
+TEST_F(ImageOpening, APc64FileOpensItsOneFileWithoutAsking) {
+    const std::string bytes = ReadAll(ExamplePath("demo.prg"));
+    const std::string p00 = Write("demo.p00", MakePc64("DEMO", Bytes(bytes.begin(), bytes.end())));
+    Start();
+    responder.Choose(p00);
+    Click(kOpen);
+    EXPECT_TRUE(responder.listChoices.empty());
+    EXPECT_EQ(ui::ProgramImage.FileName, p00 + ":DEMO");
+    EXPECT_EQ(ViewText(), ListingFrom(ExamplePath("demo.prg"), p00 + ":DEMO"));
+    EXPECT_EQ(StatusText(), p00 + ":DEMO");
+}
+
 TEST_F(ImageOpening, CancellingTheDirectoryKeepsTheProgram) {
     const std::string demo = ExamplePath("demo.prg");
     Start({demo});
