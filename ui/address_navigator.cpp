@@ -121,10 +121,14 @@ std::string ListingNavigator::Message() const { return bar_.currentMessage().toS
 
 std::string ListingNavigator::PositionText() const { return position_ ? position_->text().toStdString() : std::string(); }
 
+bool ListingNavigator::MatchesView() const {
+    return mapped_ && view_.SendScintilla(Sci::SCI_GETLINECOUNT) == shownLines_;
+}
+
 void ListingNavigator::UpdatePosition() {
     if (!position_) return;
     std::string text;
-    const bool current = mapped_ && view_.SendScintilla(Sci::SCI_GETLINECOUNT) == shownLines_;
+    const bool current = MatchesView();
     if (const korpel::ListedItem* item = current ? map_.ItemAtLine(CursorLine()) : nullptr) {
         text = Hex(map_.AddressOf(item->offset), 4) + "   file offset " + Hex(item->offset + 2, 4);
         std::string what;

@@ -38,6 +38,9 @@ public:
     const korpel::ListingMap& Map() const { return map_; }
     // Whether the view shows a listing (and not the banner or nothing).
     bool Mapped() const { return mapped_; }
+    // Whether the view still holds the lines the map was recorded for (none
+    // typed in or deleted since).
+    bool MatchesView() const;
     // The file whose listing the view shows.
     const std::string& ShownFile() const { return shownFile_; }
     // How many listings the view has shown, counting each rendering.

@@ -28,8 +28,10 @@ KeptPlace::KeptPlace(ListingNavigator& navigator) : navigator_(navigator) {
     line_ = Send(view, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
     column_ = position - Send(view, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line_));
     row_ = line_ - Send(view, Sci::SCI_GETFIRSTVISIBLELINE);
-    // A line without an item (a label, the header) goes with the item after it.
-    if (const korpel::ListedItem* item = navigator_.Map().ItemFromLine(line_)) {
+    // A line without an item (a label, the header) goes with the item after
+    // it; lines typed into the view leave only the line number to go by.
+    const korpel::ListedItem* item = navigator_.MatchesView() ? navigator_.Map().ItemFromLine(line_) : nullptr;
+    if (item) {
         offset_ = item->offset;
         above_ = item->line - line_;
     }
