@@ -26,7 +26,7 @@ bool LoadMeaning(ProgramImage& image, const images::NameMeaning& meaning, Notice
         if (warn)
             for (const Notice& notice : images::DirectoryWarnings(*opened)) warn(notice);
         const images::DirectoryEntry* entry = meaning.name ? images::FindEntry(opened->directory, *meaning.name)
-                                                           : images::FirstProgram(opened->directory);
+                                                           : images::DefaultEntry(*opened);
         if (!entry) {
             failure = images::NoSuchEntry(*opened, meaning.name ? &*meaning.name : nullptr);
             return false;

@@ -12,10 +12,10 @@ struct ProgramImage;
 namespace korpel::formats {
 
 // Loads what `meaning` stands for, without asking anything: a program file,
-// a file of an image (an image to choose from: its first PRG), a tune, a
-// cartridge's bank (banks to choose from: its lowest), a snapshot, a raw
-// binary. Warnings go to `warn`; on failure `image` is as it was and
-// `failure` says why.
+// a file of an image (an image to choose from: the file it opens as when
+// none is named), a tune, a cartridge's bank (banks to choose from: its
+// lowest), a snapshot, a raw binary. Warnings go to `warn`; on failure
+// `image` is as it was and `failure` says why.
 bool LoadMeaning(ProgramImage& image, const images::NameMeaning& meaning, Notice& failure, const ShowNotice& warn);
 
 // The same for a name as the start-up argument reads it (MeaningOfName with
