@@ -17,9 +17,9 @@ struct WholeFile {
     std::uint64_t inode = 0;
 };
 
-// Reads the regular file `path` whole; anything else (a directory, a FIFO, a
-// device) and anything above `largest` bytes is refused, the latter saying it
-// is far more than any `kind` ("SID tune") holds.
+// Reads the file `path` whole as the program's other readers do (see
+// korpel::ReadWholeFile); above `largest` bytes it is refused as far more
+// than any `kind` ("SID tune") holds.
 std::optional<WholeFile> ReadWholeFile(const std::string& path, std::int64_t largest, const std::string& kind,
                                        Notice& failure);
 
