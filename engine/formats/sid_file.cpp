@@ -223,6 +223,9 @@ FileFacts SidFacts(const SidTune& tune) {
     }
     const bool basic = h.rsid && (h.flags & kSpecificFlag) != 0;
     if (!basic) facts.entries.push_back({static_cast<std::uint16_t>(tune.initAddress), "INIT"});
+    // Play 0: the analysis's vector rule finds what init stores into the
+    // IRQ vector. Running init on an emulated 6510 and reading the vector
+    // afterwards would also find a routine installed in other ways.
     if (h.playAddress != 0)
         facts.entries.push_back({static_cast<std::uint16_t>(h.playAddress), "PLAY"});
     else

@@ -11,7 +11,9 @@
 
 namespace korpel::formats {
 
-// The processor's registers as the snapshot caught them.
+// The processor's registers as the snapshot caught them: the heading shows
+// them and the PC is the entry; they are also the start state an emulated
+// 6510 would resume from.
 struct CpuRegisters {
     unsigned a = 0, x = 0, y = 0, sp = 0, p = 0, pc = 0;
 };
