@@ -85,7 +85,8 @@ void PutProjectOptions(const Project& project, ListingOptions& options) {
 }
 
 bool ApplyProject(const Project& project, std::string_view fileName, int loadAddress, std::int64_t bodyLength,
-                  bool changed, ListingOptions& options, std::vector<std::string>& warnings, std::string& error) {
+                  bool changed, ListingOptions& options, std::vector<std::string>& warnings, std::string& error,
+                  Project* fitted) {
     const std::int64_t end = std::min<std::int64_t>(static_cast<std::int64_t>(loadAddress) + bodyLength, 0x10000);
     const std::string span = bodyLength == 0 ? "the body is empty"
                                              : "the body covers " + Hex4(static_cast<unsigned>(loadAddress)) + "-" +
@@ -129,6 +130,7 @@ bool ApplyProject(const Project& project, std::string_view fileName, int loadAdd
         for (const AddressText& t : project.Notes())
             if (!inside(t.address)) fitting.SetNotes(t.address, {});
     PutProjectOptions(fitting, options);
+    if (fitted) *fitted = std::move(fitting);
     return true;
 }
 

@@ -29,8 +29,10 @@ std::string ProgramNameFor(std::string_view projectPath, std::string_view progra
 // outside the body is an error naming `fileName` and the line; when the
 // program has changed since the project was saved (`changed`), it is
 // dropped instead, with a warning.
+// `fitted`, when given, receives the project less what was dropped.
 bool ApplyProject(const Project& project, std::string_view fileName, int loadAddress, std::int64_t bodyLength,
-                  bool changed, ListingOptions& options, std::vector<std::string>& warnings, std::string& error);
+                  bool changed, ListingOptions& options, std::vector<std::string>& warnings, std::string& error,
+                  Project* fitted = nullptr);
 
 // The same without the checks, for a project whose every address is known
 // to lie in the body (one edited in the window).
