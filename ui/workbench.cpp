@@ -151,18 +151,22 @@ void Workbench::ShowContextMenu(const QPoint& point) {
     const long start = view->SendScintilla(Sci::SCI_GETSELECTIONSTART);
     const long end = view->SendScintilla(Sci::SCI_GETSELECTIONEND);
     if (start == end || pos < start || pos > end) view->SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(pos));
-    QMenu menu(view);
+    ContextMenu(view)->exec(view->mapToGlobal(point));
+}
+
+std::unique_ptr<QMenu> Workbench::ContextMenu(QWidget* parent) {
+    auto menu = std::make_unique<QMenu>(parent);
     ListingNavigation& navigation = *form_.Navigation1;
     for (classlib::TMenuItem* item : {navigation.Follow1, navigation.FindReferences1})
-        menu.addAction(item->QtAction());
-    menu.addSeparator();
-    for (classlib::TMenuItem* item : {Undo1, Redo1, Copy1}) menu.addAction(item->QtAction());
-    menu.addSeparator();
-    for (classlib::TMenuItem* item : {Rename1, Comment1, Note1}) menu.addAction(item->QtAction());
-    menu.addSeparator();
+        menu->addAction(item->QtAction());
+    menu->addSeparator();
+    for (classlib::TMenuItem* item : {Undo1, Redo1, Copy1}) menu->addAction(item->QtAction());
+    menu->addSeparator();
+    for (classlib::TMenuItem* item : {Rename1, Comment1, Note1}) menu->addAction(item->QtAction());
+    menu->addSeparator();
     for (classlib::TMenuItem* item : {Code1, Data1, Text1, ScreenCodes1, AddressTable1, EntryPoint1, Undefine1})
-        menu.addAction(item->QtAction());
-    menu.exec(view->mapToGlobal(point));
+        menu->addAction(item->QtAction());
+    return menu;
 }
 
 std::optional<Workbench::Span> Workbench::CursorItem() const {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -97,6 +98,13 @@ private:
     void UpdateCommands();
     bool WriteProjectFile(const std::string& path);
     void ShowContextMenu(const class QPoint& at);
+
+public:
+    // The view's context menu: Follow and Find References, then the Edit
+    // menu's commands.
+    std::unique_ptr<class QMenu> ContextMenu(class QWidget* parent);
+
+private:
 
     TForm1& form_;
     project::Project project_;
