@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPalette>
 #include <Qsci/qsciscintilla.h>
 
 #include <algorithm>
@@ -129,6 +130,15 @@ Workbench::Workbench(TForm1& form) : TComponent(&form), form_(form) {
     ListingNavigation& navigation = *form.Navigation1;
     Labels1 = NewItem(this, navigation.Search1, navigation.Search1->IndexOf(navigation.GoToAddress1) + 1, "Labels...",
                       [this] { LabelsClick(); }, QKeySequence(Qt::CTRL | Qt::Key_L));
+
+    // The line at the cursor stands out, in a shade between the view's
+    // background and its selection.
+    const QPalette palette = view->palette();
+    const QColor base = palette.color(QPalette::Base), mark = palette.color(QPalette::Highlight);
+    view->setCaretLineVisible(true);
+    view->SendScintilla(Sci::SCI_SETCARETLINEVISIBLEALWAYS, 1UL);
+    view->setCaretLineBackgroundColor(QColor((base.red() * 2 + mark.red()) / 3, (base.green() * 2 + mark.green()) / 3,
+                                             (base.blue() * 2 + mark.blue()) / 3));
 
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(view, &QWidget::customContextMenuRequested, view,
