@@ -16,6 +16,7 @@
 #include "notice_box.h"
 #include "program_opening.h"
 #include "rich_edit_listing_view.h"
+#include "window_memory.h"
 #include "workbench.h"
 
 namespace korpel::ui {
@@ -172,6 +173,7 @@ void TForm1::FormCreate(TObject*) {
     ProgramDirectory = ExtractFilePath(ParamStr(0));
     ListingFile.emplace(ProgramDirectory + "tmp");
     ListingTooLarge = false;
+    RestoreWindow(*this);
     if (ParamCount() == 1 && Workbench::IsProjectFile(ParamStr(1)))
         Workbench1->OpenProject(ParamStr(1));
     else if (ParamCount() == 1)
@@ -287,6 +289,7 @@ void TForm1::FormCloseQuery(TObject*, bool& CanClose) {
 }
 
 void TForm1::FormClose(TObject*, TCloseAction&) {
+    RememberWindow(*this);
     if (ProgramImage.IsLoaded()) ProgramImage.Release();
     // The working file in use, which is ProgramDirectory + "tmp" unless it
     // had to move. A "tmp" this run never wrote is not ours to delete.

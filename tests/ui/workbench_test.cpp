@@ -237,5 +237,26 @@ TEST_F(Workbench, TheContextMenuHoldsTheCommandsWithFollowAndFindReferences) {
                                                "Address Table", "Entry Point", "Undefine"}));
 }
 
+TEST_F(Workbench, TheWindowKeepsItsSizePlaceAndOptionsForTheNextRun) {
+    OpenHello();
+    Form1->ShowAddresses1->QtAction()->trigger();
+    Form1->AnalyzeCode1->QtAction()->trigger();
+    Form1->None1->QtAction()->trigger();
+    Form1->QtWindow()->move(300, 200);
+    Form1->QtWindow()->resize(440, 300);
+    responder.Press(mbOK);
+    ASSERT_TRUE(Form1->QtWindow()->close());
+    app.reset();
+    ResetUnitState();
+
+    Open({program});
+    EXPECT_EQ(Form1->QtWindow()->size(), QSize(440, 300));
+    EXPECT_EQ(Form1->QtWindow()->pos(), QPoint(300, 200));
+    EXPECT_FALSE(Form1->ShowAddresses1->Checked());
+    EXPECT_TRUE(Form1->AnalyzeCode1->Checked());
+    EXPECT_TRUE(Form1->None1->Checked());
+    EXPECT_TRUE(Shows("\n0B 08 0A 00    !byte $0B,$08,$0A,$00   ; 10 SYS2061\n")) << ViewText();
+}
+
 }  // namespace
 }  // namespace korpel::test
