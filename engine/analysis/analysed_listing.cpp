@@ -144,6 +144,9 @@ void Writer::Header(std::string_view fileName) {
     if (map_) {
         map_->SetBody(program_.loadAddress, program_.bodyLength);
         for (const auto& label : program_.labels) map_->AddLabel(label.name, label.address);
+        // The user's other names go to a label file too.
+        for (const auto& symbol : program_.symbols)
+            if (symbol.user) map_->AddLabel(symbol.name, symbol.address);
     }
 }
 

@@ -69,6 +69,12 @@ TEST(KorpelListProject, ListsTheProgramWithItsMarksNamesCommentsAndNotes) {
     WriteListing(image, options, LookupDeviceComment, sink);
     EXPECT_EQ(run.out, sink.text);
 
+    // The label file holds the user's names, also those outside the body.
+    const Outcome labels = KorpelList({"--project=hello.korpel", "--labels=hello.lbl"}, dir.Path());
+    EXPECT_EQ(labels.status, 0) << labels.err;
+    EXPECT_EQ(test::ReadAll(dir.File("hello.lbl")),
+              "al C:080f .L_080F\nal C:081a .L_081A\nal C:0827 .irq\nal C:082d .L_082D\nal C:d020 .border\n");
+
     // The program is found beside the project, wherever korpel-list runs.
     std::filesystem::create_directory(dir.File("elsewhere"));
     const Outcome away = KorpelList({"--project=../hello.korpel", "--no-raw-bytes"}, dir.File("elsewhere"));
