@@ -1,8 +1,8 @@
 #include "project_command.h"
 
 #include "command_line.h"
-#include "image_argument.h"
-#include "program_image.h"
+#include "images/image_argument.h"
+#include "program/program_image.h"
 #include "project/label_import.h"
 #include "project/project_io.h"
 #include "project/project_program.h"

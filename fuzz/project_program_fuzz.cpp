@@ -11,13 +11,13 @@
 #include <string_view>
 
 #include "analysis/address_text.h"
-#include "analysis/analysed_listing.h"
+#include "listing/analysed_listing.h"
 #include "analysis/analysed_program.h"
-#include "device_comments.h"
+#include "c64/device_comments.h"
 #include "export/dialects.h"
 #include "export/source_writer.h"
-#include "listing_sink.h"
-#include "listing_writer.h"
+#include "listing/listing_sink.h"
+#include "listing/listing_options.h"
 #include "project/project_file.h"
 #include "project/project_program.h"
 

@@ -4,15 +4,15 @@
 #include <string>
 
 #include "button.h"
-#include "disassemble.h"
+#include "listing/disassemble.h"
 #include "file_dialogs.h"
 #include "form.h"
-#include "listing_writer.h"
+#include "listing/listing_writer.h"
 #include "menu.h"
-#include "program_image.h"
+#include "program/program_image.h"
 #include "rich_edit.h"
 #include "status_bar.h"
-#include "working_file.h"
+#include "program/working_file.h"
 
 namespace korpel::ui {
 

@@ -3,7 +3,7 @@
 #include <QSettings>
 #include <QWidget>
 
-#include "listing_navigation.h"
+#include "listing_menu_commands.h"
 #include "main.h"
 
 namespace korpel::ui {

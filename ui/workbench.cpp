@@ -13,14 +13,15 @@
 #include "file_dialogs.h"
 #include "file_functions.h"
 #include "input_query.h"
-#include "listing_navigation.h"
+#include "listing_menu_commands.h"
 #include "main.h"
 #include "message_dlg.h"
 #include "notice_box.h"
+#include "own_file_guard.h"
 #include "project/label_import.h"
 #include "project/project_io.h"
 #include "project/project_program.h"
-#include "replace_file.h"
+#include "program/replace_file.h"
 #include "rich_edit.h"
 
 namespace korpel::ui {
@@ -392,6 +393,8 @@ bool Workbench::MayDiscard() {
 }
 
 bool Workbench::WriteProjectFile(const std::string& path) {
+    // The program file is never written, whatever the project is called.
+    if (RefusedAsOwnFile(korpel::ui::ProgramImage, path)) return false;
     project::Project saved = project_;
     saved.program = project::ProgramNameFor(path, programPath_);
     saved.undocumented = korpel::ui::ListingOptions.Undocumented != 0;

@@ -9,7 +9,7 @@
 
 #include "component.h"
 #include "menu.h"
-#include "program_image.h"
+#include "program/program_image.h"
 #include "project/project_file.h"
 
 namespace korpel::ui {

@@ -1,11 +1,11 @@
-#include "user_marks.h"
+#include "analysis/user_marks.h"
 
 #include <algorithm>
 #include <cctype>
 #include <string>
 #include <unordered_set>
 
-#include "labeller.h"
+#include "analysis/labeller.h"
 
 namespace korpel::analysis {
 

@@ -4,8 +4,8 @@
 #include <span>
 #include <vector>
 
-#include "analysed_program.h"
-#include "code_map.h"
+#include "analysis/analysed_program.h"
+#include "analysis/code_map.h"
 
 namespace korpel::analysis {
 

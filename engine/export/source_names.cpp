@@ -4,8 +4,8 @@
 #include <array>
 #include <cctype>
 
+#include "cpu/instruction_set.h"
 #include "export/dialects.h"
-#include "instruction_set.h"
 
 namespace korpel::source {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "listing_writer.h"
+#include "listing/listing_options.h"
 #include "project/project_file.h"
 
 namespace korpel::project {

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "device_comments.h"
+#include "c64/device_comments.h"
 #include "korpel_list_run.h"
-#include "listing_writer.h"
-#include "program_image.h"
+#include "listing/write_listing.h"
+#include "program/program_image.h"
 #include "project/project_program.h"
 #include "temp_dir.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "listing_writer.h"
+#include "listing/listing_options.h"
 #include "project/project_file.h"
 #include "project/project_program.h"
 

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "listing_navigation.h"
+#include "listing_menu_commands.h"
 #include "main_window_fixture.h"
 #include "project/project_program.h"
 #include "workbench.h"
@@ -165,6 +165,18 @@ TEST_F(Workbench, AProjectIsSavedOpenedAtStartAndAskedForBeforeItIsDropped) {
                                 "words $0839-$083A\n"
                                 "label $0827 irq\n");
     EXPECT_EQ(Title(), "hello.prg - Korpel v1.0b");
+
+    // Save Project As never writes over the program.
+    CursorTo("082D");
+    Key(Qt::Key_S);
+    responder.Choose(program);
+    responder.Press(mbYes);  // replace it, says the person
+    responder.Press(mbOK);   // the refusal
+    Key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(ReadAll(program), std::string(file.begin(), file.end()));
+    ASSERT_EQ(responder.messages.size(), 2u);
+    responder.messages.clear();
+    Key(Qt::Key_Z, Qt::ControlModifier);
 
     // Unsaved work: the close box asks to save instead of "Really Quit?".
     CursorTo("082D");

@@ -1,0 +1,23 @@
+#include "listing/listing_options.h"
+
+namespace korpel {
+
+analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options) {
+    analysis::AnalysisOptions analysis;
+    analysis.undocumented = options.Undocumented != 0;
+    analysis.trace = options.Analyze != 0;
+    if (analysis.trace) {
+        analysis.entries = options.Entries;
+        analysis.code = options.CodeRanges;
+        analysis.data = options.DataRanges;
+        analysis.text = options.TextRanges;
+        analysis.screen = options.ScreenRanges;
+        analysis.words = options.WordRanges;
+        analysis.names = options.Names;
+        analysis.comments = options.Comments;
+        analysis.notes = options.Notes;
+    }
+    return analysis;
+}
+
+}  // namespace korpel
