@@ -271,6 +271,7 @@ void TForm1::AnalyzeCode1Click(TObject*) {
 void TForm1::Undocumented1Click(TObject*) {
     ToggleOption(*Undocumented1, ListingOptions.Undocumented);
     if (Cancelled(RenderListing(*this))) ToggleOption(*Undocumented1, ListingOptions.Undocumented);
+    Workbench1->UpdateTitle();
 }
 
 void TForm1::About1Click(TObject*) {

@@ -290,7 +290,13 @@ void Workbench::UpdateCommands() {
         item->SetEnabled(loaded);
 }
 
-bool Workbench::Modified() const { return korpel::ui::ProgramImage.IsLoaded() && WriteProject(project_) != savedText_; }
+bool Workbench::Modified() const {
+    if (!korpel::ui::ProgramImage.IsLoaded()) return false;
+    // A saved project also keeps the CPU; an unsaved one only what the Edit
+    // menu did.
+    const bool cpuChanged = !projectPath_.empty() && project_.undocumented != (korpel::ui::ListingOptions.Undocumented != 0);
+    return cpuChanged || WriteProject(project_) != savedText_;
+}
 
 void Workbench::OpenProject(const std::string& path) {
     std::string error;

@@ -61,6 +61,8 @@ public:
     // saved it or chose Discard; false on Cancel or a failed save.
     bool MayDiscard();
     bool Modified() const;
+    // The title for the program and the project as they now stand.
+    void UpdateTitle();
     const project::Project& Project() const { return project_; }
     const std::string& ProjectPath() const { return projectPath_; }
 
@@ -94,7 +96,6 @@ private:
     // The listing again, for the project as it now is, the cursor kept on
     // its item.
     void Show();
-    void UpdateTitle();
     void UpdateCommands();
     bool WriteProjectFile(const std::string& path);
     void ShowContextMenu(const class QPoint& at);
