@@ -340,7 +340,10 @@ void ListingNavigation::OpenRecentFile(const std::string& path) {
         return;
     }
     if (!form_.Workbench1->MayDiscard()) return;
-    OpenProgramFile(form_, path, OpenAs::Named);
+    if (Workbench::IsProjectFile(path))
+        form_.Workbench1->OpenProject(path);
+    else
+        OpenProgramFile(form_, path, OpenAs::Named);
 }
 
 void ListingNavigation::OpenDropped(const std::string& path) {

@@ -370,6 +370,8 @@ void Workbench::ProgramLoaded(const std::string& path) {
         project::ApplyProject(*pending_, "", image.LoadAddress, image.BodyLength(), true, unused, ignored, error,
                               &project_);
         projectPath_ = pendingPath_;
+        // Open Recent brings the project back, not only its program.
+        form_.Navigation1->ProgramLoaded(projectPath_);
         if (!project_.sha256.empty()) project_.sha256 = project::ProgramSha256(image.LoadAddress, body);
         pending_.reset();
         undo_.clear();

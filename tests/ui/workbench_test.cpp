@@ -106,6 +106,13 @@ TEST_F(Workbench, MarksNamesCommentsAndNotesAreStepsToUndoAndRedo) {
                       "0827  EE 20 D0       INC VIC_BORDER          ; flash the border\n"))
         << ViewText();
     EXPECT_TRUE(Shows("LDA #<irq\n"));
+    // The cursor stayed on its item through every change.
+    const long cursor = View()->SendScintilla(Sci::SCI_LINEFROMPOSITION,
+                                              static_cast<unsigned long>(View()->SendScintilla(Sci::SCI_GETCURRENTPOS)));
+    std::istringstream lines(ViewText());
+    std::string line;
+    for (long n = 0; n <= cursor; ++n) std::getline(lines, line);
+    EXPECT_EQ(line.substr(0, 4), "0827");
     EXPECT_EQ(responder.inputs.at(0).prompt, "Name for $0827 (empty: the automatic one):");
     EXPECT_EQ(responder.inputs.at(0).value, "L_0827");
     EXPECT_TRUE(responder.inputs.at(2).multiLine);
@@ -199,6 +206,11 @@ TEST_F(Workbench, AProjectIsSavedOpenedAtStartAndAskedForBeforeItIsDropped) {
     EXPECT_TRUE(Shows("!scr"));
     EXPECT_TRUE(Shows("!word"));
     EXPECT_EQ(Title(), "hello.prg - Korpel v1.0b");
+    // Open Recent holds the project, to open it again.
+    const QList<QAction*> recent =
+        FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"File", "Open Recent"})->menu()->actions();
+    ASSERT_FALSE(recent.isEmpty());
+    EXPECT_NE(recent[0]->text().toStdString().find("hello.korpel"), std::string::npos);
     // Nothing unsaved: the specified question stays.
     responder.Press(mbOK);
     EXPECT_TRUE(Form1->QtWindow()->close());
