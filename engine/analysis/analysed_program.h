@@ -28,12 +28,12 @@ struct AnalysisOptions {
     std::vector<std::uint16_t> entries;    // more entry points
     std::vector<AddressRange> code;        // forced to code
     std::vector<AddressRange> data;        // forced to data
-    std::vector<AddressRange> text;        // PETSCII text (data, written as strings)
-    std::vector<AddressRange> screen;      // text in screen codes
-    std::vector<AddressRange> words;       // a table of 16-bit little-endian addresses
-    std::vector<UserText> names;           // the user's names, inside the body or outside it
-    std::vector<UserText> comments;        // end-of-line comments, replacing the automatic ones
-    std::vector<UserText> notes;           // lines of block comments above items, in order
+    std::vector<AddressRange> text{};        // PETSCII text (data, written as strings)
+    std::vector<AddressRange> screen{};      // text in screen codes
+    std::vector<AddressRange> words{};       // a table of 16-bit little-endian addresses
+    std::vector<UserText> names{};           // the user's names, inside the body or outside it
+    std::vector<UserText> comments{};        // end-of-line comments, replacing the automatic ones
+    std::vector<UserText> notes{};           // lines of block comments above items, in order
 };
 
 enum class ItemKind : std::uint8_t {
