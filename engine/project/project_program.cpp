@@ -16,7 +16,13 @@ std::string Hex4(unsigned address) {
 }
 
 std::string Where(std::string_view fileName, int line) {
-    return std::string(fileName) + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": ";
+    std::string where(fileName);
+    if (line > 0) {
+        where += ':';
+        where += std::to_string(line);
+    }
+    where += ": ";
+    return where;
 }
 
 }  // namespace
