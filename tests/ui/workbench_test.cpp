@@ -229,6 +229,26 @@ TEST_F(Workbench, ABadProjectIsSaidAndShowsNothing) {
     EXPECT_EQ(Title(), "Korpel v1.0b");
 }
 
+TEST_F(Workbench, ImportLabelsTakesTheNamesOfALabelFileAsOneStep) {
+    OpenHello();
+    const std::string labels = dir.File("hello.lbl");
+    std::ofstream(labels) << "al C:0827 .irq\nal C:082d .message\n";
+    responder.Choose(labels);
+    Click({"File", "Import Labels..."});
+    EXPECT_TRUE(Shows("irq:\n"));
+    EXPECT_TRUE(Shows("LDA message,X"));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(Shows("irq:"));
+
+    std::ofstream(labels) << "al C:0827 .irq\nbreak here\n";
+    responder.Choose(labels);
+    responder.Press(mbOK);
+    Click({"File", "Import Labels..."});
+    ASSERT_EQ(responder.messages.size(), 1u);
+    EXPECT_EQ(responder.messages[0].detail, labels + ":2: not a VICE label line (\"al C:c00e .name\")");
+    EXPECT_FALSE(Shows("irq:"));
+}
+
 TEST_F(Workbench, LabelsListsEveryNameAndGoesToTheOneChosen) {
     OpenHello();
     Key(Qt::Key_L, Qt::ControlModifier);  // the plain listing has none
