@@ -173,6 +173,21 @@ TEST_F(Workbench, AProjectIsSavedOpenedAtStartAndAskedForBeforeItIsDropped) {
                                 "label $0827 irq\n");
     EXPECT_EQ(Title(), "hello.prg - Korpel v1.0b");
 
+    // A save that fails says so and leaves the project unsaved.
+    CursorTo("0827");
+    responder.Enter("irq_2");
+    Key(Qt::Key_N);
+    responder.Choose(dir.File("no/such/folder/hello.korpel"));
+    responder.Press(mbOK);
+    Key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(responder.messages.size(), 1u);
+    EXPECT_EQ(responder.messages[0].text, "Failed to Save the Project!");
+    EXPECT_NE(responder.messages[0].detail.find("no/such/folder/hello.korpel: No such file or directory"), std::string::npos)
+        << responder.messages[0].detail;
+    EXPECT_EQ(Title(), "*hello.prg - Korpel v1.0b");
+    responder.messages.clear();
+    Key(Qt::Key_Z, Qt::ControlModifier);
+
     // Save Project As never writes over the program.
     CursorTo("082D");
     Key(Qt::Key_S);
