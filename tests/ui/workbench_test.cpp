@@ -314,7 +314,10 @@ TEST_F(Workbench, TheWindowKeepsItsSizePlaceAndOptionsForTheNextRun) {
     EXPECT_FALSE(Form1->ShowAddresses1->Checked());
     EXPECT_TRUE(Form1->AnalyzeCode1->Checked());
     EXPECT_TRUE(Form1->None1->Checked());
-    EXPECT_TRUE(Shows("\n0B 08 0A 00    !byte $0B,$08,$0A,$00   ; 10 SYS2061\n")) << ViewText();
+    // Analysed, without addresses, without device comments.
+    EXPECT_TRUE(Shows("0B 08 0A 00    !byte $0B,$08,$0A,$00   ; 10 SYS2061\n")) << ViewText();
+    EXPECT_FALSE(Shows("0801 "));
+    EXPECT_FALSE(Shows("; VIC Screen border colour."));
 }
 
 }  // namespace
