@@ -243,12 +243,6 @@ void Workbench::Change(const std::function<void(project::Project&)>& change) {
 }
 
 void Workbench::Show() {
-    QsciScintilla* view = form_.RichEdit1->Editor();
-    ListingNavigator& navigator = form_.Navigation1->Navigator();
-    const std::optional<Span> here = CursorItem();
-    const long cursorLine = static_cast<long>(navigator.CursorLine());
-    const long firstVisible = view->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
-
     // A mark switches the analysis on; the columns and the CPU stay as the
     // options have them.
     korpel::ListingOptions options = korpel::ui::ListingOptions;
@@ -258,17 +252,8 @@ void Workbench::Show() {
     options.Undocumented = korpel::ui::ListingOptions.Undocumented;
     korpel::ui::ListingOptions = options;
     form_.AnalyzeCode1->SetChecked(true);
+    // The rendering keeps the cursor on its item, on the same row.
     RenderAgain(form_);
-
-    // The cursor stays on its item, at the same height in the view.
-    if (here && navigator.Mapped()) {
-        if (const korpel::ListedItem* item = navigator.Map().ItemCovering(here->first)) {
-            view->SendScintilla(Sci::SCI_GOTOLINE, static_cast<unsigned long>(item->line));
-            const long shift = static_cast<long>(item->line) - cursorLine;
-            view->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(std::max(0L, firstVisible + shift)));
-            navigator.UpdatePosition();
-        }
-    }
     UpdateTitle();
     UpdateCommands();
 }

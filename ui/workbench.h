@@ -93,8 +93,8 @@ private:
 
     // One undoable step: `change` applied to the project, then the listing.
     void Change(const std::function<void(project::Project&)>& change);
-    // The listing again, for the project as it now is, the cursor kept on
-    // its item.
+    // The listing again, for the project as it now is (the rendering keeps
+    // the cursor on its item).
     void Show();
     void UpdateCommands();
     bool WriteProjectFile(const std::string& path);
