@@ -21,6 +21,8 @@ struct CommandLine {
     bool hinted = false;  // --entry, --code or --data given
     std::string syntax;   // --syntax: the dialect of the source to write; empty for the listing
     bool columns = false; // --no-addresses or --no-raw-bytes given
+    std::string project;       // --project: the project file, which names the program
+    std::string importLabels;  // --import-labels: a VICE label file whose names to use
     std::optional<unsigned> bank;               // --bank: the cartridge's bank to list
     std::optional<std::uint16_t> loadAddress;   // --load-address: PROGRAM is a raw binary there
     std::vector<std::string> also;              // --also: more files into the same memory

@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         switch (data[at] % 3) {
             case 0:
                 if (named) {
-                    options.named.push_back({a, "NAMED" + std::to_string(i % 3)});
+                    options.entries.push_back(a);
+                    options.names.push_back({a, "NAMED" + std::to_string(i % 3)});
                     options.symbols.push_back({b, "EXTRA" + std::to_string(i)});
                 } else {
                     options.entries.push_back(a);

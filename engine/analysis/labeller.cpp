@@ -44,16 +44,4 @@ std::vector<Label> MakeLabels(const CodeMap& map, const std::vector<Item>& items
     return labels;
 }
 
-void NameLabels(std::vector<Label>& labels, const std::vector<NamedAddress>& named) {
-    std::vector<std::string> taken;
-    for (const NamedAddress& e : named) {
-        if (e.name.empty() || std::find(taken.begin(), taken.end(), e.name) != taken.end()) continue;
-        auto at = std::lower_bound(labels.begin(), labels.end(), e.address,
-                                   [](const Label& l, std::uint16_t a) { return l.address < a; });
-        if (at == labels.end() || at->address != e.address || at->name.rfind("L_", 0) != 0) continue;
-        at->name = e.name;
-        taken.push_back(e.name);
-    }
-}
-
 }  // namespace korpel::analysis

@@ -18,10 +18,6 @@ std::vector<std::uint8_t> OperandTargets(const CodeMap& map);
 std::vector<Label> MakeLabels(const CodeMap& map, const std::vector<Item>& items,
                               const std::vector<std::uint8_t>& targets);
 
-// Gives the label standing exactly at a named entry that name instead; the
-// first name wins where two name one address, and no name is taken twice.
-void NameLabels(std::vector<Label>& labels, const std::vector<NamedAddress>& named);
-
 // The item that holds body offset `offset`, or null.
 const Item* ItemCovering(const std::vector<Item>& items, std::int64_t offset);
 

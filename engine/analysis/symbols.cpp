@@ -18,7 +18,7 @@ bool IsKernalEntry(int address) {
     return false;
 }
 
-std::vector<Symbol> UsedSymbols(const CodeMap& map, const std::vector<NamedAddress>& more) {
+std::vector<Symbol> UsedSymbols(const CodeMap& map, const std::vector<UserText>& more) {
     std::vector<int> used;
     for (std::int64_t o = 0; o < map.Size(); ++o) {
         if (map.RoleAt(o) != Role::Opcode) continue;
@@ -31,9 +31,9 @@ std::vector<Symbol> UsedSymbols(const CodeMap& map, const std::vector<NamedAddre
     used.erase(std::unique(used.begin(), used.end()), used.end());
     std::vector<Symbol> symbols;
     for (const int a : used) {
-        const auto extra = std::find_if(more.begin(), more.end(), [a](const NamedAddress& n) { return n.address == a; });
+        const auto extra = std::find_if(more.begin(), more.end(), [a](const UserText& n) { return n.address == a; });
         if (extra != more.end()) {
-            symbols.push_back({extra->name, extra->address, 1});
+            symbols.push_back({extra->text, extra->address, 1});
             continue;
         }
         const c64::MachineSymbol* symbol = c64::FindMachineSymbol(static_cast<std::uint16_t>(a));

@@ -14,7 +14,7 @@ namespace korpel::analysis {
 // target is a placeholder that the program overwrites ("JMP $0000").
 // `more` are names beyond the C64's own (a second SID's registers), looked
 // up first.
-std::vector<Symbol> UsedSymbols(const CodeMap& map, const std::vector<NamedAddress>& more = {});
+std::vector<Symbol> UsedSymbols(const CodeMap& map, const std::vector<UserText>& more = {});
 
 // Whether the instruction jumps to or calls the address it names.
 bool JumpsTo(const OpcodeInfo& info);

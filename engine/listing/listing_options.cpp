@@ -10,6 +10,12 @@ analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options) {
         analysis.entries = options.Entries;
         analysis.code = options.CodeRanges;
         analysis.data = options.DataRanges;
+        analysis.text = options.TextRanges;
+        analysis.screen = options.ScreenRanges;
+        analysis.words = options.WordRanges;
+        analysis.names = options.Names;
+        analysis.comments = options.Comments;
+        analysis.notes = options.Notes;
     }
     return analysis;
 }
@@ -17,7 +23,12 @@ analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options) {
 analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options, const FileFacts& facts) {
     analysis::AnalysisOptions analysis = AnalysisOptionsOf(options);
     if (analysis.trace) {
-        analysis.named = facts.entries;
+        // The format's entries and their names; the user's names follow
+        // and so win where both name one address.
+        for (const analysis::UserText& entry : facts.entries) {
+            analysis.entries.push_back(entry.address);
+            if (!entry.text.empty()) analysis.names.insert(analysis.names.begin(), entry);
+        }
         analysis.data.insert(analysis.data.end(), facts.data.begin(), facts.data.end());
         analysis.symbols = facts.symbols;
         analysis.interruptName = facts.interruptName;
