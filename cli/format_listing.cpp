@@ -54,22 +54,17 @@ int RunFormatDirectory(const CommandLine& line, const char* programName) {
 std::optional<ProgramFile> OpenFormatProgram(const CommandLine& line, const ShowNotice& warn, Notice& failure) {
     ProgramImage image;
     if (!LoadOperand(line, image, warn, failure)) return std::nullopt;
-    std::vector<ProgramImage> more;
+    // Neither the listing nor the label file may take any of the files joined.
     for (const std::string& also : line.also) {
-        const images::NameMeaning meaning = images::MeaningOfName(also, images::NameSource::StartUp);
-        // Neither the listing nor the label file may take any of them.
-        const FileIdentity identity = IdentityOfName(meaning.path);
+        const FileIdentity identity = IdentityOfName(images::MeaningOfName(also, images::NameSource::StartUp).path);
         for (const std::string* out : {&line.output, &line.labels}) {
             if (!out->empty() && SameFile(identity, *out)) {
                 failure = {"Failed to Open!", "File Error", *out + ": it is the file " + also + " given to --also"};
                 return std::nullopt;
             }
         }
-        ProgramImage next;
-        if (!formats::LoadMeaning(next, meaning, failure, warn)) return std::nullopt;
-        more.push_back(std::move(next));
     }
-    formats::JoinMemory(image, more, warn);
+    if (!formats::JoinNamedFiles(image, line.also, warn, failure)) return std::nullopt;
     ProgramFile file = ProgramFile::FromMemory(image.FileName, image.LoadAddress,
                                                image.Body ? std::move(*image.Body) : std::vector<std::uint8_t>{},
                                                IdentityOfName(MeaningOf(line).path));

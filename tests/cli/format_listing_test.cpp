@@ -2,6 +2,9 @@
 // joined in one memory, run as a script would run it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "c64/device_comments.h"
 #include "export/dialects.h"
 #include "format_files.h"
@@ -157,6 +160,27 @@ TEST(FormatListing, UsageErrorsOfTheNewOptions) {
     const Outcome output = KorpelList({"a.prg", "--also=b.prg", "-o", "b.prg"}, dir.Path());
     EXPECT_EQ(output.status, 1);
     EXPECT_NE(output.err.find("b.prg: it is the file b.prg given to --also"), std::string::npos) << output.err;
+}
+
+TEST(FormatListing, AProjectsAlsoStatementsJoinTheirFiles) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.Path() / "parts");
+    dir.Write("parts/main.prg", Bytes{0x00, 0x10, 0x20, 0x00, 0x11, 0x60});  // JSR $1100, RTS at $1000
+    dir.Write("parts/part.prg", Bytes{0x00, 0x11, 0xEE, 0x20, 0xD0, 0x60});  // INC $D020, RTS at $1100
+    dir.Write("parts/patch.bin", Bytes{0x21});
+    std::ofstream(dir.File("parts/game.korpel")) << "korpel-project 1\nprogram main.prg\nalso part.prg\n"
+                                                    "also patch.bin@$1101\nlabel $1100 part\n";
+    const Outcome run = KorpelList({"--project=parts/game.korpel"}, dir.Path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("; File: parts/part.prg at $1100-$1103\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("JSR part"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("INC VIC_BG0"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("patch.bin@$1101 overwrites"), std::string::npos) << run.err;
+
+    std::ofstream(dir.File("parts/broken.korpel")) << "korpel-project 1\nprogram main.prg\nalso gone.prg\n";
+    const Outcome broken = KorpelList({"--project=parts/broken.korpel"}, dir.Path());
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_NE(broken.err.find("gone.prg: No such file or directory"), std::string::npos) << broken.err;
 }
 
 // The names a format brings (INIT, PLAY, COLD_START, SNAPSHOT_PC, a second

@@ -1,6 +1,9 @@
 // SID tunes, cartridges, snapshots and raw binaries in the main window.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "format_files.h"
 #include "formats/named_file.h"
 #include "main_window_fixture.h"
@@ -104,6 +107,29 @@ TEST_F(FormatOpening, OpenRawBinaryAsksForTheAddress) {
     ASSERT_EQ(responder.messages.size(), 1u);
     EXPECT_EQ(responder.messages[0].text, "Invalid Address!");
     EXPECT_EQ(ui::ProgramImage.LoadAddress, 0xE000);
+}
+
+TEST_F(FormatOpening, AProjectsAlsoFilesJoinTheProgramAndStayOnReloadAndSave) {
+    Write("main.prg", Bytes{0x00, 0x10, 0x20, 0x00, 0x11, 0x60});  // JSR $1100, RTS at $1000
+    Write("part.prg", Bytes{0x00, 0x11, 0xEE, 0x20, 0xD0, 0x60});  // INC $D020, RTS at $1100
+    const std::string project = Write("game.korpel", {});
+    std::ofstream(project) << "korpel-project 1\nprogram main.prg\nalso part.prg\n";
+    Start({project});
+    EXPECT_TRUE(responder.messages.empty());
+    EXPECT_NE(ViewText().find("; File: " + dir.File("part.prg") + " at $1100-$1103\n"), std::string::npos)
+        << ViewText();
+    EXPECT_NE(ViewText().find("INC VIC_BORDER"), std::string::npos) << ViewText();
+    Click(kReload);
+    EXPECT_NE(ViewText().find("INC VIC_BORDER"), std::string::npos);
+
+    // Saved elsewhere, the project names its files from there.
+    std::filesystem::create_directory(dir.Path() / "saved");
+    responder.Choose(dir.File("saved/game.korpel"));
+    Click({"File", "Save Project As..."});
+    const std::string text = ReadAll(dir.File("saved/game.korpel"));
+    EXPECT_NE(text.find("program " + dir.File("main.prg") + "\nalso " + dir.File("part.prg") + "\n"),
+              std::string::npos)
+        << text;
 }
 
 }  // namespace
