@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 0:
                 if (named) {
                     options.entries.push_back(a);
-                    options.names.push_back({a, "NAMED" + std::to_string(i % 3)});
+                    options.names.push_back({a, "NAMED" + std::to_string(i)});  // unique, as every caller keeps them
                     options.symbols.push_back({b, "EXTRA" + std::to_string(i)});
                 } else {
                     options.entries.push_back(a);
@@ -98,6 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     korpel::ListingMap map;
     korpel::WriteAnalysedListing(program, body, "fuzz.prg", listing, korpel::LookupDeviceComment, sink, &map);
     Check(map.Items().size() == program.items.size());
-    Check(map.Labels().size() == program.labels.size());
+    // The map holds the labels and the user's names that became equates.
+    const auto userSymbols = std::count_if(program.symbols.begin(), program.symbols.end(),
+                                           [](const korpel::analysis::Symbol& s) { return s.user; });
+    Check(map.Labels().size() == program.labels.size() + static_cast<std::size_t>(userSymbols));
     return 0;
 }

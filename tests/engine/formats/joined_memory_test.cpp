@@ -4,6 +4,7 @@
 #include "formats/format_file.h"
 #include "formats/joined_memory.h"
 #include "formats/memory_merge.h"
+#include "formats/named_file.h"
 #include "listing/write_listing.h"
 #include "program/program_image.h"
 
@@ -66,6 +67,26 @@ TEST(JoinedMemory, TheListingCoversAllFilesAndTheirGapsAsData) {
         << sink.text.substr(0, 300);
     EXPECT_NE(sink.text.find("JSR L_2000"), std::string::npos);
     EXPECT_NE(sink.text.find("INC VIC_BORDER"), std::string::npos);
+}
+
+TEST(JoinedMemory, TwoTunesNamesStayApart) {
+    TempDir dir;
+    const Bytes player = {0xA9, 0x0F, 0x8D, 0x18, 0xD4, 0x60, 0xEE, 0x01, 0xD4, 0x60};
+    SidFields first;
+    first.play = 0x1006;
+    SidFields second = first;
+    second.load = second.init = 0x2000;
+    second.play = 0x2006;
+    ProgramImage image;
+    Notice failure;
+    ASSERT_TRUE(formats::LoadNamedFile(image, dir.Write("a.sid", SidTuneBytes(first, player)), failure, {}));
+    ASSERT_TRUE(formats::JoinNamedFiles(image, {dir.Write("b.sid", SidTuneBytes(second, player))}, {}, failure));
+    ListingOptions options;
+    options.Analyze = 1;
+    StringSink sink;
+    WriteListing(image, options, CommentSource(), sink);
+    for (const char* label : {"INIT:", "PLAY:", "INIT_2:", "PLAY_2:"})
+        EXPECT_NE(sink.text.find(std::string("\n") + label + "\n"), std::string::npos) << label;
 }
 
 TEST(RawBinary, TheWholeFileIsTheBodyAtTheAddressGiven) {
