@@ -4,7 +4,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 #include "aboutbox.h"
 #include "form_window.h"
@@ -12,6 +16,19 @@
 
 namespace korpel::test {
 namespace {
+
+// Calls `seen` for every event of the objects it filters.
+class StateWatch : public QObject {
+public:
+    explicit StateWatch(std::function<void(QObject*, QEvent*)> seen) : seen_(std::move(seen)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        seen_(watched, event);
+        return false;
+    }
+
+private:
+    std::function<void(QObject*, QEvent*)> seen_;
+};
 
 class AboutBox : public MainWindowTest {
 protected:
@@ -112,10 +129,23 @@ TEST_F(AboutBox, MinimisedByTheWindowManagerItComesBackWithTheMainWindow) {
     };
     OpenAbout();
     EXPECT_EQ(responder.modalRuns, 1);
-    // The main window's own minimise box is left alone.
+    // The main window's own minimise box is left alone: once every restore
+    // that its minimising could have queued has had its turn (two rounds of
+    // zero timers behind it), it is still minimised and its state never
+    // changed back.
+    std::vector<Qt::WindowStates> states;
+    StateWatch watch([&](QObject* watched, QEvent* event) {
+        if (watched == main && event->type() == QEvent::WindowStateChange) states.push_back(main->windowState());
+    });
+    main->installEventFilter(&watch);
     main->setWindowState(Qt::WindowMinimized);
-    QTest::qWait(20);
+    bool settled = false;
+    QTimer::singleShot(0, [&] { QTimer::singleShot(0, [&] { settled = true; }); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled; }, 5000));
+    main->removeEventFilter(&watch);
     EXPECT_TRUE(main->isMinimized());
+    ASSERT_FALSE(states.empty()) << "the minimising was never seen";
+    for (const Qt::WindowStates state : states) EXPECT_TRUE(state.testFlag(Qt::WindowMinimized)) << int(state);
 }
 
 // The one button is the default: Return and keypad Enter press it, and Esc
