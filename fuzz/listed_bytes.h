@@ -36,9 +36,9 @@ inline bool ListsTheBodyOnce(const std::string& text, int load, std::span<const 
         }
         if (!hex) continue;
         if (address != static_cast<int>((load + offset) & 0xFFFF)) return false;
-        // Up to four bytes, "XX XX XX XX".
+        // Up to five bytes, "XX XX XX XX XX", as the field has room for.
         int listed = 0;
-        for (std::size_t at = 6; listed < 4 && at + 2 <= line.size(); at += 3) {
+        for (std::size_t at = 6; listed < 5 && at + 2 <= line.size(); at += 3) {
             const int hi = HexDigit(line[at]), lo = HexDigit(line[at + 1]);
             if (hi < 0 || lo < 0 || (at + 2 < line.size() && line[at + 2] != ' ')) break;
             if (offset >= body.size() || body[offset] != hi * 16 + lo) return false;
