@@ -8,12 +8,14 @@
 #include "listing/disassemble.h"
 #include "images/disk_image.h"
 #include "export_source.h"
+#include "kept_place.h"
 #include "file_functions.h"
 #include "korpel_icon.h"
 #include "listing_menu_commands.h"
 #include "message_dlg.h"
 #include "modal_responder.h"
 #include "notice_box.h"
+#include "own_file_guard.h"
 #include "program_opening.h"
 #include "rich_edit_listing_view.h"
 
@@ -46,6 +48,7 @@ bool ListingTooLarge = false;
 // cancelled; the view then keeps its text and the result says so.
 korpel::RenderOutcome RenderListing(TForm1& form, const korpel::ProgramImage& image = ProgramImage) {
     if (!image.IsLoaded() || !ListingFile) return korpel::RenderOutcome::Shown;
+    KeptPlace place(form.Navigation1->Navigator());
     korpel::CommentSource comments;
     if (form.Commodore641->Checked()) comments = korpel::LookupDeviceComment;
     RichEditListingView view(*form.RichEdit1);
@@ -68,6 +71,7 @@ korpel::RenderOutcome RenderListing(TForm1& form, const korpel::ProgramImage& im
         korpel::Disassemble(image, ListingOptions, comments, *ListingFile, view, show, control);
     progress.reset();
     form.Navigation1->Rendered(outcome, image.FileName);
+    place.Restore();
     if (outcome == korpel::RenderOutcome::Shown) ListingTooLarge = false;
     if (outcome == korpel::RenderOutcome::TooLarge) ListingTooLarge = true;
     return outcome;
@@ -186,7 +190,8 @@ void OpenProgramFile(TForm1& form, const std::string& path, OpenAs how) {
     ProgramImage = std::move(candidate);
     form.SaveAs1->SetEnabled(true);
     form.ExportSource1->SetEnabled(true);
-    form.StatusBar1->SetSimpleText(status);
+    // The status bar names the file shown, inside an image or not.
+    form.StatusBar1->SetSimpleText(status.empty() ? ProgramImage.FileName : status);
     // Reload and Open Recent come back to this very file, also inside an image.
     form.Navigation1->ProgramLoaded(ProgramImage.FileName);
 }
@@ -204,7 +209,7 @@ void TForm1::SaveAs1Click(TObject*) {
                                                "korpel-list writes it to a file"});
         return;
     }
-    if (!SaveDialog1->Execute()) return;
+    if (!SaveDialog1->Execute() || RefusedAsOwnFile(ProgramImage, SaveDialog1->FileName())) return;
     RichEdit1->Lines().SaveToFile(SaveDialog1->FileName());
 }
 
@@ -265,7 +270,8 @@ void TForm1::FormClose(TObject*, TCloseAction&) {
     // The working file in use, which is ProgramDirectory + "tmp" unless it
     // had to move. A "tmp" this run never wrote is not ours to delete.
     if (ListingFile && ListingFile->Written()) DeleteFile(ListingFile->Path());
-    // A handler still unwinding from a box closed by a signal renders no more.
+    // Nothing runs that could still use it: a close asked for while a
+    // handler runs waits until the handler has returned.
     ListingFile.reset();
 }
 

@@ -29,8 +29,10 @@ std::int64_t CoveredLength(int loadAddress, std::int64_t bodyLength) {
 c64::BasicProgram MarkBasicPart(CodeMap& map, std::span<const std::uint8_t> body,
                                 const std::vector<std::int64_t>& entries) {
     c64::BasicProgram part = c64::ParseBasicProgram(body, static_cast<std::uint16_t>(map.LoadAddress()));
+    // Only the first entry can end the part, so one look at all of them.
+    const std::int64_t firstEntry = entries.empty() ? part.length : *std::min_element(entries.begin(), entries.end());
     for (std::int64_t o = 0; o < part.length; ++o) {
-        if (map.ForceAt(o) != Force::Code && std::find(entries.begin(), entries.end(), o) == entries.end()) continue;
+        if (map.ForceAt(o) != Force::Code && o != firstEntry) continue;
         // Keep the lines before it.
         while (!part.lines.empty() && part.lines.back().offset + part.lines.back().length > o) part.lines.pop_back();
         part.terminated = false;
@@ -90,6 +92,22 @@ void FindCode(CodeMap& map, const std::vector<std::int64_t>& entries) {
         }
         if (!found) break;
     }
+}
+
+// The table bytes that lead to code, read once the code is known: every
+// address table and every pair of split tables the rules take as such.
+std::vector<TableSlot> FindTableSlots(const CodeMap& map) {
+    std::vector<TableSlot> slots;
+    AddressTableEntries(map, &slots);
+    std::vector<std::int64_t> code;
+    for (std::int64_t o = 0; o < map.Size(); ++o)
+        if (map.RoleAt(o) == Role::Opcode) code.push_back(o);
+    SplitTableEntries(map, code, &slots);
+    std::sort(slots.begin(), slots.end(), [](const TableSlot& a, const TableSlot& b) { return a.offset < b.offset; });
+    slots.erase(std::unique(slots.begin(), slots.end(),
+                            [](const TableSlot& a, const TableSlot& b) { return a.offset == b.offset; }),
+                slots.end());
+    return slots;
 }
 
 std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> body, const c64::BasicProgram& basic,
@@ -209,6 +227,7 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
     program.items = MakeItems(map, part, basic, targets);
     program.labels = MakeLabels(map, program.items, targets);
     program.symbols = UsedSymbols(map);
+    program.tableSlots = FindTableSlots(map);
 
     AppendTail(program, covered);
     return program;

@@ -31,8 +31,12 @@ struct DirectoryEntry {
     // offset and length in a tape or PC64 file.
     std::uint32_t first = 0;
     std::uint32_t second = 0;
-    // On a tape: the load address its directory gives, for the data has none.
+    // On a tape: the load address its directory gives, for the data has none,
+    // and the end address (one past the last byte) it gives.
     std::uint16_t startAddress = 0;
+    std::uint16_t endAddress = 0;
+    // On a tape: the entry's place in the stored directory, from 0.
+    std::uint32_t slot = 0;
 };
 
 // A disk's or tape's directory: header, entries in order, blocks free.
@@ -74,6 +78,9 @@ struct ImageFormat {
     // Reads one entry of the directory ReadDirectory returned. False, with
     // `error` saying what is wrong, when nothing of it can be read.
     bool (*ReadFile)(ImageBytes image, const DirectoryEntry& entry, FileContents& file, std::string& error);
+    // True for a container of one file (P00), which has no directory to
+    // choose from.
+    bool holdsOneFile;
 };
 
 // True when the image has one of `sizes`, for a format known by its sizes.

@@ -55,6 +55,16 @@ TEST(TapeImage, EveryFileComesBackWithItsLoadAddress) {
     EXPECT_EQ(images::FindEntry(image->directory, "d*"), &image->directory.entries[1]);
 }
 
+TEST(TapeImage, HasADirectoryToChooseFromEvenWithOneFile) {
+    TempDir dir;
+    Notice failure;
+    auto image = images::OpenImage(dir.Write("one.t64", MakeTape("ONE", {{"DEMO", Example("demo.prg")}}, 1)), failure);
+    ASSERT_TRUE(image) << failure.detail;
+    ASSERT_EQ(image->directory.entries.size(), 1u);
+    EXPECT_EQ(images::SoleFile(*image), nullptr);
+    EXPECT_EQ(images::DefaultEntry(*image), &image->directory.entries[0]);
+}
+
 TEST(TapeImage, AnEntryPointingOutsideTheFileIsNamed) {
     TempDir dir;
     Bytes tape = MakeTape("T", {{"GOOD", Example("demo.prg")}, {"LOST", Example("demo.prg")}});
@@ -78,6 +88,60 @@ TEST(TapeImage, AnEntryPointingOutsideTheFileIsNamed) {
         << shown[0].detail;
     // The good one still reads.
     EXPECT_EQ(ReadEntry(*image, image->directory.entries[0]), Example("demo.prg"));
+}
+
+TEST(TapeImage, AnEntryIntoTheHeaderIsRefusedAndShortDataIsNamed) {
+    TempDir dir;
+    const Bytes demo = Example("demo.prg");
+    // Offset 0: the tape record itself.
+    Bytes tape = MakeTape("T", {{"GOOD", demo}, {"HEADER", demo}});
+    for (int b = 0; b < 4; ++b) tape[64 + 32 + 8 + static_cast<std::size_t>(b)] = 0;
+    std::string path = dir.Write("header.t64", tape);
+    Notice failure;
+    auto image = images::OpenImage(path, failure);
+    ASSERT_TRUE(image) << failure.detail;
+    ASSERT_EQ(image->directory.warnings.size(), 1u);
+    EXPECT_EQ(image->directory.warnings[0],
+              "entry 2, \"HEADER\", points to offset 0, inside the tape's header and directory, which run to "
+              "offset 128 at least");
+    std::vector<Notice> shown;
+    ProgramImage program;
+    EXPECT_FALSE(images::LoadImageEntry(program, *image, image->directory.entries[1],
+                                        [&](const Notice& n) { shown.push_back(n); }, {}));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].detail, path + ": \"HEADER\": its data would begin at offset 0, inside the tape's header and "
+                                      "directory, which run to offset 128 at least");
+    EXPECT_EQ(ReadEntry(*image, image->directory.entries[0]), demo);
+
+    // Data shorter than the end address says: before the next file, and
+    // where the image ends early.
+    const Bytes flash = Example("border-flash.prg");
+    const unsigned start = demo[0] | demo[1] << 8;
+    const unsigned flashStart = flash[0] | flash[1] << 8;
+    const unsigned flashLength = static_cast<unsigned>(flash.size() - 2);
+    tape = MakeTape("T", {{"DEMO", demo, 1, 0x82, static_cast<int>(start + 100)},
+                          {"FLASH", flash, 1, 0x82, static_cast<int>(flashStart + flashLength)}});
+    tape.resize(tape.size() - 5);
+    path = dir.Write("short.t64", tape);
+    image = images::OpenImage(path, failure);
+    ASSERT_TRUE(image) << failure.detail;
+    EXPECT_TRUE(image->directory.warnings.empty());
+    std::string warning;
+    const std::vector<std::uint8_t> first = ReadEntry(*image, image->directory.entries[0], &warning);
+    EXPECT_EQ(first, demo);
+    EXPECT_EQ(warning, "its directory gives it 100 bytes ($C000 to $C064), but only " + std::to_string(demo.size() - 2) +
+                           " lie before the next file; those are read");
+    const std::vector<std::uint8_t> second = ReadEntry(*image, image->directory.entries[1], &warning);
+    EXPECT_EQ(second, Bytes(flash.begin(), flash.end() - 5));
+    EXPECT_NE(warning.find("but only " + std::to_string(flashLength - 5) + " are left before the image ends"),
+              std::string::npos)
+        << warning;
+    // Through the loader the warning names the image and the file.
+    std::vector<Notice> warned;
+    ASSERT_TRUE(images::LoadImageEntry(program, *image, image->directory.entries[1], {},
+                                       [&](const Notice& n) { warned.push_back(n); }));
+    ASSERT_EQ(warned.size(), 1u);
+    EXPECT_EQ(warned[0].detail.rfind(path + ": \"FLASH\": its directory gives it ", 0), 0u) << warned[0].detail;
 }
 
 TEST(TapeImage, MoreEntriesAnnouncedThanTheFileHoldsAreCut) {
@@ -217,9 +281,10 @@ TEST(TapeImage, EveryHeaderByteHasTheEffectItsFieldHas) {
                     EXPECT_TRUE(std::equal(contents.bytes.begin(), contents.bytes.end(), program.begin()));
                 } else {
                     // Another offset: the data is what lies there, or the
-                    // entry is refused as pointing past the end.
+                    // entry is refused, naming the offset (past the end, or
+                    // inside the header and directory).
                     if (!read) {
-                        EXPECT_NE(error.find("past the end of the image at " + std::to_string(tape.size()) + " bytes"),
+                        EXPECT_NE(error.find("its data would begin at offset " + std::to_string(entry->first) + ", "),
                                   std::string::npos) << error;
                         continue;
                     }
@@ -252,6 +317,9 @@ TEST(Pc64File, HoldsOneFileUnderItsC64Name) {
                   std::string("1    \"BORDER FLASH\"     ") + c.type);
         EXPECT_EQ(ReadEntry(*image, image->directory.entries[0]), flash);
         EXPECT_FALSE(images::BlocksFreeLine(image->directory));
+        // Its one file opens with no choice to make, whatever its type.
+        EXPECT_EQ(images::SoleFile(*image), &image->directory.entries[0]);
+        EXPECT_EQ(images::DefaultEntry(*image), &image->directory.entries[0]);
     }
 }
 
