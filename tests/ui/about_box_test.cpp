@@ -200,28 +200,21 @@ TEST_F(AboutBox, ReturnEnterAndEscapeCloseIt) {
     for (const Key& key : {Key{Qt::Key_Return, Qt::NoModifier}, Key{Qt::Key_Enter, Qt::KeypadModifier},
                            Key{Qt::Key_Escape, Qt::NoModifier}}) {
         SCOPED_TRACE(QKeySequence(key.key).toString().toStdString());
-        bool closed = false;
-        responder.onModal = [&](TForm& form) {
-            QWidget* window = form.QtWindow();
-            window->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-            QTest::keyClick(QApplication::focusWidget(), key.key, key.modifiers);
-            closed = form.ModalResult() == mrCancel;
-        };
-        OpenAbout();
-        EXPECT_TRUE(closed);
-        // The same, with the focus away from the button.
-        closed = false;
-        responder.onModal = [&](TForm& form) {
-            QWidget* window = form.QtWindow();
-            window->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-            window->setFocus();
-            QTest::keyClick(window, key.key, key.modifiers);
-            closed = form.ModalResult() == mrCancel;
-        };
-        OpenAbout();
-        EXPECT_TRUE(closed);
+        // With the focus on the button, and away from it on the box itself.
+        for (const bool onButton : {true, false}) {
+            SCOPED_TRACE(onButton ? "focus on the button" : "focus on the box");
+            bool closed = false;
+            responder.onModal = [&](TForm& form) {
+                QWidget* window = form.QtWindow();
+                window->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+                if (!onButton) window->setFocus();
+                QTest::keyClick(onButton ? QApplication::focusWidget() : window, key.key, key.modifiers);
+                closed = form.ModalResult() == mrCancel;
+            };
+            OpenAbout();
+            EXPECT_TRUE(closed);
+        }
     }
     EXPECT_TRUE(Form1->QtWindow()->isVisible());
 }

@@ -42,6 +42,7 @@ protected:
         program = dir.Write("demo.prg", kDemo);
         ProgramImage image;
         ASSERT_TRUE(LoadProgram(image, program, {}));
+        // The working file must hold what the engine writes.
         StringSink sink;
         WriteListing(image, {}, LookupDeviceComment, sink);
         listing = sink.text;

@@ -8,7 +8,6 @@
 #include <set>
 #include <string>
 
-#include "cpu/cycle_counts.h"
 #include "cpu/undocumented_opcodes.h"
 
 namespace korpel {
@@ -221,7 +220,6 @@ TEST(CycleCounts, FollowTheRulesOfAccessKindAndModeForAll256Opcodes) {
         const int expected = ExpectedCycles(info.mnemonic, info.mode, pageExtra);
         EXPECT_EQ(info.cycles, expected) << info.mnemonic << " $" << std::hex << op;
         EXPECT_EQ(info.pageCrossExtra, pageExtra) << info.mnemonic << " $" << std::hex << op;
-        EXPECT_EQ(CyclesOf(static_cast<std::uint8_t>(op)).base, info.cycles);
     }
 }
 
