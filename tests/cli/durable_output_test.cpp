@@ -28,7 +28,9 @@ TEST(DurableOutput, TheReplacedFilesDataIsSyncedBeforeTheRename) {
     const std::string out = dir.File("out.lst");
     std::ofstream(out) << "the old listing\n";
     const test::ToolRun run = test::RunTool(
-        "strace", {"-f", "-o", trace, "-e", "trace=openat,open,write,fsync,fdatasync,close,dup,dup2,dup3,fcntl,rename,renameat,renameat2",
+        // LeakSanitizer cannot work under ptrace: off for the traced run of
+        // a sanitizer build (no effect on any other).
+        "strace", {"-f", "-o", trace, "-E", "ASAN_OPTIONS=detect_leaks=0", "-e", "trace=openat,open,write,fsync,fdatasync,close,dup,dup2,dup3,fcntl,rename,renameat,renameat2",
                    KORPEL_LIST_PATH, "-o", out, test::ExamplePath("border-flash.prg")},
         dir);
     ASSERT_EQ(run.status, 0) << run.output;
