@@ -100,6 +100,13 @@ TEST(SysArgument, EvaluatesTokenisedArithmeticWithBasicsPrecedence) {
         {{'1', 0xAA}, -1},                                        // operand missing
         {{'1', 0xAA, 0xC2, '(', '4', '3', ')'}, -1},              // 1+PEEK(43)
     };
+    // A product too large for a double (forty factors of almost 10^9), then
+    // times zero: not a number at all.
+    Bytes overflow = {'1'};
+    for (int i = 0; i < 40; ++i) overflow.insert(overflow.end(), {0xAC, '9', '9', '9', '9', '9', '9', '9', '9', '9'});
+    EXPECT_FALSE(SysArgument(overflow));
+    overflow.insert(overflow.end(), {0xAC, '0'});
+    EXPECT_FALSE(SysArgument(overflow));
     for (const auto& c : cases) {
         const auto target = SysArgument(c.text);
         if (c.target < 0) {
