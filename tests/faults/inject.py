@@ -33,6 +33,7 @@ FAULTS = [
  ("17 T64 free slot taken as a file", "engine/images/t64_image.cpp", "if (image[at + kEntryType] == 0) continue;", "if (image[at + kEntryType] == 0 && false) continue;"),
  ("18 quoted PETSCII token expanded", "engine/c64/basic_tokens.cpp", "const char* keyword = quoted ? nullptr : BasicKeyword(c);", "const char* keyword = BasicKeyword(c);"),
  ("19 branch target one short in the listing", "engine/cpu/instruction_set.cpp", "value = static_cast<unsigned>(address + 2 + static_cast<std::int8_t>(operands[0])) & 0xFFFFu;", "value = static_cast<unsigned>(address + 1 + static_cast<std::int8_t>(operands[0])) & 0xFFFFu;"),
+ ("20 a register's name mistyped", "engine/c64/device_comments.cpp", '"VIC Sprite 3 - y position"', '"VIC Sprite 3 - x position"'),
 ]
 
 
