@@ -34,6 +34,8 @@ FAULTS = [
  ("18 quoted PETSCII token expanded", "engine/c64/basic_tokens.cpp", "const char* keyword = quoted ? nullptr : BasicKeyword(c);", "const char* keyword = BasicKeyword(c);"),
  ("19 branch target one short in the listing", "engine/cpu/instruction_set.cpp", "value = static_cast<unsigned>(address + 2 + static_cast<std::int8_t>(operands[0])) & 0xFFFFu;", "value = static_cast<unsigned>(address + 1 + static_cast<std::int8_t>(operands[0])) & 0xFFFFu;"),
  ("20 a register's name mistyped", "engine/c64/device_comments.cpp", '"VIC Sprite 3 - y position"', '"VIC Sprite 3 - x position"'),
+ ("21 CHRIN and CHROUT swapped", "engine/c64/rom_names.cpp", '{0xFFCF, 3, "CHRIN"},  {0xFFD2, 3, "CHROUT"},', '{0xFFCF, 3, "CHROUT"}, {0xFFD2, 3, "CHRIN"},'),
+ ("22 ICLOSE and IOPEN swapped", "engine/c64/rom_names.cpp", '{0x031A, 2, "IOPEN"},\n    {0x031C, 2, "ICLOSE"},', '{0x031A, 2, "ICLOSE"},\n    {0x031C, 2, "IOPEN"},'),
 ]
 
 
