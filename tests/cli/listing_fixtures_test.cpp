@@ -37,9 +37,15 @@ TEST(ListingFixtures, EachProgramListsExactlyAsWrittenDown) {
         {{"--no-addresses", "--no-raw-bytes", "--no-comments", "demo.prg"}, "demo-bare.lst"},
         {{"--analyze", "demo.prg"}, "demo-analysed.lst"},
     };
+    // Run beside copies of the programs, so that the runs write nothing here.
+    test::TempDir dir;
+    for (const char* program : {"petscii.prg", "demo.prg"}) {
+        const std::string bytes = test::ReadAll(kDir + "/" + program);
+        dir.Write(program, test::Bytes(bytes.begin(), bytes.end()));
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
-        const test::Outcome run = test::KorpelList(c.args, kDir);
+        const test::Outcome run = test::KorpelList(c.args, dir.Path());
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.out, test::ReadAll(kDir + "/" + c.fixture));
