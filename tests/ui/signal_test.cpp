@@ -55,6 +55,7 @@ protected:
         fs::create_directory(dir.Path() / run);
         fs::permissions(dir.Path() / run, fs::perms::owner_all);
         const std::string exe = dir.File("bin/korpel"), runtime = dir.File(run), log = dir.File(run + ".log");
+        const std::string config = dir.File(run + ".config");
         const pid_t pid = ::fork();
         if (pid == 0) {
             const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -71,6 +72,9 @@ protected:
             if (::chdir(dir.File("cwd").c_str()) != 0) ::_exit(126);
             ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
             ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+            // Settings of its own: a window run elsewhere keeps its options
+            // (the analysed listing, say) in the user's configuration.
+            ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
             std::vector<char*> argv = {const_cast<char*>(exe.c_str())};
             for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
