@@ -235,6 +235,10 @@ analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options) {
         analysis.entries = options.Entries;
         analysis.code = options.CodeRanges;
         analysis.data = options.DataRanges;
+        analysis.sprites = options.SpriteRanges;
+        analysis.spritesMc = options.SpriteMcRanges;
+        analysis.chars = options.CharRanges;
+        analysis.charsMc = options.CharMcRanges;
     }
     return analysis;
 }

@@ -85,6 +85,7 @@ private:
     void EndText(std::size_t start, std::string_view comment, bool deviceComment);
     void Instruction(const Item& item);
     void DataLines(const Item& item);
+    void GraphicRow(const Item& item);
     const std::string& NameOf(const analysis::ReferenceIndex& ref) const;  // a label's or symbol's
     std::string Operand(int address, int digits, bool jump = false) const;
     std::string ImmediateOperand(const Item& item, std::uint8_t value) const;
@@ -341,9 +342,30 @@ void Writer::DataLines(const Item& item) {
     }
 }
 
+// A row of a sprite or character: its bytes in binary, so the picture
+// shows in the text.
+void Writer::GraphicRow(const Item& item) {
+    Columns(item.offset, item.length);
+    const std::size_t start = text_.size();
+    text_ += "!byte ";
+    for (std::uint32_t i = 0; i < item.length; ++i) {
+        if (i > 0) text_ += ',';
+        text_ += '%';
+        const std::uint8_t byte = body_[static_cast<std::size_t>(item.offset + i)];
+        for (int bit = 7; bit >= 0; --bit) text_ += (byte >> bit) & 1 ? '1' : '0';
+    }
+    EndText(start, item.comment, false);
+}
+
 void Writer::Items() {
     auto label = program_.labels.begin();
     for (const Item& item : program_.items) {
+        if (item.kind == ItemKind::Graphics && item.shapeIndex >= 0) {
+            NewLine();
+            text_ += "; ";
+            text_ += analysis::GraphicHeading(item.shape, item.shapeIndex,
+                                              program_.loadAddress + static_cast<int>(item.offset));
+        }
         if (label != program_.labels.end() && label->offset == item.offset) {
             NewLine();
             text_ += label->name;
@@ -352,11 +374,16 @@ void Writer::Items() {
         }
         NewLine();
         if (map_) {
-            const ListedKind kind = item.kind == ItemKind::Instruction ? ListedKind::Instruction : ListedKind::Data;
+            const ListedKind kind = item.kind == ItemKind::Instruction ? ListedKind::Instruction
+                                    : item.kind == ItemKind::Graphics ? ListedKind::Graphics
+                                    : item.kind == ItemKind::BasicLine ? ListedKind::Text
+                                                                        : ListedKind::Data;
             map_->Add({line_, item.offset, item.length, item.target, kind});
         }
         if (item.kind == ItemKind::Instruction)
             Instruction(item);
+        else if (item.kind == ItemKind::Graphics)
+            GraphicRow(item);
         else
             DataLines(item);
         done_ = item.offset + item.length;

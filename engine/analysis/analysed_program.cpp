@@ -8,6 +8,7 @@
 #include "code_map.h"
 #include "data_lines.h"
 #include "entry_rules.h"
+#include "graphic_items.h"
 #include "hints.h"
 #include "labeller.h"
 #include "linear_items.h"
@@ -93,7 +94,7 @@ void FindCode(CodeMap& map, const std::vector<std::int64_t>& entries) {
 }
 
 std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> body, const c64::BasicProgram& basic,
-                            const std::vector<std::uint8_t>& targets) {
+                            const std::vector<std::uint8_t>& targets, const GraphicMarks& graphics) {
     std::vector<std::uint8_t> breaks = targets;
     for (const auto& [offset, note] : map.Notes()) breaks[static_cast<std::size_t>(offset)] = 1;
 
@@ -120,7 +121,10 @@ std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> bo
         }
         std::int64_t end = o + 1;
         while (end < map.Size() && map.RoleAt(end) != Role::Opcode) ++end;
-        AppendDataItems(items, body, o, end, breaks);
+        if (graphics.Empty())
+            AppendDataItems(items, body, o, end, breaks);
+        else
+            graphics.AppendItems(items, body, o, end, breaks);
         o = end;
     }
     // Notes are few: each finds its item, rather than each item its note.
@@ -206,7 +210,8 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
     FindCode(map, entries);
 
     const std::vector<std::uint8_t> targets = OperandTargets(map);
-    program.items = MakeItems(map, part, basic, targets);
+    const GraphicMarks graphics(program.loadAddress, covered, options);
+    program.items = MakeItems(map, part, basic, targets, graphics);
     program.labels = MakeLabels(map, program.items, targets);
     program.symbols = UsedSymbols(map);
 

@@ -329,6 +329,44 @@ TEST_P(SourceRoundTrip, AnalysedRandomBodies) {
     Check(cases);
 }
 
+// Sprites and characters the user marked, hires and multicolour, written in
+// binary rows: random bodies with marks of every length, overlapping, cut by
+// the body's end and by code, still give the program back.
+TEST_P(SourceRoundTrip, GraphicMarks) {
+    std::vector<Case> cases;
+    std::uint32_t seed = 700;
+    for (int load : {0x0801, 0x2000, 0xF000}) {
+        const Bytes body = test::RandomBytes(4096, seed++);
+        analysis::AnalysisOptions options;
+        const auto at = [&](int offset) { return static_cast<std::uint16_t>(load + offset); };
+        options.sprites = {{at(100), at(100 + 64 * 3 - 1)}, {at(1000), at(1000 + 40)}};
+        options.spritesMc = {{at(150), at(400)}};
+        options.chars = {{at(2000), at(2000 + 8 * 16 - 1)}, {at(2050), at(2052)}};
+        options.charsMc = {{at(3000), at(4095)}};
+        options.code = {{at(3500), at(3510)}};
+        AnalysedProgram program = analysis::Analyse(body, load, options);
+        const bool marked = std::any_of(program.items.begin(), program.items.end(),
+                                        [](const Item& item) { return item.kind == ItemKind::Graphics; });
+        EXPECT_TRUE(marked);
+        cases.push_back({"marks at " + std::to_string(load), load, body, std::move(program)});
+    }
+    Check(cases);
+
+    // A sprite's first rows as the assembler reads them, its heading above.
+    const std::string text = test::SourceOf(cases[1].program, cases[1].body, dialect());
+    const Bytes& b = cases[1].body;
+    auto binary = [](std::uint8_t v) {
+        std::string t = "%";
+        for (int bit = 7; bit >= 0; --bit) t += (v >> bit) & 1 ? '1' : '0';
+        return t;
+    };
+    const std::string row = std::string(dialect().byteDirective) + " " + binary(b[100]) + "," + binary(b[101]) + "," +
+                            binary(b[102]);
+    EXPECT_NE(text.find("; sprite 0 at $2064\n"), std::string::npos) << text.substr(0, 2000);
+    EXPECT_NE(text.find(row), std::string::npos) << row;
+    EXPECT_NE(text.find("; multicolour character 0 at $2BB8\n"), std::string::npos);
+}
+
 // Every opcode decoded as an instruction, the undocumented ones included,
 // at the edges of their operands.
 TEST_P(SourceRoundTrip, UndocumentedOpcodes) {
