@@ -9,6 +9,7 @@
 #include "disk_image.h"
 #include "export_source.h"
 #include "file_functions.h"
+#include "graphics_view.h"
 #include "korpel_icon.h"
 #include "listing_navigation.h"
 #include "message_dlg.h"
@@ -158,6 +159,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     StatusBar1->SetBounds(0, 230, 417, 19);
 
     Navigation1 = new ListingNavigation(*this);
+    Graphics1 = new GraphicsView(*this);
 
     OnCreate = [this](TObject* sender) { FormCreate(sender); };
     OnCloseQuery = [this](TObject* sender, bool& canClose) { FormCloseQuery(sender, canClose); };

@@ -17,6 +17,7 @@ namespace korpel::ui {
 
 using namespace korpel::classlib;
 
+class GraphicsView;
 class ListingNavigation;
 
 // The main window: the listing view, the file commands and the options.
@@ -49,6 +50,8 @@ public:
     TMenuItem* About1;
     // The Search menu and the reading aids around the view.
     ListingNavigation* Navigation1;
+    // The View menu: the graphics panel and the program map.
+    GraphicsView* Graphics1;
 
     void Open1Click(TObject* Sender);
     void ShowAddresses1Click(TObject* Sender);

@@ -89,7 +89,7 @@ TEST_F(WindowSettings, TheMenusHoldTheirItemsWithAccessKeysAndStartStates) {
         EXPECT_EQ(action->isChecked(), item.checked);
     }
     // The File menu's own items keep their order; Open Recent and Reload
-    // come after Open..., the Search menu between Options and Help.
+    // come after Open..., the View and Search menus between Options and Help.
     auto texts = [](const QList<QAction*>& actions) {
         std::vector<std::string> shown;
         for (QAction* action : actions) shown.push_back(action->isSeparator() ? "-" : action->text().toStdString());
@@ -98,7 +98,9 @@ TEST_F(WindowSettings, TheMenusHoldTheirItemsWithAccessKeysAndStartStates) {
     const QList<QAction*> file = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"File"})->menu()->actions();
     EXPECT_EQ(texts(file), (std::vector<std::string>{"&Open...", "Open &Recent", "Re&load", "&Save As...", "E&xport Source...", "-", "&Exit"}));
     EXPECT_EQ(texts(Form1->MainMenu1->QtMenuBar()->actions()),
-              (std::vector<std::string>{"&File", "&Options", "&Search", "&Help"}));
+              (std::vector<std::string>{"&File", "&Options", "&View", "&Search", "&Help"}));
+    const QList<QAction*> view = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"View"})->menu()->actions();
+    EXPECT_EQ(texts(view), (std::vector<std::string>{"&Graphics", "&Program Map"}));
     const QList<QAction*> options = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"Options"})->menu()->actions();
     EXPECT_EQ(texts(options), (std::vector<std::string>{"&Show Addresses", "Show &Raw Bytes", "&Device Comments", "-",
                                                         "&Analyze Code and Data", "&Undocumented Opcodes", "-",
