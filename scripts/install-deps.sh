@@ -21,6 +21,8 @@ packages=(
   dasm
   # disk images for the image readers' tests
   cc1541
+  # screenshots of the window under a virtual X server
+  xvfb xauth xdotool imagemagick
   # desktop integration checks
   desktop-file-utils libxml2-utils shared-mime-info
 )

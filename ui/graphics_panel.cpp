@@ -241,6 +241,8 @@ graphics::PictureRequest GraphicsPanel::Request() const {
     return request;
 }
 
+int GraphicsPanel::ShownScale() const { return canvas_->Scale(); }
+
 std::string GraphicsPanel::Caption() const { return caption_->text().toStdString(); }
 
 void GraphicsPanel::Redraw() {

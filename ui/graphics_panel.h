@@ -42,6 +42,8 @@ public:
     // What is drawn now, the count filling the canvas.
     graphics::PictureRequest Request() const;
     std::string Caption() const;
+    // The pixel size drawn: the one chosen, less where the picture would not fit.
+    int ShownScale() const;
 
     QComboBox* ModeBox() const { return mode_; }
     QSpinBox* ColumnsBox() const { return columns_; }
