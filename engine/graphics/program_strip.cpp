@@ -92,17 +92,23 @@ std::vector<StripRow> ProgramStrip(const ListingMap& map, int rows, const std::v
         return strip;
     }
     std::vector<std::array<std::int64_t, kShades>> counts(strip.size(), std::array<std::int64_t, kShades>{});
+    // Items come in offset order, so the rows are walked once beside them;
+    // each row's first offset is worked out once.
+    std::vector<std::int64_t> starts(static_cast<std::size_t>(rows) + 1);
+    for (int r = 0; r <= rows; ++r) starts[static_cast<std::size_t>(r)] = StartOf(length, rows, r);
+    std::size_t row = 0;
     for (const ListedItem& item : map.Items()) {
         if (item.offset >= length) break;
         const int shade = static_cast<int>(ShadeOf(item.kind));
         std::int64_t at = item.offset;
         const std::int64_t end = std::min<std::int64_t>(length, item.offset + item.length);
-        int row = LastRowFrom(length, rows, at);
+        while (row > 0 && starts[row] > at) --row;  // only where items overlap
+        while (starts[row + 1] <= at) ++row;
         while (at < end) {
-            const std::int64_t stop = std::min(end, EndOf(length, rows, row));
-            counts[static_cast<std::size_t>(row)][shade] += stop - at;
+            const std::int64_t stop = std::min(end, starts[row + 1]);
+            counts[row][shade] += stop - at;
             at = stop;
-            ++row;
+            if (at < end) ++row;
         }
     }
     for (int r = 0; r < rows; ++r) {
