@@ -156,6 +156,7 @@ const char* const kUsageHead =
     "Usage: korpel-list [OPTION]... PROGRAM\n"
     "  or:  korpel-list [OPTION]... [--file=NAME] IMAGE\n"
     "  or:  korpel-list --dir IMAGE\n"
+    "  or:  korpel-list --picture=MODE --from=ADDR -o FILE.png PROGRAM\n"
     "Write the 6502 assembler listing of the Commodore 64 program file PROGRAM\n"
     "(two bytes of load address, then code) to standard output. From a disk or\n"
     "tape image IMAGE (.d64, .d71, .d81, .t64, .p00) list the file NAME, or\n"
