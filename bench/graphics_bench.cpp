@@ -7,8 +7,9 @@
 #include "graphics/memory_picture.h"
 #include "graphics/png_file.h"
 #include "graphics/program_strip.h"
-#include "listing_map.h"
-#include "listing_writer.h"
+#include "listing/listing_map.h"
+#include "listing/listing_sink.h"
+#include "listing/write_listing.h"
 #include "random_program.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "command_line.h"
 #include "graphics/c64_palette.h"
 #include "graphics/png_file.h"
-#include "program_image.h"
+#include "program/program_image.h"
 
 namespace korpel::cli {
 

@@ -11,8 +11,9 @@
 
 #include "graphics/memory_picture.h"
 #include "graphics/png_file.h"
-#include "listing_writer.h"
-#include "program_image.h"
+#include "listing/listing_sink.h"
+#include "listing/write_listing.h"
+#include "program/program_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace korpel::graphics;

@@ -4,7 +4,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "graphics_panel.h"
-#include "listing_navigation.h"
+#include "listing_menu_commands.h"
 #include "main.h"
 #include "program_map_strip.h"
 

@@ -11,8 +11,9 @@
 #include <QPainter>
 #include <Qsci/qsciscintilla.h>
 
-#include "listing_map.h"
-#include "listing_writer.h"
+#include "listing/listing_map.h"
+#include "listing/listing_sink.h"
+#include "listing/write_listing.h"
 #include "program_map_strip.h"
 #include "random_program.h"
 

@@ -1,19 +1,19 @@
-#include "analysed_program.h"
+#include "analysis/analysed_program.h"
 
 #include <algorithm>
 
-#include "address_table_rule.h"
+#include "analysis/address_table_rule.h"
 #include "c64/basic_program.h"
-#include "clean_run_rule.h"
-#include "code_map.h"
-#include "data_lines.h"
-#include "entry_rules.h"
-#include "graphic_items.h"
-#include "hints.h"
-#include "labeller.h"
-#include "linear_items.h"
-#include "symbols.h"
-#include "tracer.h"
+#include "analysis/clean_run_rule.h"
+#include "analysis/code_map.h"
+#include "analysis/data_lines.h"
+#include "analysis/entry_rules.h"
+#include "analysis/graphic_items.h"
+#include "analysis/hints.h"
+#include "analysis/labeller.h"
+#include "analysis/linear_items.h"
+#include "analysis/symbols.h"
+#include "analysis/tracer.h"
 
 namespace korpel::analysis {
 

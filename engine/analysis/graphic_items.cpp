@@ -1,9 +1,9 @@
-#include "graphic_items.h"
+#include "analysis/graphic_items.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "data_lines.h"
+#include "analysis/data_lines.h"
 
 namespace korpel::analysis {
 

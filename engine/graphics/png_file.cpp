@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "graphics/c64_palette.h"
-#include "replace_file.h"
+#include "program/replace_file.h"
 
 namespace korpel::graphics {
 

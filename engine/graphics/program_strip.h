@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "listing_map.h"
+#include "listing/listing_map.h"
 
 namespace korpel::graphics {
 

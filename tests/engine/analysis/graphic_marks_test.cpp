@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "analysis/address_text.h"
-#include "listing_map.h"
-#include "listing_writer.h"
+#include "listing/listing_map.h"
+#include "listing/listing_sink.h"
+#include "listing/write_listing.h"
 #include "program_images.h"
 
 namespace korpel {
