@@ -95,6 +95,8 @@ GraphicsPanel::GraphicsPanel(QWidget* parent)
       scale_(new QSpinBox(this)),
       extraLabel_(new QLabel(this)),
       extra_(new QLineEdit(this)),
+      colourLabel_(new QLabel(QStringLiteral("C&olour memory"), this)),
+      colourMemory_(new QLineEdit(this)),
       caption_(new QLabel(this)),
       canvas_(new PictureCanvas(*this)) {
     setObjectName(QStringLiteral("graphicsPanel"));
@@ -126,10 +128,15 @@ GraphicsPanel::GraphicsPanel(QWidget* parent)
         }
         addRow(i, 2, kColourCaptions[i], colours_[i]);
     }
-    controls->addWidget(extraLabel_, 3, 0);
-    controls->addWidget(extra_, 3, 1);
-    extra_->setPlaceholderText(QStringLiteral("$0000"));
-    extra_->setMaximumWidth(80);
+    controls->addWidget(extraLabel_, 0, 4);
+    controls->addWidget(extra_, 0, 5);
+    controls->addWidget(colourLabel_, 1, 4);
+    controls->addWidget(colourMemory_, 1, 5);
+    colourLabel_->setBuddy(colourMemory_);
+    for (QLineEdit* edit : {extra_, colourMemory_}) {
+        edit->setPlaceholderText(QStringLiteral("$0000"));
+        edit->setMaximumWidth(80);
+    }
 
     auto* top = new QHBoxLayout();
     top->addWidget(caption_, 1);
@@ -151,6 +158,7 @@ GraphicsPanel::GraphicsPanel(QWidget* parent)
     connect(scale_, &QSpinBox::valueChanged, this, [this] { Changed(); });
     for (QComboBox* box : colours_) connect(box, &QComboBox::currentIndexChanged, this, [this] { Changed(); });
     connect(extra_, &QLineEdit::editingFinished, this, [this] { Changed(); });
+    connect(colourMemory_, &QLineEdit::editingFinished, this, [this] { Changed(); });
     hide();
 }
 
@@ -178,6 +186,7 @@ void GraphicsPanel::LoadSettings() {
         colours_[i]->setCurrentIndex(ok && colour >= 0 && colour < 16 ? colour : fallback[i]);
     }
     extra_->setText(settings.value(QStringLiteral("address")).toString());
+    colourMemory_->setText(settings.value(QStringLiteral("colour-memory")).toString());
     settings.endGroup();
     loading_ = false;
     Redraw();
@@ -194,6 +203,7 @@ void GraphicsPanel::SaveSettings() const {
     for (QComboBox* box : colours_) colours << QString::number(box->currentIndex());
     settings.setValue(QStringLiteral("colours"), colours);
     settings.setValue(QStringLiteral("address"), extra_->text());
+    settings.setValue(QStringLiteral("colour-memory"), colourMemory_->text());
     settings.endGroup();
 }
 
@@ -230,9 +240,15 @@ graphics::PictureRequest GraphicsPanel::Request() const {
     std::uint8_t* const targets[] = {&request.colours.background, &request.colours.foreground,
                                    &request.colours.multicolour1, &request.colours.multicolour2};
     for (int i = 0; i < 4; ++i) *targets[i] = static_cast<std::uint8_t>(std::clamp(colours_[i]->currentIndex(), 0, 15));
-    std::string why;
-    const std::optional<std::uint16_t> extra =
-        extra_->text().trimmed().isEmpty() ? std::nullopt : analysis::ParseAddress(extra_->text().trimmed().toStdString(), why);
+    auto address = [](const QLineEdit* edit) -> std::optional<std::uint16_t> {
+        std::string why;
+        const QString text = edit->text().trimmed();
+        return text.isEmpty() ? std::nullopt : analysis::ParseAddress(text.toStdString(), why);
+    };
+    const std::optional<std::uint16_t> extra = address(extra_);
+    const std::optional<std::uint16_t> colour = address(colourMemory_);
+    if (colour && (request.mode == graphics::PictureMode::BitmapMc || request.mode == graphics::PictureMode::Screen))
+        request.colourMemory = *colour;
     if (extra) {
         if (request.mode == graphics::PictureMode::Screen) request.charset = *extra;
         if (request.mode == graphics::PictureMode::Bitmap || request.mode == graphics::PictureMode::BitmapMc)
@@ -254,6 +270,9 @@ void GraphicsPanel::Redraw() {
     extraLabel_->setBuddy(extra_);
     extraLabel_->setVisible(screen || bitmap);
     extra_->setVisible(screen || bitmap);
+    const bool colours = screen || mode == graphics::PictureMode::BitmapMc;
+    colourLabel_->setVisible(colours);
+    colourMemory_->setVisible(colours);
     columns_->setEnabled(graphics::HasItems(mode));
     const graphics::PictureRequest request = Request();
     const std::string problem = graphics::RequestProblem(request);

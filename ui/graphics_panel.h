@@ -50,6 +50,7 @@ public:
     QSpinBox* ScaleBox() const { return scale_; }
     QComboBox* ColourBox(int which) const { return colours_[which]; }
     QLineEdit* ExtraAddress() const { return extra_; }
+    QLineEdit* ColourMemory() const { return colourMemory_; }
     QWidget* Canvas() const;
 
     void LoadSettings();
@@ -70,6 +71,8 @@ private:
     QComboBox* colours_[4];
     QLabel* extraLabel_;
     QLineEdit* extra_;  // the charset (screen) or screen memory (bitmaps)
+    QLabel* colourLabel_;
+    QLineEdit* colourMemory_;  // multicolour bitmap, screen
     QLabel* caption_;
     PictureCanvas* canvas_;
     int from_ = 0;

@@ -1,6 +1,7 @@
 // View > Graphics and View > Program Map, through their keys and clicks.
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTest>
@@ -123,6 +124,14 @@ TEST_F(GraphicsViewTest, ModeColumnsScaleAndColoursAreKept) {
     EXPECT_EQ(request.colours.background, 6);
     Panel().ModeBox()->setCurrentIndex(static_cast<int>(graphics::PictureMode::Screen));
     EXPECT_EQ(Panel().Caption(), "screen from $2001: a screen needs a character set to draw with");
+    // With a character set and colour memory it draws, taking both.
+    Panel().ExtraAddress()->setText("$2041");
+    Panel().ColourMemory()->setText("$2081");
+    emit Panel().ExtraAddress()->editingFinished();
+    emit Panel().ColourMemory()->editingFinished();
+    EXPECT_EQ(Panel().Caption(), "screen from $2001");
+    EXPECT_EQ(Panel().Request().charset, 0x2041);
+    EXPECT_EQ(Panel().Request().colourMemory, 0x2081);
 
     // A window opened later starts with them.
     QSettings settings(QStringLiteral("Korpel"), QStringLiteral("korpel"));
@@ -133,6 +142,7 @@ TEST_F(GraphicsViewTest, ModeColumnsScaleAndColoursAreKept) {
     EXPECT_EQ(fresh.ColumnsBox()->value(), 5);
     EXPECT_EQ(fresh.ScaleBox()->value(), 3);
     EXPECT_EQ(fresh.ColourBox(0)->currentIndex(), 6);
+    EXPECT_EQ(fresh.ColourMemory()->text().toStdString(), "$2081");
 }
 
 TEST_F(GraphicsViewTest, TheProgramMapShowsThePlaceAndMovesTheView) {
