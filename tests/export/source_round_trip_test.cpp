@@ -401,9 +401,18 @@ TEST_P(SourceRoundTrip, GraphicMarks) {
         EXPECT_TRUE(marked);
         cases.push_back({"marks at " + std::to_string(load), load, body, std::move(program)});
     }
+    // Marks up to $FFFF in a body that runs on past it.
+    {
+        const Bytes body = test::RandomBytes(600, seed++);
+        analysis::AnalysisOptions options;
+        options.sprites = {{0xFF81, 0xFFFF}};
+        options.chars = {{0xFF90, 0xFF97}};
+        cases.push_back({"marks up to $FFFF", 0xFF80, body, analysis::Analyse(body, 0xFF80, options)});
+    }
     Check(cases);
 
     // A sprite's first rows as the assembler reads them, its heading above.
+    ASSERT_EQ(cases.size(), 4u);
     const std::string text = test::SourceOf(cases[1].program, cases[1].body, dialect());
     const Bytes& b = cases[1].body;
     auto binary = [](std::uint8_t v) {
@@ -432,6 +441,7 @@ TEST_P(SourceRoundTrip, UndocumentedOpcodes) {
     Check(cases);
 
     // Each opcode the dialect has a mnemonic for is written with it.
+    ASSERT_EQ(cases.size(), 4u);
     const std::string text = test::SourceOf(cases[1].program, cases[1].body, dialect());
     for (int opcode = 0; opcode < 256; ++opcode) {
         const char* own = UndocumentedMnemonic(static_cast<std::uint8_t>(opcode), dialect().assembler);
