@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <QFont>
+
 #include "component.h"
 #include "listing/disassemble.h"
 #include "address_navigator.h"
@@ -89,6 +91,7 @@ private:
     ListingLexer* lexer_;
     classlib::TComponent* belowView_;
     std::vector<QWidget*> panels_;  // added below the view by others
+    QFont listingFont_;
     RecentFiles recent_;
     std::vector<std::string> recentShown_;  // as the Open Recent items list them
     std::unique_ptr<Events> events_;

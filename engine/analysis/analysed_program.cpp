@@ -95,6 +95,22 @@ void FindCode(CodeMap& map, const std::vector<std::int64_t>& entries) {
     }
 }
 
+// The table bytes that lead to code, read once the code is known: every
+// address table and every pair of split tables the rules take as such.
+std::vector<TableSlot> FindTableSlots(const CodeMap& map) {
+    std::vector<TableSlot> slots;
+    AddressTableEntries(map, &slots);
+    std::vector<std::int64_t> code;
+    for (std::int64_t o = 0; o < map.Size(); ++o)
+        if (map.RoleAt(o) == Role::Opcode) code.push_back(o);
+    SplitTableEntries(map, code, &slots);
+    std::sort(slots.begin(), slots.end(), [](const TableSlot& a, const TableSlot& b) { return a.offset < b.offset; });
+    slots.erase(std::unique(slots.begin(), slots.end(),
+                            [](const TableSlot& a, const TableSlot& b) { return a.offset == b.offset; }),
+                slots.end());
+    return slots;
+}
+
 std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> body, const c64::BasicProgram& basic,
                             const std::vector<std::uint8_t>& targets, const GraphicMarks& graphics) {
     std::vector<std::uint8_t> breaks = targets;
@@ -216,6 +232,7 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
     program.items = MakeItems(map, part, basic, targets, graphics);
     program.labels = MakeLabels(map, program.items, targets);
     program.symbols = UsedSymbols(map);
+    program.tableSlots = FindTableSlots(map);
 
     AppendTail(program, covered);
     return program;

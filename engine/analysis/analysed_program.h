@@ -97,6 +97,14 @@ struct ReferenceIndex {
     int plus = 0;
 };
 
+// Bytes of data that hold the address of code the analysis found through
+// them: a word of an address table, or one byte of a pair of split tables.
+struct TableSlot {
+    std::int64_t offset = 0;    // body offset of the slot's first byte
+    std::uint8_t length = 2;    // 2 for a word, 1 for a byte of a split table
+    std::uint16_t address = 0;  // the code it leads to (an RTS table's entry plus one)
+};
+
 struct AnalysedProgram {
     int loadAddress = 0;
     std::int64_t bodyLength = 0;
@@ -104,6 +112,7 @@ struct AnalysedProgram {
     std::vector<Item> items;      // in body order
     std::vector<Label> labels;    // in address order, at most one per item start
     std::vector<Symbol> symbols;  // in address order, the ones used only
+    std::vector<TableSlot> tableSlots;  // in offset order
 
     // How an operand naming `address` is written.
     Reference ReferenceFor(int address) const;

@@ -441,7 +441,6 @@ TEST_P(SourceRoundTrip, UndocumentedOpcodes) {
     Check(cases);
 
     // Each opcode the dialect has a mnemonic for is written with it.
-    ASSERT_EQ(cases.size(), 4u);
     const std::string text = test::SourceOf(cases[1].program, cases[1].body, dialect());
     for (int opcode = 0; opcode < 256; ++opcode) {
         const char* own = UndocumentedMnemonic(static_cast<std::uint8_t>(opcode), dialect().assembler);

@@ -51,7 +51,8 @@ TEST(GraphicMarks, SpriteRowsThePadByteAndAHeading) {
 }
 
 TEST(GraphicMarks, CharactersMulticolourAndOverlaps) {
-    // Two characters from $2000, the second marked multicolour by a later
+    // Two characters from $2000, listed without the columns (the text
+    // indented as source), the second marked multicolour by a later
     // range; a range that starts mid-character numbers from its own start.
     Bytes body(24);
     for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<std::uint8_t>(i < 20 ? i : 0x02);
@@ -62,11 +63,13 @@ TEST(GraphicMarks, CharactersMulticolourAndOverlaps) {
     options.CharRanges = {{0x2000, 0x200F}};
     options.CharMcRanges = {{0x2008, 0x2013}};
     const std::string text = Listed(0x2000, body, options);
-    EXPECT_NE(text.find("; character 0 at $2000\n!byte %00000000\n!byte %00000001\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("!byte %00000111\n; multicolour character 0 at $2008\n!byte %00001000\n"), std::string::npos)
+    const std::string row = "        !byte ";
+    EXPECT_NE(text.find("; character 0 at $2000\n" + row + "%00000000\n" + row + "%00000001\n"), std::string::npos)
         << text;
-    EXPECT_NE(text.find("; multicolour character 1 at $2010\n!byte %00010000\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("!byte %00010011\n!byte $02,$02,$02,$02"), std::string::npos) << text;
+    EXPECT_NE(text.find(row + "%00000111\n; multicolour character 0 at $2008\n" + row + "%00001000\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("; multicolour character 1 at $2010\n" + row + "%00010000\n"), std::string::npos);
+    EXPECT_NE(text.find(row + "%00010011\n" + row + "$02,$02,$02,$02"), std::string::npos);
 }
 
 TEST(GraphicMarks, OutsideTheBodyIsRefusedAndPlainListingIgnoresThem) {

@@ -11,7 +11,7 @@ ListingMap MapOf(std::int64_t length, const std::vector<std::pair<std::int64_t, 
     for (std::size_t i = 0; i < stretches.size(); ++i) {
         const std::int64_t end = i + 1 < stretches.size() ? stretches[i + 1].first : length;
         map.Add({static_cast<std::int64_t>(i), stretches[i].first, static_cast<std::uint32_t>(end - stretches[i].first),
-                 -1, stretches[i].second});
+                 -1, -1, stretches[i].second});
     }
     return map;
 }
