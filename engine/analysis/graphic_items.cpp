@@ -63,12 +63,13 @@ void GraphicMarks::AppendItems(std::vector<Item>& items, std::span<const std::ui
         if (shape_[at] == 0)
             AppendDataItems(items, body, o, end, breaks);
         else
-            AppendRows(items, o, end);
+            AppendRows(items, o, end, breaks);
         o = end;
     }
 }
 
-void GraphicMarks::AppendRows(std::vector<Item>& items, std::int64_t from, std::int64_t to) const {
+void GraphicMarks::AppendRows(std::vector<Item>& items, std::int64_t from, std::int64_t to,
+                              const std::vector<std::uint8_t>& breaks) const {
     const auto shape = static_cast<GraphicShape>(shape_[static_cast<std::size_t>(from)] - 1);
     const std::int64_t start = start_[static_cast<std::size_t>(from)];
     const bool sprite = IsSprite(shape);
@@ -83,7 +84,11 @@ void GraphicMarks::AppendRows(std::vector<Item>& items, std::int64_t from, std::
             item.kind = ItemKind::Data;
         } else {
             const std::int64_t row = sprite ? kSpriteRowBytes - within % kSpriteRowBytes : 1;
-            item.length = static_cast<std::uint32_t>(std::min(row, to - o));
+            std::int64_t end = o + 1;
+            while (end < o + row && end < to &&
+                   !(static_cast<std::size_t>(end) < breaks.size() && breaks[static_cast<std::size_t>(end)]))
+                ++end;
+            item.length = static_cast<std::uint32_t>(end - o);
             item.kind = ItemKind::Graphics;
             item.shape = shape;
             if (within == 0) item.shapeIndex = static_cast<std::int32_t>((o - start) / itemBytes);

@@ -18,12 +18,15 @@ public:
     bool Empty() const { return shape_.empty(); }
 
     // Appends the items for the data bytes [from, to): rows of the marked
-    // graphics in their shape, plain data lines between them.
+    // graphics in their shape, plain data lines between them. A row is cut
+    // where `breaks` is set (a label or a name stands there), as a data
+    // line is.
     void AppendItems(std::vector<Item>& items, std::span<const std::uint8_t> body, std::int64_t from,
                      std::int64_t to, const std::vector<std::uint8_t>& breaks) const;
 
 private:
-    void AppendRows(std::vector<Item>& items, std::int64_t from, std::int64_t to) const;
+    void AppendRows(std::vector<Item>& items, std::int64_t from, std::int64_t to,
+                    const std::vector<std::uint8_t>& breaks) const;
 
     std::vector<std::uint8_t> shape_;  // 0 for none, else GraphicShape + 1
     std::vector<std::int64_t> start_;  // the covering range's first offset
