@@ -50,6 +50,24 @@ TEST(GraphicMarks, SpriteRowsThePadByteAndAHeading) {
     EXPECT_EQ(rows, 21);
 }
 
+TEST(GraphicMarks, ARowIsCutWhereALabelStands) {
+    // LDA $C005, RTS, then a sprite from $C004 whose first row holds $C005.
+    Bytes body(4 + 64, 0xFF);
+    const Bytes code = {0xAD, 0x05, 0xC0, 0x60};
+    std::copy(code.begin(), code.end(), body.begin());
+    ListingOptions options;
+    options.Analyze = 1;
+    options.SpriteRanges = {{0xC004, 0xC043}};
+    const std::string text = Listed(0xC000, body, options);
+    EXPECT_NE(text.find("; sprite 0 at $C004\n"
+                        "C004  FF             !byte %11111111\n"
+                        "L_C005:\n"
+                        "C005  FF FF          !byte %11111111,%11111111\n"
+                        "C007  FF FF FF       !byte %11111111,%11111111,%11111111\n"),
+              std::string::npos)
+        << text;
+}
+
 TEST(GraphicMarks, CharactersMulticolourAndOverlaps) {
     // Two characters from $2000, listed without the columns (the text
     // indented as source), the second marked multicolour by a later
