@@ -23,6 +23,8 @@ struct CommandLine {
     std::string syntax;   // --syntax: the dialect of the source to write; empty for the listing
     bool columns = false; // --no-addresses or --no-raw-bytes given
     PictureLine picture;  // --picture and its options
+    std::string project;       // --project: the project file, which names the program
+    std::string importLabels;  // --import-labels: a VICE label file whose names to use
 };
 
 // Reads the arguments after the program name with getopt_long: options and

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "button.h"
+#include "listing/disassemble.h"
 #include "file_dialogs.h"
 #include "form.h"
 #include "listing/listing_writer.h"
@@ -19,6 +20,7 @@ using namespace korpel::classlib;
 
 class GraphicsView;
 class ListingNavigation;
+class Workbench;
 
 // The main window: the listing view, the file commands and the options.
 class TForm1 : public TForm {
@@ -50,6 +52,8 @@ public:
     TMenuItem* About1;
     // The Search menu and the reading aids around the view.
     ListingNavigation* Navigation1;
+    // The Edit menu, the project and the title.
+    Workbench* Workbench1;
     // The View menu: the graphics panel and the program map.
     GraphicsView* Graphics1;
 
@@ -79,6 +83,10 @@ enum class OpenAs { Chosen, Named };
 
 // Loads the program at `path` and lists it.
 void OpenProgramFile(TForm1& form, const std::string& path, OpenAs how);
+
+// Renders the listing of the loaded program again with the options as they
+// now stand.
+korpel::RenderOutcome RenderAgain(TForm1& form);
 
 // The state of the main window's unit, for the life of the window.
 extern korpel::ProgramImage ProgramImage;

@@ -13,6 +13,12 @@ struct AddressRange {
     std::uint16_t last = 0;
 };
 
+// A text the user gives an address: a name, a comment, a line of a note.
+struct UserText {
+    std::uint16_t address = 0;
+    std::string text;
+};
+
 // What the user tells the analysis; hints override its own rules.
 struct AnalysisOptions {
     bool undocumented = false;             // decode the NMOS undocumented opcodes too
@@ -29,6 +35,12 @@ struct AnalysisOptions {
     std::vector<AddressRange> spritesMc{};
     std::vector<AddressRange> chars{};
     std::vector<AddressRange> charsMc{};
+    std::vector<AddressRange> text{};        // PETSCII text (data, written as strings)
+    std::vector<AddressRange> screen{};      // text in screen codes
+    std::vector<AddressRange> words{};       // a table of 16-bit little-endian addresses
+    std::vector<UserText> names{};           // the user's names, inside the body or outside it
+    std::vector<UserText> comments{};        // end-of-line comments, replacing the automatic ones
+    std::vector<UserText> notes{};           // lines of block comments above items, in order
 };
 
 enum class ItemKind : std::uint8_t {
@@ -36,6 +48,9 @@ enum class ItemKind : std::uint8_t {
     Data,         // bytes taken as data
     BasicLine,    // one line of a BASIC program at the front, as data
     Graphics,     // one row of a sprite or character the user marked, as data
+    Text,         // PETSCII text: strings where the writer's assembler gives the bytes back
+    ScreenText,   // text in screen codes, the same way
+    Word,         // a 16-bit little-endian address (one, or a lone last byte)
 };
 
 // What a Graphics item is a row of.
@@ -59,6 +74,13 @@ struct Item {
     GraphicShape shape = GraphicShape::Sprite;  // Graphics: what it is a row of
     std::int32_t shapeIndex = -1;  // Graphics: the sprite's or character's number in its range
                                    // where this row begins one, else -1
+    bool userComment = false;   // `comment` is the user's: it replaces the device comment too
+};
+
+// A line of the user's block comment, written above the item at `offset`.
+struct Note {
+    std::int64_t offset = 0;
+    std::string text;
 };
 
 // The words above the first row of a sprite or character: "sprite 2 at
@@ -80,6 +102,8 @@ struct Symbol {
     std::string name;           // "CHROUT"
     std::uint16_t address = 0;
     std::uint8_t size = 1;      // bytes it covers: 2 for a vector ("CINV+1")
+    bool user = false;          // the user's name: used for jumps too, and may lie inside the
+                                // body (an address inside an instruction)
 };
 
 // How an operand's address is written.
@@ -111,8 +135,10 @@ struct AnalysedProgram {
     bool undocumented = false;
     std::vector<Item> items;      // in body order
     std::vector<Label> labels;    // in address order, at most one per item start
-    std::vector<Symbol> symbols;  // in address order, the ones used only
+    std::vector<Symbol> symbols;  // in address order, the ones used only, and the user's
     std::vector<TableSlot> tableSlots;  // in offset order
+    std::vector<Note> notes;      // in body order; lines for one item in the user's order
+    bool innerSymbols = false;    // some symbol lies inside the body
 
     // How an operand naming `address` is written.
     Reference ReferenceFor(int address) const;

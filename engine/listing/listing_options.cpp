@@ -14,6 +14,12 @@ analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options) {
         analysis.spritesMc = options.SpriteMcRanges;
         analysis.chars = options.CharRanges;
         analysis.charsMc = options.CharMcRanges;
+        analysis.text = options.TextRanges;
+        analysis.screen = options.ScreenRanges;
+        analysis.words = options.WordRanges;
+        analysis.names = options.Names;
+        analysis.comments = options.Comments;
+        analysis.notes = options.Notes;
     }
     return analysis;
 }

@@ -22,6 +22,12 @@ struct ListingOptions {
     std::vector<analysis::AddressRange> SpriteMcRanges{};
     std::vector<analysis::AddressRange> CharRanges{};
     std::vector<analysis::AddressRange> CharMcRanges{};
+    std::vector<analysis::AddressRange> TextRanges{};    // PETSCII text
+    std::vector<analysis::AddressRange> ScreenRanges{};  // screen codes
+    std::vector<analysis::AddressRange> WordRanges{};    // tables of addresses
+    std::vector<analysis::UserText> Names{};             // the user's names, comments and notes
+    std::vector<analysis::UserText> Comments{};
+    std::vector<analysis::UserText> Notes{};
 
     bool Analysed() const { return Analyze || Undocumented; }
 };

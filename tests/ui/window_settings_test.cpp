@@ -89,16 +89,19 @@ TEST_F(WindowSettings, TheMenusHoldTheirItemsWithAccessKeysAndStartStates) {
         EXPECT_EQ(action->isChecked(), item.checked);
     }
     // The File menu's own items keep their order; Open Recent and Reload
-    // come after Open..., the View and Search menus between Options and Help.
+    // come after Open..., the project's commands after Export Source...;
+    // the Edit menu after File, the View and Search menus between Options and Help.
     auto texts = [](const QList<QAction*>& actions) {
         std::vector<std::string> shown;
         for (QAction* action : actions) shown.push_back(action->isSeparator() ? "-" : action->text().toStdString());
         return shown;
     };
     const QList<QAction*> file = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"File"})->menu()->actions();
-    EXPECT_EQ(texts(file), (std::vector<std::string>{"&Open...", "Open &Recent", "Re&load", "&Save As...", "E&xport Source...", "-", "&Exit"}));
+    EXPECT_EQ(texts(file), (std::vector<std::string>{"&Open...", "Open &Recent", "Re&load", "&Save As...", "E&xport Source...",
+                                                          "Save &Project", "Save Project &As...", "&Import Labels...", "-",
+                                                          "&Exit"}));
     EXPECT_EQ(texts(Form1->MainMenu1->QtMenuBar()->actions()),
-              (std::vector<std::string>{"&File", "&Options", "&View", "&Search", "&Help"}));
+              (std::vector<std::string>{"&File", "&Edit", "&Options", "&View", "&Search", "&Help"}));
     const QList<QAction*> view = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"View"})->menu()->actions();
     EXPECT_EQ(texts(view), (std::vector<std::string>{"&Graphics", "&Program Map"}));
     const QList<QAction*> options = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"Options"})->menu()->actions();
@@ -140,11 +143,12 @@ TEST_F(WindowSettings, F10OpensTheFirstMenuAndTabTypesNothingIntoTheView) {
     EXPECT_EQ(ViewText(), kBanner);
 }
 
-TEST_F(WindowSettings, TheViewIsAnEditablePlainTextViewInAFixedPitchFont) {
+TEST_F(WindowSettings, TheViewIsAReadOnlyPlainTextViewInAFixedPitchFont) {
     Start();
     QsciScintilla* editor = Form1->RichEdit1->Editor();
     EXPECT_EQ(ViewText(), kBanner);
-    EXPECT_FALSE(editor->isReadOnly());
+    // The Edit menu changes the listing; typing never does.
+    EXPECT_TRUE(editor->isReadOnly());
     EXPECT_EQ(editor->wrapMode(), QsciScintilla::WrapNone);
     EXPECT_TRUE(editor->SendScintilla(QsciScintillaBase::SCI_GETHSCROLLBAR));
     EXPECT_TRUE(editor->SendScintilla(QsciScintillaBase::SCI_GETVSCROLLBAR));
