@@ -426,6 +426,8 @@ TEST_P(SourceRoundTrip, GraphicMarks) {
     EXPECT_NE(text.find("; sprite 0 at $2064\n"), std::string::npos) << text.substr(0, 2000);
     EXPECT_NE(text.find(row), std::string::npos) << row;
     EXPECT_NE(text.find("; multicolour character 0 at $2BB8\n"), std::string::npos);
+}
+
 // Programs with random marks, names, comments and notes, as a project
 // gives them: strings, address tables and the user's names must not change
 // a byte.
