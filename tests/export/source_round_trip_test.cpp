@@ -453,7 +453,8 @@ TEST_P(SourceRoundTrip, ProjectsWithRandomMarksAndNames) {
     Bytes every(256);
     for (int i = 0; i < 256; ++i) every[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
     for (int load : {0x0000, 0x1000}) {
-        for (auto kind : {project::MarkKind::Text, project::MarkKind::Screen, project::MarkKind::Words}) {
+        for (auto kind : {project::MarkKind::Text, project::MarkKind::Screen, project::MarkKind::Words,
+                          project::MarkKind::Sprites, project::MarkKind::CharsMc}) {
             project::Project p;
             p.SetMark({static_cast<std::uint16_t>(load), static_cast<std::uint16_t>(load + 255)}, kind);
             p.SetName(static_cast<std::uint16_t>(load + 0x41), "named");

@@ -33,15 +33,19 @@ Bytes Sprites() {
 
 class GraphicsViewTest : public MainWindowTest {
 protected:
+    // Opens the program and marks everything from $2001 on as sprites with
+    // Edit > Sprites, through its key.
     void Open() {
-        ui::ListingOptions.Analyze = 1;
-        ui::ListingOptions.SpriteRanges = {{0x2001, 0x2100}};
         Start({Write("sprites.prg", Sprites())});
         Form1->SetClientSize(900, 700);
         Form1->Show();
         QWidget* window = Form1->QtWindow();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        View()->setFocus();
+        const long from = View()->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(LineOf("2001")));
+        View()->SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(from), View()->SendScintilla(Sci::SCI_GETLENGTH));
+        Key(Qt::Key_P);
     }
     QsciScintilla* View() const { return Form1->RichEdit1->Editor(); }
     ui::GraphicsPanel& Panel() const { return Form1->Graphics1->Panel(); }
@@ -157,6 +161,7 @@ TEST_F(GraphicsViewTest, TheProgramMapShowsThePlaceAndMovesTheView) {
     EXPECT_EQ(strip.geometry().right(), View()->viewport()->geometry().right());
     EXPECT_GE(View()->SendScintilla(Sci::SCI_GETMARGINRIGHT), ui::ProgramMapStrip::kWidth);
     EXPECT_EQ(strip.OffsetAt(0), 0);
+    View()->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, 0UL);
     EXPECT_EQ(strip.ViewRows().top, 0);
 
     // A click at the bottom shows the end of the program.
