@@ -11,6 +11,7 @@
 #include "formats/format_file.h"
 #include "kept_place.h"
 #include "file_functions.h"
+#include "graphics_view.h"
 #include "korpel_icon.h"
 #include "listing_menu_commands.h"
 #include "message_dlg.h"
@@ -170,6 +171,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
 
     Navigation1 = new ListingNavigation(*this);
     Workbench1 = new Workbench(*this);
+    Graphics1 = new GraphicsView(*this);
     new RawBinaryOpening(*this);
 
     OnCreate = [this](TObject* sender) { FormCreate(sender); };
