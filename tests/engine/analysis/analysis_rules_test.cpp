@@ -80,6 +80,18 @@ TEST_F(AnalysisRules, EachRuleFindsCodeNoPathReaches) {
         {"inline text after a JSR to a routine that pulls its return address",
          "  jsr print\n  !text \"HI\",0\n  rts\nprint pla\n  sta $fb\n  pla\n  sta $fc\n  rts\n",
          {0x1000, 0x1006, 0x1007}, {0x1003, 0x1004, 0x1005}},
+        {"a word inline after a JSR, skipped by adding a constant to the return address",
+         "  jsr arg\n  !word $1234\n  rts\narg pla\n  sta $fb\n  pla\n  sta $fc\n  lda $fb\n  clc\n  adc #2\n"
+         "  sta $fb\n  bcc +\n  inc $fc\n+ lda $fc\n  pha\n  lda $fb\n  pha\n  rts\n",
+         {0x1000, 0x1005, 0x1006}, {0x1003, 0x1004}},
+        {"inline text up to the terminator the routine compares with, left by JMP (pointer)",
+         "  jsr show\n  !text \"AB\",$ff\n  rts\nshow pla\n  sta $fb\n  pla\n  sta $fc\n  ldy #1\n-  lda ($fb),y\n"
+         "  cmp #$ff\n  beq +\n  iny\n  bne -\n+ tya\n  sec\n  adc $fb\n  sta $fb\n  bcc +\n  inc $fc\n+ jmp ($00fb)\n",
+         {0x1000, 0x1006, 0x1007}, {0x1003, 0x1004, 0x1005}},
+        {"a read through a rewritten operand is no evidence: the IRQ routine it names is code",
+         "  lda #<irq\n  sta $0314\n  lda #>irq\n  sta $0315\n  lda #<tab\n  sta sm+1\n  lda #>tab\n  sta sm+2\n"
+         "  ldx #0\nsm lda irq,x\n  sta $d020\n  rts\nirq inc $d019\n  jmp $ea31\ntab !byte 1,2\n",
+         {0x1016, 0x101D, 0x1020}, {0x1023, 0x1024}},
         {"a clean run that nothing calls", "  rts\ndead inc $d020\n  dec $d021\n  rts\n", {0x1001, 0x1004, 0x1007}, {}},
         {"split tables of routine addresses read into a pointer",
          "  ldx #1\n  lda lo,x\n  sta $fb\n  lda hi,x\n  sta $fc\n  jmp ($00fb)\nlo !byte <one, <two\nhi !byte >one, >two\n"
