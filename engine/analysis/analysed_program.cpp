@@ -9,6 +9,7 @@
 #include "data_lines.h"
 #include "entry_rules.h"
 #include "hints.h"
+#include "indirect_jump_rule.h"
 #include "labeller.h"
 #include "linear_items.h"
 #include "symbols.h"
@@ -42,9 +43,13 @@ c64::BasicProgram MarkBasicPart(CodeMap& map, std::span<const std::uint8_t> body
 }
 
 // Traces from the entries, then lets the rules find more until none does.
+// Flow from the entries and from ranges the user calls code is certain;
+// what the rules add is guessed, and stops at an undocumented opcode.
 void FindCode(CodeMap& map, const std::vector<std::int64_t>& entries) {
     std::vector<std::int64_t> fresh = Trace(map, entries);
     auto followRules = [&] {
+        const bool guessing = map.Guessing();
+        map.SetGuessing(true);
         while (!fresh.empty()) {
             std::vector<FoundEntry> found = VectorEntries(map, fresh);
             for (const FoundEntry& e : PushedReturnEntries(map, fresh)) found.push_back(e);
@@ -61,27 +66,36 @@ void FindCode(CodeMap& map, const std::vector<std::int64_t>& entries) {
                 if (e.highLoad >= 0) map.SetImmediatePointer(e.highLoad, {address, true, e.delta});
             }
         }
+        map.SetGuessing(guessing);
+    };
+    // Traces from rules' entries, marking the ones that became code as
+    // pointed at; whether any did.
+    auto traceFound = [&](const std::vector<std::int64_t>& found) {
+        map.SetGuessing(true);
+        fresh = Trace(map, found);
+        for (std::int64_t e : found)
+            if (map.RoleAt(e) == Role::Opcode) map.MarkPointedAt(e);
+        const bool any = !fresh.empty();
+        followRules();
+        return any;
     };
     followRules();
     // A range the user calls code is decoded throughout.
     for (std::int64_t o = 0; o < map.Size(); ++o) {
         if (map.ForceAt(o) == Force::Code && map.RoleAt(o) == Role::Unknown) {
             const std::int64_t start[] = {o};
+            map.SetGuessing(false);
             fresh = Trace(map, start);
             followRules();
         }
     }
-    // Tables of addresses, then stretches no path reaches; each may lead to
-    // more of the other, so a few rounds.
+    // Vectors that indirect jumps use, tables of addresses, then stretches
+    // no path reaches; each may lead to more of the others, so a few rounds.
+    map.SetGuessing(true);
     constexpr int kRounds = 4;
     for (int round = 0; round < kRounds; ++round) {
-        bool found = false;
-        const std::vector<std::int64_t> tabled = AddressTableEntries(map);
-        fresh = Trace(map, tabled);
-        found = !fresh.empty();
-        for (std::int64_t e : tabled)
-            if (map.RoleAt(e) == Role::Opcode) map.MarkPointedAt(e);
-        followRules();
+        bool found = traceFound(IndirectJumpEntries(map));
+        found = traceFound(AddressTableEntries(map)) || found;
         for (std::int64_t at = NextCleanRun(map, 0); at >= 0; at = NextCleanRun(map, at + 1)) {
             const std::int64_t start[] = {at};
             fresh = Trace(map, start);

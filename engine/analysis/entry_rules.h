@@ -34,9 +34,14 @@ std::vector<FoundEntry> ImmediatePairEntries(CodeMap& map, std::span<const std::
 // LDA #<x-1, PHA: the entry is the value plus one.
 std::vector<FoundEntry> PushedReturnEntries(const CodeMap& map, std::span<const std::int64_t> fresh);
 
-// Routines in a pair of tables, low bytes in one, high bytes in the other,
-// read with the same index into a pointer (LDA lo,X STA p LDA hi,X STA p+1)
-// or pushed for an RTS (LDA hi,X PHA LDA lo,X PHA: each entry plus one).
+// Routines in a pair of tables, low bytes in one, high bytes in the other
+// (or one table of pairs, when the high bytes' table is the low bytes' plus
+// one), read with the same index into a pointer or the operand of a JMP or
+// JSR (LDA lo,X STA p LDA hi,X STA p+1) or pushed for an RTS (LDA hi,X PHA
+// LDA lo,X PHA: each entry plus one). A compare of the index before the
+// loads (CMP #$CC, BCC) says where the table starts when the loads name it
+// with an offset base (LDA lo-$CC,X). The program itself says these are
+// jumped to, so an entry need only decode as code (DecodesAsCode).
 std::vector<FoundEntry> SplitTableEntries(const CodeMap& map, std::span<const std::int64_t> fresh);
 
 }  // namespace korpel::analysis

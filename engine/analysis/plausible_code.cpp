@@ -42,9 +42,10 @@ bool DecodesCleanly(const CodeMap& map, std::int64_t at) {
     for (int i = 0; i < kLook; ++i) {
         if (!map.Fits(at)) return false;
         const OpcodeInfo& info = map.InfoAt(at);
-        if (Is(info, "BRK") || Is(info, "JAM")) return false;
+        if (Is(info, "BRK") || Is(info, "JAM") || !info.documented) return false;
         for (int k = 0; k < info.length; ++k)
-            if (map.RoleAt(at + k) != Role::Unknown) return k == 0 && map.RoleAt(at) == Role::Opcode;
+            if (map.RoleAt(at + k) != Role::Unknown || map.ForceAt(at + k) == Force::Data)
+                return k == 0 && map.RoleAt(at) == Role::Opcode;
         if (Is(info, "RTS") || Is(info, "RTI") || Is(info, "JMP")) return true;
         at += info.length;
     }
@@ -80,7 +81,8 @@ bool PlausibleRun(const CodeMap& map, std::int64_t offset, int depth) {
         for (int k = 0; k < info.length; ++k)
             if (map.RoleAt(at + k) != Role::Unknown || map.ForceAt(at + k) == Force::Data)
                 return false;
-        if (Is(info, "BRK") || Is(info, "JAM")) return false;
+        // Undocumented opcodes are code only where certain flow reaches them.
+        if (Is(info, "BRK") || Is(info, "JAM") || !info.documented) return false;
         const int address = map.OperandAddress(at);
         if (WouldBeZeroPage(map, at, info)) return false;
         if (info.IsBranch() || Is(info, "JSR") || (Is(info, "JMP") && info.mode == Absolute)) {
@@ -102,6 +104,12 @@ bool PlausibleRun(const CodeMap& map, std::int64_t offset, int depth) {
 }
 
 }  // namespace
+
+bool DecodesAsCode(const CodeMap& map, std::int64_t offset) {
+    if (offset < 0 || offset >= map.Size()) return false;
+    if (map.RoleAt(offset) == Role::Opcode) return true;
+    return map.RoleAt(offset) == Role::Unknown && !map.IsRead(offset) && DecodesCleanly(map, offset);
+}
 
 bool PlausibleCode(const CodeMap& map, std::int64_t offset) {
     return offset >= 0 && offset < map.Size() && !map.IsRead(offset) && PlausibleRun(map, offset, 0);

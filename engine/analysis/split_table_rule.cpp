@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "entry_rules.h"
@@ -9,9 +10,9 @@ namespace korpel::analysis {
 
 namespace {
 
-constexpr int kWindow = 4;         // instructions from one byte's load to the other's
+constexpr int kWindow = 4;          // instructions from one byte's load to the other's
 constexpr int kLongestTable = 256;  // an index register reaches no further
-
+constexpr int kGuardLookBack = 8;   // instructions before the first load
 
 // The table an indexed LDA reads ("LDA table,X"), -1 for any other instruction.
 int IndexedLoad(const CodeMap& map, std::int64_t at, AddressingMode& mode) {
@@ -23,21 +24,67 @@ int IndexedLoad(const CodeMap& map, std::int64_t at, AddressingMode& mode) {
 
 // Where the value the instruction at `at` uses came from: the indexed load
 // just before it, or -1.
-int TableBefore(const CodeMap& map, std::int64_t at, AddressingMode& mode) {
+int TableBefore(const CodeMap& map, std::int64_t at, AddressingMode& mode, std::int64_t* loadAt = nullptr) {
     const std::int64_t load = PreviousInstruction(map, at);
+    if (loadAt) *loadAt = load;
     return load < 0 ? -1 : IndexedLoad(map, load, mode);
 }
 
-// The routines a pair of tables holds, low bytes in one and high bytes in
-// the other, entry by entry while each points at code.
-void CollectTable(const CodeMap& map, int low, int high, int delta, std::vector<FoundEntry>& entries) {
-    for (int i = 0; i < kLongestTable; ++i) {
-        const std::int64_t lo = map.OffsetOf(low + i), hi = map.OffsetOf(high + i);
+// The indices the code before an indexed load lets through: a compare of
+// the index (or of A before TAX/TAY) with a constant and a carry branch
+// (CMP #$CC, BCC: from $CC on; BCS: below $CC), or a BPL after the index's
+// load (from $80 on). A table read with an offset base ("LDA low-$CC,X")
+// starts at the first such index.
+struct IndexRange {
+    int first = 0;
+    int end = kLongestTable;
+};
+IndexRange GuardedIndices(const CodeMap& map, std::int64_t load, AddressingMode mode) {
+    IndexRange range;
+    char reg = mode == AbsoluteX ? 'X' : 'Y';
+    int carryBranch = 0;  // 1 BCC, 2 BCS seen after the compare
+    bool plus = false;
+    std::int64_t at = load;
+    for (int i = 0; i < kGuardLookBack; ++i) {
+        at = PreviousInstruction(map, at);
+        if (at < 0) break;
+        const OpcodeInfo& info = map.InfoAt(at);
+        if (Is(info, "BCC")) carryBranch = 1;
+        else if (Is(info, "BCS")) carryBranch = 2;
+        else if (Is(info, "BPL")) plus = true;
+        if (reg != 'A' && ((reg == 'X' && Is(info, "TAX")) || (reg == 'Y' && Is(info, "TAY")))) {
+            reg = 'A';
+            continue;
+        }
+        const bool compare = info.mode == Immediate && ((reg == 'A' && Is(info, "CMP")) ||
+                                                        (reg == 'X' && Is(info, "CPX")) || (reg == 'Y' && Is(info, "CPY")));
+        if (compare) {
+            if (carryBranch == 1) range.first = map.ImmediateAt(at);
+            if (carryBranch == 2) range.end = map.ImmediateAt(at);
+            return range;
+        }
+        if (MayWrite(info, reg)) {
+            if (plus && !Is(info, "JSR")) range.first = 0x80;
+            return range;
+        }
+    }
+    return range;
+}
+
+// The routines a table holds: low bytes at `low`, high bytes at `high`, one
+// entry each `stride` bytes (2 when the bytes stand in pairs, high after
+// low), from the first index the code lets through while each entry points
+// at code. The table ends where another label starts inside it.
+void CollectTable(const CodeMap& map, int low, int high, int delta, IndexRange range, std::vector<FoundEntry>& entries) {
+    const int stride = high == low + 1 ? 2 : 1;
+    const int end = stride == 2 ? std::min(range.end, kLongestTable / 2) : range.end;
+    for (int i = range.first; i < end; ++i) {
+        const std::int64_t lo = map.OffsetOf(low + i * stride), hi = map.OffsetOf(high + i * stride);
         if (lo < 0 || hi < 0 || map.RoleAt(lo) != Role::Unknown || map.RoleAt(hi) != Role::Unknown) return;
+        if (i > range.first && (map.IsNamed(lo) || map.IsNamed(hi))) return;
         const std::int64_t entry = map.OffsetOf(((map.Byte(lo) | map.Byte(hi) << 8) - delta) & 0xFFFF);
-        if (entry < 0) return;
+        if (entry < 0 || !DecodesAsCode(map, entry)) return;
         if (map.RoleAt(entry) == Role::Opcode) continue;
-        if (map.RoleAt(entry) != Role::Unknown || !PlausibleCode(map, entry)) return;
         entries.push_back({entry, -1, -1, delta});
     }
 }
@@ -51,8 +98,10 @@ std::vector<FoundEntry> SplitTableEntries(const CodeMap& map, std::span<const st
         const bool push = Is(info, "PHA");
         if (!push && !(Is(info, "STA") && (info.mode == ZeroPage || info.mode == Absolute))) continue;
         AddressingMode mode;
-        const int table = TableBefore(map, first, mode);
+        std::int64_t firstLoad = -1;
+        const int table = TableBefore(map, first, mode, &firstLoad);
         if (table < 0) continue;
+        const IndexRange range = GuardedIndices(map, firstLoad, mode);
         std::int64_t at = first + info.length;
         for (int i = 0; i < kWindow && at < map.Size() && map.RoleAt(at) == Role::Opcode; ++i) {
             const OpcodeInfo& next = map.InfoAt(at);
@@ -60,16 +109,16 @@ std::vector<FoundEntry> SplitTableEntries(const CodeMap& map, std::span<const st
             if (push && Is(next, "PHA")) {
                 // Pushed high byte first: the RTS goes to the value plus one.
                 const int low = TableBefore(map, at, otherMode);
-                if (low >= 0 && otherMode == mode) CollectTable(map, low, table, -1, entries);
+                if (low >= 0 && otherMode == mode) CollectTable(map, low, table, -1, range, entries);
                 break;
             }
             if (!push && Is(next, "STA") && (next.mode == ZeroPage || next.mode == Absolute)) {
                 const int other = TableBefore(map, at, otherMode);
                 const int pointer = map.OperandAddress(first), otherPointer = map.OperandAddress(at);
                 if (other >= 0 && otherMode == mode && otherPointer == pointer + 1)
-                    CollectTable(map, table, other, 0, entries);
+                    CollectTable(map, table, other, 0, range, entries);
                 if (other >= 0 && otherMode == mode && otherPointer == pointer - 1)
-                    CollectTable(map, other, table, 0, entries);
+                    CollectTable(map, other, table, 0, range, entries);
                 break;
             }
             at += next.length;

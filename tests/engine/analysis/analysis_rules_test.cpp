@@ -108,6 +108,31 @@ TEST_F(AnalysisRules, EachRuleFindsCodeNoPathReaches) {
     for (const Case& c : cases) Check(c);
 }
 
+// Code that jumps to a part of the program loaded elsewhere ($2000) reads as
+// no clean run on its own: only the dispatch that the traced code does
+// makes it code.
+TEST_F(AnalysisRules, DispatchThroughTablesAndVectors) {
+    const Case cases[] = {
+        {"a table of address pairs minus one pushed for RTS",
+         "  ldx #2\n  lda tab+1,x\n  pha\n  lda tab,x\n  pha\n  rts\ntab !word one-1, two-1\n"
+         "one jsr $2000\n  rts\ntwo jsr $2000\n  rts\n",
+         {0x100F, 0x1012, 0x1013, 0x1016}, {0x100B, 0x100C, 0x100D, 0x100E}},
+        {"a table entry stored into the operand of a JMP",
+         "  ldx #0\n  lda tab,x\n  sta go+1\n  lda tab+1,x\n  sta go+2\ngo jmp $ffff\ntab !word one, two\n"
+         "one jsr $2000\n  rts\ntwo jsr $2000\n  rts\n",
+         {0x100E, 0x1015, 0x1019}, {0x1011, 0x1012, 0x1013, 0x1014}},
+        {"split tables read with an offset base the compare before them sets",
+         "  lda $fb\n  cmp #$80\n  bcc +\n  tax\n  lda lo-$80,x\n  sta $fc\n  lda hi-$80,x\n  sta $fd\n"
+         "  jmp ($00fc)\n+ rts\nlo !byte <one, <two\nhi !byte >one, >two\none jsr $2000\n  rts\ntwo jsr $2000\n  rts\n",
+         {0x1019, 0x101D}, {0x1015, 0x1016, 0x1017, 0x1018}},
+        {"a vector in the program that an indirect JMP uses and nothing writes",
+         "  jmp (vec)\nvec !word go\ngo jsr $2000\n  rts\n", {0x1005, 0x1008}, {0x1003, 0x1004}},
+        {"a vector the program writes is not followed",
+         "  lda #1\n  sta vec\n  jmp (vec)\nvec !word go\ngo jsr $2000\n  rts\n", {}, {0x100A, 0x100D}},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
 TEST_F(AnalysisRules, DataStaysData) {
     const Case cases[] = {
         {"text that two immediates point to",
@@ -122,6 +147,14 @@ TEST_F(AnalysisRules, DataStaysData) {
         {"an absolute operand below $0100 where zero page would do", "  rts\n  lda $0012\n  rts\n", {}, {0x1001}},
     };
     for (const Case& c : cases) Check(c);
+    // With the undocumented opcodes decoded, bytes no certain flow reaches
+    // stay data even where they would read as a clean run (SLO $12, RTS),
+    // while the traced path still decodes them.
+    AnalysisOptions undocumented;
+    undocumented.undocumented = true;
+    Check({"an undocumented opcode only by flow", "  !byte $07,$12\n  rts\n  !byte $07,$12,$60\n", {0x1000, 0x1002},
+           {0x1003, 0x1004, 0x1005}},
+          undocumented);
 }
 
 TEST_F(AnalysisRules, HintsOverrideTheRules) {
