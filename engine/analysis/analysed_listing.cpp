@@ -85,6 +85,7 @@ private:
     void EndText(std::size_t start, std::string_view comment, bool deviceComment);
     void Instruction(const Item& item);
     void DataLines(const Item& item);
+    void FillLine(const Item& item);
     const std::string& NameOf(const analysis::ReferenceIndex& ref) const;  // a label's or symbol's
     std::string Operand(int address, int digits, bool jump = false) const;
     std::string ImmediateOperand(const Item& item, std::uint8_t value) const;
@@ -341,6 +342,16 @@ void Writer::DataLines(const Item& item) {
     }
 }
 
+// A run of equal bytes: one line, its first bytes in the raw column.
+void Writer::FillLine(const Item& item) {
+    Columns(item.offset, std::min<std::uint32_t>(item.length, 4));
+    std::string text = "!fill ";
+    text += std::to_string(item.length);
+    text += ",$";
+    PutHex2(text, body_[static_cast<std::size_t>(item.offset)]);
+    Text(text, item.comment, false);
+}
+
 void Writer::Items() {
     auto label = program_.labels.begin();
     for (const Item& item : program_.items) {
@@ -357,6 +368,8 @@ void Writer::Items() {
         }
         if (item.kind == ItemKind::Instruction)
             Instruction(item);
+        else if (item.kind == ItemKind::Fill)
+            FillLine(item);
         else
             DataLines(item);
         done_ = item.offset + item.length;

@@ -28,7 +28,9 @@ enum class ItemKind : std::uint8_t {
     Instruction,  // an instruction the analysis takes as code
     Data,         // bytes taken as data
     BasicLine,    // one line of a BASIC program at the front, as data
+    Fill,         // data: a run of at least kShortestFill equal bytes, one fill directive
 };
+inline constexpr int kShortestFill = 8;
 // Data and BASIC lines longer than a listing line go on over several lines;
 // the bytes past $FFFF are one data item.
 

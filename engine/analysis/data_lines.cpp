@@ -67,12 +67,31 @@ std::string ReadableText(std::span<const std::uint8_t> bytes) {
 
 void AppendDataItems(std::vector<Item>& items, std::span<const std::uint8_t> body, std::int64_t from,
                      std::int64_t to, const std::vector<std::uint8_t>& breaks) {
+    auto breaksAt = [&](std::int64_t at) {
+        return static_cast<std::size_t>(at) < breaks.size() && breaks[static_cast<std::size_t>(at)] != 0;
+    };
+    // The end of the run of equal bytes from `at`, up to a break; a run
+    // shorter than a fill ends the search early (most data is no run).
+    auto runEnd = [&](std::int64_t at) {
+        std::int64_t end = at + 1;
+        while (end < to && body[static_cast<std::size_t>(end)] == body[static_cast<std::size_t>(at)] && !breaksAt(end))
+            ++end;
+        return end;
+    };
+    auto fillAt = [&](std::int64_t at) {
+        return at + kShortestFill <= to && body[static_cast<std::size_t>(at)] == body[static_cast<std::size_t>(at + 1)] &&
+               runEnd(at) - at >= kShortestFill;
+    };
     std::int64_t o = from;
     while (o < to) {
+        if (fillAt(o)) {
+            const std::int64_t end = runEnd(o);
+            items.push_back({o, static_cast<std::uint32_t>(end - o), ItemKind::Fill, -1, {}});
+            o = end;
+            continue;
+        }
         std::int64_t end = o + 1;
-        while (end < to && end < o + kDataLineBytes &&
-               !(static_cast<std::size_t>(end) < breaks.size() && breaks[static_cast<std::size_t>(end)]))
-            ++end;
+        while (end < to && end < o + kDataLineBytes && !breaksAt(end) && !fillAt(end)) ++end;
         // Built where it stays: no string moves for the millions of lines a
         // large body of data gives.
         Item& item = items.emplace_back();

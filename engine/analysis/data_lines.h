@@ -14,7 +14,8 @@ inline constexpr int kDataLineBytes = 4;
 // Appends the data items for body offsets [from, to): lines of up to
 // kDataLineBytes, a new line wherever `breaks` is set (a label or a note
 // stands there), each with its printable PETSCII in the comment when it has
-// a run of at least two printable characters.
+// a run of at least two printable characters. A run of kShortestFill or more
+// equal bytes with no break inside is one Fill item.
 void AppendDataItems(std::vector<Item>& items, std::span<const std::uint8_t> body, std::int64_t from,
                      std::int64_t to, const std::vector<std::uint8_t>& breaks);
 

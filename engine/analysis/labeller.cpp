@@ -13,6 +13,15 @@ std::vector<std::uint8_t> OperandTargets(const CodeMap& map) {
         if (to >= 0) targets[static_cast<std::size_t>(to)] = 1;
     }
     for (std::int64_t o : map.PointedAt()) targets[static_cast<std::size_t>(o)] = 1;
+    // Two named data bytes side by side are one 16-bit variable (LDA ptr,
+    // LDA ptr+1): one label, the second byte as its +1.
+    auto isData = [&](std::int64_t o) { return map.RoleAt(o) != Role::Opcode && map.RoleAt(o) != Role::Operand; };
+    for (std::int64_t o = 1; o < map.Size(); ++o) {
+        if (!targets[static_cast<std::size_t>(o)] || !targets[static_cast<std::size_t>(o - 1)]) continue;
+        if (!isData(o) || !isData(o - 1)) continue;
+        targets[static_cast<std::size_t>(o)] = 0;
+        ++o;  // the byte after the pair keeps its own label
+    }
     return targets;
 }
 

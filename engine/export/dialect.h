@@ -45,6 +45,9 @@ struct Dialect {
     std::string_view extension;   // without the dot
     Assembler assembler;          // whose undocumented mnemonics to use
     std::string_view byteDirective;
+    std::string_view fillDirective;  // followed by "count, value": a run of equal bytes (ACME
+                                     // !fill, 64tass .fill, ca65 .res, dasm ds.b, each as its
+                                     // manual gives it)
     WidthForce absolute;          // an address below $100 in an absolute mode
     SourceLayout layout;
     std::string_view cpu;              // the line that selects the plain 6502, if one is needed

@@ -185,6 +185,17 @@ private:
         if (piece.item && options_.comments) PutCommentText(piece.item->comment, comment_);
         const std::string& comment = comment_;
         if (piece.item && piece.item->kind == ItemKind::Instruction && WriteInstruction(piece, comment)) return;
+        if (piece.item && piece.item->kind == ItemKind::Fill && !dialect_.fillDirective.empty()) {
+            std::string& text = text_;
+            text.assign(dialect_.fillDirective);
+            text += ' ';
+            text += std::to_string(piece.length);
+            text += ", ";
+            PutHex(text, body_[static_cast<std::size_t>(piece.offset)], 2);
+            PutLine(out_, text, comment);
+            Flush(false);
+            return;
+        }
         WriteBytes(piece.offset, piece.length, comment);
         Flush(false);
     }
