@@ -15,6 +15,8 @@ bool JumpsTo(const OpcodeInfo& info) {
 bool IsKernalEntry(int address) {
     for (const c64::MachineSymbol& entry : c64::KernalJumpTable())
         if (entry.address == address) return true;
+    for (const c64::MachineSymbol& entry : c64::RomRoutines())
+        if (entry.address == address) return true;
     return false;
 }
 
