@@ -4,6 +4,7 @@
 
 #include "address_table_rule.h"
 #include "c64/basic_program.h"
+#include "character_set.h"
 #include "clean_run_rule.h"
 #include "code_map.h"
 #include "data_lines.h"
@@ -107,7 +108,7 @@ void FindCode(CodeMap& map, const std::vector<std::int64_t>& entries) {
 }
 
 std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> body, const c64::BasicProgram& basic,
-                            const std::vector<std::uint8_t>& targets) {
+                            const std::vector<std::uint8_t>& targets, bool lowerCase) {
     std::vector<std::uint8_t> breaks = targets;
     for (const auto& [offset, note] : map.Notes()) breaks[static_cast<std::size_t>(offset)] = 1;
 
@@ -134,7 +135,7 @@ std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> bo
         }
         std::int64_t end = o + 1;
         while (end < map.Size() && map.RoleAt(end) != Role::Opcode) ++end;
-        AppendDataItems(items, body, o, end, breaks);
+        AppendDataItems(items, body, o, end, breaks, lowerCase);
         o = end;
     }
     // Notes are few: each finds its item, rather than each item its note.
@@ -220,7 +221,8 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
     FindCode(map, entries);
 
     const std::vector<std::uint8_t> targets = OperandTargets(map);
-    program.items = MakeItems(map, part, basic, targets);
+    program.lowerCase = SwitchesToLowerCase(map);
+    program.items = MakeItems(map, part, basic, targets, program.lowerCase);
     program.labels = MakeLabels(map, program.items, targets);
     program.symbols = UsedSymbols(map);
 

@@ -85,6 +85,7 @@ struct AnalysedProgram {
     int loadAddress = 0;
     std::int64_t bodyLength = 0;
     bool undocumented = false;
+    bool lowerCase = false;       // the code switches to the lower-case character set
     std::vector<Item> items;      // in body order
     std::vector<Label> labels;    // in address order, at most one per item start
     std::vector<Symbol> symbols;  // in address order, the ones used only

@@ -133,6 +133,29 @@ TEST_F(AnalysisRules, DispatchThroughTablesAndVectors) {
     for (const Case& c : cases) Check(c);
 }
 
+// The readable text of data follows the character set the program uses:
+// capitals and small letters swap places in the lower-case set.
+TEST_F(AnalysisRules, ReadableTextFollowsTheCharacterSet) {
+    const struct {
+        const char* what;
+        const char* source;
+        const char* comment;
+    } cases[] = {
+        {"upper-case set", "  rts\n  !pet \"Hi there\"\n", "hI THERE"},
+        {"lower case after printing $0E", "  lda #$0e\n  jsr $ffd2\n  rts\n  !pet \"Hi there\"\n", "Hi there"},
+        {"lower case from $D018", "  lda #$17\n  sta $d018\n  rts\n  !pet \"Hi there\"\n", "Hi there"},
+        {"$D018 with bit 1 clear", "  lda #$15\n  sta $d018\n  rts\n  !pet \"Hi there\"\n", "hI THERE"},
+    };
+    for (const auto& c : cases) {
+        const test::Bytes body = test::AssembleAcme(c.source);
+        const AnalysedProgram program = Analyse(body, 0x1000, {});
+        std::string text;
+        for (const analysis::Item& item : program.items)
+            if (item.kind == analysis::ItemKind::Data) text += item.comment;
+        EXPECT_EQ(text, c.comment) << c.what;
+    }
+}
+
 TEST_F(AnalysisRules, DataStaysData) {
     const Case cases[] = {
         {"text that two immediates point to",
