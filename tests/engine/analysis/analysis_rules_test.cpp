@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/analysed_program.h"
+#include "analysis/text_runs.h"
 #include "analysis_fixture.h"
 
 namespace korpel {
@@ -154,6 +155,21 @@ TEST_F(AnalysisRules, ReadableTextFollowsTheCharacterSet) {
             if (item.kind == analysis::ItemKind::Data) text += item.comment;
         EXPECT_EQ(text, c.comment) << c.what;
     }
+}
+
+// Text among the data, for a writer that shows strings: runs of PETSCII
+// with enough letters, cut at labels, never into code.
+TEST_F(AnalysisRules, TextRunsAreFoundInData) {
+    const test::Bytes body = test::AssembleAcme(
+        "  lda second\n  rts\n  !pet \"Hello, World!\", 13, 0\n  !byte 1, 2\n  !pet \"ABCD\", 0\n"
+        "  !pet \"12345\", 0\n  !pet \"one \"\nsecond !pet \"two three\"\n");
+    const AnalysedProgram program = Analyse(body, 0x1000, {});
+    const std::vector<analysis::TextRun> runs = analysis::FindTextRuns(program, body);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].offset, 4);  // "Hello, World!" and its RETURN
+    EXPECT_EQ(runs[0].length, 14);
+    EXPECT_EQ(runs[1].offset, 36);  // "two three" from its label; "one " alone is too short, "12345" has no letters
+    EXPECT_EQ(runs[1].length, 9);
 }
 
 TEST_F(AnalysisRules, DataStaysData) {
