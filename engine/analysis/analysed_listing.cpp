@@ -115,8 +115,22 @@ bool Writer::WritesUndocumentedMnemonic(const Item& item) const {
 void Writer::Header(std::string_view fileName) {
     text_ += "\n; Disassembly of ";
     text_ += fileName;
-    text_ += "\n\n";
-    line_ = 3;
+    text_ += "\n";
+    line_ = 2;
+    for (const analysis::MovedBlock& b : program_.moved) {
+        // The program copies these bytes elsewhere before it runs them.
+        text_ += "; $";
+        PutHex4(text_, static_cast<unsigned>(program_.loadAddress + b.offset));
+        text_ += "-$";
+        PutHex4(text_, static_cast<unsigned>(program_.loadAddress + b.offset + b.length - 1));
+        text_ += " is copied to $";
+        PutHex4(text_, static_cast<unsigned>(b.runAddress));
+        text_ += "-$";
+        PutHex4(text_, static_cast<unsigned>(b.runAddress + b.length - 1));
+        text_ += " and listed where it runs";
+        NewLine();
+    }
+    NewLine();
     std::size_t width = 0;
     for (const auto& s : program_.symbols) width = std::max(width, s.name.size());
     for (const auto& s : program_.symbols) {
@@ -147,7 +161,7 @@ void Writer::Header(std::string_view fileName) {
 
 void Writer::Columns(std::int64_t offset, std::uint32_t length) {
     if (options_.ShowAddresses) {
-        PutHex4(text_, static_cast<unsigned>(program_.loadAddress + offset) & 0xFFFFu);
+        PutHex4(text_, static_cast<unsigned>(program_.AddressAt(offset)));
         text_ += "  ";
     }
     if (options_.ShowRawBytes) {
@@ -223,7 +237,7 @@ void Writer::Instruction(const Item& item) {
     const std::uint8_t lo = item.length > 1 ? body_[at + 1] : 0;
     const std::uint8_t hi = item.length > 2 ? body_[at + 2] : 0;
     const int word = lo | hi << 8;
-    const int address = program_.loadAddress + static_cast<int>(item.offset);
+    const int address = program_.AddressAt(item.offset);
 
     std::string mnemonic = info.mnemonic;
     const char* acme = info.documented ? info.mnemonic : UndocumentedMnemonic(opcode, Assembler::Acme);
@@ -305,7 +319,7 @@ void Writer::DataLines(const Item& item) {
         char line[64];
         char* p = line;
         if (options_.ShowAddresses) {
-            p = Hex4(p, static_cast<unsigned>(program_.loadAddress + offset) & 0xFFFFu);
+            p = Hex4(p, static_cast<unsigned>(program_.AddressAt(offset)));
             *p++ = ' ';
             *p++ = ' ';
         }
@@ -354,7 +368,22 @@ void Writer::FillLine(const Item& item) {
 
 void Writer::Items() {
     auto label = program_.labels.begin();
+    auto moved = program_.moved.begin();
+    bool inMoved = false;
     for (const Item& item : program_.items) {
+        if (inMoved && item.offset >= moved->offset + moved->length) {
+            NewLine();
+            text_ += "}";
+            inMoved = false;
+            ++moved;
+        }
+        if (!inMoved && moved != program_.moved.end() && item.offset == moved->offset) {
+            NewLine();
+            text_ += "!pseudopc $";
+            PutHex4(text_, static_cast<unsigned>(moved->runAddress));
+            text_ += " {";
+            inMoved = true;
+        }
         if (label != program_.labels.end() && label->offset == item.offset) {
             NewLine();
             text_ += label->name;
@@ -375,6 +404,10 @@ void Writer::Items() {
         done_ = item.offset + item.length;
         if (text_.size() >= kFlushAt) Flush();
         if (stopped_) return;
+    }
+    if (inMoved) {
+        NewLine();
+        text_ += "}";
     }
 }
 

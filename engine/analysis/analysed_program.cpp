@@ -1,12 +1,14 @@
 #include "analysed_program.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "address_table_rule.h"
 #include "c64/basic_program.h"
 #include "character_set.h"
 #include "clean_run_rule.h"
 #include "code_map.h"
+#include "copy_rule.h"
 #include "data_lines.h"
 #include "entry_rules.h"
 #include "hints.h"
@@ -43,74 +45,83 @@ c64::BasicProgram MarkBasicPart(CodeMap& map, std::span<const std::uint8_t> body
     return part;
 }
 
-// Traces from the entries, then lets the rules find more until none does.
-// Flow from the entries and from ranges the user calls code is certain;
-// what the rules add is guessed, and stops at an undocumented opcode.
-void FindCode(CodeMap& map, const std::vector<std::int64_t>& entries) {
-    std::vector<std::int64_t> fresh = Trace(map, entries);
-    auto followRules = [&] {
-        const bool guessing = map.Guessing();
-        map.SetGuessing(true);
-        while (!fresh.empty()) {
-            std::vector<FoundEntry> found = VectorEntries(map, fresh);
-            for (const FoundEntry& e : PushedReturnEntries(map, fresh)) found.push_back(e);
-            for (const FoundEntry& e : ImmediatePairEntries(map, fresh)) found.push_back(e);
-            for (const FoundEntry& e : SplitTableEntries(map, fresh)) found.push_back(e);
-            std::vector<std::int64_t> more;
-            for (const FoundEntry& e : found) more.push_back(e.entry);
-            fresh = Trace(map, more);
-            for (const FoundEntry& e : found) {
-                if (map.RoleAt(e.entry) != Role::Opcode) continue;
-                map.MarkPointedAt(e.entry);
-                const int address = map.AddressOf(e.entry);
-                if (e.lowLoad >= 0) map.SetImmediatePointer(e.lowLoad, {address, false, e.delta});
-                if (e.highLoad >= 0) map.SetImmediatePointer(e.highLoad, {address, true, e.delta});
-            }
+// The rules that follow what freshly traced code does with addresses, until
+// they find nothing more; what they add is guessed.
+void FollowRules(CodeMap& map, std::vector<std::int64_t> fresh) {
+    const bool guessing = map.Guessing();
+    map.SetGuessing(true);
+    while (!fresh.empty()) {
+        std::vector<FoundEntry> found = VectorEntries(map, fresh);
+        for (const FoundEntry& e : PushedReturnEntries(map, fresh)) found.push_back(e);
+        for (const FoundEntry& e : ImmediatePairEntries(map, fresh)) found.push_back(e);
+        for (const FoundEntry& e : SplitTableEntries(map, fresh)) found.push_back(e);
+        std::vector<std::int64_t> more;
+        for (const FoundEntry& e : found) more.push_back(e.entry);
+        fresh = Trace(map, more);
+        for (const FoundEntry& e : found) {
+            if (map.RoleAt(e.entry) != Role::Opcode) continue;
+            map.MarkPointedAt(e.entry);
+            const int address = map.AddressOf(e.entry);
+            if (e.lowLoad >= 0) map.SetImmediatePointer(e.lowLoad, {address, false, e.delta});
+            if (e.highLoad >= 0) map.SetImmediatePointer(e.highLoad, {address, true, e.delta});
         }
-        map.SetGuessing(guessing);
-    };
-    // Traces from rules' entries, marking the ones that became code as
-    // pointed at; whether any did.
-    auto traceFound = [&](const std::vector<std::int64_t>& found) {
-        map.SetGuessing(true);
-        fresh = Trace(map, found);
-        for (std::int64_t e : found)
-            if (map.RoleAt(e) == Role::Opcode) map.MarkPointedAt(e);
-        const bool any = !fresh.empty();
-        followRules();
-        return any;
-    };
-    followRules();
+    }
+    map.SetGuessing(guessing);
+}
+
+// Flow from the entries and from ranges the user calls code is certain;
+// the rules then add what that code points at.
+void FindCertainCode(CodeMap& map, const std::vector<std::int64_t>& entries) {
+    map.SetGuessing(false);
+    FollowRules(map, Trace(map, entries));
     // A range the user calls code is decoded throughout.
     for (std::int64_t o = 0; o < map.Size(); ++o) {
         if (map.ForceAt(o) == Force::Code && map.RoleAt(o) == Role::Unknown) {
             const std::int64_t start[] = {o};
             map.SetGuessing(false);
-            fresh = Trace(map, start);
-            followRules();
+            FollowRules(map, Trace(map, start));
         }
     }
-    // Vectors that indirect jumps use, tables of addresses, then stretches
-    // no path reaches; each may lead to more of the others, so a few rounds.
+}
+
+// Vectors that indirect jumps use, tables of addresses, then stretches no
+// path reaches; each may lead to more of the others, so a few rounds. All
+// of it guessed: an undocumented opcode ends such a path.
+void FindMoreCode(CodeMap& map) {
     map.SetGuessing(true);
+    // Traces from rules' entries, marking the ones that became code as
+    // pointed at; whether any did.
+    auto traceFound = [&](const std::vector<std::int64_t>& found) {
+        std::vector<std::int64_t> fresh = Trace(map, found);
+        for (std::int64_t e : found)
+            if (map.RoleAt(e) == Role::Opcode) map.MarkPointedAt(e);
+        const bool any = !fresh.empty();
+        FollowRules(map, std::move(fresh));
+        return any;
+    };
     constexpr int kRounds = 4;
     for (int round = 0; round < kRounds; ++round) {
         bool found = traceFound(IndirectJumpEntries(map));
         found = traceFound(AddressTableEntries(map)) || found;
         for (std::int64_t at = NextCleanRun(map, 0); at >= 0; at = NextCleanRun(map, at + 1)) {
             const std::int64_t start[] = {at};
-            fresh = Trace(map, start);
+            std::vector<std::int64_t> fresh = Trace(map, start);
             found = found || !fresh.empty();
-            followRules();
+            FollowRules(map, std::move(fresh));
         }
         if (!found) break;
     }
 }
 
 std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> body, const c64::BasicProgram& basic,
-                            const std::vector<std::uint8_t>& targets, bool lowerCase) {
+                            const std::vector<std::uint8_t>& targets, bool lowerCase,
+                            const std::vector<CopiedBlock>& blocks = {}) {
     std::vector<std::uint8_t> breaks = targets;
     for (const auto& [offset, note] : map.Notes()) breaks[static_cast<std::size_t>(offset)] = 1;
+    for (const CopiedBlock& b : blocks) {
+        breaks[static_cast<std::size_t>(b.offset)] = 1;
+        if (b.offset + b.length < map.Size()) breaks[static_cast<std::size_t>(b.offset + b.length)] = 1;
+    }
 
     std::vector<Item> items;
     items.reserve(static_cast<std::size_t>(map.Size() / 3) + 8);
@@ -149,6 +160,62 @@ std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> bo
     return items;
 }
 
+// A copied block analysed at its run address: its own map, the targets of
+// its operands and of the rest of the program's that point into it.
+struct MovedAnalysis {
+    std::unique_ptr<CodeMap> map;
+    std::vector<std::uint8_t> targets;
+};
+
+MovedAnalysis AnalyseMoved(const CodeMap& main, std::span<const std::uint8_t> part, const CopiedBlock& block,
+                           bool undocumented) {
+    MovedAnalysis moved;
+    moved.map = std::make_unique<CodeMap>(part.subspan(static_cast<std::size_t>(block.offset),
+                                                       static_cast<std::size_t>(block.length)),
+                                          block.runAddress, undocumented);
+    CodeMap& map = *moved.map;
+    FindCertainCode(map, block.entries);
+    FindMoreCode(map);
+    moved.targets = OperandTargets(map);
+    for (std::int64_t o = 0; o < main.Size(); ++o) {
+        if (main.RoleAt(o) != Role::Opcode) continue;
+        const std::int64_t to = map.OffsetOf(main.OperandAddress(o));
+        if (to >= 0) moved.targets[static_cast<std::size_t>(to)] = 1;
+    }
+    for (std::int64_t e : block.entries) moved.targets[static_cast<std::size_t>(e)] = 1;
+    return moved;
+}
+
+// Puts a moved block's items, labels and names into the program in place of
+// the data items its bytes got where they are loaded.
+void SpliceMoved(AnalysedProgram& program, std::span<const std::uint8_t> part, const CopiedBlock& block,
+                 const MovedAnalysis& moved) {
+    const CodeMap& map = *moved.map;
+    const auto bytes = part.subspan(static_cast<std::size_t>(block.offset), static_cast<std::size_t>(block.length));
+    std::vector<Item> items = MakeItems(map, bytes, {}, moved.targets, program.lowerCase);
+    std::vector<Label> labels = MakeLabels(map, items, moved.targets);
+    for (Item& item : items) item.offset += block.offset;
+    for (Label& label : labels) label.offset += block.offset;
+
+    auto first = std::lower_bound(program.items.begin(), program.items.end(), block.offset,
+                                  [](const Item& i, std::int64_t o) { return i.offset < o; });
+    auto last = std::lower_bound(first, program.items.end(), block.offset + block.length,
+                                 [](const Item& i, std::int64_t o) { return i.offset < o; });
+    first = program.items.erase(first, last);
+    program.items.insert(first, items.begin(), items.end());
+
+    auto at = std::lower_bound(program.labels.begin(), program.labels.end(), block.offset,
+                               [](const Label& l, std::int64_t o) { return l.offset < o; });
+    program.labels.insert(at, labels.begin(), labels.end());
+
+    for (const Symbol& s : UsedSymbols(map)) {
+        auto place = std::lower_bound(program.symbols.begin(), program.symbols.end(), s.address,
+                                      [](const Symbol& x, int a) { return x.address < a; });
+        if (place == program.symbols.end() || place->address != s.address) program.symbols.insert(place, s);
+    }
+    program.moved.push_back({block.offset, block.length, block.runAddress});
+}
+
 // What lies past $FFFF is one data item, however long: the listing writes
 // it a few bytes a line, and a large body costs no item per line.
 void AppendTail(AnalysedProgram& program, std::int64_t covered) {
@@ -160,10 +227,26 @@ void AppendTail(AnalysedProgram& program, std::int64_t covered) {
 
 }  // namespace
 
+const MovedBlock* AnalysedProgram::MovedAt(std::int64_t offset) const {
+    for (const MovedBlock& b : moved)
+        if (offset >= b.offset && offset < b.offset + b.length) return &b;
+    return nullptr;
+}
+
+int AnalysedProgram::AddressAt(std::int64_t offset) const {
+    if (const MovedBlock* b = MovedAt(offset)) return static_cast<int>(b->runAddress + (offset - b->offset));
+    return static_cast<int>((loadAddress + offset) & 0xFFFF);
+}
+
 ReferenceIndex AnalysedProgram::ReferenceIndexFor(int address) const {
     ReferenceIndex ref;
     if (address < 0 || address > 0xFFFF) return ref;
-    const std::int64_t offset = static_cast<std::int64_t>(address) - loadAddress;
+    std::int64_t offset = static_cast<std::int64_t>(address) - loadAddress;
+    for (const MovedBlock& b : moved) {
+        if (address >= b.runAddress && address < b.runAddress + b.length) offset = b.offset + (address - b.runAddress);
+        // Where a moved block is loaded it has no names: they are for where it runs.
+        else if (offset >= b.offset && offset < b.offset + b.length) return ref;
+    }
     if (offset >= 0 && offset < CoveredLength(loadAddress, bodyLength)) {
         const Item* item = ItemCovering(items, offset);
         if (item == nullptr) return ref;
@@ -218,13 +301,25 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
     else if (covered > 0 && map.RoleAt(0) == Role::Unknown)
         entries.push_back(0);
     entries.insert(entries.end(), hinted.begin(), hinted.end());
-    FindCode(map, entries);
+    FindCertainCode(map, entries);
+    // Blocks the certain code copies elsewhere and jumps into are analysed
+    // where they run, each on its own.
+    const std::vector<CopiedBlock> blocks = CopiedBlocks(map);
+    for (const CopiedBlock& b : blocks)
+        for (std::int64_t o = b.offset; o < b.offset + b.length; ++o) map.SetRole(o, Role::Data);
+    FindMoreCode(map);
 
-    const std::vector<std::uint8_t> targets = OperandTargets(map);
+    std::vector<std::uint8_t> targets = OperandTargets(map);
+    for (const CopiedBlock& b : blocks)
+        std::fill(targets.begin() + b.offset, targets.begin() + b.offset + b.length, std::uint8_t{0});
+    std::vector<MovedAnalysis> movedParts;
+    for (const CopiedBlock& b : blocks) movedParts.push_back(AnalyseMoved(map, part, b, options.undocumented));
     program.lowerCase = SwitchesToLowerCase(map);
-    program.items = MakeItems(map, part, basic, targets, program.lowerCase);
+    for (const MovedAnalysis& m : movedParts) program.lowerCase = program.lowerCase || SwitchesToLowerCase(*m.map);
+    program.items = MakeItems(map, part, basic, targets, program.lowerCase, blocks);
     program.labels = MakeLabels(map, program.items, targets);
     program.symbols = UsedSymbols(map);
+    for (std::size_t i = 0; i < blocks.size(); ++i) SpliceMoved(program, part, blocks[i], movedParts[i]);
 
     AppendTail(program, covered);
     return program;

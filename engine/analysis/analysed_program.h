@@ -54,7 +54,7 @@ struct Item {
 // offset instead.
 struct Label {
     std::string name;           // "L_C00E"
-    std::uint16_t address = 0;
+    std::uint16_t address = 0;  // inside a moved block: where it runs
     std::int64_t offset = 0;    // body offset of the item it stands at
 };
 
@@ -81,14 +81,29 @@ struct ReferenceIndex {
     int plus = 0;
 };
 
+// Bytes of the body that the program copies elsewhere and runs there: their
+// items, labels and addresses are those of where they run.
+struct MovedBlock {
+    std::int64_t offset = 0;  // body offset of the first byte
+    std::int64_t length = 0;
+    int runAddress = 0;       // the first byte's address where it runs
+};
+
 struct AnalysedProgram {
     int loadAddress = 0;
     std::int64_t bodyLength = 0;
     bool undocumented = false;
     bool lowerCase = false;       // the code switches to the lower-case character set
     std::vector<Item> items;      // in body order
-    std::vector<Label> labels;    // in address order, at most one per item start
+    std::vector<Label> labels;    // in body order, at most one per item start
     std::vector<Symbol> symbols;  // in address order, the ones used only
+    std::vector<MovedBlock> moved;  // in body order, apart
+
+    // The address of body offset `offset`: where it runs when it lies in a
+    // moved block, else where it is loaded (16 bits).
+    int AddressAt(std::int64_t offset) const;
+    // The moved block that holds body offset `offset`, or null.
+    const MovedBlock* MovedAt(std::int64_t offset) const;
 
     // How an operand naming `address` is written.
     Reference ReferenceFor(int address) const;

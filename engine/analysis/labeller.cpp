@@ -1,27 +1,34 @@
 #include "labeller.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 namespace korpel::analysis {
 
 std::vector<std::uint8_t> OperandTargets(const CodeMap& map) {
+    // 1 for a target, 2 for one that an indexed operand names (a table).
     std::vector<std::uint8_t> targets(static_cast<std::size_t>(map.Size()), 0);
     for (std::int64_t o = 0; o < map.Size(); ++o) {
         if (map.RoleAt(o) != Role::Opcode) continue;
         const std::int64_t to = map.OffsetOf(map.OperandAddress(o));
-        if (to >= 0) targets[static_cast<std::size_t>(to)] = 1;
+        if (to < 0) continue;
+        const AddressingMode mode = map.InfoAt(o).mode;
+        const bool indexed = mode == AbsoluteX || mode == AbsoluteY || mode == ZeroPageX || mode == ZeroPageY;
+        targets[static_cast<std::size_t>(to)] = indexed ? 2 : std::max<std::uint8_t>(targets[static_cast<std::size_t>(to)], 1);
     }
     for (std::int64_t o : map.PointedAt()) targets[static_cast<std::size_t>(o)] = 1;
-    // Two named data bytes side by side are one 16-bit variable (LDA ptr,
-    // LDA ptr+1): one label, the second byte as its +1.
+    // Two named data bytes side by side, neither the start of a table, are
+    // one 16-bit variable (LDA ptr, LDA ptr+1): one label, the second byte
+    // as its +1.
     auto isData = [&](std::int64_t o) { return map.RoleAt(o) != Role::Opcode && map.RoleAt(o) != Role::Operand; };
     for (std::int64_t o = 1; o < map.Size(); ++o) {
-        if (!targets[static_cast<std::size_t>(o)] || !targets[static_cast<std::size_t>(o - 1)]) continue;
+        if (targets[static_cast<std::size_t>(o)] != 1 || targets[static_cast<std::size_t>(o - 1)] != 1) continue;
         if (!isData(o) || !isData(o - 1)) continue;
         targets[static_cast<std::size_t>(o)] = 0;
         ++o;  // the byte after the pair keeps its own label
     }
+    for (std::uint8_t& t : targets) t = t != 0 ? 1 : 0;
     return targets;
 }
 

@@ -31,6 +31,7 @@ extern const Dialect kAcmeDialect = {
     .id = "acme", .name = "ACME", .fileType = "ACME source (*.asm)", .extension = "asm",
     .assembler = Assembler::Acme, .byteDirective = "!byte",
     .fillDirective = "!fill", .absolute = {"+2", ""}, .layout = kLayout,
+    .elsewhere = {"!pseudopc", " {", "}"},
     .cpu = "", .undocumentedCpu = "!cpu 6510", .reservedWords = kReserved, .refusal = Refusal,
 };
 

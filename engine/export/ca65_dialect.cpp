@@ -43,6 +43,7 @@ extern const Dialect kCa65Dialect = {
     .id = "ca65", .name = "ca65", .fileType = "ca65 source (*.s)", .extension = "s",
     .assembler = Assembler::Ca65, .byteDirective = ".byte",
     .fillDirective = ".res", .absolute = {"", "a:"}, .layout = kLayout,
+    .elsewhere = {".org", "", ""},
     .cpu = "", .undocumentedCpu = ".setcpu \"6502X\"", .reservedWords = kReserved, .preamble = Preamble,
 };
 

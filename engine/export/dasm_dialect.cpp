@@ -25,6 +25,7 @@ extern const Dialect kDasmDialect = {
     .id = "dasm", .name = "dasm", .fileType = "dasm source (*.asm)", .extension = "asm",
     .assembler = Assembler::Dasm, .byteDirective = ".byte",
     .fillDirective = "ds.b", .absolute = {".w", ""}, .layout = kLayout,
+    .elsewhere = {"rorg", "", ""},
     .cpu = "processor 6502", .undocumentedCpu = "processor 6502", .reservedWords = kReserved,
 };
 

@@ -36,6 +36,15 @@ struct SourceLayout {
     std::string_view blockEnd;    // ends a block, or empty where the next start does
 };
 
+// How a stretch that runs elsewhere than it is loaded is written: the start
+// followed by the run address and `startSuffix`; the end, or where `end` is
+// empty, `start` again with the address where the bytes lie.
+struct RunElsewhere {
+    std::string_view start;
+    std::string_view startSuffix;
+    std::string_view end;
+};
+
 // One assembler's syntax: the facts as data, and where an assembler needs
 // more than the layout's lines, a hook.
 struct Dialect {
@@ -50,6 +59,8 @@ struct Dialect {
                                      // manual gives it)
     WidthForce absolute;          // an address below $100 in an absolute mode
     SourceLayout layout;
+    RunElsewhere elsewhere;       // each as its manual gives it: ACME !pseudopc { }, 64tass
+                                  // .logical/.here, ca65 .org, dasm rorg
     std::string_view cpu;              // the line that selects the plain 6502, if one is needed
     std::string_view undocumentedCpu;  // the same with the undocumented opcodes on
     std::span<const std::string_view> reservedWords;  // names it would misread, besides the mnemonics

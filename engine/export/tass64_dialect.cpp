@@ -23,6 +23,7 @@ extern const Dialect kTass64Dialect = {
     .id = "64tass", .name = "64tass", .fileType = "64tass source (*.asm)", .extension = "asm",
     .assembler = Assembler::Tass64, .byteDirective = ".byte",
     .fillDirective = ".fill", .absolute = {"", "@w "}, .layout = kLayout,
+    .elsewhere = {".logical", "", ".here"},
     .cpu = "", .undocumentedCpu = ".cpu \"6502i\"", .reservedWords = kReserved,
 };
 

@@ -172,6 +172,30 @@ TEST_F(AnalysisRules, TextRunsAreFoundInData) {
     EXPECT_EQ(runs[1].length, 9);
 }
 
+// A block the program copies elsewhere and jumps into is analysed where it
+// runs: its addresses and labels are those of $C000 on.
+TEST_F(AnalysisRules, CodeCopiedAndRunElsewhere) {
+    const char* loop = "  ldx #0\n- lda block,x\n  sta $c000,x\n  inx\n  bne -\n";
+    const char* block = "block lda #1\n  sta $d020\n  jsr $c00b\n  jmp $c000\n  inc $d021\n  rts\n";
+    const test::Bytes body = test::AssembleAcme(std::string(loop) + "  jmp $c000\n" + block);
+    const AnalysedProgram program = Analyse(body, 0x1000, {});
+    test::ExpectComplete(program);
+    ASSERT_EQ(program.moved.size(), 1u);
+    EXPECT_EQ(program.moved[0].offset, 14);
+    EXPECT_EQ(program.moved[0].length, 15);
+    EXPECT_EQ(program.moved[0].runAddress, 0xC000);
+    EXPECT_EQ(program.AddressAt(14), 0xC000);
+    EXPECT_EQ(program.AddressAt(13), 0x100D);
+    for (int offset : {14, 16, 19, 22, 25, 28}) EXPECT_TRUE(test::CodeAt(program, 0x1000 + offset)) << offset;
+    EXPECT_EQ(program.ReferenceFor(0xC000).name, "L_C000");
+    EXPECT_EQ(program.ReferenceFor(0xC00B).name, "L_C00B");
+    EXPECT_EQ(program.ReferenceFor(0x100E).kind, analysis::Reference::Kind::Number);  // where it is loaded
+
+    // Copied but never jumped into: no block, the bytes stay as they are.
+    const test::Bytes unused = test::AssembleAcme(std::string(loop) + "  rts\n" + block);
+    EXPECT_TRUE(Analyse(unused, 0x1000, {}).moved.empty());
+}
+
 TEST_F(AnalysisRules, DataStaysData) {
     const Case cases[] = {
         {"text that two immediates point to",

@@ -1,0 +1,105 @@
+#include "copy_rule.h"
+
+#include <algorithm>
+
+#include "mnemonic.h"
+#include "register_values.h"
+
+namespace korpel::analysis {
+
+namespace {
+
+constexpr int kPage = 256;       // an index register's reach
+constexpr int kLoopWindow = 8;   // instructions from the store to the branch back
+
+struct Copy {
+    int delta;                   // destination minus source
+    std::int64_t source;         // body offset
+};
+
+bool Indexed(AddressingMode mode) { return mode == AbsoluteX || mode == AbsoluteY; }
+
+// Whether the instructions after the store step the index and branch back
+// to the load or before it.
+bool LoopsBack(const CodeMap& map, std::int64_t load, std::int64_t store, AddressingMode mode) {
+    const char reg = mode == AbsoluteX ? 'X' : 'Y';
+    bool stepped = false;
+    std::int64_t at = store + map.InfoAt(store).length;
+    for (int i = 0; i < kLoopWindow && at < map.Size() && map.RoleAt(at) == Role::Opcode; ++i) {
+        const OpcodeInfo& info = map.InfoAt(at);
+        if ((reg == 'X' && (Is(info, "INX") || Is(info, "DEX"))) || (reg == 'Y' && (Is(info, "INY") || Is(info, "DEY"))))
+            stepped = true;
+        if (info.IsBranch()) {
+            const std::int64_t to = map.OffsetOf(map.OperandAddress(at));
+            if (stepped && to >= 0 && to <= load) return true;
+        }
+        if (Is(info, "JMP") || Is(info, "RTS") || Is(info, "RTI")) return false;
+        at += info.length;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<CopiedBlock> CopiedBlocks(const CodeMap& map) {
+    std::vector<Copy> copies;
+    const std::int64_t bodyEnd = map.LoadAddress() + map.Size();
+    for (std::int64_t store = 0; store < map.Size(); ++store) {
+        if (map.RoleAt(store) != Role::Opcode) continue;
+        const OpcodeInfo& info = map.InfoAt(store);
+        if (!Is(info, "STA") || !Indexed(info.mode)) continue;
+        const std::int64_t load = PreviousInstruction(map, store);
+        if (load < 0 || !Is(map.InfoAt(load), "LDA") || map.InfoAt(load).mode != info.mode) continue;
+        const std::int64_t source = map.OffsetOf(map.OperandAddress(load));
+        const int destination = map.OperandAddress(store);
+        if (source < 0 || destination < 0) continue;
+        // The whole reach of the destination lies outside the body.
+        if (!(destination + kPage <= map.LoadAddress() || destination >= bodyEnd)) continue;
+        if (!LoopsBack(map, load, store, info.mode)) continue;
+        copies.push_back({destination - map.AddressOf(source), source});
+    }
+    std::sort(copies.begin(), copies.end(),
+              [](const Copy& a, const Copy& b) { return a.delta != b.delta ? a.delta < b.delta : a.source < b.source; });
+
+    std::vector<CopiedBlock> blocks;
+    for (std::size_t i = 0; i < copies.size();) {
+        // Pages copied with the same distance, one after the other, are one
+        // reach.
+        const int delta = copies[i].delta;
+        std::int64_t first = copies[i].source, end = std::min(map.Size(), first + kPage);
+        std::size_t j = i + 1;
+        for (; j < copies.size() && copies[j].delta == delta && copies[j].source <= end; ++j)
+            end = std::max(end, std::min(map.Size(), copies[j].source + kPage));
+        i = j;
+        // The block: the undecided bytes from the first copied one on.
+        while (first < end && map.RoleAt(first) != Role::Unknown) ++first;
+        std::int64_t last = first;
+        while (last < end && map.RoleAt(last) == Role::Unknown && map.ForceAt(last) != Force::Code) ++last;
+        if (last < end && map.ForceAt(last) == Force::Code) continue;
+        if (last - first < 1) continue;
+        const int run = map.AddressOf(first) + delta;
+        if (run < 0 || run + (last - first) > 0x10000) continue;
+        if (!(run + (last - first) <= map.LoadAddress() || run >= bodyEnd)) continue;
+        if (!blocks.empty() && blocks.back().offset + blocks.back().length > first) continue;
+        CopiedBlock block{first, last - first, run, {}};
+        // Traced code must go there.
+        for (std::int64_t o = 0; o < map.Size(); ++o) {
+            if (map.RoleAt(o) != Role::Opcode) continue;
+            const OpcodeInfo& jump = map.InfoAt(o);
+            if (jump.mode != Absolute || !(Is(jump, "JMP") || Is(jump, "JSR"))) continue;
+            const int target = map.OperandAddress(o);
+            if (target >= run && target < run + block.length) block.entries.push_back(target - run);
+        }
+        std::sort(block.entries.begin(), block.entries.end());
+        block.entries.erase(std::unique(block.entries.begin(), block.entries.end()), block.entries.end());
+        if (!block.entries.empty()) blocks.push_back(std::move(block));
+    }
+    std::sort(blocks.begin(), blocks.end(), [](const CopiedBlock& a, const CopiedBlock& b) { return a.offset < b.offset; });
+    // Sorted by distance first: drop any that overlap once in body order.
+    std::vector<CopiedBlock> kept;
+    for (CopiedBlock& b : blocks)
+        if (kept.empty() || kept.back().offset + kept.back().length <= b.offset) kept.push_back(std::move(b));
+    return kept;
+}
+
+}  // namespace korpel::analysis
