@@ -20,6 +20,13 @@ namespace korpel::analysis {
 // - no byte that some instruction reads as data at its start.
 bool PlausibleCode(const CodeMap& map, std::int64_t offset);
 
+// Whether `offset` is traced code already or, undecided, plausible code: an
+// address a rule finds there is one of code (and its loads name it).
+inline bool TracedOrPlausible(const CodeMap& map, std::int64_t offset) {
+    return offset >= 0 && (map.RoleAt(offset) == Role::Opcode ||
+                           (map.RoleAt(offset) == Role::Unknown && PlausibleCode(map, offset)));
+}
+
 // The lighter check for an address the program itself says it jumps to (a
 // dispatch table read with an index and jumped through, a vector that an
 // indirect JMP uses): the byte is already code, or the first few
