@@ -9,7 +9,8 @@
 // Rules that find code no trace reaches, from what traced code does with
 // addresses. Each looks at the instructions `fresh` (opcode offsets just
 // traced) and the few around them, and returns new entry points: inside the
-// body, not yet decided, and plausible code.
+// body, not yet decided, and plausible code; or traced code already, so that
+// the immediates that build its address are written as its label's bytes.
 namespace korpel::analysis {
 
 // An entry a rule found, with the immediate loads that built its address.
