@@ -106,11 +106,11 @@ test::Score ScoreSet(bool undocumented) {
 }
 
 TEST(AcmeHandwrittenScore, CodeAndDataOfAssemblyPrograms) {
-    const test::Score documented = ScoreSet(false);
-    EXPECT_GE(documented.CodePercent(), 90.0);
-    EXPECT_GE(documented.DataPercent(), 99.0);
-    const test::Score undocumented = ScoreSet(true);
-    EXPECT_GE(undocumented.DataPercent(), 99.0);
+    for (const bool undocumented : {false, true}) {
+        const test::Score score = ScoreSet(undocumented);
+        EXPECT_GE(score.CodePercent(), 99.0);
+        EXPECT_EQ(score.dataRight, score.data);  // no false code
+    }
 }
 
 // The truth is read right: a few bytes whose kind the sources make plain.
