@@ -308,6 +308,13 @@ void Writer::Instruction(const Item& item) {
 }
 
 void Writer::DataLines(const Item& item) {
+    if (item.pointer >= 0 && item.length == 1) {
+        // A byte of a split table of code addresses: the label's byte.
+        Columns(item.offset, 1);
+        std::string operand = ImmediateOperand(item, body_[static_cast<std::size_t>(item.offset)]);
+        Text("!byte " + operand.substr(1), item.comment, false);
+        return;
+    }
     // A BASIC line may be longer than a data line: it continues on more.
     for (std::uint32_t done = 0; done < item.length;) {
         const std::uint32_t n = std::min<std::uint32_t>(item.length - done, 4);

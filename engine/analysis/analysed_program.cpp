@@ -64,6 +64,8 @@ void FollowRules(CodeMap& map, std::vector<std::int64_t> fresh) {
             const int address = map.AddressOf(e.entry);
             if (e.lowLoad >= 0) map.SetImmediatePointer(e.lowLoad, {address, false, e.delta});
             if (e.highLoad >= 0) map.SetImmediatePointer(e.highLoad, {address, true, e.delta});
+            if (e.lowByte >= 0) map.SetTablePointer(e.lowByte, {address, false, e.delta});
+            if (e.highByte >= 0) map.SetTablePointer(e.highByte, {address, true, e.delta});
         }
     }
     map.SetGuessing(guessing);
@@ -122,6 +124,11 @@ std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> bo
         breaks[static_cast<std::size_t>(b.offset)] = 1;
         if (b.offset + b.length < map.Size()) breaks[static_cast<std::size_t>(b.offset + b.length)] = 1;
     }
+    // A byte of a split table of addresses is a line of its own.
+    for (const auto& [byte, pointer] : map.TablePointers()) {
+        breaks[static_cast<std::size_t>(byte)] = 1;
+        if (byte + 1 < map.Size()) breaks[static_cast<std::size_t>(byte + 1)] = 1;
+    }
 
     std::vector<Item> items;
     items.reserve(static_cast<std::size_t>(map.Size() / 3) + 8);
@@ -148,6 +155,15 @@ std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> bo
         while (end < map.Size() && map.RoleAt(end) != Role::Opcode) ++end;
         AppendDataItems(items, body, o, end, breaks, lowerCase);
         o = end;
+    }
+    for (const auto& [byte, pointer] : map.TablePointers()) {
+        auto item = std::lower_bound(items.begin(), items.end(), byte,
+                                     [](const Item& i, std::int64_t o) { return i.offset < o; });
+        if (item == items.end() || item->offset != byte || item->kind != ItemKind::Data || item->length != 1) continue;
+        item->pointer = pointer.address;
+        item->pointerHigh = pointer.high;
+        item->pointerDelta = pointer.delta;
+        item->comment.clear();
     }
     // Notes are few: each finds its item, rather than each item its note.
     for (const auto& [offset, note] : map.Notes()) {

@@ -44,7 +44,8 @@ struct Item {
                                 // target), -1 for none (implied, accumulator, immediate)
     std::string comment;        // without the "; ": BASIC text, readable PETSCII, a note
     std::int32_t pointer = -1;  // Instruction with an immediate that is one byte of the
-                                // address of code in the body (LDA #<L_C020): that address
+                                // address of code in the body (LDA #<L_C020), or a one-byte
+                                // Data item of a split table of such addresses: that address
     bool pointerHigh = false;   // the immediate is the high byte, else the low
     int pointerDelta = 0;       // the immediate's byte is of pointer + pointerDelta (RTS: -1)
 };

@@ -102,6 +102,9 @@ public:
     const std::vector<std::int64_t>& PointedAt() const { return pointedAt_; }
     void SetImmediatePointer(std::int64_t load, ImmediatePointer pointer) { immediates_[load] = pointer; }
     const std::map<std::int64_t, ImmediatePointer>& ImmediatePointers() const { return immediates_; }
+    // The same for a byte of a split table of code addresses.
+    void SetTablePointer(std::int64_t byte, ImmediatePointer pointer) { tableBytes_[byte] = pointer; }
+    const std::map<std::int64_t, ImmediatePointer>& TablePointers() const { return tableBytes_; }
 
     // Notes for the listing, by the offset of the item they belong to.
     void Note(std::int64_t offset, std::string text);
@@ -121,6 +124,7 @@ private:
     std::map<std::int64_t, std::string> notes_;
     std::vector<std::int64_t> pointedAt_;
     std::map<std::int64_t, ImmediatePointer> immediates_;
+    std::map<std::int64_t, ImmediatePointer> tableBytes_;
 };
 
 // The offset of the opcode of the instruction that holds `offset`, or -1

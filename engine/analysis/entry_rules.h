@@ -19,6 +19,8 @@ struct FoundEntry {
     std::int64_t lowLoad = -1;   // the instruction loading the low byte, -1 for none
     std::int64_t highLoad = -1;
     int delta = 0;               // the loads hold the entry plus this
+    std::int64_t lowByte = -1;   // a split table's byte holding the low byte, -1 for none
+    std::int64_t highByte = -1;
 };
 
 // An address stored, low byte and high byte, into one of the C64's vectors

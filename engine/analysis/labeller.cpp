@@ -18,12 +18,14 @@ std::vector<std::uint8_t> OperandTargets(const CodeMap& map) {
         targets[static_cast<std::size_t>(to)] = indexed ? 2 : std::max<std::uint8_t>(targets[static_cast<std::size_t>(to)], 1);
     }
     for (std::int64_t o : map.PointedAt()) targets[static_cast<std::size_t>(o)] = 1;
-    // Two named data bytes side by side, neither the start of a table, are
-    // one 16-bit variable (LDA ptr, LDA ptr+1): one label, the second byte
-    // as its +1.
+    // Two named data bytes side by side, both named alike, are one 16-bit
+    // variable (LDA ptr, LDA ptr+1) or one table of pairs (LDA t,X, LDA
+    // t+1,X): one label, the second byte as its +1. A variable beside a
+    // table keeps its own.
     auto isData = [&](std::int64_t o) { return map.RoleAt(o) != Role::Opcode && map.RoleAt(o) != Role::Operand; };
     for (std::int64_t o = 1; o < map.Size(); ++o) {
-        if (targets[static_cast<std::size_t>(o)] != 1 || targets[static_cast<std::size_t>(o - 1)] != 1) continue;
+        const std::uint8_t here = targets[static_cast<std::size_t>(o)];
+        if (here == 0 || here != targets[static_cast<std::size_t>(o - 1)]) continue;
         if (!isData(o) || !isData(o - 1)) continue;
         targets[static_cast<std::size_t>(o)] = 0;
         ++o;  // the byte after the pair keeps its own label

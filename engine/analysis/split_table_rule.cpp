@@ -84,8 +84,14 @@ void CollectTable(const CodeMap& map, int low, int high, int delta, IndexRange r
         if (i > range.first && (map.IsNamed(lo) || map.IsNamed(hi))) return;
         const std::int64_t entry = map.OffsetOf(((map.Byte(lo) | map.Byte(hi) << 8) - delta) & 0xFFFF);
         if (entry < 0 || !DecodesAsCode(map, entry)) return;
-        if (map.RoleAt(entry) == Role::Opcode) continue;
-        entries.push_back({entry, -1, -1, delta});
+        // Split tables' bytes are written as the label's bytes; a table of
+        // pairs is left to the words it holds.
+        FoundEntry found{entry, -1, -1, delta};
+        if (stride == 1) {
+            found.lowByte = lo;
+            found.highByte = hi;
+        }
+        entries.push_back(found);
     }
 }
 

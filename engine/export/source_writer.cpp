@@ -220,6 +220,18 @@ private:
         if (piece.item && options_.comments) PutCommentText(piece.item->comment, comment_);
         const std::string& comment = comment_;
         if (piece.item && piece.item->kind == ItemKind::Instruction && WriteInstruction(piece, comment)) return;
+        if (piece.item && piece.item->kind == ItemKind::Data && piece.item->pointer >= 0 && piece.length == 1) {
+            // A byte of a split table of code addresses: the label's byte.
+            std::string operand;
+            PutImmediateOperand(operand, *piece.item, body_[static_cast<std::size_t>(piece.offset)]);
+            std::string& text = text_;
+            text.assign(dialect_.byteDirective);
+            text += ' ';
+            text.append(operand, 1);
+            PutLine(out_, text, comment);
+            Flush(false);
+            return;
+        }
         if (piece.item && piece.item->kind == ItemKind::Fill && !dialect_.fillDirective.empty()) {
             std::string& text = text_;
             text.assign(dialect_.fillDirective);

@@ -196,6 +196,25 @@ TEST_F(AnalysisRules, CodeCopiedAndRunElsewhere) {
     EXPECT_TRUE(Analyse(unused, 0x1000, {}).moved.empty());
 }
 
+// Each byte of a split table of routines is written as its label's byte.
+TEST_F(AnalysisRules, SplitTableBytesNameTheirRoutines) {
+    const test::Bytes body = test::AssembleAcme(
+        "  ldx #1\n  lda lo,x\n  sta $fb\n  lda hi,x\n  sta $fc\n  jmp ($00fb)\nlo !byte <one, <two\nhi !byte >one, >two\n"
+        "one inc $d020\n  rts\ntwo dec $d020\n  rts\n");
+    const AnalysedProgram program = Analyse(body, 0x1000, {});
+    const struct {
+        int address, pointer;
+        bool high;
+    } bytes[] = {{0x100F, 0x1013, false}, {0x1010, 0x1017, false}, {0x1011, 0x1013, true}, {0x1012, 0x1017, true}};
+    for (const auto& b : bytes) {
+        const analysis::Item* item = test::ItemAt(program, b.address);
+        ASSERT_TRUE(item) << std::hex << b.address;
+        EXPECT_EQ(item->length, 1u);
+        EXPECT_EQ(item->pointer, b.pointer) << std::hex << b.address;
+        EXPECT_EQ(item->pointerHigh, b.high) << std::hex << b.address;
+    }
+}
+
 TEST_F(AnalysisRules, DataStaysData) {
     const Case cases[] = {
         {"text that two immediates point to",
