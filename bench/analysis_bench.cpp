@@ -12,10 +12,10 @@
 
 #include "analysis/analysed_program.h"
 #include "analysis_score.h"
-#include "device_comments.h"
-#include "instruction_set.h"
-#include "listing_writer.h"
-#include "program_image.h"
+#include "c64/device_comments.h"
+#include "cpu/instruction_set.h"
+#include "listing/write_listing.h"
+#include "program/program_image.h"
 #include "random_program.h"
 #include "temp_dir.h"
 

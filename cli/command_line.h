@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "listing_writer.h"
+#include "listing/listing_writer.h"
 
 namespace korpel::cli {
 

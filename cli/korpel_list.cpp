@@ -11,14 +11,14 @@
 
 #include "analysis/address_text.h"
 #include "command_line.h"
-#include "device_comments.h"
+#include "c64/device_comments.h"
 #include "image_listing.h"
 #include "label_file.h"
-#include "listing_map.h"
-#include "listing_writer.h"
+#include "listing/listing_map.h"
+#include "listing/write_listing.h"
 #include "output_file.h"
-#include "program_file.h"
-#include "program_image.h"
+#include "program/program_file.h"
+#include "program/program_image.h"
 #include "source_command.h"
 
 #ifndef KORPEL_VERSION

@@ -7,7 +7,7 @@
 #include "export/dialects.h"
 #include "export/program_source.h"
 #include "line_text.h"
-#include "replace_file.h"
+#include "program/replace_file.h"
 
 namespace korpel::ui {
 

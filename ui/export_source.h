@@ -3,8 +3,8 @@
 #include <string>
 
 #include "export/dialect.h"
-#include "listing_writer.h"
-#include "program_image.h"
+#include "listing/listing_writer.h"
+#include "program/program_image.h"
 
 namespace korpel::ui {
 

@@ -1,22 +1,22 @@
-#include "analysed_program.h"
+#include "analysis/analysed_program.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "address_table_rule.h"
+#include "analysis/address_table_rule.h"
 #include "c64/basic_program.h"
-#include "character_set.h"
-#include "clean_run_rule.h"
-#include "code_map.h"
-#include "copy_rule.h"
-#include "data_lines.h"
-#include "entry_rules.h"
-#include "hints.h"
-#include "indirect_jump_rule.h"
-#include "labeller.h"
-#include "linear_items.h"
-#include "symbols.h"
-#include "tracer.h"
+#include "analysis/character_set.h"
+#include "analysis/clean_run_rule.h"
+#include "analysis/code_map.h"
+#include "analysis/copy_rule.h"
+#include "analysis/data_lines.h"
+#include "analysis/entry_rules.h"
+#include "analysis/hints.h"
+#include "analysis/indirect_jump_rule.h"
+#include "analysis/labeller.h"
+#include "analysis/linear_items.h"
+#include "analysis/symbols.h"
+#include "analysis/tracer.h"
 
 namespace korpel::analysis {
 

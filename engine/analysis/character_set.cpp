@@ -1,7 +1,7 @@
-#include "character_set.h"
+#include "analysis/character_set.h"
 
-#include "mnemonic.h"
-#include "register_values.h"
+#include "analysis/register_values.h"
+#include "cpu/opcode_info.h"
 
 namespace korpel::analysis {
 
@@ -19,7 +19,7 @@ bool SwitchesToLowerCase(const CodeMap& map) {
         const OpcodeInfo& info = map.InfoAt(o);
         if (info.mode != Absolute) continue;
         const int address = map.OperandAddress(o);
-        if (address == kChrout && (Is(info, "JSR") || Is(info, "JMP")) &&
+        if (address == kChrout && (info.op == Op::JSR || info.op == Op::JMP) &&
             ImmediateInRegister(map, o, 'A') == kLowerCaseCode)
             return true;
         if (address == kVicMemory) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "code_map.h"
+#include "analysis/code_map.h"
 
 namespace korpel::analysis {
 

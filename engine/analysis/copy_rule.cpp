@@ -1,9 +1,9 @@
-#include "copy_rule.h"
+#include "analysis/copy_rule.h"
 
 #include <algorithm>
 
-#include "mnemonic.h"
-#include "register_values.h"
+#include "analysis/register_values.h"
+#include "cpu/opcode_info.h"
 
 namespace korpel::analysis {
 
@@ -27,13 +27,13 @@ bool LoopsBack(const CodeMap& map, std::int64_t load, std::int64_t store, Addres
     std::int64_t at = store + map.InfoAt(store).length;
     for (int i = 0; i < kLoopWindow && at < map.Size() && map.RoleAt(at) == Role::Opcode; ++i) {
         const OpcodeInfo& info = map.InfoAt(at);
-        if ((reg == 'X' && (Is(info, "INX") || Is(info, "DEX"))) || (reg == 'Y' && (Is(info, "INY") || Is(info, "DEY"))))
+        if ((reg == 'X' && (info.op == Op::INX || info.op == Op::DEX)) || (reg == 'Y' && (info.op == Op::INY || info.op == Op::DEY)))
             stepped = true;
         if (info.IsBranch()) {
             const std::int64_t to = map.OffsetOf(map.OperandAddress(at));
             if (stepped && to >= 0 && to <= load) return true;
         }
-        if (Is(info, "JMP") || Is(info, "RTS") || Is(info, "RTI")) return false;
+        if (info.op == Op::JMP || info.op == Op::RTS || info.op == Op::RTI) return false;
         at += info.length;
     }
     return false;
@@ -47,9 +47,9 @@ std::vector<CopiedBlock> CopiedBlocks(const CodeMap& map) {
     for (std::int64_t store = 0; store < map.Size(); ++store) {
         if (map.RoleAt(store) != Role::Opcode) continue;
         const OpcodeInfo& info = map.InfoAt(store);
-        if (!Is(info, "STA") || !Indexed(info.mode)) continue;
+        if (info.op != Op::STA || !Indexed(info.mode)) continue;
         const std::int64_t load = PreviousInstruction(map, store);
-        if (load < 0 || !Is(map.InfoAt(load), "LDA") || map.InfoAt(load).mode != info.mode) continue;
+        if (load < 0 || map.InfoAt(load).op != Op::LDA || map.InfoAt(load).mode != info.mode) continue;
         const std::int64_t source = map.OffsetOf(map.OperandAddress(load));
         const int destination = map.OperandAddress(store);
         if (source < 0 || destination < 0) continue;
@@ -86,7 +86,7 @@ std::vector<CopiedBlock> CopiedBlocks(const CodeMap& map) {
         for (std::int64_t o = 0; o < map.Size(); ++o) {
             if (map.RoleAt(o) != Role::Opcode) continue;
             const OpcodeInfo& jump = map.InfoAt(o);
-            if (jump.mode != Absolute || !(Is(jump, "JMP") || Is(jump, "JSR"))) continue;
+            if (jump.mode != Absolute || !(jump.op == Op::JMP || jump.op == Op::JSR)) continue;
             const int target = map.OperandAddress(o);
             if (target >= run && target < run + block.length) block.entries.push_back(target - run);
         }

@@ -1,7 +1,7 @@
-#include "indirect_jump_rule.h"
+#include "analysis/indirect_jump_rule.h"
 
-#include "mnemonic.h"
-#include "plausible_code.h"
+#include "analysis/plausible_code.h"
+#include "cpu/opcode_info.h"
 
 namespace korpel::analysis {
 
@@ -10,7 +10,7 @@ std::vector<std::int64_t> IndirectJumpEntries(CodeMap& map) {
     for (std::int64_t o = 0; o < map.Size(); ++o) {
         if (map.RoleAt(o) != Role::Opcode) continue;
         const OpcodeInfo& info = map.InfoAt(o);
-        if (info.mode != Indirect || !Is(info, "JMP")) continue;
+        if (info.mode != Indirect || info.op != Op::JMP) continue;
         const int vector = map.OperandAddress(o);
         // The 6502 takes the high byte from the start of the same page when
         // the vector's low byte is at $xxFF.

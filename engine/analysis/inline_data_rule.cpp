@@ -1,9 +1,8 @@
-#include "inline_data_rule.h"
+#include "analysis/inline_data_rule.h"
 
 #include <algorithm>
-#include <cstring>
 
-#include "mnemonic.h"
+#include "cpu/opcode_info.h"
 
 namespace korpel::analysis {
 
@@ -11,11 +10,10 @@ namespace {
 
 
 // Keeps the accumulator somewhere: a store or a transfer.
-bool KeepsAccumulator(const OpcodeInfo& info) { return Is(info, "STA") || Is(info, "TAX") || Is(info, "TAY"); }
+bool KeepsAccumulator(const OpcodeInfo& info) { return info.op == Op::STA || info.op == Op::TAX || info.op == Op::TAY; }
 
 bool EndsFlow(const OpcodeInfo& info) {
-    return info.IsBranch() || Is(info, "RTS") || Is(info, "RTI") || Is(info, "JMP") || Is(info, "JSR") ||
-           Is(info, "BRK") || Is(info, "PHA") || Is(info, "PHP");
+    return (info.flow != Flow::Next && info.flow != Flow::Stop) || info.op == Op::PHA || info.op == Op::PHP;
 }
 
 }  // namespace
@@ -32,9 +30,9 @@ bool PullsReturnAddress(const CodeMap& map, std::int64_t routine) {
             if (!KeepsAccumulator(info)) return false;
             pulled = false;
             if (++kept == 2) return true;
-        } else if (Is(info, "PLA")) {
+        } else if (info.op == Op::PLA) {
             pulled = true;
-        } else if (Is(info, "TSX")) {
+        } else if (info.op == Op::TSX) {
             sawTsx = true;
         } else if (sawTsx && info.mode == AbsoluteX) {
             const int address = map.OperandAddress(offset);
@@ -56,20 +54,20 @@ InlineShape InlineShapeOf(const CodeMap& map, std::int64_t routine) {
     for (int i = 0; i < kLook && map.Fits(offset); ++i) {
         const OpcodeInfo& info = map.InfoAt(offset);
         const bool afterLoad = indirectLoad;
-        indirectLoad = Is(info, "LDA") && info.mode == IndirectIndexed;
-        if (afterLoad && Is(info, "CMP") && info.mode == Immediate) {
+        indirectLoad = info.op == Op::LDA && info.mode == IndirectIndexed;
+        if (afterLoad && info.op == Op::CMP && info.mode == Immediate) {
             shape.terminator = map.ImmediateAt(offset);
             return shape;
         }
-        if (afterLoad && (Is(info, "BEQ") || Is(info, "BNE"))) return shape;
-        if (Is(info, "CLC")) carrySet = false;
-        if (Is(info, "SEC")) carrySet = true;
-        if (Is(info, "ADC") && info.mode == Immediate && added < 0) added = map.ImmediateAt(offset) + (carrySet ? 1 : 0);
-        if (Is(info, "JMP") && info.mode == Indirect) {
+        if (afterLoad && (info.op == Op::BEQ || info.op == Op::BNE)) return shape;
+        if (info.op == Op::CLC) carrySet = false;
+        if (info.op == Op::SEC) carrySet = true;
+        if (info.op == Op::ADC && info.mode == Immediate && added < 0) added = map.ImmediateAt(offset) + (carrySet ? 1 : 0);
+        if (info.op == Op::JMP && info.mode == Indirect) {
             leavesByJump = true;
             break;
         }
-        if (Is(info, "RTS") || Is(info, "RTI") || Is(info, "BRK") || (Is(info, "JMP") && info.mode == Absolute)) break;
+        if (info.op == Op::RTS || info.op == Op::RTI || info.op == Op::BRK || (info.op == Op::JMP && info.mode == Absolute)) break;
         offset += info.length;
     }
     if (added > 0 && added < 256) shape.length = leavesByJump ? added - 1 : added;

@@ -1,10 +1,9 @@
 #include <algorithm>
-#include <cstring>
 
-#include "entry_rules.h"
-#include "mnemonic.h"
-#include "plausible_code.h"
-#include "register_values.h"
+#include "analysis/entry_rules.h"
+#include "analysis/plausible_code.h"
+#include "analysis/register_values.h"
+#include "cpu/opcode_info.h"
 
 namespace korpel::analysis {
 
@@ -17,7 +16,7 @@ constexpr int kGuardLookBack = 8;   // instructions before the first load
 // The table an indexed LDA reads ("LDA table,X"), -1 for any other instruction.
 int IndexedLoad(const CodeMap& map, std::int64_t at, AddressingMode& mode) {
     const OpcodeInfo& info = map.InfoAt(at);
-    if (!Is(info, "LDA") || (info.mode != AbsoluteX && info.mode != AbsoluteY)) return -1;
+    if (info.op != Op::LDA || (info.mode != AbsoluteX && info.mode != AbsoluteY)) return -1;
     mode = info.mode;
     return map.OperandAddress(at);
 }
@@ -49,22 +48,22 @@ IndexRange GuardedIndices(const CodeMap& map, std::int64_t load, AddressingMode 
         at = PreviousInstruction(map, at);
         if (at < 0) break;
         const OpcodeInfo& info = map.InfoAt(at);
-        if (Is(info, "BCC")) carryBranch = 1;
-        else if (Is(info, "BCS")) carryBranch = 2;
-        else if (Is(info, "BPL")) plus = true;
-        if (reg != 'A' && ((reg == 'X' && Is(info, "TAX")) || (reg == 'Y' && Is(info, "TAY")))) {
+        if (info.op == Op::BCC) carryBranch = 1;
+        else if (info.op == Op::BCS) carryBranch = 2;
+        else if (info.op == Op::BPL) plus = true;
+        if (reg != 'A' && ((reg == 'X' && info.op == Op::TAX) || (reg == 'Y' && info.op == Op::TAY))) {
             reg = 'A';
             continue;
         }
-        const bool compare = info.mode == Immediate && ((reg == 'A' && Is(info, "CMP")) ||
-                                                        (reg == 'X' && Is(info, "CPX")) || (reg == 'Y' && Is(info, "CPY")));
+        const bool compare = info.mode == Immediate && ((reg == 'A' && info.op == Op::CMP) ||
+                                                        (reg == 'X' && info.op == Op::CPX) || (reg == 'Y' && info.op == Op::CPY));
         if (compare) {
             if (carryBranch == 1) range.first = map.ImmediateAt(at);
             if (carryBranch == 2) range.end = map.ImmediateAt(at);
             return range;
         }
         if (MayWrite(info, reg)) {
-            if (plus && !Is(info, "JSR")) range.first = 0x80;
+            if (plus && info.op != Op::JSR) range.first = 0x80;
             return range;
         }
     }
@@ -101,8 +100,8 @@ std::vector<FoundEntry> SplitTableEntries(const CodeMap& map, std::span<const st
     std::vector<FoundEntry> entries;
     for (const std::int64_t first : fresh) {
         const OpcodeInfo& info = map.InfoAt(first);
-        const bool push = Is(info, "PHA");
-        if (!push && !(Is(info, "STA") && (info.mode == ZeroPage || info.mode == Absolute))) continue;
+        const bool push = info.op == Op::PHA;
+        if (!push && !(info.op == Op::STA && (info.mode == ZeroPage || info.mode == Absolute))) continue;
         AddressingMode mode;
         std::int64_t firstLoad = -1;
         const int table = TableBefore(map, first, mode, &firstLoad);
@@ -112,13 +111,13 @@ std::vector<FoundEntry> SplitTableEntries(const CodeMap& map, std::span<const st
         for (int i = 0; i < kWindow && at < map.Size() && map.RoleAt(at) == Role::Opcode; ++i) {
             const OpcodeInfo& next = map.InfoAt(at);
             AddressingMode otherMode;
-            if (push && Is(next, "PHA")) {
+            if (push && next.op == Op::PHA) {
                 // Pushed high byte first: the RTS goes to the value plus one.
                 const int low = TableBefore(map, at, otherMode);
                 if (low >= 0 && otherMode == mode) CollectTable(map, low, table, -1, range, entries);
                 break;
             }
-            if (!push && Is(next, "STA") && (next.mode == ZeroPage || next.mode == Absolute)) {
+            if (!push && next.op == Op::STA && (next.mode == ZeroPage || next.mode == Absolute)) {
                 const int other = TableBefore(map, at, otherMode);
                 const int pointer = map.OperandAddress(first), otherPointer = map.OperandAddress(at);
                 if (other >= 0 && otherMode == mode && otherPointer == pointer + 1)

@@ -1,4 +1,4 @@
-#include "text_runs.h"
+#include "analysis/text_runs.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "cbm_dos.h"
+#include "images/cbm_dos.h"
 
 #include <algorithm>
 
-#include "petscii_name.h"
+#include "images/petscii_name.h"
 
 namespace korpel::images {
 

@@ -1,4 +1,4 @@
-#include "image_file.h"
+#include "images/image_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "petscii_name.h"
-#include "program_image.h"
+#include "images/petscii_name.h"
+#include "program/program_image.h"
 
 namespace korpel::images {
 

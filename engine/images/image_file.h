@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "disk_image.h"
-#include "notice.h"
+#include "images/disk_image.h"
+#include "program/notice.h"
 
 namespace korpel {
 struct ProgramImage;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "disk_image.h"
-#include "petscii_name.h"
+#include "images/disk_image.h"
+#include "images/petscii_name.h"
 
 namespace korpel::images {
 

@@ -1,12 +1,12 @@
 // korpel-list on disk and tape images, run as a script would run it.
 #include <gtest/gtest.h>
 
-#include "device_comments.h"
+#include "c64/device_comments.h"
 #include "disk_images.h"
 #include "engine_listing.h"
 #include "korpel_list_run.h"
-#include "listing_writer.h"
-#include "program_image.h"
+#include "listing/listing_writer.h"
+#include "program/program_image.h"
 
 namespace korpel {
 namespace {

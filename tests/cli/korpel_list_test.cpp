@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "device_comments.h"
+#include "c64/device_comments.h"
 #include "engine_listing.h"
 #include "korpel_list_run.h"
-#include "listing_writer.h"
-#include "program_image.h"
+#include "listing/listing_writer.h"
+#include "program/program_image.h"
 #include "temp_dir.h"
 
 namespace korpel {

@@ -14,9 +14,9 @@
 #include <fstream>
 #include <thread>
 
-#include "device_comments.h"
-#include "listing_writer.h"
-#include "program_image.h"
+#include "c64/device_comments.h"
+#include "listing/write_listing.h"
+#include "program/program_image.h"
 #include "temp_dir.h"
 
 namespace korpel {

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "disk_images.h"
-#include "image_file.h"
-#include "program_file.h"
-#include "program_image.h"
+#include "images/image_file.h"
+#include "program/program_file.h"
+#include "program/program_image.h"
 
 namespace korpel {
 namespace {
