@@ -249,7 +249,7 @@ const MovedBlock* AnalysedProgram::MovedAt(std::int64_t offset) const {
     return nullptr;
 }
 
-int AnalysedProgram::AddressAt(std::int64_t offset) const {
+int AnalysedProgram::MovedAddressAt(std::int64_t offset) const {
     if (const MovedBlock* b = MovedAt(offset)) return static_cast<int>(b->runAddress + (offset - b->offset));
     return static_cast<int>((loadAddress + offset) & 0xFFFF);
 }

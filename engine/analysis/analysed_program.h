@@ -102,7 +102,10 @@ struct AnalysedProgram {
 
     // The address of body offset `offset`: where it runs when it lies in a
     // moved block, else where it is loaded (16 bits).
-    int AddressAt(std::int64_t offset) const;
+    int AddressAt(std::int64_t offset) const {
+        return moved.empty() ? static_cast<int>((loadAddress + offset) & 0xFFFF) : MovedAddressAt(offset);
+    }
+    int MovedAddressAt(std::int64_t offset) const;
     // The moved block that holds body offset `offset`, or null.
     const MovedBlock* MovedAt(std::int64_t offset) const;
 

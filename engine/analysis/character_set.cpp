@@ -14,8 +14,7 @@ constexpr int kVicMemory = 0xD018;     // VIC-II memory pointers; bit 1 picks th
 }  // namespace
 
 bool SwitchesToLowerCase(const CodeMap& map) {
-    for (std::int64_t o = 0; o < map.Size(); ++o) {
-        if (map.RoleAt(o) != Role::Opcode) continue;
+    for (const std::int64_t o : map.Opcodes()) {
         const OpcodeInfo& info = map.InfoAt(o);
         if (info.mode != Absolute) continue;
         const int address = map.OperandAddress(o);

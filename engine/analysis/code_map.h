@@ -38,6 +38,10 @@ public:
     }
 
     Role RoleAt(std::int64_t offset) const { return role_[static_cast<std::size_t>(offset)]; }
+    // The offsets of every opcode traced so far, in the order they were
+    // traced: the scans over the code visit these rather than every byte.
+    const std::vector<std::int64_t>& Opcodes() const { return opcodes_; }
+    void AddOpcode(std::int64_t offset) { opcodes_.push_back(offset); }
     void SetRole(std::int64_t offset, Role role) { role_[static_cast<std::size_t>(offset)] = role; }
     Force ForceAt(std::int64_t offset) const { return force_[static_cast<std::size_t>(offset)]; }
     void SetForce(std::int64_t offset, Force force) { force_[static_cast<std::size_t>(offset)] = force; }
@@ -120,6 +124,7 @@ private:
     std::vector<std::uint8_t> read_;   // flags, a byte each: a bit vector costs
     std::vector<std::uint8_t> named_;  // more in the per-byte scans
     std::vector<std::uint8_t> written_;
+    std::vector<std::int64_t> opcodes_;
     bool guessing_ = false;
     std::map<std::int64_t, std::string> notes_;
     std::vector<std::int64_t> pointedAt_;

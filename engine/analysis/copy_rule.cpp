@@ -44,8 +44,7 @@ bool LoopsBack(const CodeMap& map, std::int64_t load, std::int64_t store, Addres
 std::vector<CopiedBlock> CopiedBlocks(const CodeMap& map) {
     std::vector<Copy> copies;
     const std::int64_t bodyEnd = map.LoadAddress() + map.Size();
-    for (std::int64_t store = 0; store < map.Size(); ++store) {
-        if (map.RoleAt(store) != Role::Opcode) continue;
+    for (const std::int64_t store : map.Opcodes()) {
         const OpcodeInfo& info = map.InfoAt(store);
         if (info.op != Op::STA || !Indexed(info.mode)) continue;
         const std::int64_t load = PreviousInstruction(map, store);
@@ -83,8 +82,7 @@ std::vector<CopiedBlock> CopiedBlocks(const CodeMap& map) {
         if (!blocks.empty() && blocks.back().offset + blocks.back().length > first) continue;
         CopiedBlock block{first, last - first, run, {}};
         // Traced code must go there.
-        for (std::int64_t o = 0; o < map.Size(); ++o) {
-            if (map.RoleAt(o) != Role::Opcode) continue;
+        for (const std::int64_t o : map.Opcodes()) {
             const OpcodeInfo& jump = map.InfoAt(o);
             if (jump.mode != Absolute || !(jump.op == Op::JMP || jump.op == Op::JSR)) continue;
             const int target = map.OperandAddress(o);

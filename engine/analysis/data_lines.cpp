@@ -1,5 +1,6 @@
 #include "analysis/data_lines.h"
 
+#include <algorithm>
 #include <array>
 
 #include "c64/basic_tokens.h"
@@ -99,8 +100,13 @@ void AppendDataItems(std::vector<Item>& items, std::span<const std::uint8_t> bod
             o = end;
             continue;
         }
+        // A fill that starts inside this line holds its last byte and the
+        // one after: only then is each byte worth a look.
+        const std::int64_t last = std::min(to, o + kDataLineBytes) - 1;
+        const bool fillMayStart =
+            last + 1 < to && body[static_cast<std::size_t>(last)] == body[static_cast<std::size_t>(last + 1)];
         std::int64_t end = o + 1;
-        while (end < to && end < o + kDataLineBytes && !breaksAt(end) && !fillAt(end)) ++end;
+        while (end < to && end < o + kDataLineBytes && !breaksAt(end) && !(fillMayStart && fillAt(end))) ++end;
         // Built where it stays: no string moves for the millions of lines a
         // large body of data gives.
         Item& item = items.emplace_back();

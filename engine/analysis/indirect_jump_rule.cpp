@@ -7,8 +7,7 @@ namespace korpel::analysis {
 
 std::vector<std::int64_t> IndirectJumpEntries(CodeMap& map) {
     std::vector<std::int64_t> entries;
-    for (std::int64_t o = 0; o < map.Size(); ++o) {
-        if (map.RoleAt(o) != Role::Opcode) continue;
+    for (const std::int64_t o : map.Opcodes()) {
         const OpcodeInfo& info = map.InfoAt(o);
         if (info.mode != Indirect || info.op != Op::JMP) continue;
         const int vector = map.OperandAddress(o);

@@ -22,8 +22,7 @@ bool IsKernalEntry(int address) {
 
 std::vector<Symbol> UsedSymbols(const CodeMap& map) {
     std::vector<int> used;
-    for (std::int64_t o = 0; o < map.Size(); ++o) {
-        if (map.RoleAt(o) != Role::Opcode) continue;
+    for (const std::int64_t o : map.Opcodes()) {
         const int address = map.OperandAddress(o);
         if (address < 0 || map.OffsetOf(address) >= 0) continue;
         if (JumpsTo(map.InfoAt(o)) && !IsKernalEntry(address)) continue;

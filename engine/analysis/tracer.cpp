@@ -94,6 +94,7 @@ std::vector<std::int64_t> Trace(CodeMap& map, std::span<const std::int64_t> star
             map.SetRole(offset, Role::Opcode);
             for (int k = 1; k < info.length; ++k) map.SetRole(offset + k, Role::Operand);
             marked.push_back(offset);
+            map.AddOpcode(offset);
 
             const int target = map.OperandAddress(offset);
             // An operand the program rewrites is a placeholder: where it
