@@ -15,28 +15,61 @@ constexpr int kLoopWindow = 8;   // instructions from the store to the branch ba
 struct Copy {
     int delta;                   // destination minus source
     std::int64_t source;         // body offset
+    std::int64_t reach;          // bytes the loop may copy
 };
 
 bool Indexed(AddressingMode mode) { return mode == AbsoluteX || mode == AbsoluteY; }
 
-// Whether the instructions after the store step the index and branch back
-// to the load or before it.
-bool LoopsBack(const CodeMap& map, std::int64_t load, std::int64_t store, AddressingMode mode) {
-    const char reg = mode == AbsoluteX ? 'X' : 'Y';
-    bool stepped = false;
+// Whether the instructions after the store step the index register and
+// branch back to the load or before it; with `pageStep`, also whether they
+// step that zero-page byte (INC ptr+1: the next page).
+bool LoopsBack(const CodeMap& map, std::int64_t load, std::int64_t store, char reg, int pageByte = -1,
+               bool* pageStep = nullptr) {
+    bool stepped = false, loops = false;
     std::int64_t at = store + map.InfoAt(store).length;
     for (int i = 0; i < kLoopWindow && at < map.Size() && map.RoleAt(at) == Role::Opcode; ++i) {
         const OpcodeInfo& info = map.InfoAt(at);
-        if ((reg == 'X' && (info.op == Op::INX || info.op == Op::DEX)) || (reg == 'Y' && (info.op == Op::INY || info.op == Op::DEY)))
-            stepped = true;
+        const bool steps = reg == 'X' ? (info.op == Op::INX || info.op == Op::DEX)
+                                      : (info.op == Op::INY || info.op == Op::DEY);
+        stepped = stepped || steps;
+        if (pageStep && info.op == Op::INC && info.mode == ZeroPage && map.OperandAddress(at) == pageByte)
+            *pageStep = true;
         if (info.IsBranch()) {
             const std::int64_t to = map.OffsetOf(map.OperandAddress(at));
-            if (stepped && to >= 0 && to <= load) return true;
+            if (stepped && to >= 0 && to <= load) {
+                // The page step follows the inner loop's branch.
+                if (!pageStep) return true;
+                loops = true;
+            }
         }
-        if (info.op == Op::JMP || info.op == Op::RTS || info.op == Op::RTI) return false;
+        if (info.op == Op::JMP || info.op == Op::RTS || info.op == Op::RTI) return loops;
         at += info.length;
     }
-    return false;
+    return loops;
+}
+
+// The value each zero-page byte gets from an immediate store in the traced
+// code (LDA #$00 STA $FB), -1 where none is known or two differ.
+std::vector<int> ZeroPageConstants(const CodeMap& map) {
+    std::vector<int> values(256, -1);
+    std::vector<bool> conflict(256, false);
+    for (const std::int64_t at : map.Opcodes()) {
+        const OpcodeInfo& info = map.InfoAt(at);
+        const char reg = StoredRegister(info);
+        if (reg == 0 || info.mode != ZeroPage) continue;
+        const int zp = map.OperandAddress(at);
+        const int value = ImmediateInRegister(map, at, reg);
+        if (value < 0 || (values[zp] >= 0 && values[zp] != value)) conflict[zp] = true;
+        values[zp] = value;
+    }
+    for (int zp = 0; zp < 256; ++zp)
+        if (conflict[zp]) values[zp] = -1;
+    return values;
+}
+
+// The address a zero-page pointer holds, or -1.
+int Word(const std::vector<int>& values, int zp) {
+    return values[zp] < 0 || values[zp + 1] < 0 ? -1 : values[zp] | values[zp + 1] << 8;
 }
 
 }  // namespace
@@ -54,8 +87,27 @@ std::vector<CopiedBlock> CopiedBlocks(const CodeMap& map) {
         if (source < 0 || destination < 0) continue;
         // The whole reach of the destination lies outside the body.
         if (!(destination + kPage <= map.LoadAddress() || destination >= bodyEnd)) continue;
-        if (!LoopsBack(map, load, store, info.mode)) continue;
-        copies.push_back({destination - map.AddressOf(source), source});
+        if (!LoopsBack(map, load, store, info.mode == AbsoluteX ? 'X' : 'Y')) continue;
+        copies.push_back({destination - map.AddressOf(source), source, kPage});
+    }
+    // The same through two zero-page pointers set from immediates (LDA
+    // (src),Y STA (dst),Y): one page, or page after page where the loop
+    // steps the source pointer's high byte.
+    const std::vector<int> pointers = ZeroPageConstants(map);
+    for (const std::int64_t store : map.Opcodes()) {
+        const OpcodeInfo& info = map.InfoAt(store);
+        if (info.op != Op::STA || info.mode != IndirectIndexed) continue;
+        const std::int64_t load = PreviousInstruction(map, store);
+        if (load < 0 || map.InfoAt(load).op != Op::LDA || map.InfoAt(load).mode != IndirectIndexed) continue;
+        const int from = map.OperandAddress(load), to = map.OperandAddress(store);
+        if (from > 0xFE || to > 0xFE) continue;
+        const int sourceAddress = Word(pointers, from), destination = Word(pointers, to);
+        const std::int64_t source = map.OffsetOf(sourceAddress);
+        if (source < 0 || destination < 0) continue;
+        if (!(destination + kPage <= map.LoadAddress() || destination >= bodyEnd)) continue;
+        bool pages = false;
+        if (!LoopsBack(map, load, store, 'Y', from + 1, &pages)) continue;
+        copies.push_back({destination - sourceAddress, source, pages ? map.Size() - source : kPage});
     }
     std::sort(copies.begin(), copies.end(),
               [](const Copy& a, const Copy& b) { return a.delta != b.delta ? a.delta < b.delta : a.source < b.source; });
@@ -65,10 +117,10 @@ std::vector<CopiedBlock> CopiedBlocks(const CodeMap& map) {
         // Pages copied with the same distance, one after the other, are one
         // reach.
         const int delta = copies[i].delta;
-        std::int64_t first = copies[i].source, end = std::min(map.Size(), first + kPage);
+        std::int64_t first = copies[i].source, end = std::min(map.Size(), first + copies[i].reach);
         std::size_t j = i + 1;
         for (; j < copies.size() && copies[j].delta == delta && copies[j].source <= end; ++j)
-            end = std::max(end, std::min(map.Size(), copies[j].source + kPage));
+            end = std::max(end, std::min(map.Size(), copies[j].source + copies[j].reach));
         i = j;
         // The block: the undecided bytes from the first copied one on.
         while (first < end && map.RoleAt(first) != Role::Unknown) ++first;

@@ -16,11 +16,14 @@ struct CopiedBlock {
 };
 
 // Rule: a traced copy loop (LDA source,X STA destination,X with the index
-// stepped and a branch back; several such pairs copy page after page) moves
-// undecided bytes of the body to a place outside it, and traced code then
-// jumps or calls into that place: the moved bytes are a block to analyse at
-// their run address. Each loop copies up to 256 bytes per pair; the block
-// is the undecided bytes within that reach. Blocks do not overlap, do not
+// stepped and a branch back; several such pairs copy page after page; or
+// LDA (source),Y STA (destination),Y through zero-page pointers that the
+// code sets from immediates, stepping the source's high byte for more
+// pages) moves undecided bytes of the body to a place outside it, and
+// traced code then jumps or calls into that place: the moved bytes are a
+// block to analyse at their run address. An indexed pair copies up to 256
+// bytes, a pointer loop one page or, stepping pages, up to the end of the
+// body; the block is the undecided bytes within that reach. Blocks do not overlap, do not
 // run past $FFFF and hold no byte a hint forces to code.
 std::vector<CopiedBlock> CopiedBlocks(const CodeMap& map);
 

@@ -191,6 +191,17 @@ TEST_F(AnalysisRules, CodeCopiedAndRunElsewhere) {
     EXPECT_EQ(program.ReferenceFor(0xC00B).name, "L_C00B");
     EXPECT_EQ(program.ReferenceFor(0x100E).kind, analysis::Reference::Kind::Number);  // where it is loaded
 
+    // The same through zero-page pointers, page after page.
+    const test::Bytes pointers = test::AssembleAcme(
+        "  lda #<block\n  sta $fb\n  lda #>block\n  sta $fc\n  lda #$00\n  sta $fd\n  lda #$c0\n  sta $fe\n"
+        "  ldx #1\n  ldy #0\n- lda ($fb),y\n  sta ($fd),y\n  iny\n  bne -\n  inc $fc\n  inc $fe\n  dex\n  bne -\n"
+        "  jmp $c000\n" + std::string(block));
+    const AnalysedProgram viaPointers = Analyse(pointers, 0x1000, {});
+    test::ExpectComplete(viaPointers);
+    ASSERT_EQ(viaPointers.moved.size(), 1u);
+    EXPECT_EQ(viaPointers.moved[0].runAddress, 0xC000);
+    EXPECT_EQ(viaPointers.ReferenceFor(0xC00B).name, "L_C00B");
+
     // Copied but never jumped into: no block, the bytes stay as they are.
     const test::Bytes unused = test::AssembleAcme(std::string(loop) + "  rts\n" + block);
     EXPECT_TRUE(Analyse(unused, 0x1000, {}).moved.empty());
