@@ -190,6 +190,8 @@ MovedAnalysis AnalyseMoved(const CodeMap& main, std::span<const std::uint8_t> pa
                                                        static_cast<std::size_t>(block.length)),
                                           block.runAddress, undocumented);
     CodeMap& map = *moved.map;
+    // The user's data ranges hold where the bytes run too.
+    for (std::int64_t o = 0; o < block.length; ++o) map.SetForce(o, main.ForceAt(block.offset + o));
     FindCertainCode(map, block.entries);
     FindMoreCode(map);
     moved.targets = OperandTargets(map);

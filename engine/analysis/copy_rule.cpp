@@ -146,9 +146,15 @@ std::vector<CopiedBlock> CopiedBlocks(const CodeMap& map) {
     }
     std::sort(blocks.begin(), blocks.end(), [](const CopiedBlock& a, const CopiedBlock& b) { return a.offset < b.offset; });
     // Sorted by distance first: drop any that overlap once in body order.
+    // Nor may two run in the same place: their names would clash.
     std::vector<CopiedBlock> kept;
-    for (CopiedBlock& b : blocks)
-        if (kept.empty() || kept.back().offset + kept.back().length <= b.offset) kept.push_back(std::move(b));
+    for (CopiedBlock& b : blocks) {
+        if (!kept.empty() && kept.back().offset + kept.back().length > b.offset) continue;
+        const bool clash = std::any_of(kept.begin(), kept.end(), [&](const CopiedBlock& k) {
+            return b.runAddress < k.runAddress + k.length && k.runAddress < b.runAddress + b.length;
+        });
+        if (!clash) kept.push_back(std::move(b));
+    }
     return kept;
 }
 

@@ -23,8 +23,9 @@ struct CopiedBlock {
 // traced code then jumps or calls into that place: the moved bytes are a
 // block to analyse at their run address. An indexed pair copies up to 256
 // bytes, a pointer loop one page or, stepping pages, up to the end of the
-// body; the block is the undecided bytes within that reach. Blocks do not overlap, do not
-// run past $FFFF and hold no byte a hint forces to code.
+// body; the block is the undecided bytes within that reach. Blocks do not
+// overlap, neither where they lie nor where they run, do not run past $FFFF
+// and hold no byte a hint forces to code.
 std::vector<CopiedBlock> CopiedBlocks(const CodeMap& map);
 
 }  // namespace korpel::analysis
