@@ -43,8 +43,11 @@ std::vector<FoundEntry> PushedReturnEntries(const CodeMap& map, std::span<const 
 // JSR (LDA lo,X STA p LDA hi,X STA p+1) or pushed for an RTS (LDA hi,X PHA
 // LDA lo,X PHA: each entry plus one). A compare of the index before the
 // loads (CMP #$CC, BCC) says where the table starts when the loads name it
-// with an offset base (LDA lo-$CC,X). The program itself says these are
-// jumped to, so an entry need only decode as code (DecodesAsCode).
+// with an offset base (LDA lo-$CC,X). Where the program itself says these
+// are jumped to (pushed for RTS, stored into a pointer that a JMP (pointer)
+// uses or into the operand of a JMP or JSR) an entry need only decode as
+// code (DecodesAsCode); a pointer used otherwise may be text or data, so
+// there each entry must be plausible code.
 std::vector<FoundEntry> SplitTableEntries(const CodeMap& map, std::span<const std::int64_t> fresh);
 
 }  // namespace korpel::analysis

@@ -74,7 +74,8 @@ IndexRange GuardedIndices(const CodeMap& map, std::int64_t load, AddressingMode 
 // entry each `stride` bytes (2 when the bytes stand in pairs, high after
 // low), from the first index the code lets through while each entry points
 // at code. The table ends where another label starts inside it.
-void CollectTable(const CodeMap& map, int low, int high, int delta, IndexRange range, std::vector<FoundEntry>& entries) {
+void CollectTable(const CodeMap& map, int low, int high, int delta, IndexRange range, bool dispatch,
+                  std::vector<FoundEntry>& entries) {
     const int stride = high == low + 1 ? 2 : 1;
     const int end = stride == 2 ? std::min(range.end, kLongestTable / 2) : range.end;
     for (int i = range.first; i < end; ++i) {
@@ -82,7 +83,8 @@ void CollectTable(const CodeMap& map, int low, int high, int delta, IndexRange r
         if (lo < 0 || hi < 0 || map.RoleAt(lo) != Role::Unknown || map.RoleAt(hi) != Role::Unknown) return;
         if (i > range.first && (map.IsNamed(lo) || map.IsNamed(hi))) return;
         const std::int64_t entry = map.OffsetOf(((map.Byte(lo) | map.Byte(hi) << 8) - delta) & 0xFFFF);
-        if (entry < 0 || !DecodesAsCode(map, entry)) return;
+        if (entry < 0) return;
+        if (dispatch ? !DecodesAsCode(map, entry) : !TracedOrPlausible(map, entry)) return;
         // Split tables' bytes are written as the label's bytes; a table of
         // pairs is left to the words it holds.
         FoundEntry found{entry, -1, -1, delta};
@@ -92,6 +94,22 @@ void CollectTable(const CodeMap& map, int low, int high, int delta, IndexRange r
         }
         entries.push_back(found);
     }
+}
+
+// Whether the program jumps through the two bytes at `pointer`: a traced
+// JMP (pointer), or the operand of a JMP or JSR there (stored into, so
+// rewritten).
+bool JumpsThrough(const CodeMap& map, int pointer) {
+    const std::int64_t opcode = map.OffsetOf(pointer - 1);
+    if (opcode >= 0 && map.RoleAt(opcode) == Role::Opcode) {
+        const OpcodeInfo& info = map.InfoAt(opcode);
+        if (info.mode == Absolute && (info.op == Op::JMP || info.op == Op::JSR)) return true;
+    }
+    for (const std::int64_t o : map.Opcodes()) {
+        const OpcodeInfo& info = map.InfoAt(o);
+        if (info.op == Op::JMP && info.mode == Indirect && map.OperandAddress(o) == pointer) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -114,16 +132,19 @@ std::vector<FoundEntry> SplitTableEntries(const CodeMap& map, std::span<const st
             if (push && next.op == Op::PHA) {
                 // Pushed high byte first: the RTS goes to the value plus one.
                 const int low = TableBefore(map, at, otherMode);
-                if (low >= 0 && otherMode == mode) CollectTable(map, low, table, -1, range, entries);
+                if (low >= 0 && otherMode == mode) CollectTable(map, low, table, -1, range, true, entries);
                 break;
             }
             if (!push && next.op == Op::STA && (next.mode == ZeroPage || next.mode == Absolute)) {
                 const int other = TableBefore(map, at, otherMode);
                 const int pointer = map.OperandAddress(first), otherPointer = map.OperandAddress(at);
+                // A pointer the program jumps through holds code; any other
+                // may be text or data, so its entries must read as routines.
+                const int low = std::min(pointer, otherPointer);
                 if (other >= 0 && otherMode == mode && otherPointer == pointer + 1)
-                    CollectTable(map, table, other, 0, range, entries);
+                    CollectTable(map, table, other, 0, range, JumpsThrough(map, low), entries);
                 if (other >= 0 && otherMode == mode && otherPointer == pointer - 1)
-                    CollectTable(map, other, table, 0, range, entries);
+                    CollectTable(map, other, table, 0, range, JumpsThrough(map, low), entries);
                 break;
             }
             at += next.length;

@@ -235,6 +235,10 @@ TEST_F(AnalysisRules, DataStaysData) {
         {"a routine that drops its return address has no inline data",
          "  jsr leave\n  inc $d020\n  rts\nleave pla\n  pla\n  rts\n", {0x1003, 0x1006}, {}},
         {"a lone RTS after code", "  rts\n  !byte $60\n", {}, {0x1001}},
+        {"split tables of pointers the code reads through, not jumps through",
+         "  ldx #0\n  lda lo,x\n  sta $fb\n  lda hi,x\n  sta $fc\n  ldy #0\n  lda ($fb),y\n  rts\n"
+         "lo !byte <d1, <d2\nhi !byte >d1, >d2\nd1 !byte $20,$00,$20,$60\nd2 !byte $20,$00,$20,$60\n",
+         {}, {0x1015, 0x1018, 0x1019, 0x101C}},
         {"a table read as data", "  ldx #0\n  lda tab,x\n  rts\ntab !byte $a9,$01,$60\n", {}, {0x1006, 0x1007, 0x1008}},
         {"a run that jumps outside the body and the ROMs", "  rts\n  inc $d020\n  jmp $2000\n", {}, {0x1001}},
         {"an absolute operand below $0100 where zero page would do", "  rts\n  lda $0012\n  rts\n", {}, {0x1001}},
