@@ -36,7 +36,7 @@ int RunImageDirectory(const CommandLine& line, const char* programName) {
         std::fprintf(stderr, "%s: warning: %s\n", programName, notice.detail.c_str());
 
     // The directory never takes the image's place either.
-    const ProgramFile::Identity identity{image->device, image->inode, true};
+    const FileIdentity identity{image->device, image->inode, true, {}};
     if (!line.output.empty() && SameFile(identity, line.output))
         return fail(line.output + ": the output file is the image");
     if (line.output.empty() && SameFile(identity, STDOUT_FILENO)) return fail("standard output is the image");
@@ -72,7 +72,7 @@ std::optional<ProgramFile> OpenImageProgram(const CommandLine& line, const ShowN
     if (!images::LoadImageEntry(program, *image, *entry, [&](const Notice& notice) { failure = notice; }, warn))
         return std::nullopt;
     return ProgramFile::FromMemory(program.FileName, program.LoadAddress, std::move(*program.Body),
-                                   {image->device, image->inode, true});
+                                   program.Source);
 }
 
 }  // namespace korpel::cli

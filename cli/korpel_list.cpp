@@ -12,6 +12,7 @@
 #include "analysis/address_text.h"
 #include "command_line.h"
 #include "c64/device_comments.h"
+#include "ending_signals.h"
 #include "image_listing.h"
 #include "label_file.h"
 #include "listing/listing_map.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
     using namespace korpel;
     using korpel::cli::CommandLine;
 
+    cli::CleanUpOnSignals();
     const std::vector<std::string> args(argv + 1, argv + argc);
     CommandLine line;
     std::string error;
@@ -89,8 +91,10 @@ int main(int argc, char** argv) {
     if (line.output.empty() && program->SameFileAs(STDOUT_FILENO)) return Fail("standard output is " + input);
     if (!line.labels.empty() && program->SameFileAs(line.labels))
         return Fail(line.labels + ": the label file is " + input);
-    if (!line.labels.empty() && line.labels == line.output)
+    if (!line.labels.empty() && !line.output.empty() && SameFile(IdentityOf(line.output), line.labels))
         return Fail(line.labels + ": the label file is the output file");
+    if (!line.labels.empty() && line.output.empty() && SameFile(IdentityOf(STDOUT_FILENO), line.labels))
+        return Fail(line.labels + ": the label file is standard output");
 
     // The analysis and the source see the whole body; the plain listing
     // streams it in flat memory.

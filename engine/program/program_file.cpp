@@ -56,12 +56,6 @@ ssize_t ReadFully(int fd, void* buffer, std::size_t count) {
     return static_cast<ssize_t>(got);
 }
 
-ProgramFile::Identity IdentityOf(int fd) {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) return {};
-    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), true};
-}
-
 }  // namespace
 
 Notice NoLoadAddress(const std::string& path, std::int64_t size) {
@@ -157,25 +151,6 @@ ProgramFile ProgramFile::FromMemory(std::string name, std::int32_t loadAddress, 
     file.memory_ = std::move(body);
     file.identity_ = from;
     return file;
-}
-
-namespace {
-
-bool SameAs(const ProgramFile::Identity& ours, const struct stat& theirs) {
-    return ours.known && ours.device == static_cast<std::uint64_t>(theirs.st_dev) &&
-           ours.inode == static_cast<std::uint64_t>(theirs.st_ino);
-}
-
-}  // namespace
-
-bool SameFile(const ProgramFile::Identity& identity, int fd) {
-    struct stat theirs {};
-    return ::fstat(fd, &theirs) == 0 && SameAs(identity, theirs);
-}
-
-bool SameFile(const ProgramFile::Identity& identity, const std::string& path) {
-    struct stat theirs {};
-    return ::stat(path.c_str(), &theirs) == 0 && SameAs(identity, theirs);
 }
 
 bool ProgramFile::SameFileAs(int fd) const { return SameFile(identity_, fd); }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "program/file_identity.h"
 #include "program/notice.h"
 
 namespace korpel {
@@ -29,11 +30,7 @@ public:
     static std::optional<ProgramFile> OpenStandardInput(Notice& failure);
 
     // Which file a program was read from, to tell whether an output is it.
-    struct Identity {
-        std::uint64_t device = 0;
-        std::uint64_t inode = 0;
-        bool known = false;
-    };
+    using Identity = FileIdentity;
     // A program whose bytes are in memory already (a file from a disk
     // image), read as a file is; `from` is the file that holds it.
     static ProgramFile FromMemory(std::string name, std::int32_t loadAddress, std::vector<std::uint8_t> body,
@@ -43,6 +40,7 @@ public:
     // same device and inode, however it was named.
     bool SameFileAs(int fd) const;
     bool SameFileAs(const std::string& path) const;
+    const Identity& Source() const { return identity_; }
 
     ProgramFile(ProgramFile&& other) noexcept;
     ProgramFile& operator=(ProgramFile&&) = delete;
@@ -80,9 +78,5 @@ private:
     Identity identity_;
     std::vector<std::uint8_t> memory_;  // the body, for a program in memory
 };
-
-// Whether `fd`, or the file `path` leads to, is the file `identity` names.
-bool SameFile(const ProgramFile::Identity& identity, int fd);
-bool SameFile(const ProgramFile::Identity& identity, const std::string& path);
 
 }  // namespace korpel

@@ -12,6 +12,7 @@ void ProgramImage::Release() {
     FileSize = 0;
     LoadAddress = 0;
     Body.reset();
+    Source = {};
 }
 
 namespace {
@@ -63,6 +64,7 @@ bool ReadProgram(ProgramImage& image, ProgramFile& file, Notice& failure) {
     image.FileSize = static_cast<std::int64_t>(body.size()) + 2;
     image.LoadAddress = file.LoadAddress();
     image.Body = std::move(body);
+    image.Source = file.Source();
     return true;
 }
 
@@ -88,6 +90,7 @@ bool LoadProgramBytes(ProgramImage& image, const std::string& fileName, std::vec
     image.LoadAddress = bytes[1] * 256 + bytes[0];
     bytes.erase(bytes.begin(), bytes.begin() + 2);
     image.Body = std::move(bytes);
+    image.Source = {};
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "program/file_identity.h"
 #include "program/notice.h"
 
 namespace korpel {
@@ -18,6 +19,9 @@ struct ProgramImage {
     std::int64_t FileSize = 0;   // the whole file, header included
     std::int32_t LoadAddress = 0;
     std::optional<std::vector<std::uint8_t>> Body;
+    // The file the bytes were read from: the program file, or the disk or
+    // tape image that holds it; nothing writes over it.
+    FileIdentity Source;
 
     bool IsLoaded() const { return Body.has_value(); }
     std::int64_t BodyLength() const { return Body ? static_cast<std::int64_t>(Body->size()) : 0; }

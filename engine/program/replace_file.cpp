@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
+#include <cstring>
 #include <vector>
 
 namespace korpel {
@@ -27,7 +29,34 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
+// The temporaries in flight, where a signal handler can reach them: plain
+// memory, each slot's name complete before it is marked in use.
+constexpr int kSlots = 16;
+struct TemporarySlot {
+    char name[PATH_MAX];
+    volatile std::sig_atomic_t inUse;
+};
+TemporarySlot slots[kSlots];
+
+// Takes a slot for `name`, or -1 when none is free (the name is then only
+// removed the ordinary way).
+int Remember(const std::string& name) {
+    if (name.size() >= PATH_MAX) return -1;
+    for (int i = 0; i < kSlots; ++i) {
+        if (slots[i].inUse) continue;
+        std::memcpy(slots[i].name, name.c_str(), name.size() + 1);
+        slots[i].inUse = 1;
+        return i;
+    }
+    return -1;
+}
+
 }  // namespace
+
+void RemoveTemporariesNow() noexcept {
+    for (TemporarySlot& slot : slots)
+        if (slot.inUse) ::unlink(slot.name);
+}
 
 int FollowLinks(const std::string& path, std::string& target) {
     std::string name = path;
@@ -84,6 +113,7 @@ int ReplacementFile::Open(const std::string& path) {
     fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ < 0) return errno;
     temporary_ = pattern;
+    slot_ = Remember(temporary_);
     if (::fchmod(fd_, exists ? existing.st_mode & 07777 : NewFileMode()) != 0) {
         const int error = errno;
         Abandon();
@@ -117,14 +147,22 @@ int ReplacementFile::Commit() {
         if (error != 0) ::unlink(temporary_.c_str());
         temporary_.clear();
     }
+    // Only now: until the rename, a signal must still find the name.
+    Forget();
     inPlace_ = false;
     return error;
+}
+
+void ReplacementFile::Forget() {
+    if (slot_ >= 0) slots[slot_].inUse = 0;
+    slot_ = -1;
 }
 
 void ReplacementFile::Abandon() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    Forget();
     temporary_.clear();
     inPlace_ = false;
 }

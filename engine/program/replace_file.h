@@ -41,11 +41,19 @@ public:
     void Abandon();
 
 private:
+    void Forget();
+
     int fd_ = -1;
+    int slot_ = -1;  // in the table of temporaries in flight, or -1
     bool inPlace_ = false;
     std::string target_;     // the file replaced, links followed
     std::string temporary_;  // where the text grows
 };
+
+// Unlinks every temporary file of a ReplacementFile not yet committed or
+// abandoned. Safe to call from a signal handler, which is what it is for: a
+// process ended by a signal leaves none of them behind.
+void RemoveTemporariesNow() noexcept;
 
 // The name of the file that writing to `path` reaches: symbolic links
 // followed, however many and wherever they lead, up to a name that is no
