@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
@@ -22,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include "application.h"
+#include "font.h"
 #include "form.h"
 #include "text_breaking.h"
 
@@ -95,6 +97,31 @@ void ReserveWidth(QMessageBox& box, int textWidth, int captionWidth) {
     grid->addItem(new QSpacerItem(std::max(0, captionWidth - outer.left() - outer.right()), 0, QSizePolicy::Minimum,
                                   QSizePolicy::Fixed),
                   grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+// The window a question belongs to: the one in front (a modal form, the
+// main window), else the program's main window; none before there is one.
+QWidget* DialogOwner() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    if (Application && Application->MainForm()) return Application->MainForm()->QtWindow();
+    return nullptr;
+}
+
+// Runs `dialog` as a dialog of the window in front, so that it opens
+// centred on that window rather than on the screen. Should the owner go
+// while the dialog runs, the dialog goes with it and is let go of here.
+template <class Dialog>
+int ExecOnOwner(std::unique_ptr<Dialog>& dialog) {
+    QPointer<QWidget> owner = DialogOwner();
+    if (owner && owner != dialog.get()) dialog->setParent(owner, dialog->windowFlags());
+    QPointer<Dialog> alive(dialog.get());
+    const int result = dialog->exec();
+    if (!alive) {
+        (void)dialog.release();
+        return QDialog::Rejected;
+    }
+    return result;
 }
 
 }  // namespace
@@ -193,7 +220,8 @@ BuiltChoiceDialog BuildChoiceDialog(const ListChoiceRequest& request) {
     built.dialog = std::make_unique<QDialog>();
     QDialog& dialog = *built.dialog;
     dialog.setWindowTitle(QString::fromStdString(request.caption));
-    const QFont font = request.fixedPitch ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : dialog.font();
+    const int points = dialog.font().pointSize() > 0 ? dialog.font().pointSize() : 9;
+    const QFont font = request.fixedPitch ? ToQFont({"", points, false, fpFixed}) : dialog.font();
     auto* layout = new QVBoxLayout(&dialog);
     auto addLine = [&](const std::string& text) {
         if (text.empty()) return;
@@ -223,7 +251,7 @@ BuiltChoiceDialog BuildChoiceDialog(const ListChoiceRequest& request) {
 
 TModalResult QtModalResponder::AskMessage(const MessageRequest& request) {
     BuiltMessageBox built = BuildMessageBox(request);
-    built.box->exec();
+    ExecOnOwner(built.box);
     return built.Result();
 }
 
@@ -234,7 +262,7 @@ std::optional<std::string> QtModalResponder::AskFileName(const FileDialogRequest
 
 std::optional<std::string> QtModalResponder::AskFileNameAndType(const FileDialogRequest& request, int& filterIndex) {
     std::unique_ptr<QFileDialog> dialog = BuildFileDialog(request);
-    if (dialog->exec() != QDialog::Accepted) return std::nullopt;
+    if (ExecOnOwner(dialog) != QDialog::Accepted) return std::nullopt;
     const QStringList files = dialog->selectedFiles();
     if (files.isEmpty()) return std::nullopt;
     // With the details hidden Qt reports the filter without its patterns.
@@ -251,18 +279,18 @@ std::optional<std::string> QtModalResponder::AskFileNameAndType(const FileDialog
 
 std::optional<int> QtModalResponder::AskChoice(const ListChoiceRequest& request) {
     BuiltChoiceDialog built = BuildChoiceDialog(request);
-    built.dialog->exec();
+    ExecOnOwner(built.dialog);
     return built.Result();
 }
 
 std::optional<std::string> QtModalResponder::AskText(const InputRequest& request) {
-    QInputDialog dialog;
-    dialog.setWindowTitle(QString::fromStdString(request.caption));
-    dialog.setLabelText(QString::fromStdString(request.prompt));
-    dialog.setTextValue(QString::fromStdString(request.value));
-    dialog.setInputMode(QInputDialog::TextInput);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return dialog.textValue().toStdString();
+    auto dialog = std::make_unique<QInputDialog>();
+    dialog->setWindowTitle(QString::fromStdString(request.caption));
+    dialog->setLabelText(QString::fromStdString(request.prompt));
+    dialog->setTextValue(QString::fromStdString(request.value));
+    dialog->setInputMode(QInputDialog::TextInput);
+    if (ExecOnOwner(dialog) != QDialog::Accepted) return std::nullopt;
+    return dialog->textValue().toStdString();
 }
 
 void QtModalResponder::RunModal(TForm& form) { form.RunModalLoop(); }

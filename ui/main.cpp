@@ -8,6 +8,7 @@
 #include "listing/disassemble.h"
 #include "images/disk_image.h"
 #include "export_source.h"
+#include "kept_place.h"
 #include "file_functions.h"
 #include "korpel_icon.h"
 #include "listing_menu_commands.h"
@@ -47,6 +48,7 @@ bool ListingTooLarge = false;
 // cancelled; the view then keeps its text and the result says so.
 korpel::RenderOutcome RenderListing(TForm1& form, const korpel::ProgramImage& image = ProgramImage) {
     if (!image.IsLoaded() || !ListingFile) return korpel::RenderOutcome::Shown;
+    KeptPlace place(form.Navigation1->Navigator());
     korpel::CommentSource comments;
     if (form.Commodore641->Checked()) comments = korpel::LookupDeviceComment;
     RichEditListingView view(*form.RichEdit1);
@@ -69,6 +71,7 @@ korpel::RenderOutcome RenderListing(TForm1& form, const korpel::ProgramImage& im
         korpel::Disassemble(image, ListingOptions, comments, *ListingFile, view, show, control);
     progress.reset();
     form.Navigation1->Rendered(outcome, image.FileName);
+    place.Restore();
     if (outcome == korpel::RenderOutcome::Shown) ListingTooLarge = false;
     if (outcome == korpel::RenderOutcome::TooLarge) ListingTooLarge = true;
     return outcome;
@@ -187,7 +190,8 @@ void OpenProgramFile(TForm1& form, const std::string& path, OpenAs how) {
     ProgramImage = std::move(candidate);
     form.SaveAs1->SetEnabled(true);
     form.ExportSource1->SetEnabled(true);
-    form.StatusBar1->SetSimpleText(status);
+    // The status bar names the file shown, inside an image or not.
+    form.StatusBar1->SetSimpleText(status.empty() ? ProgramImage.FileName : status);
     // Reload and Open Recent come back to this very file, also inside an image.
     form.Navigation1->ProgramLoaded(ProgramImage.FileName);
 }

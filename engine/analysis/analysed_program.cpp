@@ -117,6 +117,22 @@ void FindMoreCode(CodeMap& map) {
     }
 }
 
+// The table bytes that lead to code, read once the code is known: every
+// address table and every pair of split tables the rules take as such.
+std::vector<TableSlot> FindTableSlots(const CodeMap& map) {
+    std::vector<TableSlot> slots;
+    AddressTableEntries(map, &slots);
+    std::vector<std::int64_t> code;
+    for (std::int64_t o = 0; o < map.Size(); ++o)
+        if (map.RoleAt(o) == Role::Opcode) code.push_back(o);
+    SplitTableEntries(map, code, &slots);
+    std::sort(slots.begin(), slots.end(), [](const TableSlot& a, const TableSlot& b) { return a.offset < b.offset; });
+    slots.erase(std::unique(slots.begin(), slots.end(),
+                            [](const TableSlot& a, const TableSlot& b) { return a.offset == b.offset; }),
+                slots.end());
+    return slots;
+}
+
 std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> body, const c64::BasicProgram& basic,
                             const std::vector<std::uint8_t>& targets, bool lowerCase,
                             const std::vector<CopiedBlock>& blocks = {}) {
@@ -339,6 +355,7 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
     program.items = MakeItems(map, part, basic, targets, program.lowerCase, blocks);
     program.labels = MakeLabels(map, program.items, targets);
     program.symbols = UsedSymbols(map);
+    program.tableSlots = FindTableSlots(map);
     for (std::size_t i = 0; i < blocks.size(); ++i) SpliceMoved(program, part, blocks[i], movedParts[i]);
 
     AppendTail(program, covered);

@@ -90,6 +90,14 @@ struct MovedBlock {
     int runAddress = 0;       // the first byte's address where it runs
 };
 
+// Bytes of data that hold the address of code the analysis found through
+// them: a word of an address table, or one byte of a pair of split tables.
+struct TableSlot {
+    std::int64_t offset = 0;    // body offset of the slot's first byte
+    std::uint8_t length = 2;    // 2 for a word, 1 for a byte of a split table
+    std::uint16_t address = 0;  // the code it leads to (an RTS table's entry plus one)
+};
+
 struct AnalysedProgram {
     int loadAddress = 0;
     std::int64_t bodyLength = 0;
@@ -98,6 +106,7 @@ struct AnalysedProgram {
     std::vector<Item> items;      // in body order
     std::vector<Label> labels;    // in body order, at most one per item start
     std::vector<Symbol> symbols;  // in address order, the ones used only
+    std::vector<TableSlot> tableSlots;  // in offset order
     std::vector<MovedBlock> moved;  // in body order, apart
 
     // The address of body offset `offset`: where it runs when it lies in a

@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "analysis/analysed_program.h"
 #include "analysis/code_map.h"
 
 // Rules that find code no trace reaches, from what traced code does with
@@ -47,7 +48,9 @@ std::vector<FoundEntry> PushedReturnEntries(const CodeMap& map, std::span<const 
 // are jumped to (pushed for RTS, stored into a pointer that a JMP (pointer)
 // uses or into the operand of a JMP or JSR) an entry need only decode as
 // code (DecodesAsCode); a pointer used otherwise may be text or data, so
-// there each entry must be plausible code.
-std::vector<FoundEntry> SplitTableEntries(const CodeMap& map, std::span<const std::int64_t> fresh);
+// there each entry must be plausible code. With `slots`, also adds there
+// the bytes of each entry that is traced code (a pair's word as one).
+std::vector<FoundEntry> SplitTableEntries(const CodeMap& map, std::span<const std::int64_t> fresh,
+                                          std::vector<TableSlot>* slots = nullptr);
 
 }  // namespace korpel::analysis

@@ -75,7 +75,7 @@ IndexRange GuardedIndices(const CodeMap& map, std::int64_t load, AddressingMode 
 // low), from the first index the code lets through while each entry points
 // at code. The table ends where another label starts inside it.
 void CollectTable(const CodeMap& map, int low, int high, int delta, IndexRange range, bool dispatch,
-                  std::vector<FoundEntry>& entries) {
+                  std::vector<FoundEntry>& entries, std::vector<TableSlot>* slots) {
     const int stride = high == low + 1 ? 2 : 1;
     const int end = stride == 2 ? std::min(range.end, kLongestTable / 2) : range.end;
     for (int i = range.first; i < end; ++i) {
@@ -85,6 +85,15 @@ void CollectTable(const CodeMap& map, int low, int high, int delta, IndexRange r
         const std::int64_t entry = map.OffsetOf(((map.Byte(lo) | map.Byte(hi) << 8) - delta) & 0xFFFF);
         if (entry < 0) return;
         if (dispatch ? !DecodesAsCode(map, entry) : !TracedOrPlausible(map, entry)) return;
+        if (slots && map.RoleAt(entry) == Role::Opcode) {
+            const auto address = static_cast<std::uint16_t>(map.AddressOf(entry));
+            if (stride == 2) {
+                slots->push_back({lo, 2, address});
+            } else {
+                slots->push_back({lo, 1, address});
+                slots->push_back({hi, 1, address});
+            }
+        }
         // Split tables' bytes are written as the label's bytes; a table of
         // pairs is left to the words it holds.
         FoundEntry found{entry, -1, -1, delta};
@@ -114,7 +123,8 @@ bool JumpsThrough(const CodeMap& map, int pointer) {
 
 }  // namespace
 
-std::vector<FoundEntry> SplitTableEntries(const CodeMap& map, std::span<const std::int64_t> fresh) {
+std::vector<FoundEntry> SplitTableEntries(const CodeMap& map, std::span<const std::int64_t> fresh,
+                                          std::vector<TableSlot>* slots) {
     std::vector<FoundEntry> entries;
     for (const std::int64_t first : fresh) {
         const OpcodeInfo& info = map.InfoAt(first);
@@ -132,7 +142,7 @@ std::vector<FoundEntry> SplitTableEntries(const CodeMap& map, std::span<const st
             if (push && next.op == Op::PHA) {
                 // Pushed high byte first: the RTS goes to the value plus one.
                 const int low = TableBefore(map, at, otherMode);
-                if (low >= 0 && otherMode == mode) CollectTable(map, low, table, -1, range, true, entries);
+                if (low >= 0 && otherMode == mode) CollectTable(map, low, table, -1, range, true, entries, slots);
                 break;
             }
             if (!push && next.op == Op::STA && (next.mode == ZeroPage || next.mode == Absolute)) {
@@ -142,9 +152,9 @@ std::vector<FoundEntry> SplitTableEntries(const CodeMap& map, std::span<const st
                 // may be text or data, so its entries must read as routines.
                 const int low = std::min(pointer, otherPointer);
                 if (other >= 0 && otherMode == mode && otherPointer == pointer + 1)
-                    CollectTable(map, table, other, 0, range, JumpsThrough(map, low), entries);
+                    CollectTable(map, table, other, 0, range, JumpsThrough(map, low), entries, slots);
                 if (other >= 0 && otherMode == mode && otherPointer == pointer - 1)
-                    CollectTable(map, other, table, 0, range, JumpsThrough(map, low), entries);
+                    CollectTable(map, other, table, 0, range, JumpsThrough(map, low), entries, slots);
                 break;
             }
             at += next.length;

@@ -22,6 +22,10 @@ using analysis::Reference;
 constexpr int kRawByteField = 15;  // five groups of three, as in the plain listing
 constexpr int kTextField = 24;     // "!byte $01,$02,$03,$04" and the longest operand with a label
 constexpr std::size_t kFlushAt = 60 * 1024;
+// Without the address column, the items of a listing with labels stand
+// indented as in exported source, so that the labels stand out at the left.
+constexpr int kItemIndent = 8;
+constexpr std::uint32_t kBytesPerDataLine = 4;
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
@@ -89,6 +93,9 @@ private:
     const std::string& NameOf(const analysis::ReferenceIndex& ref) const;  // a label's or symbol's
     std::string Operand(int address, int digits, bool jump = false) const;
     std::string ImmediateOperand(const Item& item, std::uint8_t value) const;
+    // The address of the label whose byte an immediate operand is written
+    // as ("#<L_0827"), or -1.
+    int ImmediateLabel(const Item& item) const;
     bool WritesUndocumentedMnemonic(const Item& item) const;
 
     const AnalysedProgram& program_;
@@ -134,6 +141,7 @@ void Writer::Header(std::string_view fileName) {
     std::size_t width = 0;
     for (const auto& s : program_.symbols) width = std::max(width, s.name.size());
     for (const auto& s : program_.symbols) {
+        if (map_) map_->AddSymbol(s.name, s.address, s.size, line_);
         text_ += s.name;
         text_.append(width - s.name.size(), ' ');
         text_ += " = $";
@@ -163,6 +171,8 @@ void Writer::Columns(std::int64_t offset, std::uint32_t length) {
     if (options_.ShowAddresses) {
         PutHex4(text_, static_cast<unsigned>(program_.AddressAt(offset)));
         text_ += "  ";
+    } else if (options_.Analyze) {
+        text_.append(kItemIndent, ' ');
     }
     if (options_.ShowRawBytes) {
         const std::size_t start = text_.size();
@@ -217,15 +227,19 @@ std::string Writer::Operand(int address, int digits, bool jump) const {
     return out;
 }
 
+int Writer::ImmediateLabel(const Item& item) const {
+    if (item.kind != ItemKind::Instruction || item.pointer < 0) return -1;
+    const analysis::ReferenceIndex ref = program_.ReferenceIndexFor(item.pointer);
+    return ref.kind == Reference::Kind::Label && ref.plus == 0 ? item.pointer : -1;
+}
+
 std::string Writer::ImmediateOperand(const Item& item, std::uint8_t value) const {
-    if (item.pointer >= 0) {
+    if (ImmediateLabel(item) >= 0) {
         const analysis::ReferenceIndex ref = program_.ReferenceIndexFor(item.pointer);
-        if (ref.kind == Reference::Kind::Label && ref.plus == 0) {
-            std::string out = item.pointerHigh ? "#>" : "#<";
-            if (item.pointerDelta == 0) return out + NameOf(ref);
-            return out + "(" + NameOf(ref) + (item.pointerDelta < 0 ? "-" : "+") +
-                   std::to_string(std::abs(item.pointerDelta)) + ")";
-        }
+        std::string out = item.pointerHigh ? "#>" : "#<";
+        if (item.pointerDelta == 0) return out + NameOf(ref);
+        return out + "(" + NameOf(ref) + (item.pointerDelta < 0 ? "-" : "+") +
+               std::to_string(std::abs(item.pointerDelta)) + ")";
     }
     return "#$" + std::string{kHex[value >> 4], kHex[value & 15]};
 }
@@ -317,7 +331,7 @@ void Writer::DataLines(const Item& item) {
     }
     // A BASIC line may be longer than a data line: it continues on more.
     for (std::uint32_t done = 0; done < item.length;) {
-        const std::uint32_t n = std::min<std::uint32_t>(item.length - done, 4);
+        const std::uint32_t n = std::min<std::uint32_t>(item.length - done, kBytesPerDataLine);
         if (done > 0) NewLine();
         const std::int64_t offset = item.offset + done;
         const std::uint8_t* bytes = body_.data() + offset;
@@ -329,6 +343,8 @@ void Writer::DataLines(const Item& item) {
             p = Hex4(p, static_cast<unsigned>(program_.AddressAt(offset)));
             *p++ = ' ';
             *p++ = ' ';
+        } else if (options_.Analyze) {
+            p = std::fill_n(p, kItemIndent, ' ');
         }
         if (options_.ShowRawBytes) {
             char* const field = p;
@@ -377,6 +393,7 @@ void Writer::Items() {
     auto label = program_.labels.begin();
     auto moved = program_.moved.begin();
     bool inMoved = false;
+    auto slot = program_.tableSlots.begin();
     for (const Item& item : program_.items) {
         if (inMoved && item.offset >= moved->offset + moved->length) {
             NewLine();
@@ -393,6 +410,7 @@ void Writer::Items() {
         }
         if (label != program_.labels.end() && label->offset == item.offset) {
             NewLine();
+            if (map_) map_->AddNamedLine({line_, label->address, 1, true});
             text_ += label->name;
             text_ += ':';
             ++label;
@@ -400,7 +418,11 @@ void Writer::Items() {
         NewLine();
         if (map_) {
             const ListedKind kind = item.kind == ItemKind::Instruction ? ListedKind::Instruction : ListedKind::Data;
-            map_->Add({line_, item.offset, item.length, item.target, kind});
+            map_->Add({line_, item.offset, item.length, item.target, ImmediateLabel(item), kind});
+            // Table bytes, on the data line that shows them.
+            for (; slot != program_.tableSlots.end() && slot->offset < item.offset + item.length; ++slot)
+                if (slot->offset >= item.offset && item.kind != ItemKind::Instruction)
+                    map_->AddDataReference(line_ + (slot->offset - item.offset) / kBytesPerDataLine, slot->address);
         }
         if (item.kind == ItemKind::Instruction)
             Instruction(item);

@@ -148,7 +148,10 @@ TEST_F(WindowSettings, TheViewIsAnEditablePlainTextViewInAFixedPitchFont) {
     EXPECT_TRUE(editor->SendScintilla(QsciScintillaBase::SCI_GETVSCROLLBAR));
     const long narrow = editor->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, 0UL, "ii..  ");
     const long wide = editor->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, 0UL, "WW$$DD");
-    EXPECT_EQ(narrow, wide);
+    char family[256] = {};
+    editor->SendScintilla(QsciScintillaBase::SCI_STYLEGETFONT, 0UL, static_cast<void*>(family));
+    RecordProperty("family", family);
+    EXPECT_EQ(narrow, wide) << family;
 }
 
 TEST_F(WindowSettings, ALongListingScrollsSidewaysAndDownwards) {
