@@ -122,10 +122,7 @@ void FindMoreCode(CodeMap& map) {
 std::vector<TableSlot> FindTableSlots(const CodeMap& map) {
     std::vector<TableSlot> slots;
     AddressTableEntries(map, &slots);
-    std::vector<std::int64_t> code;
-    for (std::int64_t o = 0; o < map.Size(); ++o)
-        if (map.RoleAt(o) == Role::Opcode) code.push_back(o);
-    SplitTableEntries(map, code, &slots);
+    SplitTableEntries(map, map.Opcodes(), &slots);
     std::sort(slots.begin(), slots.end(), [](const TableSlot& a, const TableSlot& b) { return a.offset < b.offset; });
     slots.erase(std::unique(slots.begin(), slots.end(),
                             [](const TableSlot& a, const TableSlot& b) { return a.offset == b.offset; }),
