@@ -25,7 +25,8 @@ struct FoundEntry {
 };
 
 // An address stored, low byte and high byte, into one of the C64's vectors
-// ($0314, $0316, $0318, $FFFA, $FFFC, $FFFE) with immediates.
+// ($0314, $0316, $0318, $FFFA, $FFFC, $FFFE) with immediates. The machine
+// jumps there, so the entry need only decode as code (DecodesAsCode).
 std::vector<FoundEntry> VectorEntries(const CodeMap& map, std::span<const std::int64_t> fresh);
 
 // An address built from two immediates: LDA #<x with LDX #>x (or LDY, or
@@ -35,7 +36,8 @@ std::vector<FoundEntry> VectorEntries(const CodeMap& map, std::span<const std::i
 std::vector<FoundEntry> ImmediatePairEntries(CodeMap& map, std::span<const std::int64_t> fresh);
 
 // An address pushed as two immediates for an RTS to jump to: LDA #>x-1, PHA,
-// LDA #<x-1, PHA: the entry is the value plus one.
+// LDA #<x-1, PHA: the entry is the value plus one, and need only decode as
+// code.
 std::vector<FoundEntry> PushedReturnEntries(const CodeMap& map, std::span<const std::int64_t> fresh);
 
 // Routines in a pair of tables, low bytes in one, high bytes in the other

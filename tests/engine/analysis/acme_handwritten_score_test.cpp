@@ -2,7 +2,8 @@
 // ACME after the shapes real programs use (a sloppy BASIC stub, jumps through
 // vectors inside the program, RTS dispatch, self-modified calls, split tables
 // with an offset base, inline arguments, code copied elsewhere, music
-// tables), with ACME's report listing as the truth. No hints.
+// tables, a raster-IRQ demo, a monitor's command loop), with ACME's report
+// listing as the truth. No hints.
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,8 @@ using test::Bytes;
 using test::Truth;
 
 const char* const kPrograms[] = {"sloppy_stub",  "vector_jmp",  "rts_dispatch", "selfmod_dispatch",
-                                 "offset_split", "inline_word", "copy_run",     "music_tables"};
+                                 "offset_split", "inline_word", "copy_run",     "music_tables",
+                                 "demo_irq",     "monitor_cmds"};
 
 std::string Path(const std::string& name, const char* extension) {
     return std::string(KORPEL_SOURCE_DIR) + "/tests/engine/analysis/handwritten2/" + name + extension;
@@ -34,7 +36,7 @@ std::string Path(const std::string& name, const char* extension) {
 // Whether a source line (label and all) holds a data directive.
 bool IsDataLine(const std::string& source) {
     static const char* const kDirectives[] = {"!byte", "!by ", "!8 ",  "!word", "!wo ", "!16 ", "!fill",
-                                              "!fi ",  "!pet", "!text", "!tx ", "!scr", "!raw", "!hex"};
+                                              "!fi ",  "!pet", "!text", "!tx ", "!scr", "!raw", "!hex", "!align"};
     for (const char* d : kDirectives)
         if (source.find(d) != std::string::npos) return true;
     return false;

@@ -128,6 +128,11 @@ TEST_F(AnalysisRules, DispatchThroughTablesAndVectors) {
          {0x1019, 0x101D}, {0x1015, 0x1016, 0x1017, 0x1018}},
         {"a vector in the program that an indirect JMP uses and nothing writes",
          "  jmp (vec)\nvec !word go\ngo jsr $2000\n  rts\n", {0x1005, 0x1008}, {0x1003, 0x1004}},
+        {"an IRQ routine stored into the vector that calls a part loaded elsewhere",
+         "  sei\n  lda #<irq\n  sta $0314\n  lda #>irq\n  sta $0315\n  cli\n  rts\nirq jsr $2000\n  jmp $ea31\n",
+         {0x100D, 0x1010}, {}},
+        {"an address minus one pushed for RTS whose routine calls a part loaded elsewhere",
+         "  lda #>(go-1)\n  pha\n  lda #<(go-1)\n  pha\n  rts\ngo jsr $2000\n  rts\n", {0x1007, 0x100A}, {}},
         {"a vector the program writes is not followed",
          "  lda #1\n  sta vec\n  jmp (vec)\nvec !word go\ngo jsr $2000\n  rts\n", {}, {0x100A, 0x100D}},
     };
