@@ -12,6 +12,8 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -45,6 +47,8 @@ ButtonInfo InfoOf(TMsgDlgBtn button) {
         case mbNo: return {"No", QMessageBox::NoRole, mrNo};
         case mbOK: return {"OK", QMessageBox::AcceptRole, mrOk};
         case mbCancel: return {"Cancel", QMessageBox::RejectRole, mrCancel};
+        case mbSave: return {"Save", QMessageBox::AcceptRole, mrSave};
+        case mbDiscard: return {"Discard", QMessageBox::DestructiveRole, mrDiscard};
     }
     return {"OK", QMessageBox::AcceptRole, mrOk};
 }
@@ -215,6 +219,31 @@ std::optional<int> BuiltChoiceDialog::Result() const {
     return list->currentRow();
 }
 
+namespace {
+
+// Sends the arrow and page keys typed in a filter line on to its list.
+class ArrowsToList : public QObject {
+public:
+    ArrowsToList(QListWidget* list, QObject* parent) : QObject(parent), list_(list) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+                QCoreApplication::sendEvent(list_, event);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QListWidget* list_;
+};
+
+}  // namespace
+
 BuiltChoiceDialog BuildChoiceDialog(const ListChoiceRequest& request) {
     BuiltChoiceDialog built;
     built.dialog = std::make_unique<QDialog>();
@@ -231,6 +260,11 @@ BuiltChoiceDialog BuildChoiceDialog(const ListChoiceRequest& request) {
         layout->addWidget(label);
     };
     addLine(request.heading);
+    QLineEdit* filter = nullptr;
+    if (request.filtered) {
+        filter = new QLineEdit(&dialog);
+        layout->addWidget(filter);
+    }
     built.list = new QListWidget(&dialog);
     built.list->setFont(font);
     for (const std::string& row : request.rows) built.list->addItem(QString::fromStdString(row));
@@ -246,6 +280,22 @@ BuiltChoiceDialog BuildChoiceDialog(const ListChoiceRequest& request) {
     // Wide enough for a C64 directory line without scrolling.
     built.list->setMinimumWidth(QFontMetrics(font).horizontalAdvance(QString(32, QLatin1Char('M'))));
     built.list->setFocus();
+    if (filter) {
+        // Typing narrows the list; the arrows and Return still work on it.
+        QListWidget* list = built.list;
+        QObject::connect(filter, &QLineEdit::textChanged, list, [list](const QString& text) {
+            int first = -1;
+            for (int i = 0; i < list->count(); ++i) {
+                const bool shown = list->item(i)->text().contains(text, Qt::CaseInsensitive);
+                list->item(i)->setHidden(!shown);
+                if (shown && first < 0) first = i;
+            }
+            if (list->currentItem() == nullptr || list->currentItem()->isHidden()) list->setCurrentRow(first);
+        });
+        QObject::connect(filter, &QLineEdit::returnPressed, &dialog, &QDialog::accept);
+        filter->installEventFilter(new ArrowsToList(list, filter));
+        filter->setFocus();
+    }
     return built;
 }
 
@@ -289,6 +339,7 @@ std::optional<std::string> QtModalResponder::AskText(const InputRequest& request
     dialog->setLabelText(QString::fromStdString(request.prompt));
     dialog->setTextValue(QString::fromStdString(request.value));
     dialog->setInputMode(QInputDialog::TextInput);
+    dialog->setOption(QInputDialog::UsePlainTextEditForTextInput, request.multiLine);
     if (ExecOnOwner(dialog) != QDialog::Accepted) return std::nullopt;
     return dialog->textValue().toStdString();
 }

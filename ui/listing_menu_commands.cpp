@@ -24,6 +24,7 @@
 #include "main.h"
 #include "notice_box.h"
 #include "references_panel.h"
+#include "workbench.h"
 
 namespace korpel::ui {
 
@@ -369,10 +370,20 @@ void ListingNavigation::OpenRecentFile(const std::string& path) {
                        path + ": it no longer exists, so it was taken off the list of recent files"});
         return;
     }
-    OpenProgramFile(form_, path, OpenAs::Named);
+    if (!form_.Workbench1->MayDiscard()) return;
+    if (Workbench::IsProjectFile(path))
+        form_.Workbench1->OpenProject(path);
+    else
+        OpenProgramFile(form_, path, OpenAs::Named);
 }
 
-void ListingNavigation::OpenDropped(const std::string& path) { OpenProgramFile(form_, path, OpenAs::Chosen); }
+void ListingNavigation::OpenDropped(const std::string& path) {
+    if (!form_.Workbench1->MayDiscard()) return;
+    if (Workbench::IsProjectFile(path))
+        form_.Workbench1->OpenProject(path);
+    else
+        OpenProgramFile(form_, path, OpenAs::Chosen);
+}
 
 void ListingNavigation::RebuildRecent() {
     // The items stay and only change, since the one chosen may be running.

@@ -18,6 +18,8 @@
 #include "own_file_guard.h"
 #include "program_opening.h"
 #include "rich_edit_listing_view.h"
+#include "window_memory.h"
+#include "workbench.h"
 
 namespace korpel::ui {
 
@@ -137,12 +139,14 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     RichEdit1->SetFont({"Lucida Console", 8, false, fpFixed});
     RichEdit1->SetScrollBars(ssBoth);
     RichEdit1->SetWordWrap(false);
-    RichEdit1->SetReadOnly(false);
+    // The listing is read, never typed into: the Edit menu changes it.
+    RichEdit1->SetReadOnly(true);
     RichEdit1->SetTabOrder(0);
     RichEdit1->Lines().SetText("Korpel v1.0b - 65xx Disassembler\n\n\n");
 
     OpenDialog1 = new TOpenDialog(this);
-    OpenDialog1->SetFilter("All Files|*|C64 disk and tape images|" + korpel::images::ImageFilePatterns());
+    OpenDialog1->SetFilter("All Files|*|C64 disk and tape images|" + korpel::images::ImageFilePatterns() +
+                           "|Korpel projects (*.korpel)|*.korpel");
 
     SaveDialog1 = new TSaveDialog(this);
     SaveDialog1->SetDefaultExt("txt");
@@ -162,6 +166,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     StatusBar1->SetBounds(0, 230, 417, 19);
 
     Navigation1 = new ListingNavigation(*this);
+    Workbench1 = new Workbench(*this);
 
     OnCreate = [this](TObject* sender) { FormCreate(sender); };
     OnCloseQuery = [this](TObject* sender, bool& canClose) { FormCloseQuery(sender, canClose); };
@@ -172,7 +177,11 @@ void TForm1::FormCreate(TObject*) {
     ProgramDirectory = ExtractFilePath(ParamStr(0));
     ListingFile.emplace(ProgramDirectory + "tmp");
     ListingTooLarge = false;
-    if (ParamCount() == 1) OpenProgramFile(*this, ParamStr(1), OpenAs::Named);
+    RestoreWindow(*this);
+    if (ParamCount() == 1 && Workbench::IsProjectFile(ParamStr(1)))
+        Workbench1->OpenProject(ParamStr(1));
+    else if (ParamCount() == 1)
+        OpenProgramFile(*this, ParamStr(1), OpenAs::Named);
 }
 
 void OpenProgramFile(TForm1& form, const std::string& path, OpenAs how) {
@@ -184,9 +193,17 @@ void OpenProgramFile(TForm1& form, const std::string& path, OpenAs how) {
         RenderListing(form);
         return;
     }
-    // A cancelled rendering keeps the program, the listing and Save As as
-    // they were.
-    if (Cancelled(RenderListing(form, candidate))) return;
+    // A cancelled rendering keeps the program, the listing, its options and
+    // Save As as they were.
+    const korpel::ListingOptions before = ListingOptions;
+    if (!form.Workbench1->Prepare(path, candidate)) {
+        RenderListing(form);
+        return;
+    }
+    if (Cancelled(RenderListing(form, candidate))) {
+        ListingOptions = before;
+        return;
+    }
     ProgramImage = std::move(candidate);
     form.SaveAs1->SetEnabled(true);
     form.ExportSource1->SetEnabled(true);
@@ -194,11 +211,17 @@ void OpenProgramFile(TForm1& form, const std::string& path, OpenAs how) {
     form.StatusBar1->SetSimpleText(status.empty() ? ProgramImage.FileName : status);
     // Reload and Open Recent come back to this very file, also inside an image.
     form.Navigation1->ProgramLoaded(ProgramImage.FileName);
+    form.Workbench1->ProgramLoaded(ProgramImage.FileName);
 }
 
+korpel::RenderOutcome RenderAgain(TForm1& form) { return RenderListing(form); }
+
 void TForm1::Open1Click(TObject*) {
-    if (!OpenDialog1->Execute()) return;
-    OpenProgramFile(*this, OpenDialog1->FileName(), OpenAs::Chosen);
+    if (!OpenDialog1->Execute() || !Workbench1->MayDiscard()) return;
+    if (Workbench::IsProjectFile(OpenDialog1->FileName()))
+        Workbench1->OpenProject(OpenDialog1->FileName());
+    else
+        OpenProgramFile(*this, OpenDialog1->FileName(), OpenAs::Chosen);
 }
 
 void TForm1::SaveAs1Click(TObject*) {
@@ -252,6 +275,7 @@ void TForm1::AnalyzeCode1Click(TObject*) {
 void TForm1::Undocumented1Click(TObject*) {
     ToggleOption(*Undocumented1, ListingOptions.Undocumented);
     if (Cancelled(RenderListing(*this))) ToggleOption(*Undocumented1, ListingOptions.Undocumented);
+    Workbench1->UpdateTitle();
 }
 
 void TForm1::About1Click(TObject*) {
@@ -262,10 +286,16 @@ void TForm1::About1Click(TObject*) {
 void TForm1::Exit1Click(TObject*) { Close(); }
 
 void TForm1::FormCloseQuery(TObject*, bool& CanClose) {
+    // Unsaved work asks to be saved instead.
+    if (Workbench1->Modified()) {
+        CanClose = Workbench1->MayDiscard();
+        return;
+    }
     if (MessageDlg("Really Quit?", mtCustom, {mbOK, mbCancel}, 0) == mrCancel) CanClose = false;
 }
 
 void TForm1::FormClose(TObject*, TCloseAction&) {
+    RememberWindow(*this);
     if (ProgramImage.IsLoaded()) ProgramImage.Release();
     // The working file in use, which is ProgramDirectory + "tmp" unless it
     // had to move. A "tmp" this run never wrote is not ours to delete.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "button.h"
+#include "listing/disassemble.h"
 #include "file_dialogs.h"
 #include "form.h"
 #include "listing/listing_writer.h"
@@ -18,6 +19,7 @@ namespace korpel::ui {
 using namespace korpel::classlib;
 
 class ListingNavigation;
+class Workbench;
 
 // The main window: the listing view, the file commands and the options.
 class TForm1 : public TForm {
@@ -49,6 +51,8 @@ public:
     TMenuItem* About1;
     // The Search menu and the reading aids around the view.
     ListingNavigation* Navigation1;
+    // The Edit menu, the project and the title.
+    Workbench* Workbench1;
 
     void Open1Click(TObject* Sender);
     void ShowAddresses1Click(TObject* Sender);
@@ -76,6 +80,10 @@ enum class OpenAs { Chosen, Named };
 
 // Loads the program at `path` and lists it.
 void OpenProgramFile(TForm1& form, const std::string& path, OpenAs how);
+
+// Renders the listing of the loaded program again with the options as they
+// now stand.
+korpel::RenderOutcome RenderAgain(TForm1& form);
 
 // The state of the main window's unit, for the life of the window.
 extern korpel::ProgramImage ProgramImage;

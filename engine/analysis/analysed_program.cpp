@@ -16,7 +16,9 @@
 #include "analysis/labeller.h"
 #include "analysis/linear_items.h"
 #include "analysis/symbols.h"
+#include "analysis/text_runs.h"
 #include "analysis/tracer.h"
+#include "analysis/user_marks.h"
 
 namespace korpel::analysis {
 
@@ -29,14 +31,15 @@ std::int64_t CoveredLength(int loadAddress, std::int64_t bodyLength) {
 }
 
 // The BASIC part as data, up to the first byte a hint makes code (a code
-// range or an entry point).
+// range or an entry point) or marks as text, screen codes or words.
 c64::BasicProgram MarkBasicPart(CodeMap& map, std::span<const std::uint8_t> body,
-                                const std::vector<std::int64_t>& entries) {
+                                const std::vector<std::int64_t>& entries, const std::vector<MarkedKind>& kinds) {
     c64::BasicProgram part = c64::ParseBasicProgram(body, static_cast<std::uint16_t>(map.LoadAddress()));
     // Only the first entry can end the part, so one look at all of them.
     const std::int64_t firstEntry = entries.empty() ? part.length : *std::min_element(entries.begin(), entries.end());
     for (std::int64_t o = 0; o < part.length; ++o) {
-        if (map.ForceAt(o) != Force::Code && o != firstEntry) continue;
+        const bool marked = !kinds.empty() && kinds[static_cast<std::size_t>(o)] != MarkedKind::None;
+        if (map.ForceAt(o) != Force::Code && !marked && o != firstEntry) continue;
         // Keep the lines before it.
         while (!part.lines.empty() && part.lines.back().offset + part.lines.back().length > o) part.lines.pop_back();
         part.terminated = false;
@@ -131,10 +134,10 @@ std::vector<TableSlot> FindTableSlots(const CodeMap& map) {
 }
 
 std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> body, const c64::BasicProgram& basic,
-                            const std::vector<std::uint8_t>& targets, bool lowerCase,
-                            const std::vector<CopiedBlock>& blocks = {}) {
-    std::vector<std::uint8_t> breaks = targets;
+                            std::vector<std::uint8_t> breaks, const std::vector<MarkedKind>& kinds, bool lowerCase,
+                            bool findText, const std::vector<CopiedBlock>& blocks = {}) {
     for (const auto& [offset, note] : map.Notes()) breaks[static_cast<std::size_t>(offset)] = 1;
+    auto kindAt = [&](std::int64_t o) { return kinds.empty() ? MarkedKind::None : kinds[static_cast<std::size_t>(o)]; };
     for (const CopiedBlock& b : blocks) {
         breaks[static_cast<std::size_t>(b.offset)] = 1;
         if (b.offset + b.length < map.Size()) breaks[static_cast<std::size_t>(b.offset + b.length)] = 1;
@@ -166,9 +169,23 @@ std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> bo
             o += info.length;
             continue;
         }
+        // A stretch of data of one kind.
+        const MarkedKind kind = kindAt(o);
         std::int64_t end = o + 1;
-        while (end < map.Size() && map.RoleAt(end) != Role::Opcode) ++end;
-        AppendDataItems(items, body, o, end, breaks, lowerCase);
+        while (end < map.Size() && map.RoleAt(end) != Role::Opcode && kindAt(end) == kind) ++end;
+        if (kind == MarkedKind::None && !findText) {
+            AppendDataItems(items, body, o, end, breaks, lowerCase);
+        } else if (kind == MarkedKind::None) {
+            // Text found among the data is written as strings.
+            std::int64_t at = o;
+            for (const TextRun& run : TextRunsIn(body, o, end, breaks)) {
+                AppendDataItems(items, body, at, run.offset, breaks, lowerCase);
+                AppendMarkedItems(items, map, run.offset, run.offset + run.length, MarkedKind::Text, breaks);
+                at = run.offset + run.length;
+            }
+            AppendDataItems(items, body, at, end, breaks, lowerCase);
+        } else
+            AppendMarkedItems(items, map, o, end, kind, breaks);
         o = end;
     }
     for (const auto& [byte, pointer] : map.TablePointers()) {
@@ -222,10 +239,10 @@ MovedAnalysis AnalyseMoved(const CodeMap& main, std::span<const std::uint8_t> pa
 // Puts a moved block's items, labels and names into the program in place of
 // the data items its bytes got where they are loaded.
 void SpliceMoved(AnalysedProgram& program, std::span<const std::uint8_t> part, const CopiedBlock& block,
-                 const MovedAnalysis& moved) {
+                 const MovedAnalysis& moved, bool findText) {
     const CodeMap& map = *moved.map;
     const auto bytes = part.subspan(static_cast<std::size_t>(block.offset), static_cast<std::size_t>(block.length));
-    std::vector<Item> items = MakeItems(map, bytes, {}, moved.targets, program.lowerCase);
+    std::vector<Item> items = MakeItems(map, bytes, {}, moved.targets, {}, program.lowerCase, findText);
     std::vector<Label> labels = MakeLabels(map, items, moved.targets);
     for (Item& item : items) item.offset += block.offset;
     for (Label& label : labels) label.offset += block.offset;
@@ -281,6 +298,16 @@ ReferenceIndex AnalysedProgram::ReferenceIndexFor(int address) const {
         else if (offset >= b.offset && offset < b.offset + b.length) return ref;
     }
     if (offset >= 0 && offset < CoveredLength(loadAddress, bodyLength)) {
+        if (innerSymbols) {
+            // The user's name for an address inside an item.
+            auto symbol = std::lower_bound(symbols.begin(), symbols.end(), address,
+                                           [](const Symbol& s, int a) { return s.address < a; });
+            if (symbol != symbols.end() && symbol->address == address) {
+                ref.kind = Reference::Kind::Symbol;
+                ref.index = static_cast<std::size_t>(symbol - symbols.begin());
+                return ref;
+            }
+        }
         const Item* item = ItemCovering(items, offset);
         if (item == nullptr) return ref;
         auto label = std::lower_bound(labels.begin(), labels.end(), item->offset,
@@ -328,7 +355,8 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
     CodeMap map(part, program.loadAddress, options.undocumented);
     std::vector<std::int64_t> entries;
     const std::vector<std::int64_t> hinted = ApplyHints(map, options);
-    const c64::BasicProgram basic = MarkBasicPart(map, part, hinted);
+    const std::vector<MarkedKind> kinds = MarkedKinds(map, options);
+    const c64::BasicProgram basic = MarkBasicPart(map, part, hinted, kinds);
     if (basic.sys && map.OffsetOf(*basic.sys) >= 0 && map.RoleAt(map.OffsetOf(*basic.sys)) == Role::Unknown)
         entries.push_back(map.OffsetOf(*basic.sys));
     else if (covered > 0 && map.RoleAt(0) == Role::Unknown)
@@ -345,15 +373,20 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
     std::vector<std::uint8_t> targets = OperandTargets(map);
     for (const CopiedBlock& b : blocks)
         std::fill(targets.begin() + b.offset, targets.begin() + b.offset + b.length, std::uint8_t{0});
+    if (!kinds.empty()) AddWordTargets(map, kinds, targets);
     std::vector<MovedAnalysis> movedParts;
     for (const CopiedBlock& b : blocks) movedParts.push_back(AnalyseMoved(map, part, b, options.undocumented));
     program.lowerCase = SwitchesToLowerCase(map);
     for (const MovedAnalysis& m : movedParts) program.lowerCase = program.lowerCase || SwitchesToLowerCase(*m.map);
-    program.items = MakeItems(map, part, basic, targets, program.lowerCase, blocks);
+    std::vector<std::uint8_t> breaks = targets;
+    AddUserBreaks(map, options, breaks);
+    program.items = MakeItems(map, part, basic, std::move(breaks), kinds, program.lowerCase, options.findText, blocks);
+    AddNamedTargets(map, options, program.items, targets);
     program.labels = MakeLabels(map, program.items, targets);
     program.symbols = UsedSymbols(map);
     program.tableSlots = FindTableSlots(map);
-    for (std::size_t i = 0; i < blocks.size(); ++i) SpliceMoved(program, part, blocks[i], movedParts[i]);
+    for (std::size_t i = 0; i < blocks.size(); ++i) SpliceMoved(program, part, blocks[i], movedParts[i], options.findText);
+    ApplyUserTexts(program, map, options);
 
     AppendTail(program, covered);
     return program;

@@ -13,6 +13,12 @@ struct AddressRange {
     std::uint16_t last = 0;
 };
 
+// A text the user gives an address: a name, a comment, a line of a note.
+struct UserText {
+    std::uint16_t address = 0;
+    std::string text;
+};
+
 // What the user tells the analysis; hints override its own rules.
 struct AnalysisOptions {
     bool undocumented = false;             // decode the NMOS undocumented opcodes too
@@ -22,12 +28,23 @@ struct AnalysisOptions {
     std::vector<std::uint16_t> entries;    // more entry points
     std::vector<AddressRange> code;        // forced to code
     std::vector<AddressRange> data;        // forced to data
+    std::vector<AddressRange> text{};        // PETSCII text (data, written as strings)
+    std::vector<AddressRange> screen{};      // text in screen codes
+    std::vector<AddressRange> words{};       // a table of 16-bit little-endian addresses
+    std::vector<UserText> names{};           // the user's names, inside the body or outside it
+    std::vector<UserText> comments{};        // end-of-line comments, replacing the automatic ones
+    std::vector<UserText> notes{};           // lines of block comments above items, in order
+    bool findText = false;                   // PETSCII text found among the data is written
+                                             // as strings too, not only the marked text
 };
 
 enum class ItemKind : std::uint8_t {
     Instruction,  // an instruction the analysis takes as code
     Data,         // bytes taken as data
     BasicLine,    // one line of a BASIC program at the front, as data
+    Text,         // PETSCII text: strings where the writer's assembler gives the bytes back
+    ScreenText,   // text in screen codes, the same way
+    Word,         // a 16-bit little-endian address (one, or a lone last byte)
     Fill,         // data: a run of at least kShortestFill equal bytes, one fill directive
 };
 inline constexpr int kShortestFill = 8;
@@ -48,6 +65,13 @@ struct Item {
                                 // Data item of a split table of such addresses: that address
     bool pointerHigh = false;   // the immediate is the high byte, else the low
     int pointerDelta = 0;       // the immediate's byte is of pointer + pointerDelta (RTS: -1)
+    bool userComment = false;   // `comment` is the user's: it replaces the device comment too
+};
+
+// A line of the user's block comment, written above the item at `offset`.
+struct Note {
+    std::int64_t offset = 0;
+    std::string text;
 };
 
 // A name for an address inside the body, written at the item that starts
@@ -65,6 +89,8 @@ struct Symbol {
     std::string name;           // "CHROUT"
     std::uint16_t address = 0;
     std::uint8_t size = 1;      // bytes it covers: 2 for a vector ("CINV+1")
+    bool user = false;          // the user's name: used for jumps too, and may lie inside the
+                                // body (an address inside an instruction)
 };
 
 // How an operand's address is written.
@@ -105,8 +131,10 @@ struct AnalysedProgram {
     bool lowerCase = false;       // the code switches to the lower-case character set
     std::vector<Item> items;      // in body order
     std::vector<Label> labels;    // in body order, at most one per item start
-    std::vector<Symbol> symbols;  // in address order, the ones used only
+    std::vector<Symbol> symbols;  // in address order, the ones used only, and the user's
     std::vector<TableSlot> tableSlots;  // in offset order
+    std::vector<Note> notes;      // in body order; lines for one item in the user's order
+    bool innerSymbols = false;    // some symbol lies inside the body
     std::vector<MovedBlock> moved;  // in body order, apart
 
     // The address of body offset `offset`: where it runs when it lies in a

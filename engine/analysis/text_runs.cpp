@@ -11,7 +11,45 @@ namespace {
 bool IsLetter(std::uint8_t c) { return (c >= 0x41 && c <= 0x5A) || (c >= 0xC1 && c <= 0xDA); }
 bool IsText(std::uint8_t c) { return (c >= 0x20 && c <= 0x5F) || IsLetter(c); }
 
+// Collects runs as the bytes come, one stretch after another.
+class RunFinder {
+public:
+    explicit RunFinder(std::vector<TextRun>& runs) : runs_(runs) {}
+    void Byte(std::int64_t o, std::uint8_t c, bool breaks) {
+        const bool text = IsText(c) || (c == 0x0D && start_ >= 0);
+        if (start_ >= 0 && (!text || breaks)) Close(o);
+        if (!text) return;
+        if (start_ < 0) {
+            if (c == 0x0D) return;
+            start_ = o;
+        }
+        letters_ += IsLetter(c) ? 1 : 0;
+    }
+    void Close(std::int64_t end) {
+        if (start_ >= 0 && end - start_ >= kShortestText && letters_ >= kFewestLetters)
+            runs_.push_back({start_, end - start_});
+        start_ = -1;
+        letters_ = 0;
+    }
+
+private:
+    std::vector<TextRun>& runs_;
+    std::int64_t start_ = -1;
+    int letters_ = 0;
+};
+
 }  // namespace
+
+std::vector<TextRun> TextRunsIn(std::span<const std::uint8_t> body, std::int64_t from, std::int64_t to,
+                                const std::vector<std::uint8_t>& breaks) {
+    std::vector<TextRun> runs;
+    RunFinder finder(runs);
+    for (std::int64_t o = from; o < to; ++o)
+        finder.Byte(o, body[static_cast<std::size_t>(o)],
+                    static_cast<std::size_t>(o) < breaks.size() && breaks[static_cast<std::size_t>(o)] != 0);
+    finder.Close(to);
+    return runs;
+}
 
 std::vector<TextRun> FindTextRuns(const AnalysedProgram& program, std::span<const std::uint8_t> body) {
     std::vector<TextRun> runs;

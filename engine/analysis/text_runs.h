@@ -25,4 +25,10 @@ inline constexpr int kFewestLetters = 3;
 // strings.
 std::vector<TextRun> FindTextRuns(const AnalysedProgram& program, std::span<const std::uint8_t> body);
 
+// The same runs among body offsets [from, to), a run ending before any
+// offset whose `breaks` flag is set (a label or a note stands there) and
+// starting afresh there.
+std::vector<TextRun> TextRunsIn(std::span<const std::uint8_t> body, std::int64_t from, std::int64_t to,
+                                const std::vector<std::uint8_t>& breaks);
+
 }  // namespace korpel::analysis

@@ -33,6 +33,8 @@ extern const Dialect kAcmeDialect = {
     .fillDirective = "!fill", .absolute = {"+2", ""}, .layout = kLayout,
     .elsewhere = {"!pseudopc", " {", "}"},
     .cpu = "", .undocumentedCpu = "!cpu 6510", .reservedWords = kReserved, .refusal = Refusal,
+    .wordDirective = "!word", .petscii = {"!pet", AcmePetsciiTable, "", ""},
+    .screen = {"!scr", AcmeScreenTable, "", ""},
 };
 
 }  // namespace korpel::source

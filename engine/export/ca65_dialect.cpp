@@ -45,6 +45,7 @@ extern const Dialect kCa65Dialect = {
     .fillDirective = ".res", .absolute = {"", "a:"}, .layout = kLayout,
     .elsewhere = {".org", "", ""},
     .cpu = "", .undocumentedCpu = ".setcpu \"6502X\"", .reservedWords = kReserved, .preamble = Preamble,
+    .wordDirective = ".word", .petscii = {".byte", PlainTable, "", ""}, .screen = {},
 };
 
 }  // namespace korpel::source

@@ -27,6 +27,7 @@ extern const Dialect kDasmDialect = {
     .fillDirective = "ds.b", .absolute = {".w", ""}, .layout = kLayout,
     .elsewhere = {"rorg", "", ""},
     .cpu = "processor 6502", .undocumentedCpu = "processor 6502", .reservedWords = kReserved,
+    .wordDirective = ".word", .petscii = {".byte", PlainTable, "", ""}, .screen = {},
 };
 
 }  // namespace korpel::source

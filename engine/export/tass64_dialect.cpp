@@ -25,6 +25,8 @@ extern const Dialect kTass64Dialect = {
     .fillDirective = ".fill", .absolute = {"", "@w "}, .layout = kLayout,
     .elsewhere = {".logical", "", ".here"},
     .cpu = "", .undocumentedCpu = ".cpu \"6502i\"", .reservedWords = kReserved,
+    .wordDirective = ".word", .petscii = {".text", PlainTable, "", ""},
+    .screen = {".text", TassScreenTable, ".enc \"screen\"", ".enc \"none\""},
 };
 
 }  // namespace korpel::source

@@ -9,6 +9,7 @@
 
 #include "analysis/symbols.h"
 #include "cpu/opcode_info.h"
+#include "export/text_forms.h"
 
 namespace korpel {
 
@@ -90,6 +91,8 @@ private:
     void Instruction(const Item& item);
     void DataLines(const Item& item);
     void FillLine(const Item& item);
+    void TextLines(const Item& item);
+    void WordLine(const Item& item);
     const std::string& NameOf(const analysis::ReferenceIndex& ref) const;  // a label's or symbol's
     std::string Operand(int address, int digits, bool jump = false) const;
     std::string ImmediateOperand(const Item& item, std::uint8_t value) const;
@@ -164,6 +167,9 @@ void Writer::Header(std::string_view fileName) {
     if (map_) {
         map_->SetBody(program_.loadAddress, program_.bodyLength);
         for (const auto& label : program_.labels) map_->AddLabel(label.name, label.address);
+        // The user's other names go to a label file too.
+        for (const auto& symbol : program_.symbols)
+            if (symbol.user) map_->AddLabel(symbol.name, symbol.address);
     }
 }
 
@@ -211,7 +217,8 @@ std::string Writer::Operand(int address, int digits, bool jump) const {
     const analysis::ReferenceIndex ref = program_.ReferenceIndexFor(address);
     std::string out;
     if (ref.kind == Reference::Kind::Number ||
-        (jump && ref.kind == Reference::Kind::Symbol && !analysis::IsKernalEntry(address))) {
+        (jump && ref.kind == Reference::Kind::Symbol && !analysis::IsKernalEntry(address) &&
+         !program_.symbols[ref.index].user)) {
         out += '$';
         if (digits == 2)
             PutHex2(out, static_cast<unsigned>(address));
@@ -264,7 +271,8 @@ void Writer::Instruction(const Item& item) {
     const analysis::ReferenceIndex target = program_.ReferenceIndexFor(item.target);
     const bool named = target.kind == Reference::Kind::Label ||
                        (target.kind == Reference::Kind::Symbol &&
-                        (!analysis::JumpsTo(info) || analysis::IsKernalEntry(item.target)));
+                        (!analysis::JumpsTo(info) || analysis::IsKernalEntry(item.target) ||
+                         program_.symbols[target.index].user));
     std::string suffix;
     if (named && item.target >= 0 && item.target < 0x100) {
         if (IsAbsoluteMode(info.mode)) suffix = "+2";
@@ -301,13 +309,18 @@ void Writer::Instruction(const Item& item) {
             text += ",$";
             PutHex2(text, body_[at + i]);
         }
-    } else if (info.length == 3 && comments_) {
+    } else if (info.length == 3 && comments_ && !item.userComment) {
         device_.Clear();
         comments_(word, device_);
         comment = device_.View();
         device = !comment.empty();
     }
-    if (!item.comment.empty()) {
+    if (item.userComment) {
+        // The user's comment stands alone; the bytes' note stays with them.
+        if (acme != nullptr) comment.clear();
+        if (!comment.empty()) comment += "; ";
+        comment += item.comment;
+    } else if (!item.comment.empty()) {
         if (device) comment += ".";
         if (!comment.empty()) comment += " ";
         comment += item.comment;
@@ -389,10 +402,40 @@ void Writer::FillLine(const Item& item) {
     Text(text, item.comment, false);
 }
 
+void Writer::TextLines(const Item& item) {
+    const bool screen = item.kind == ItemKind::ScreenText;
+    const auto bytes = body_.subspan(static_cast<std::size_t>(item.offset), item.length);
+    bool first = true;
+    for (const source::TextPiece& piece :
+         source::CutText(bytes, screen ? source::AcmeScreenTable() : source::AcmePetsciiTable(), 4)) {
+        if (!first) NewLine();
+        Columns(item.offset + static_cast<std::int64_t>(piece.offset), static_cast<std::uint32_t>(piece.length));
+        std::string text;
+        if (piece.isString) {
+            text = std::string(screen ? "!scr \"" : "!pet \"") + piece.text + '"';
+        } else {
+            text = "!byte ";
+            for (std::size_t i = 0; i < piece.length; ++i) {
+                if (i > 0) text += ',';
+                text += '$';
+                PutHex2(text, bytes[piece.offset + i]);
+            }
+        }
+        Text(text, first ? std::string_view(item.comment) : std::string_view(), false);
+        first = false;
+    }
+}
+
+void Writer::WordLine(const Item& item) {
+    Columns(item.offset, item.length);
+    Text("!word " + Operand(item.target, 4), item.comment, false);
+}
+
 void Writer::Items() {
     auto label = program_.labels.begin();
     auto moved = program_.moved.begin();
     bool inMoved = false;
+    auto note = program_.notes.begin();
     auto slot = program_.tableSlots.begin();
     for (const Item& item : program_.items) {
         if (inMoved && item.offset >= moved->offset + moved->length) {
@@ -408,6 +451,11 @@ void Writer::Items() {
             text_ += " {";
             inMoved = true;
         }
+        for (; note != program_.notes.end() && note->offset <= item.offset; ++note) {
+            if (note->offset != item.offset) continue;
+            NewLine();
+            text_ += note->text.empty() ? ";" : "; " + note->text;
+        }
         if (label != program_.labels.end() && label->offset == item.offset) {
             NewLine();
             if (map_) map_->AddNamedLine({line_, label->address, 1, true});
@@ -421,13 +469,21 @@ void Writer::Items() {
             map_->Add({line_, item.offset, item.length, item.target, ImmediateLabel(item), kind});
             // Table bytes, on the data line that shows them.
             for (; slot != program_.tableSlots.end() && slot->offset < item.offset + item.length; ++slot)
-                if (slot->offset >= item.offset && item.kind != ItemKind::Instruction)
-                    map_->AddDataReference(line_ + (slot->offset - item.offset) / kBytesPerDataLine, slot->address);
+                if (slot->offset >= item.offset && item.kind != ItemKind::Instruction) {
+                    // Data lines hold a fixed number of bytes; text goes by its pieces, so its first line stands for it.
+                    const bool fixed = item.kind == ItemKind::Data || item.kind == ItemKind::BasicLine;
+                    map_->AddDataReference(line_ + (fixed ? (slot->offset - item.offset) / kBytesPerDataLine : 0),
+                                           slot->address);
+                }
         }
         if (item.kind == ItemKind::Instruction)
             Instruction(item);
         else if (item.kind == ItemKind::Fill)
             FillLine(item);
+        else if (item.kind == ItemKind::Text || item.kind == ItemKind::ScreenText)
+            TextLines(item);
+        else if (item.kind == ItemKind::Word)
+            WordLine(item);
         else
             DataLines(item);
         done_ = item.offset + item.length;

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -187,6 +188,29 @@ INSTANTIATE_TEST_SUITE_P(Keys, QtChoiceDialogKeys,
                                            ChoiceKeys{"UpEnter", {Qt::Key_Up, Qt::Key_Enter}, 0},
                                            ChoiceKeys{"Escape", {Qt::Key_Down, Qt::Key_Escape}, std::nullopt}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A filtered list: what is typed narrows it, the arrows move in what is
+// left, Return takes the row chosen, counted in the whole list.
+TEST(QtChoiceDialog, AFilteredListNarrowsAsOneTypes) {
+    ListChoiceRequest request;
+    request.caption = "Labels";
+    request.rows = {"$080F  L_080F", "$0827  irq", "$082D  message", "$D020  border", "$0314  CINV"};
+    request.filtered = true;
+    const std::optional<int> result =
+        AskAndAnswer([&](QtModalResponder& responder) { return responder.AskChoice(request); },
+                     [](QWidget* dialog) {
+                         QWidget* focus = dialog->focusWidget();
+                         ASSERT_NE(qobject_cast<QLineEdit*>(focus), nullptr);
+                         QTest::keyClicks(focus, "r");  // irq, border
+                         auto* list = dialog->findChild<QListWidget*>();
+                         EXPECT_EQ(list->currentRow(), 1);
+                         EXPECT_TRUE(list->item(0)->isHidden());
+                         QTest::keyClick(focus, Qt::Key_Down);
+                         EXPECT_EQ(list->currentRow(), 3);
+                         QTest::keyClick(focus, Qt::Key_Return);
+                     });
+    EXPECT_EQ(result, 3);
+}
 
 // The type asked to show first is selected, and the one the person picks
 // comes back.

@@ -175,6 +175,22 @@ TEST_F(AnalysisRules, TextRunsAreFoundInData) {
     EXPECT_EQ(runs[0].length, 14);
     EXPECT_EQ(runs[1].offset, 36);  // "two three" from its label; "one " alone is too short, "12345" has no letters
     EXPECT_EQ(runs[1].length, 9);
+
+    // Asked to, the analysis makes those runs text items, and only them.
+    AnalysisOptions find;
+    find.findText = true;
+    const AnalysedProgram withText = Analyse(body, 0x1000, find);
+    test::ExpectComplete(withText);
+    std::vector<std::pair<std::int64_t, std::int64_t>> texts;
+    for (const analysis::Item& item : withText.items)
+        if (item.kind == analysis::ItemKind::Text) {
+            if (!texts.empty() && texts.back().first + texts.back().second == item.offset)
+                texts.back().second += item.length;
+            else
+                texts.emplace_back(item.offset, item.length);
+        }
+    const std::vector<std::pair<std::int64_t, std::int64_t>> expected = {{4, 14}, {36, 9}};
+    EXPECT_EQ(texts, expected);
 }
 
 // A block the program copies elsewhere and jumps into is analysed where it
