@@ -200,7 +200,8 @@ void LinkedWalk(std::span<const std::uint8_t> body, std::uint16_t loadAddress, B
 
 std::optional<std::uint16_t> SysArgument(std::span<const std::uint8_t> text) {
     const std::optional<double> value = SysExpression(text, kBasicStart).Sum();
-    if (!value || *value < 0 || *value >= 65536) return std::nullopt;
+    // Written so that NaN (an overflow times zero) is refused too.
+    if (!value || !(*value >= 0 && *value < 65536)) return std::nullopt;
     return static_cast<std::uint16_t>(*value);  // SYS truncates as BASIC's INT does for positives
 }
 

@@ -23,12 +23,18 @@ using test::Words;
 
 const Bytes kDemo = {0x00, 0xC0, 0xA2, 0x00, 0xBD, 0x0E, 0xC0, 0x8D, 0x20, 0xD0, 0xE8, 0xD0, 0xF7, 0x60, 0x02, 0xAD};
 
-TEST(KorpelListSyntax, SourceIsTheEnginesAndAssemblesBackToTheFile) {
+class KorpelListSyntaxRoundTrip : public ::testing::TestWithParam<const source::Dialect*> {};
+
+// The source korpel-list prints is the one the window exports (two paths
+// that must agree), and the real assembler makes the program file of it.
+TEST_P(KorpelListSyntaxRoundTrip, SourceIsTheEnginesAndAssemblesBackToTheFile) {
+    const source::Dialect* dialect = GetParam();
+    if (!test::HaveAssembler(*dialect))
+        GTEST_SKIP() << dialect->name << " is not installed; scripts/install-deps.sh installs it";
     TempDir dir;
     dir.Write("demo.prg", kDemo);
     std::filesystem::copy_file(KORPEL_EXAMPLES_DIR "/border-flash.prg", dir.File("border-flash.prg"));
-    for (const source::Dialect* dialect : source::Dialects()) {
-        if (!test::HaveAssembler(*dialect)) continue;
+    {
         for (const std::string program : {"demo.prg", "border-flash.prg"}) {
             for (const bool undocumented : {false, true}) {
                 const std::string args = "--syntax " + std::string(dialect->id) + (undocumented ? " --cpu 6510" : "");
@@ -49,7 +55,7 @@ TEST(KorpelListSyntax, SourceIsTheEnginesAndAssemblesBackToTheFile) {
                 ASSERT_TRUE(source::WriteProgramSource(body, static_cast<unsigned char>(file[0]) |
                                                                  static_cast<unsigned char>(file[1]) << 8,
                                                        program, options, true, *dialect, engine, error));
-                EXPECT_EQ(printed.out, engine.text);
+                EXPECT_EQ(printed.out, engine.text);  // the window's export
 
                 const test::Assembly assembly = test::AssembleSource(printed.out, dir, "back", *dialect);
                 EXPECT_TRUE(assembly.ran) << assembly.log;
@@ -58,6 +64,10 @@ TEST(KorpelListSyntax, SourceIsTheEnginesAndAssemblesBackToTheFile) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Dialects, KorpelListSyntaxRoundTrip,
+                         ::testing::ValuesIn(source::Dialects().begin(), source::Dialects().end()),
+                         [](const auto& info) { return std::string(info.param->id); });
 
 TEST(KorpelListSyntax, HintsAndTheCpuApplyWithoutAnalyze) {
     TempDir dir;
