@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "listing/listing_writer.h"
+#include "picture_command.h"
 
 namespace korpel::cli {
 
@@ -21,6 +22,7 @@ struct CommandLine {
     bool hinted = false;  // --entry, --code or --data given
     std::string syntax;   // --syntax: the dialect of the source to write; empty for the listing
     bool columns = false; // --no-addresses or --no-raw-bytes given
+    PictureLine picture;  // --picture and its options
     std::string project;       // --project: the project file, which names the program
     std::string importLabels;  // --import-labels: a VICE label file whose names to use
 };

@@ -18,6 +18,7 @@ namespace korpel::ui {
 
 using namespace korpel::classlib;
 
+class GraphicsView;
 class ListingNavigation;
 class Workbench;
 
@@ -53,6 +54,8 @@ public:
     ListingNavigation* Navigation1;
     // The Edit menu, the project and the title.
     Workbench* Workbench1;
+    // The View menu: the graphics panel and the program map.
+    GraphicsView* Graphics1;
 
     void Open1Click(TObject* Sender);
     void ShowAddresses1Click(TObject* Sender);

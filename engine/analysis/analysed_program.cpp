@@ -11,6 +11,7 @@
 #include "analysis/copy_rule.h"
 #include "analysis/data_lines.h"
 #include "analysis/entry_rules.h"
+#include "analysis/graphic_items.h"
 #include "analysis/hints.h"
 #include "analysis/indirect_jump_rule.h"
 #include "analysis/labeller.h"
@@ -134,8 +135,9 @@ std::vector<TableSlot> FindTableSlots(const CodeMap& map) {
 }
 
 std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> body, const c64::BasicProgram& basic,
-                            std::vector<std::uint8_t> breaks, const std::vector<MarkedKind>& kinds, bool lowerCase,
-                            bool findText, const std::vector<CopiedBlock>& blocks = {}) {
+                            std::vector<std::uint8_t> breaks, const std::vector<MarkedKind>& kinds,
+                            const GraphicMarks& graphics, bool lowerCase, bool findText,
+                            const std::vector<CopiedBlock>& blocks = {}) {
     for (const auto& [offset, note] : map.Notes()) breaks[static_cast<std::size_t>(offset)] = 1;
     auto kindAt = [&](std::int64_t o) { return kinds.empty() ? MarkedKind::None : kinds[static_cast<std::size_t>(o)]; };
     for (const CopiedBlock& b : blocks) {
@@ -173,9 +175,13 @@ std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> bo
         const MarkedKind kind = kindAt(o);
         std::int64_t end = o + 1;
         while (end < map.Size() && map.RoleAt(end) != Role::Opcode && kindAt(end) == kind) ++end;
-        if (kind == MarkedKind::None && !findText) {
+        if (kind != MarkedKind::None) {
+            AppendMarkedItems(items, map, o, end, kind, breaks);
+        } else if (!graphics.Empty()) {
+            graphics.AppendItems(items, body, o, end, breaks);
+        } else if (!findText) {
             AppendDataItems(items, body, o, end, breaks, lowerCase);
-        } else if (kind == MarkedKind::None) {
+        } else {
             // Text found among the data is written as strings.
             std::int64_t at = o;
             for (const TextRun& run : TextRunsIn(body, o, end, breaks)) {
@@ -184,8 +190,7 @@ std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> bo
                 at = run.offset + run.length;
             }
             AppendDataItems(items, body, at, end, breaks, lowerCase);
-        } else
-            AppendMarkedItems(items, map, o, end, kind, breaks);
+        }
         o = end;
     }
     for (const auto& [byte, pointer] : map.TablePointers()) {
@@ -242,7 +247,8 @@ void SpliceMoved(AnalysedProgram& program, std::span<const std::uint8_t> part, c
                  const MovedAnalysis& moved, bool findText) {
     const CodeMap& map = *moved.map;
     const auto bytes = part.subspan(static_cast<std::size_t>(block.offset), static_cast<std::size_t>(block.length));
-    std::vector<Item> items = MakeItems(map, bytes, {}, moved.targets, {}, program.lowerCase, findText);
+    const GraphicMarks none(block.runAddress, block.length, AnalysisOptions{});
+    std::vector<Item> items = MakeItems(map, bytes, {}, moved.targets, {}, none, program.lowerCase, findText);
     std::vector<Label> labels = MakeLabels(map, items, moved.targets);
     for (Item& item : items) item.offset += block.offset;
     for (Label& label : labels) label.offset += block.offset;
@@ -380,7 +386,9 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
     for (const MovedAnalysis& m : movedParts) program.lowerCase = program.lowerCase || SwitchesToLowerCase(*m.map);
     std::vector<std::uint8_t> breaks = targets;
     AddUserBreaks(map, options, breaks);
-    program.items = MakeItems(map, part, basic, std::move(breaks), kinds, program.lowerCase, options.findText, blocks);
+    const GraphicMarks graphics(program.loadAddress, covered, options);
+    program.items = MakeItems(map, part, basic, std::move(breaks), kinds, graphics, program.lowerCase, options.findText,
+                              blocks);
     AddNamedTargets(map, options, program.items, targets);
     program.labels = MakeLabels(map, program.items, targets);
     program.symbols = UsedSymbols(map);

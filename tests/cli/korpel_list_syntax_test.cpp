@@ -114,3 +114,43 @@ TEST(KorpelListSyntax, ARefusalLeavesTheOutputAlone) {
 
 }  // namespace
 }  // namespace korpel
+
+namespace korpel {
+namespace {
+
+// The graphics marks from the command line: the listing and each dialect's
+// source show them in binary rows, and the source still gives the file back.
+TEST(KorpelListSyntax, GraphicsMarksReachListingAndSource) {
+    TempDir dir;
+    Bytes file = {0x00, 0x20, 0x60};  // RTS, then a sprite and two characters
+    for (int i = 0; i < 64 + 16; ++i) file.push_back(static_cast<std::uint8_t>(i * 37));
+    dir.Write("g.prg", file);
+    const Outcome listed =
+        KorpelList(Words("--analyze --sprites=$2001-$2040 --chars-mc=$2041-$2050 g.prg"), dir.Path());
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.out.find("; sprite 0 at $2001\n2001  00 25 4A       !byte %00000000,%00100101,%01001010\n"),
+              std::string::npos)
+        << listed.out;
+    EXPECT_NE(listed.out.find("; multicolour character 1 at $2049\n"), std::string::npos);
+    const Outcome unanalysed = KorpelList(Words("--chars=$2001-$2008 g.prg"), dir.Path());
+    EXPECT_EQ(unanalysed.status, 2);
+    EXPECT_NE(unanalysed.err.find("the options '--sprites', '--sprites-mc', '--chars' and '--chars-mc' need '--analyze'"),
+              std::string::npos);
+    const Outcome outside = KorpelList(Words("--analyze --sprites-mc=$2000-$3000 g.prg"), dir.Path());
+    EXPECT_EQ(outside.status, 2);
+    EXPECT_NE(outside.err.find("multicolour sprite range $2000-$3000 lies outside the body"), std::string::npos)
+        << outside.err;
+    for (const source::Dialect* dialect : source::Dialects()) {
+        if (!test::HaveAssembler(*dialect)) continue;
+        SCOPED_TRACE(dialect->id);
+        const Outcome source = KorpelList(
+            Words("--syntax " + std::string(dialect->id) + " --sprites=$2001-$2040 --chars=$2041-$2050 g.prg"), dir.Path());
+        ASSERT_EQ(source.status, 0) << source.err;
+        EXPECT_NE(source.out.find("; character 0 at $2041\n"), std::string::npos);
+        const test::Assembly assembly = test::AssembleSource(source.out, dir, "g-back", *dialect);
+        EXPECT_EQ(assembly.file, file) << assembly.log << source.out;
+    }
+}
+
+}  // namespace
+}  // namespace korpel
