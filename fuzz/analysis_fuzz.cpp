@@ -1,5 +1,6 @@
 // The analysis of any body with any hints and options, and its listing.
-// Input: a flag byte (bit 0 undocumented opcodes, bit 1 no tracing), the
+// Input: a flag byte (bit 0 undocumented opcodes, bit 1 no tracing, bit 4
+// text found among the data as strings), the
 // load address (2 bytes), a hint count (low 3 bits), five bytes per hint
 // (kind: entry, code or data; two addresses), then the body. Every byte must
 // end up in exactly one item, the labels at item starts, table slots in data
@@ -30,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     korpel::analysis::AnalysisOptions options;
     options.undocumented = data[0] & 1;
     options.trace = !(data[0] & 2);
+    options.findText = (data[0] & 0x10) != 0;
     const int load = data[1] | data[2] << 8;
     const int hints = data[3] & 7;
     std::size_t at = 4;

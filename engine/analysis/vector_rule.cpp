@@ -59,7 +59,7 @@ std::vector<FoundEntry> VectorEntries(const CodeMap& map, std::span<const std::i
         }
         if (lo < 0) continue;
         const std::int64_t entry = map.OffsetOf(lo | hi << 8);
-        if (entry >= 0 && map.RoleAt(entry) == Role::Unknown && PlausibleCode(map, entry))
+        if (DecodesAsCode(map, entry))
             entries.push_back({entry, loLoad, hiLoad, 0});
     }
     return entries;
