@@ -1,6 +1,7 @@
 // The analysis of any body with any hints and options, and its listing.
 // Input: a flag byte (bit 0 undocumented opcodes, bit 1 no tracing, bits 2
-// and 3 the columns, bit 4 named entries, bit 5 the interrupt named), the
+// and 3 the columns, bit 4 text found among the data as strings, bit 5
+// named entries, bit 6 the interrupt named), the
 // load address (2 bytes), a hint count (low 3 bits), five bytes per hint
 // (kind: entry, code or data; two addresses), then the body. Every byte must
 // end up in exactly one item, the labels at item starts, table slots in data
@@ -32,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     korpel::analysis::AnalysisOptions options;
     options.undocumented = data[0] & 1;
     options.trace = !(data[0] & 2);
+    options.findText = (data[0] & 0x10) != 0;
     const int load = data[1] | data[2] << 8;
     const int hints = data[3] & 7;
     std::size_t at = 4;
@@ -39,9 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint16_t a = static_cast<std::uint16_t>(data[at + 1] | data[at + 2] << 8);
         const std::uint16_t b = static_cast<std::uint16_t>(data[at + 3] | data[at + 4] << 8);
         const korpel::analysis::AddressRange range{std::min(a, b), std::max(a, b)};
-        // Flag bit 4: entries come named, as a file's format gives them,
+        // Flag bit 5: entries come named, as a file's format gives them,
         // and their second address gets a machine name.
-        const bool named = data[0] >> 4 & 1;
+        const bool named = data[0] >> 5 & 1;
         switch (data[at] % 3) {
             case 0:
                 if (named) {
@@ -56,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             default: options.data.push_back(range); break;
         }
     }
-    if (data[0] >> 5 & 1) options.interruptName = "PLAY";  // flag bit 5
+    if (data[0] >> 6 & 1) options.interruptName = "PLAY";  // flag bit 6
     if (at > size) return 0;
     const std::span<const std::uint8_t> body(data + at, size - at);
     // Hints outside the body are refused by the callers; the analysis must

@@ -1,18 +1,23 @@
 #include "analysis/analysed_program.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "analysis/address_table_rule.h"
 #include "c64/basic_program.h"
+#include "analysis/character_set.h"
 #include "analysis/clean_run_rule.h"
 #include "analysis/code_map.h"
+#include "analysis/copy_rule.h"
 #include "analysis/data_lines.h"
 #include "analysis/entry_rules.h"
 #include "analysis/graphic_items.h"
 #include "analysis/hints.h"
+#include "analysis/indirect_jump_rule.h"
 #include "analysis/labeller.h"
 #include "analysis/linear_items.h"
 #include "analysis/symbols.h"
+#include "analysis/text_runs.h"
 #include "analysis/tracer.h"
 #include "analysis/user_marks.h"
 
@@ -46,56 +51,73 @@ c64::BasicProgram MarkBasicPart(CodeMap& map, std::span<const std::uint8_t> body
     return part;
 }
 
-// Traces from the entries, then lets the rules find more until none does.
-// `interrupts` gets the routines found stored into an IRQ vector, in the
-// order found.
-void FindCode(CodeMap& map, const std::vector<std::int64_t>& entries, std::vector<std::int64_t>& interrupts) {
-    std::vector<std::int64_t> fresh = Trace(map, entries);
-    auto followRules = [&] {
-        while (!fresh.empty()) {
-            std::vector<FoundEntry> found = VectorEntries(map, fresh);
-            for (const FoundEntry& e : found)
-                if (e.vector == 0x0314 || e.vector == 0xFFFE) interrupts.push_back(e.entry);
-            for (const FoundEntry& e : PushedReturnEntries(map, fresh)) found.push_back(e);
-            for (const FoundEntry& e : ImmediatePairEntries(map, fresh)) found.push_back(e);
-            for (const FoundEntry& e : SplitTableEntries(map, fresh)) found.push_back(e);
-            std::vector<std::int64_t> more;
-            for (const FoundEntry& e : found) more.push_back(e.entry);
-            fresh = Trace(map, more);
-            for (const FoundEntry& e : found) {
-                if (map.RoleAt(e.entry) != Role::Opcode) continue;
-                map.MarkPointedAt(e.entry);
-                const int address = map.AddressOf(e.entry);
-                if (e.lowLoad >= 0) map.SetImmediatePointer(e.lowLoad, {address, false, e.delta});
-                if (e.highLoad >= 0) map.SetImmediatePointer(e.highLoad, {address, true, e.delta});
-            }
+// The rules that follow what freshly traced code does with addresses, until
+// they find nothing more; what they add is guessed.
+void FollowRules(CodeMap& map, std::vector<std::int64_t> fresh) {
+    const bool guessing = map.Guessing();
+    map.SetGuessing(true);
+    while (!fresh.empty()) {
+        std::vector<FoundEntry> found = VectorEntries(map, fresh);
+        for (const FoundEntry& e : found)
+            if (e.vector == 0x0314 || e.vector == 0xFFFE) map.NoteInterrupt(e.entry);
+        for (const FoundEntry& e : PushedReturnEntries(map, fresh)) found.push_back(e);
+        for (const FoundEntry& e : ImmediatePairEntries(map, fresh)) found.push_back(e);
+        for (const FoundEntry& e : SplitTableEntries(map, fresh)) found.push_back(e);
+        std::vector<std::int64_t> more;
+        for (const FoundEntry& e : found) more.push_back(e.entry);
+        fresh = Trace(map, more);
+        for (const FoundEntry& e : found) {
+            if (map.RoleAt(e.entry) != Role::Opcode) continue;
+            map.MarkPointedAt(e.entry);
+            const int address = map.AddressOf(e.entry);
+            if (e.lowLoad >= 0) map.SetImmediatePointer(e.lowLoad, {address, false, e.delta});
+            if (e.highLoad >= 0) map.SetImmediatePointer(e.highLoad, {address, true, e.delta});
+            if (e.lowByte >= 0) map.SetTablePointer(e.lowByte, {address, false, e.delta});
+            if (e.highByte >= 0) map.SetTablePointer(e.highByte, {address, true, e.delta});
         }
-    };
-    followRules();
+    }
+    map.SetGuessing(guessing);
+}
+
+// Flow from the entries and from ranges the user calls code is certain;
+// the rules then add what that code points at.
+void FindCertainCode(CodeMap& map, const std::vector<std::int64_t>& entries) {
+    map.SetGuessing(false);
+    FollowRules(map, Trace(map, entries));
     // A range the user calls code is decoded throughout.
     for (std::int64_t o = 0; o < map.Size(); ++o) {
         if (map.ForceAt(o) == Force::Code && map.RoleAt(o) == Role::Unknown) {
             const std::int64_t start[] = {o};
-            fresh = Trace(map, start);
-            followRules();
+            map.SetGuessing(false);
+            FollowRules(map, Trace(map, start));
         }
     }
-    // Tables of addresses, then stretches no path reaches; each may lead to
-    // more of the other, so a few rounds.
+}
+
+// Vectors that indirect jumps use, tables of addresses, then stretches no
+// path reaches; each may lead to more of the others, so a few rounds. All
+// of it guessed: an undocumented opcode ends such a path.
+void FindMoreCode(CodeMap& map) {
+    map.SetGuessing(true);
+    // Traces from rules' entries, marking the ones that became code as
+    // pointed at; whether any did.
+    auto traceFound = [&](const std::vector<std::int64_t>& found) {
+        std::vector<std::int64_t> fresh = Trace(map, found);
+        for (std::int64_t e : found)
+            if (map.RoleAt(e) == Role::Opcode) map.MarkPointedAt(e);
+        const bool any = !fresh.empty();
+        FollowRules(map, std::move(fresh));
+        return any;
+    };
     constexpr int kRounds = 4;
     for (int round = 0; round < kRounds; ++round) {
-        bool found = false;
-        const std::vector<std::int64_t> tabled = AddressTableEntries(map);
-        fresh = Trace(map, tabled);
-        found = !fresh.empty();
-        for (std::int64_t e : tabled)
-            if (map.RoleAt(e) == Role::Opcode) map.MarkPointedAt(e);
-        followRules();
+        bool found = traceFound(IndirectJumpEntries(map));
+        found = traceFound(AddressTableEntries(map)) || found;
         for (std::int64_t at = NextCleanRun(map, 0); at >= 0; at = NextCleanRun(map, at + 1)) {
             const std::int64_t start[] = {at};
-            fresh = Trace(map, start);
+            std::vector<std::int64_t> fresh = Trace(map, start);
             found = found || !fresh.empty();
-            followRules();
+            FollowRules(map, std::move(fresh));
         }
         if (!found) break;
     }
@@ -106,10 +128,7 @@ void FindCode(CodeMap& map, const std::vector<std::int64_t>& entries, std::vecto
 std::vector<TableSlot> FindTableSlots(const CodeMap& map) {
     std::vector<TableSlot> slots;
     AddressTableEntries(map, &slots);
-    std::vector<std::int64_t> code;
-    for (std::int64_t o = 0; o < map.Size(); ++o)
-        if (map.RoleAt(o) == Role::Opcode) code.push_back(o);
-    SplitTableEntries(map, code, &slots);
+    SplitTableEntries(map, map.Opcodes(), &slots);
     std::sort(slots.begin(), slots.end(), [](const TableSlot& a, const TableSlot& b) { return a.offset < b.offset; });
     slots.erase(std::unique(slots.begin(), slots.end(),
                             [](const TableSlot& a, const TableSlot& b) { return a.offset == b.offset; }),
@@ -119,9 +138,19 @@ std::vector<TableSlot> FindTableSlots(const CodeMap& map) {
 
 std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> body, const c64::BasicProgram& basic,
                             std::vector<std::uint8_t> breaks, const std::vector<MarkedKind>& kinds,
-                            const GraphicMarks& graphics) {
+                            const GraphicMarks& graphics, bool lowerCase, bool findText,
+                            const std::vector<CopiedBlock>& blocks = {}) {
     for (const auto& [offset, note] : map.Notes()) breaks[static_cast<std::size_t>(offset)] = 1;
     auto kindAt = [&](std::int64_t o) { return kinds.empty() ? MarkedKind::None : kinds[static_cast<std::size_t>(o)]; };
+    for (const CopiedBlock& b : blocks) {
+        breaks[static_cast<std::size_t>(b.offset)] = 1;
+        if (b.offset + b.length < map.Size()) breaks[static_cast<std::size_t>(b.offset + b.length)] = 1;
+    }
+    // A byte of a split table of addresses is a line of its own.
+    for (const auto& [byte, pointer] : map.TablePointers()) {
+        breaks[static_cast<std::size_t>(byte)] = 1;
+        if (byte + 1 < map.Size()) breaks[static_cast<std::size_t>(byte + 1)] = 1;
+    }
 
     std::vector<Item> items;
     items.reserve(static_cast<std::size_t>(map.Size() / 3) + 8);
@@ -148,13 +177,32 @@ std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> bo
         const MarkedKind kind = kindAt(o);
         std::int64_t end = o + 1;
         while (end < map.Size() && map.RoleAt(end) != Role::Opcode && kindAt(end) == kind) ++end;
-        if (kind != MarkedKind::None)
+        if (kind != MarkedKind::None) {
             AppendMarkedItems(items, map, o, end, kind, breaks);
-        else if (graphics.Empty())
-            AppendDataItems(items, body, o, end, breaks);
-        else
+        } else if (!graphics.Empty()) {
             graphics.AppendItems(items, body, o, end, breaks);
+        } else if (!findText) {
+            AppendDataItems(items, body, o, end, breaks, lowerCase);
+        } else {
+            // Text found among the data is written as strings.
+            std::int64_t at = o;
+            for (const TextRun& run : TextRunsIn(body, o, end, breaks)) {
+                AppendDataItems(items, body, at, run.offset, breaks, lowerCase);
+                AppendMarkedItems(items, map, run.offset, run.offset + run.length, MarkedKind::Text, breaks);
+                at = run.offset + run.length;
+            }
+            AppendDataItems(items, body, at, end, breaks, lowerCase);
+        }
         o = end;
+    }
+    for (const auto& [byte, pointer] : map.TablePointers()) {
+        auto item = std::lower_bound(items.begin(), items.end(), byte,
+                                     [](const Item& i, std::int64_t o) { return i.offset < o; });
+        if (item == items.end() || item->offset != byte || item->kind != ItemKind::Data || item->length != 1) continue;
+        item->pointer = pointer.address;
+        item->pointerHigh = pointer.high;
+        item->pointerDelta = pointer.delta;
+        item->comment.clear();
     }
     // Notes are few: each finds its item, rather than each item its note.
     for (const auto& [offset, note] : map.Notes()) {
@@ -165,6 +213,65 @@ std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> bo
         item->comment += note;
     }
     return items;
+}
+
+// A copied block analysed at its run address: its own map, the targets of
+// its operands and of the rest of the program's that point into it.
+struct MovedAnalysis {
+    std::unique_ptr<CodeMap> map;
+    std::vector<std::uint8_t> targets;
+};
+
+MovedAnalysis AnalyseMoved(const CodeMap& main, std::span<const std::uint8_t> part, const CopiedBlock& block,
+                           bool undocumented) {
+    MovedAnalysis moved;
+    moved.map = std::make_unique<CodeMap>(part.subspan(static_cast<std::size_t>(block.offset),
+                                                       static_cast<std::size_t>(block.length)),
+                                          block.runAddress, undocumented);
+    CodeMap& map = *moved.map;
+    // The user's data ranges hold where the bytes run too.
+    for (std::int64_t o = 0; o < block.length; ++o) map.SetForce(o, main.ForceAt(block.offset + o));
+    FindCertainCode(map, block.entries);
+    FindMoreCode(map);
+    moved.targets = OperandTargets(map);
+    for (std::int64_t o = 0; o < main.Size(); ++o) {
+        if (main.RoleAt(o) != Role::Opcode) continue;
+        const std::int64_t to = map.OffsetOf(main.OperandAddress(o));
+        if (to >= 0) moved.targets[static_cast<std::size_t>(to)] = 1;
+    }
+    for (std::int64_t e : block.entries) moved.targets[static_cast<std::size_t>(e)] = 1;
+    return moved;
+}
+
+// Puts a moved block's items, labels and names into the program in place of
+// the data items its bytes got where they are loaded.
+void SpliceMoved(AnalysedProgram& program, std::span<const std::uint8_t> part, const CopiedBlock& block,
+                 const MovedAnalysis& moved, bool findText) {
+    const CodeMap& map = *moved.map;
+    const auto bytes = part.subspan(static_cast<std::size_t>(block.offset), static_cast<std::size_t>(block.length));
+    const GraphicMarks none(block.runAddress, block.length, AnalysisOptions{});
+    std::vector<Item> items = MakeItems(map, bytes, {}, moved.targets, {}, none, program.lowerCase, findText);
+    std::vector<Label> labels = MakeLabels(map, items, moved.targets);
+    for (Item& item : items) item.offset += block.offset;
+    for (Label& label : labels) label.offset += block.offset;
+
+    auto first = std::lower_bound(program.items.begin(), program.items.end(), block.offset,
+                                  [](const Item& i, std::int64_t o) { return i.offset < o; });
+    auto last = std::lower_bound(first, program.items.end(), block.offset + block.length,
+                                 [](const Item& i, std::int64_t o) { return i.offset < o; });
+    first = program.items.erase(first, last);
+    program.items.insert(first, items.begin(), items.end());
+
+    auto at = std::lower_bound(program.labels.begin(), program.labels.end(), block.offset,
+                               [](const Label& l, std::int64_t o) { return l.offset < o; });
+    program.labels.insert(at, labels.begin(), labels.end());
+
+    for (const Symbol& s : UsedSymbols(map)) {
+        auto place = std::lower_bound(program.symbols.begin(), program.symbols.end(), s.address,
+                                      [](const Symbol& x, int a) { return x.address < a; });
+        if (place == program.symbols.end() || place->address != s.address) program.symbols.insert(place, s);
+    }
+    program.moved.push_back({block.offset, block.length, block.runAddress});
 }
 
 // What lies past $FFFF is one data item, however long: the listing writes
@@ -178,10 +285,26 @@ void AppendTail(AnalysedProgram& program, std::int64_t covered) {
 
 }  // namespace
 
+const MovedBlock* AnalysedProgram::MovedAt(std::int64_t offset) const {
+    for (const MovedBlock& b : moved)
+        if (offset >= b.offset && offset < b.offset + b.length) return &b;
+    return nullptr;
+}
+
+int AnalysedProgram::MovedAddressAt(std::int64_t offset) const {
+    if (const MovedBlock* b = MovedAt(offset)) return static_cast<int>(b->runAddress + (offset - b->offset));
+    return static_cast<int>((loadAddress + offset) & 0xFFFF);
+}
+
 ReferenceIndex AnalysedProgram::ReferenceIndexFor(int address) const {
     ReferenceIndex ref;
     if (address < 0 || address > 0xFFFF) return ref;
-    const std::int64_t offset = static_cast<std::int64_t>(address) - loadAddress;
+    std::int64_t offset = static_cast<std::int64_t>(address) - loadAddress;
+    for (const MovedBlock& b : moved) {
+        if (address >= b.runAddress && address < b.runAddress + b.length) offset = b.offset + (address - b.runAddress);
+        // Where a moved block is loaded it has no names: they are for where it runs.
+        else if (offset >= b.offset && offset < b.offset + b.length) return ref;
+    }
     if (offset >= 0 && offset < CoveredLength(loadAddress, bodyLength)) {
         if (innerSymbols) {
             // The user's name for an address inside an item.
@@ -247,30 +370,44 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
     else if (covered > 0 && map.RoleAt(0) == Role::Unknown)
         entries.push_back(0);
     entries.insert(entries.end(), hinted.begin(), hinted.end());
-    std::vector<std::int64_t> interrupts;
-    FindCode(map, entries, interrupts);
+    FindCertainCode(map, entries);
+    // Blocks the certain code copies elsewhere and jumps into are analysed
+    // where they run, each on its own.
+    const std::vector<CopiedBlock> blocks = CopiedBlocks(map);
+    for (const CopiedBlock& b : blocks)
+        for (std::int64_t o = b.offset; o < b.offset + b.length; ++o) map.SetRole(o, Role::Data);
+    FindMoreCode(map);
 
     // The routine found installed as the interrupt is named as a user's name
     // would be; the user's own names come after it and so win.
     AnalysisOptions withInterrupt;
     const AnalysisOptions* named = &options;
-    if (!options.interruptName.empty() && !interrupts.empty()) {
+    if (!options.interruptName.empty() && !map.Interrupts().empty()) {
         withInterrupt = options;
         withInterrupt.names.insert(withInterrupt.names.begin(),
-                                   {static_cast<std::uint16_t>(map.AddressOf(interrupts.front())), options.interruptName});
+                                   {static_cast<std::uint16_t>(map.AddressOf(map.Interrupts().front())),
+                                    options.interruptName});
         named = &withInterrupt;
     }
 
     std::vector<std::uint8_t> targets = OperandTargets(map);
+    for (const CopiedBlock& b : blocks)
+        std::fill(targets.begin() + b.offset, targets.begin() + b.offset + b.length, std::uint8_t{0});
     if (!kinds.empty()) AddWordTargets(map, kinds, targets);
+    std::vector<MovedAnalysis> movedParts;
+    for (const CopiedBlock& b : blocks) movedParts.push_back(AnalyseMoved(map, part, b, options.undocumented));
+    program.lowerCase = SwitchesToLowerCase(map);
+    for (const MovedAnalysis& m : movedParts) program.lowerCase = program.lowerCase || SwitchesToLowerCase(*m.map);
     std::vector<std::uint8_t> breaks = targets;
     AddUserBreaks(map, *named, breaks);
     const GraphicMarks graphics(program.loadAddress, covered, options);
-    program.items = MakeItems(map, part, basic, std::move(breaks), kinds, graphics);
+    program.items = MakeItems(map, part, basic, std::move(breaks), kinds, graphics, program.lowerCase, options.findText,
+                              blocks);
     AddNamedTargets(map, *named, program.items, targets);
     program.labels = MakeLabels(map, program.items, targets);
     program.symbols = UsedSymbols(map, options.symbols);
     program.tableSlots = FindTableSlots(map);
+    for (std::size_t i = 0; i < blocks.size(); ++i) SpliceMoved(program, part, blocks[i], movedParts[i], options.findText);
     ApplyUserTexts(program, map, *named);
 
     AppendTail(program, covered);

@@ -41,6 +41,8 @@ struct AnalysisOptions {
     std::vector<UserText> names{};           // the user's names, inside the body or outside it
     std::vector<UserText> comments{};        // end-of-line comments, replacing the automatic ones
     std::vector<UserText> notes{};           // lines of block comments above items, in order
+    bool findText = false;                   // PETSCII text found among the data is written
+                                             // as strings too, not only the marked text
     std::vector<UserText> symbols{};         // more machine names, one byte each, before the C64's,
                                              // named where used (a second SID's registers)
     std::string interruptName{};             // names the first routine the code installs as its
@@ -55,7 +57,9 @@ enum class ItemKind : std::uint8_t {
     Text,         // PETSCII text: strings where the writer's assembler gives the bytes back
     ScreenText,   // text in screen codes, the same way
     Word,         // a 16-bit little-endian address (one, or a lone last byte)
+    Fill,         // data: a run of at least kShortestFill equal bytes, one fill directive
 };
+inline constexpr int kShortestFill = 8;
 
 // What a Graphics item is a row of.
 enum class GraphicShape : std::uint8_t { Sprite, SpriteMc, Char, CharMc };
@@ -72,7 +76,8 @@ struct Item {
                                 // target), -1 for none (implied, accumulator, immediate)
     std::string comment;        // without the "; ": BASIC text, readable PETSCII, a note
     std::int32_t pointer = -1;  // Instruction with an immediate that is one byte of the
-                                // address of code in the body (LDA #<L_C020): that address
+                                // address of code in the body (LDA #<L_C020), or a one-byte
+                                // Data item of a split table of such addresses: that address
     bool pointerHigh = false;   // the immediate is the high byte, else the low
     int pointerDelta = 0;       // the immediate's byte is of pointer + pointerDelta (RTS: -1)
     GraphicShape shape = GraphicShape::Sprite;  // Graphics: what it is a row of
@@ -96,7 +101,7 @@ std::string GraphicHeading(GraphicShape shape, std::int32_t index, int address);
 // offset instead.
 struct Label {
     std::string name;           // "L_C00E"
-    std::uint16_t address = 0;
+    std::uint16_t address = 0;  // inside a moved block: where it runs
     std::int64_t offset = 0;    // body offset of the item it stands at
 };
 
@@ -125,6 +130,14 @@ struct ReferenceIndex {
     int plus = 0;
 };
 
+// Bytes of the body that the program copies elsewhere and runs there: their
+// items, labels and addresses are those of where they run.
+struct MovedBlock {
+    std::int64_t offset = 0;  // body offset of the first byte
+    std::int64_t length = 0;
+    int runAddress = 0;       // the first byte's address where it runs
+};
+
 // Bytes of data that hold the address of code the analysis found through
 // them: a word of an address table, or one byte of a pair of split tables.
 struct TableSlot {
@@ -137,12 +150,23 @@ struct AnalysedProgram {
     int loadAddress = 0;
     std::int64_t bodyLength = 0;
     bool undocumented = false;
+    bool lowerCase = false;       // the code switches to the lower-case character set
     std::vector<Item> items;      // in body order
-    std::vector<Label> labels;    // in address order, at most one per item start
+    std::vector<Label> labels;    // in body order, at most one per item start
     std::vector<Symbol> symbols;  // in address order, the ones used only, and the user's
     std::vector<TableSlot> tableSlots;  // in offset order
     std::vector<Note> notes;      // in body order; lines for one item in the user's order
     bool innerSymbols = false;    // some symbol lies inside the body
+    std::vector<MovedBlock> moved;  // in body order, apart
+
+    // The address of body offset `offset`: where it runs when it lies in a
+    // moved block, else where it is loaded (16 bits).
+    int AddressAt(std::int64_t offset) const {
+        return moved.empty() ? static_cast<int>((loadAddress + offset) & 0xFFFF) : MovedAddressAt(offset);
+    }
+    int MovedAddressAt(std::int64_t offset) const;
+    // The moved block that holds body offset `offset`, or null.
+    const MovedBlock* MovedAt(std::int64_t offset) const;
 
     // How an operand naming `address` is written.
     Reference ReferenceFor(int address) const;

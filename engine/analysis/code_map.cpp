@@ -10,7 +10,8 @@ CodeMap::CodeMap(std::span<const std::uint8_t> body, int loadAddress, bool undoc
       role_(body.size(), Role::Unknown),
       force_(body.size(), Force::None),
       read_(body.size(), 0),
-      named_(body.size(), 0) {}
+      named_(body.size(), 0),
+      written_(body.size(), 0) {}
 
 int CodeMap::OperandAddress(std::int64_t offset) const {
     const OpcodeInfo& info = InfoAt(offset);

@@ -38,6 +38,10 @@ public:
     }
 
     Role RoleAt(std::int64_t offset) const { return role_[static_cast<std::size_t>(offset)]; }
+    // The offsets of every opcode traced so far, in the order they were
+    // traced: the scans over the code visit these rather than every byte.
+    const std::vector<std::int64_t>& Opcodes() const { return opcodes_; }
+    void AddOpcode(std::int64_t offset) { opcodes_.push_back(offset); }
     void SetRole(std::int64_t offset, Role role) { role_[static_cast<std::size_t>(offset)] = role; }
     Force ForceAt(std::int64_t offset) const { return force_[static_cast<std::size_t>(offset)]; }
     void SetForce(std::int64_t offset, Force force) { force_[static_cast<std::size_t>(offset)] = force; }
@@ -58,8 +62,35 @@ public:
 
     // Bytes some instruction reads as data (LDA $C100,X and the like), and
     // bytes that a traced operand or a pair of immediates names at all.
-    void MarkRead(std::int64_t offset) { read_[static_cast<std::size_t>(offset)] = 1; }
+    // Reads are counted per byte, so that a read whose instruction turns out
+    // to be rewritten (its operand a placeholder) can be taken back.
+    void MarkRead(std::int64_t offset) {
+        std::uint8_t& count = read_[static_cast<std::size_t>(offset)];
+        if (count < 255) ++count;
+    }
+    void UnmarkRead(std::int64_t offset) {
+        std::uint8_t& count = read_[static_cast<std::size_t>(offset)];
+        if (count > 0 && count < 255) --count;
+    }
     bool IsRead(std::int64_t offset) const { return read_[static_cast<std::size_t>(offset)] != 0; }
+    // Bytes a traced instruction stores into (STA $C012, INC $C012; not
+    // indexed): an operand among them is rewritten by the program itself.
+    void MarkWritten(std::int64_t offset) { written_[static_cast<std::size_t>(offset)] = 1; }
+    bool IsWritten(std::int64_t offset) const { return written_[static_cast<std::size_t>(offset)] != 0; }
+    // Whether the instruction at `offset` has an operand byte that the
+    // program rewrites.
+    bool OperandWritten(std::int64_t offset) const {
+        const int length = InfoAt(offset).length;
+        for (int k = 1; k < length && offset + k < Size(); ++k)
+            if (IsWritten(offset + k)) return true;
+        return false;
+    }
+
+    // Whether traces now start from rules' guesses rather than from entries
+    // the program or the user makes certain: an undocumented opcode is then
+    // no code.
+    void SetGuessing(bool guessing) { guessing_ = guessing; }
+    bool Guessing() const { return guessing_; }
     void MarkNamed(std::int64_t offset) { named_[static_cast<std::size_t>(offset)] = 1; }
     bool IsNamed(std::int64_t offset) const { return named_[static_cast<std::size_t>(offset)] != 0; }
 
@@ -72,9 +103,16 @@ public:
         int delta = 0;     // what the program adds to it (-1 for an RTS's target)
     };
     void MarkPointedAt(std::int64_t offset) { pointedAt_.push_back(offset); }
+    // The routines found stored into an IRQ vector ($0314 or $FFFE), in the
+    // order found.
+    void NoteInterrupt(std::int64_t offset) { interrupts_.push_back(offset); }
+    const std::vector<std::int64_t>& Interrupts() const { return interrupts_; }
     const std::vector<std::int64_t>& PointedAt() const { return pointedAt_; }
     void SetImmediatePointer(std::int64_t load, ImmediatePointer pointer) { immediates_[load] = pointer; }
     const std::map<std::int64_t, ImmediatePointer>& ImmediatePointers() const { return immediates_; }
+    // The same for a byte of a split table of code addresses.
+    void SetTablePointer(std::int64_t byte, ImmediatePointer pointer) { tableBytes_[byte] = pointer; }
+    const std::map<std::int64_t, ImmediatePointer>& TablePointers() const { return tableBytes_; }
 
     // Notes for the listing, by the offset of the item they belong to.
     void Note(std::int64_t offset, std::string text);
@@ -89,9 +127,14 @@ private:
     std::vector<Force> force_;
     std::vector<std::uint8_t> read_;   // flags, a byte each: a bit vector costs
     std::vector<std::uint8_t> named_;  // more in the per-byte scans
+    std::vector<std::uint8_t> written_;
+    std::vector<std::int64_t> opcodes_;
+    bool guessing_ = false;
     std::map<std::int64_t, std::string> notes_;
     std::vector<std::int64_t> pointedAt_;
+    std::vector<std::int64_t> interrupts_;
     std::map<std::int64_t, ImmediatePointer> immediates_;
+    std::map<std::int64_t, ImmediatePointer> tableBytes_;
 };
 
 // The offset of the opcode of the instruction that holds `offset`, or -1

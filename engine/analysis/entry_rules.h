@@ -10,7 +10,8 @@
 // Rules that find code no trace reaches, from what traced code does with
 // addresses. Each looks at the instructions `fresh` (opcode offsets just
 // traced) and the few around them, and returns new entry points: inside the
-// body, not yet decided, and plausible code.
+// body, not yet decided, and plausible code; or traced code already, so that
+// the immediates that build its address are written as its label's bytes.
 namespace korpel::analysis {
 
 // An entry a rule found, with the immediate loads that built its address.
@@ -19,11 +20,14 @@ struct FoundEntry {
     std::int64_t lowLoad = -1;   // the instruction loading the low byte, -1 for none
     std::int64_t highLoad = -1;
     int delta = 0;               // the loads hold the entry plus this
+    std::int64_t lowByte = -1;   // a split table's byte holding the low byte, -1 for none
+    std::int64_t highByte = -1;
     int vector = -1;             // the vector rule: the vector it was stored into
 };
 
 // An address stored, low byte and high byte, into one of the C64's vectors
-// ($0314, $0316, $0318, $FFFA, $FFFC, $FFFE) with immediates.
+// ($0314, $0316, $0318, $FFFA, $FFFC, $FFFE) with immediates. The machine
+// jumps there, so the entry need only decode as code (DecodesAsCode).
 std::vector<FoundEntry> VectorEntries(const CodeMap& map, std::span<const std::int64_t> fresh);
 
 // An address built from two immediates: LDA #<x with LDX #>x (or LDY, or
@@ -33,13 +37,22 @@ std::vector<FoundEntry> VectorEntries(const CodeMap& map, std::span<const std::i
 std::vector<FoundEntry> ImmediatePairEntries(CodeMap& map, std::span<const std::int64_t> fresh);
 
 // An address pushed as two immediates for an RTS to jump to: LDA #>x-1, PHA,
-// LDA #<x-1, PHA: the entry is the value plus one.
+// LDA #<x-1, PHA: the entry is the value plus one, and need only decode as
+// code.
 std::vector<FoundEntry> PushedReturnEntries(const CodeMap& map, std::span<const std::int64_t> fresh);
 
-// Routines in a pair of tables, low bytes in one, high bytes in the other,
-// read with the same index into a pointer (LDA lo,X STA p LDA hi,X STA p+1)
-// or pushed for an RTS (LDA hi,X PHA LDA lo,X PHA: each entry plus one).
-// With `slots`, also adds there both bytes of each entry that is traced code.
+// Routines in a pair of tables, low bytes in one, high bytes in the other
+// (or one table of pairs, when the high bytes' table is the low bytes' plus
+// one), read with the same index into a pointer or the operand of a JMP or
+// JSR (LDA lo,X STA p LDA hi,X STA p+1) or pushed for an RTS (LDA hi,X PHA
+// LDA lo,X PHA: each entry plus one). A compare of the index before the
+// loads (CMP #$CC, BCC) says where the table starts when the loads name it
+// with an offset base (LDA lo-$CC,X). Where the program itself says these
+// are jumped to (pushed for RTS, stored into a pointer that a JMP (pointer)
+// uses or into the operand of a JMP or JSR) an entry need only decode as
+// code (DecodesAsCode); a pointer used otherwise may be text or data, so
+// there each entry must be plausible code. With `slots`, also adds there
+// the bytes of each entry that is traced code (a pair's word as one).
 std::vector<FoundEntry> SplitTableEntries(const CodeMap& map, std::span<const std::int64_t> fresh,
                                           std::vector<TableSlot>* slots = nullptr);
 

@@ -20,7 +20,7 @@ std::vector<FoundEntry> ImmediatePairEntries(CodeMap& map, std::span<const std::
     auto consider = [&](int lo, int hi, std::int64_t loLoad, std::int64_t hiLoad) {
         const std::int64_t entry = map.OffsetOf(lo | hi << 8);
         if (entry >= 0) map.MarkNamed(entry);
-        if (entry >= 0 && map.RoleAt(entry) == Role::Unknown && PlausibleCode(map, entry))
+        if (TracedOrPlausible(map, entry))
             entries.push_back({entry, loLoad, hiLoad, 0});
     };
     for (const std::int64_t first : fresh) {

@@ -1,5 +1,7 @@
 #include "analysis/inline_data_rule.h"
 
+#include <algorithm>
+
 #include "cpu/opcode_info.h"
 
 namespace korpel::analysis {
@@ -43,11 +45,42 @@ bool PullsReturnAddress(const CodeMap& map, std::int64_t routine) {
     return false;
 }
 
-std::int64_t InlineDataEnd(const CodeMap& map, std::int64_t offset) {
-    for (std::int64_t o = offset; o < map.Size() && o < offset + 256; ++o) {
+InlineShape InlineShapeOf(const CodeMap& map, std::int64_t routine) {
+    constexpr int kLook = 48;  // instructions, straight through branches
+    InlineShape shape;
+    int added = -1;
+    bool carrySet = false, indirectLoad = false, leavesByJump = false;
+    std::int64_t offset = routine;
+    for (int i = 0; i < kLook && map.Fits(offset); ++i) {
+        const OpcodeInfo& info = map.InfoAt(offset);
+        const bool afterLoad = indirectLoad;
+        indirectLoad = info.op == Op::LDA && info.mode == IndirectIndexed;
+        if (afterLoad && info.op == Op::CMP && info.mode == Immediate) {
+            shape.terminator = map.ImmediateAt(offset);
+            return shape;
+        }
+        if (afterLoad && (info.op == Op::BEQ || info.op == Op::BNE)) return shape;
+        if (info.op == Op::CLC) carrySet = false;
+        if (info.op == Op::SEC) carrySet = true;
+        if (info.op == Op::ADC && info.mode == Immediate && added < 0) added = map.ImmediateAt(offset) + (carrySet ? 1 : 0);
+        if (info.op == Op::JMP && info.mode == Indirect) {
+            leavesByJump = true;
+            break;
+        }
+        if (info.op == Op::RTS || info.op == Op::RTI || info.op == Op::BRK || (info.op == Op::JMP && info.mode == Absolute)) break;
+        offset += info.length;
+    }
+    if (added > 0 && added < 256) shape.length = leavesByJump ? added - 1 : added;
+    return shape;
+}
+
+std::int64_t InlineDataEnd(const CodeMap& map, std::int64_t offset, const InlineShape& shape, std::int64_t routine) {
+    if (shape.length == 0) return offset;
+    const std::int64_t limit = routine > offset ? std::min<std::int64_t>(routine, map.Size()) : map.Size();
+    for (std::int64_t o = offset; o < limit && o < offset + 256; ++o) {
         if (map.RoleAt(o) == Role::Opcode || map.RoleAt(o) == Role::Operand || map.ForceAt(o) == Force::Code)
             return -1;
-        if (map.Byte(o) == 0) return o + 1;
+        if (shape.length >= 0 ? o + 1 - offset >= shape.length : map.Byte(o) == shape.terminator) return o + 1;
     }
     return -1;
 }

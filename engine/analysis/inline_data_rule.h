@@ -11,9 +11,22 @@ namespace korpel::analysis {
 // reads the bytes after the JSR that calls it.
 bool PullsReturnAddress(const CodeMap& map, std::int64_t routine);
 
-// The offset just past the inline data that begins at `offset`: the bytes up
-// to and including the first $00 within 256 bytes, as long as none of them is
-// taken by code or forced to code; -1 when there is no such terminator.
-std::int64_t InlineDataEnd(const CodeMap& map, std::int64_t offset);
+// How such a routine finds the end of its data, from its first few dozen
+// instructions: a load through the pulled pointer compared with a constant
+// (CMP #$FF) or tested for zero ends the data at that byte, included; with
+// no such test, a constant added to the pulled address (CLC, ADC #2) skips
+// that many bytes (one fewer when the routine leaves by JMP (pointer)
+// rather than RTS); with neither, the data ends at a $00.
+struct InlineShape {
+    int length = -1;     // a fixed number of bytes, or -1 for a terminator
+    int terminator = 0;  // the byte that ends the data
+};
+InlineShape InlineShapeOf(const CodeMap& map, std::int64_t routine);
+
+// The offset just past the inline data that begins at `offset` (after a
+// JSR to `routine`): as the shape says, within 256 bytes, as long as none
+// of the bytes is taken by code or forced to code and the data does not
+// run into the routine; -1 otherwise.
+std::int64_t InlineDataEnd(const CodeMap& map, std::int64_t offset, const InlineShape& shape, std::int64_t routine);
 
 }  // namespace korpel::analysis

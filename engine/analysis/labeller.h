@@ -10,7 +10,8 @@ namespace korpel::analysis {
 
 // The offsets inside `map` that some instruction's operand names (a branch,
 // jump or call target, an address the instruction reads or writes) or that
-// a rule found a pointer to: a flag (0 or 1) per body offset.
+// a rule found a pointer to: a flag per body offset (0 for none; 2 where an
+// indexed operand names it, a table's start, else 1).
 std::vector<std::uint8_t> OperandTargets(const CodeMap& map);
 
 // A label for every target, at the item that holds it: "L_C00E" after the

@@ -41,9 +41,10 @@ bool DecodesCleanly(const CodeMap& map, std::int64_t at) {
     for (int i = 0; i < kLook; ++i) {
         if (!map.Fits(at)) return false;
         const OpcodeInfo& info = map.InfoAt(at);
-        if (info.flow == Flow::Interrupt || info.flow == Flow::Stop) return false;
+        if (info.flow == Flow::Interrupt || info.flow == Flow::Stop || !info.documented) return false;
         for (int k = 0; k < info.length; ++k)
-            if (map.RoleAt(at + k) != Role::Unknown) return k == 0 && map.RoleAt(at) == Role::Opcode;
+            if (map.RoleAt(at + k) != Role::Unknown || map.ForceAt(at + k) == Force::Data)
+                return k == 0 && map.RoleAt(at) == Role::Opcode;
         if (info.flow == Flow::Return || info.flow == Flow::Jump) return true;
         at += info.length;
     }
@@ -79,7 +80,8 @@ bool PlausibleRun(const CodeMap& map, std::int64_t offset, int depth) {
         for (int k = 0; k < info.length; ++k)
             if (map.RoleAt(at + k) != Role::Unknown || map.ForceAt(at + k) == Force::Data)
                 return false;
-        if (info.flow == Flow::Interrupt || info.flow == Flow::Stop) return false;
+        // Undocumented opcodes are code only where certain flow reaches them.
+        if (info.flow == Flow::Interrupt || info.flow == Flow::Stop || !info.documented) return false;
         const int address = map.OperandAddress(at);
         if (WouldBeZeroPage(map, at, info)) return false;
         if (info.HasTarget()) {
@@ -101,6 +103,12 @@ bool PlausibleRun(const CodeMap& map, std::int64_t offset, int depth) {
 }
 
 }  // namespace
+
+bool DecodesAsCode(const CodeMap& map, std::int64_t offset) {
+    if (offset < 0 || offset >= map.Size()) return false;
+    if (map.RoleAt(offset) == Role::Opcode) return true;
+    return map.RoleAt(offset) == Role::Unknown && !map.IsRead(offset) && DecodesCleanly(map, offset);
+}
 
 bool PlausibleCode(const CodeMap& map, std::int64_t offset) {
     return offset >= 0 && offset < map.Size() && !map.IsRead(offset) && PlausibleRun(map, offset, 0);

@@ -10,7 +10,7 @@ namespace korpel::analysis {
 // program would hold: a run of at most 128 instructions, straight through
 // branches, that ends in RTS, RTI or JMP (a lone RTS or RTI is not enough)
 // or joins traced code, and has
-// - no byte that is no opcode, no BRK, no JAM;
+// - no byte that is no opcode, no BRK, no JAM, no undocumented opcode;
 // - no absolute operand below $0100 where a zero-page form exists (an
 //   assembler would have picked that);
 // - no branch, jump or call out of the body other than into the BASIC or
@@ -19,5 +19,19 @@ namespace korpel::analysis {
 //   level deep; a destination may be a long routine);
 // - no byte that some instruction reads as data at its start.
 bool PlausibleCode(const CodeMap& map, std::int64_t offset);
+
+// Whether `offset` is traced code already or, undecided, plausible code: an
+// address a rule finds there is one of code (and its loads name it).
+inline bool TracedOrPlausible(const CodeMap& map, std::int64_t offset) {
+    return offset >= 0 && (map.RoleAt(offset) == Role::Opcode ||
+                           (map.RoleAt(offset) == Role::Unknown && PlausibleCode(map, offset)));
+}
+
+// The lighter check for an address the program itself says it jumps to (a
+// dispatch table read with an index and jumped through, a vector that an
+// indirect JMP uses): the byte is already code, or the first few
+// instructions there decode, documented, without BRK or JAM, into bytes
+// nothing has taken, and no instruction reads the first byte as data.
+bool DecodesAsCode(const CodeMap& map, std::int64_t offset);
 
 }  // namespace korpel::analysis

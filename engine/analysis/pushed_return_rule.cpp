@@ -28,7 +28,7 @@ std::vector<FoundEntry> PushedReturnEntries(const CodeMap& map, std::span<const 
             const int hi = ImmediateInRegister(map, at, 'A', &hiLoad);
             if (hi >= 0) {
                 const std::int64_t entry = map.OffsetOf(((lo | hi << 8) + 1) & 0xFFFF);
-                if (entry >= 0 && map.RoleAt(entry) == Role::Unknown && PlausibleCode(map, entry))
+                if (DecodesAsCode(map, entry))
                     entries.push_back({entry, loLoad, hiLoad, -1});
             }
             break;

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "analysis/entry_rules.h"
 #include "analysis/plausible_code.h"
 #include "analysis/register_values.h"
@@ -7,9 +9,9 @@ namespace korpel::analysis {
 
 namespace {
 
-constexpr int kWindow = 4;         // instructions from one byte's load to the other's
+constexpr int kWindow = 4;          // instructions from one byte's load to the other's
 constexpr int kLongestTable = 256;  // an index register reaches no further
-
+constexpr int kGuardLookBack = 8;   // instructions before the first load
 
 // The table an indexed LDA reads ("LDA table,X"), -1 for any other instruction.
 int IndexedLoad(const CodeMap& map, std::int64_t at, AddressingMode& mode) {
@@ -21,31 +23,102 @@ int IndexedLoad(const CodeMap& map, std::int64_t at, AddressingMode& mode) {
 
 // Where the value the instruction at `at` uses came from: the indexed load
 // just before it, or -1.
-int TableBefore(const CodeMap& map, std::int64_t at, AddressingMode& mode) {
+int TableBefore(const CodeMap& map, std::int64_t at, AddressingMode& mode, std::int64_t* loadAt = nullptr) {
     const std::int64_t load = PreviousInstruction(map, at);
+    if (loadAt) *loadAt = load;
     return load < 0 ? -1 : IndexedLoad(map, load, mode);
 }
 
-// The routines a pair of tables holds, low bytes in one and high bytes in
-// the other, entry by entry while each points at code.
-void CollectTable(const CodeMap& map, int low, int high, int delta, std::vector<FoundEntry>& entries,
-                  std::vector<TableSlot>* slots) {
-    for (int i = 0; i < kLongestTable; ++i) {
-        const std::int64_t lo = map.OffsetOf(low + i), hi = map.OffsetOf(high + i);
+// The indices the code before an indexed load lets through: a compare of
+// the index (or of A before TAX/TAY) with a constant and a carry branch
+// (CMP #$CC, BCC: from $CC on; BCS: below $CC), or a BPL after the index's
+// load (from $80 on). A table read with an offset base ("LDA low-$CC,X")
+// starts at the first such index.
+struct IndexRange {
+    int first = 0;
+    int end = kLongestTable;
+};
+IndexRange GuardedIndices(const CodeMap& map, std::int64_t load, AddressingMode mode) {
+    IndexRange range;
+    char reg = mode == AbsoluteX ? 'X' : 'Y';
+    int carryBranch = 0;  // 1 BCC, 2 BCS seen after the compare
+    bool plus = false;
+    std::int64_t at = load;
+    for (int i = 0; i < kGuardLookBack; ++i) {
+        at = PreviousInstruction(map, at);
+        if (at < 0) break;
+        const OpcodeInfo& info = map.InfoAt(at);
+        if (info.op == Op::BCC) carryBranch = 1;
+        else if (info.op == Op::BCS) carryBranch = 2;
+        else if (info.op == Op::BPL) plus = true;
+        if (reg != 'A' && ((reg == 'X' && info.op == Op::TAX) || (reg == 'Y' && info.op == Op::TAY))) {
+            reg = 'A';
+            continue;
+        }
+        const bool compare = info.mode == Immediate && ((reg == 'A' && info.op == Op::CMP) ||
+                                                        (reg == 'X' && info.op == Op::CPX) || (reg == 'Y' && info.op == Op::CPY));
+        if (compare) {
+            if (carryBranch == 1) range.first = map.ImmediateAt(at);
+            if (carryBranch == 2) range.end = map.ImmediateAt(at);
+            return range;
+        }
+        if (MayWrite(info, reg)) {
+            if (plus && info.op != Op::JSR) range.first = 0x80;
+            return range;
+        }
+    }
+    return range;
+}
+
+// The routines a table holds: low bytes at `low`, high bytes at `high`, one
+// entry each `stride` bytes (2 when the bytes stand in pairs, high after
+// low), from the first index the code lets through while each entry points
+// at code. The table ends where another label starts inside it.
+void CollectTable(const CodeMap& map, int low, int high, int delta, IndexRange range, bool dispatch,
+                  std::vector<FoundEntry>& entries, std::vector<TableSlot>* slots) {
+    const int stride = high == low + 1 ? 2 : 1;
+    const int end = stride == 2 ? std::min(range.end, kLongestTable / 2) : range.end;
+    for (int i = range.first; i < end; ++i) {
+        const std::int64_t lo = map.OffsetOf(low + i * stride), hi = map.OffsetOf(high + i * stride);
         if (lo < 0 || hi < 0 || map.RoleAt(lo) != Role::Unknown || map.RoleAt(hi) != Role::Unknown) return;
+        if (i > range.first && (map.IsNamed(lo) || map.IsNamed(hi))) return;
         const std::int64_t entry = map.OffsetOf(((map.Byte(lo) | map.Byte(hi) << 8) - delta) & 0xFFFF);
         if (entry < 0) return;
-        if (map.RoleAt(entry) == Role::Opcode) {
-            if (slots) {
-                const auto address = static_cast<std::uint16_t>(map.AddressOf(entry));
+        if (dispatch ? !DecodesAsCode(map, entry) : !TracedOrPlausible(map, entry)) return;
+        if (slots && map.RoleAt(entry) == Role::Opcode) {
+            const auto address = static_cast<std::uint16_t>(map.AddressOf(entry));
+            if (stride == 2) {
+                slots->push_back({lo, 2, address});
+            } else {
                 slots->push_back({lo, 1, address});
                 slots->push_back({hi, 1, address});
             }
-            continue;
         }
-        if (map.RoleAt(entry) != Role::Unknown || !PlausibleCode(map, entry)) return;
-        entries.push_back({entry, -1, -1, delta});
+        // Split tables' bytes are written as the label's bytes; a table of
+        // pairs is left to the words it holds.
+        FoundEntry found{entry, -1, -1, delta};
+        if (stride == 1) {
+            found.lowByte = lo;
+            found.highByte = hi;
+        }
+        entries.push_back(found);
     }
+}
+
+// Whether the program jumps through the two bytes at `pointer`: a traced
+// JMP (pointer), or the operand of a JMP or JSR there (stored into, so
+// rewritten).
+bool JumpsThrough(const CodeMap& map, int pointer) {
+    const std::int64_t opcode = map.OffsetOf(pointer - 1);
+    if (opcode >= 0 && map.RoleAt(opcode) == Role::Opcode) {
+        const OpcodeInfo& info = map.InfoAt(opcode);
+        if (info.mode == Absolute && (info.op == Op::JMP || info.op == Op::JSR)) return true;
+    }
+    for (const std::int64_t o : map.Opcodes()) {
+        const OpcodeInfo& info = map.InfoAt(o);
+        if (info.op == Op::JMP && info.mode == Indirect && map.OperandAddress(o) == pointer) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -58,8 +131,10 @@ std::vector<FoundEntry> SplitTableEntries(const CodeMap& map, std::span<const st
         const bool push = info.op == Op::PHA;
         if (!push && !(info.op == Op::STA && (info.mode == ZeroPage || info.mode == Absolute))) continue;
         AddressingMode mode;
-        const int table = TableBefore(map, first, mode);
+        std::int64_t firstLoad = -1;
+        const int table = TableBefore(map, first, mode, &firstLoad);
         if (table < 0) continue;
+        const IndexRange range = GuardedIndices(map, firstLoad, mode);
         std::int64_t at = first + info.length;
         for (int i = 0; i < kWindow && at < map.Size() && map.RoleAt(at) == Role::Opcode; ++i) {
             const OpcodeInfo& next = map.InfoAt(at);
@@ -67,16 +142,19 @@ std::vector<FoundEntry> SplitTableEntries(const CodeMap& map, std::span<const st
             if (push && next.op == Op::PHA) {
                 // Pushed high byte first: the RTS goes to the value plus one.
                 const int low = TableBefore(map, at, otherMode);
-                if (low >= 0 && otherMode == mode) CollectTable(map, low, table, -1, entries, slots);
+                if (low >= 0 && otherMode == mode) CollectTable(map, low, table, -1, range, true, entries, slots);
                 break;
             }
             if (!push && next.op == Op::STA && (next.mode == ZeroPage || next.mode == Absolute)) {
                 const int other = TableBefore(map, at, otherMode);
                 const int pointer = map.OperandAddress(first), otherPointer = map.OperandAddress(at);
+                // A pointer the program jumps through holds code; any other
+                // may be text or data, so its entries must read as routines.
+                const int low = std::min(pointer, otherPointer);
                 if (other >= 0 && otherMode == mode && otherPointer == pointer + 1)
-                    CollectTable(map, table, other, 0, entries, slots);
+                    CollectTable(map, table, other, 0, range, JumpsThrough(map, low), entries, slots);
                 if (other >= 0 && otherMode == mode && otherPointer == pointer - 1)
-                    CollectTable(map, other, table, 0, entries, slots);
+                    CollectTable(map, other, table, 0, range, JumpsThrough(map, low), entries, slots);
                 break;
             }
             at += next.length;

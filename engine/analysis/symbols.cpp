@@ -15,13 +15,14 @@ bool JumpsTo(const OpcodeInfo& info) {
 bool IsKernalEntry(int address) {
     for (const c64::MachineSymbol& entry : c64::KernalJumpTable())
         if (entry.address == address) return true;
+    for (const c64::MachineSymbol& entry : c64::RomRoutines())
+        if (entry.address == address) return true;
     return false;
 }
 
 std::vector<Symbol> UsedSymbols(const CodeMap& map, const std::vector<UserText>& more) {
     std::vector<int> used;
-    for (std::int64_t o = 0; o < map.Size(); ++o) {
-        if (map.RoleAt(o) != Role::Opcode) continue;
+    for (const std::int64_t o : map.Opcodes()) {
         const int address = map.OperandAddress(o);
         if (address < 0 || map.OffsetOf(address) >= 0) continue;
         if (JumpsTo(map.InfoAt(o)) && !IsKernalEntry(address)) continue;

@@ -10,7 +10,7 @@ namespace korpel::analysis {
 // The machine names that the operands of the code in `map` use for
 // addresses outside the body, each once, in address order; an operand inside
 // a name's bytes (the high byte of a vector) uses that name.
-// A JSR or JMP names only KERNAL entries: a vector or a variable as a jump
+// A JSR or JMP names only KERNAL entries and ROM routines: a vector or a variable as a jump
 // target is a placeholder that the program overwrites ("JMP $0000").
 // `more` are names beyond the C64's own (a second SID's registers), looked
 // up first.
@@ -19,7 +19,8 @@ std::vector<Symbol> UsedSymbols(const CodeMap& map, const std::vector<UserText>&
 // Whether the instruction jumps to or calls the address it names.
 bool JumpsTo(const OpcodeInfo& info);
 
-// Whether `address` is an entry of the KERNAL's jump table.
+// Whether `address` is an entry of the KERNAL's jump table or one of the
+// well-known routines inside the ROMs ($EA31 and the like).
 bool IsKernalEntry(int address);
 
 }  // namespace korpel::analysis

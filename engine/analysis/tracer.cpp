@@ -39,6 +39,27 @@ bool ReadsData(const OpcodeInfo& info) {
     return info.op != Op::BIT && info.op != Op::NOP && info.op != Op::LAS;
 }
 
+// Whether the instruction stores into the one address its operand names
+// (no index: a rewritten operand is written at a fixed place).
+bool WritesOperandAddress(const OpcodeInfo& info) {
+    if (info.mode != Absolute && info.mode != ZeroPage) return false;
+    return info.access == MemoryAccess::Write || info.access == MemoryAccess::ReadModifyWrite;
+}
+
+// A store into `target`: when it rewrites the operand of a traced
+// instruction that reads data, that read is a placeholder's, no evidence.
+void NoteWrite(CodeMap& map, std::int64_t target) {
+    if (map.RoleAt(target) != Role::Operand) {
+        map.MarkWritten(target);
+        return;
+    }
+    const std::int64_t rewritten = InstructionStart(map, target);
+    const bool before = rewritten >= 0 && map.OperandWritten(rewritten);
+    map.MarkWritten(target);
+    if (rewritten < 0 || before || !ReadsData(map.InfoAt(rewritten))) return;
+    if (const std::int64_t read = map.OffsetOf(map.OperandAddress(rewritten)); read >= 0) map.UnmarkRead(read);
+}
+
 }  // namespace
 
 std::vector<std::int64_t> Trace(CodeMap& map, std::span<const std::int64_t> starts) {
@@ -63,6 +84,7 @@ std::vector<std::int64_t> Trace(CodeMap& map, std::span<const std::int64_t> star
             }
             if (role == Role::Data || map.ForceAt(offset) == Force::Data || !map.Fits(offset)) break;
             const OpcodeInfo& info = map.InfoAt(offset);
+            if (map.Guessing() && !info.documented) break;  // guessed code: only documented opcodes
             const std::int64_t taken = FirstTakenByte(map, offset, info.length);
             if (taken >= 0) {
                 if (map.RoleAt(taken) == Role::Opcode)
@@ -72,11 +94,16 @@ std::vector<std::int64_t> Trace(CodeMap& map, std::span<const std::int64_t> star
             map.SetRole(offset, Role::Opcode);
             for (int k = 1; k < info.length; ++k) map.SetRole(offset + k, Role::Operand);
             marked.push_back(offset);
+            map.AddOpcode(offset);
 
             const int target = map.OperandAddress(offset);
+            // An operand the program rewrites is a placeholder: where it
+            // points tells nothing.
+            const bool placeholder = map.OperandWritten(offset);
             if (const std::int64_t named = map.OffsetOf(target); named >= 0) {
                 map.MarkNamed(named);
-                if (ReadsData(info)) map.MarkRead(named);
+                if (ReadsData(info) && !placeholder) map.MarkRead(named);
+                if (WritesOperandAddress(info)) NoteWrite(map, named);
             }
             const bool isJsr = info.flow == Flow::Call;
             if (info.HasTarget()) {
@@ -89,8 +116,8 @@ std::vector<std::int64_t> Trace(CodeMap& map, std::span<const std::int64_t> star
             if (isJsr) {
                 const std::int64_t routine = map.OffsetOf(target);
                 if (routine >= 0 && PullsReturnAddress(map, routine)) {
-                    const std::int64_t end = InlineDataEnd(map, offset);
-                    if (end >= 0) {
+                    const std::int64_t end = InlineDataEnd(map, offset, InlineShapeOf(map, routine), routine);
+                    if (end > offset) {
                         for (std::int64_t o = offset; o < end; ++o) map.SetRole(o, Role::Data);
                         map.Note(offset, "inline data read by the routine at " + Hex4(target));
                         offset = end;

@@ -10,11 +10,20 @@ namespace {
 
 constexpr std::uint8_t kRemToken = 0x8F;
 constexpr std::uint8_t kPlus = 0xAA, kMinus = 0xAB, kTimes = 0xAC, kDivide = 0xAD;
+constexpr std::uint8_t kPeekToken = 0xC2;
+// TXTTAB, the start-of-BASIC pointer, in zero page: PEEK(43) and PEEK(44)
+// read its low and high byte (C64 Programmer's Reference Guide, memory map).
+constexpr int kTxttab = 43;
+// Parentheses deeper than this end the argument: BASIC's own formula
+// evaluator runs out of stack after a few levels, and a bound keeps the
+// descent's stack small on any input.
+constexpr int kDeepestNesting = 16;
 
 // Recursive descent over a SYS argument with BASIC's precedence.
 class SysExpression {
 public:
-    explicit SysExpression(std::span<const std::uint8_t> text) : text_(text) {}
+    SysExpression(std::span<const std::uint8_t> text, std::uint16_t basicStart)
+        : text_(text), basicStart_(basicStart) {}
 
     std::optional<double> Sum() {
         std::optional<double> value = Product();
@@ -44,12 +53,17 @@ private:
     }
 
     std::optional<double> Factor() {
-        if (Peek() == '(') {
+        if (Peek() == kPeekToken) {
+            // PEEK(43) and PEEK(44): the bytes of the start of BASIC; any
+            // other address is memory the file does not tell.
             ++at_;
-            const std::optional<double> inner = Sum();
-            if (Peek() == ')') ++at_;  // BASIC would insist; an entry hint need not
-            return inner;
+            if (Peek() != '(') return std::nullopt;
+            const std::optional<double> address = Parenthesised();
+            if (address == kTxttab) return basicStart_ & 0xFF;
+            if (address == kTxttab + 1) return basicStart_ >> 8;
+            return std::nullopt;
         }
+        if (Peek() == '(') return Parenthesised();
         if (!IsDigit(Peek())) return std::nullopt;
         double value = 0;
         while (IsDigit(Peek())) {
@@ -58,6 +72,17 @@ private:
             if (value > 1e9) return std::nullopt;
         }
         return value;
+    }
+
+    // At an opening parenthesis: the expression inside.
+    std::optional<double> Parenthesised() {
+        if (depth_ == kDeepestNesting) return std::nullopt;
+        ++at_;
+        ++depth_;
+        const std::optional<double> inner = Sum();
+        --depth_;
+        if (Peek() == ')') ++at_;  // BASIC would insist; an entry hint need not
+        return inner;
     }
 
     static bool IsDigit(int c) { return c >= '0' && c <= '9'; }
@@ -69,7 +94,9 @@ private:
     }
 
     std::span<const std::uint8_t> text_;
+    std::uint16_t basicStart_;
     std::size_t at_ = 0;
+    int depth_ = 0;
 };
 
 // The argument of the first SYS outside quotes and before any REM.
@@ -86,28 +113,75 @@ std::optional<std::uint16_t> FindSys(std::span<const std::uint8_t> text) {
     return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<std::uint16_t> SysArgument(std::span<const std::uint8_t> text) {
-    const std::optional<double> value = SysExpression(text).Sum();
-    // Written so that NaN (an overflow times zero) is refused too.
-    if (!value || !(*value >= 0 && *value < 65536)) return std::nullopt;
-    return static_cast<std::uint16_t>(*value);  // SYS truncates as BASIC's INT does for positives
+// Whether a line's text is what BASIC's tokeniser stores: outside quotes
+// and before a REM only printable characters and keyword tokens, never a
+// control code. Inside quotes and after REM anything but $00 may stand.
+bool TokenisedText(std::span<const std::uint8_t> text) {
+    bool quoted = false;
+    for (const std::uint8_t c : text) {
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (c == kRemToken) return true;
+        if (c < 0x20 || (c >= 0x80 && c > kLastToken && c != 0xFF)) return false;
+    }
+    return true;
 }
 
-BasicProgram ParseBasicProgram(std::span<const std::uint8_t> body, std::uint16_t loadAddress) {
-    BasicProgram program;
+BasicLine MakeLine(std::span<const std::uint8_t> body, std::int64_t at, std::int64_t next) {
+    const std::span<const std::uint8_t> text = body.subspan(static_cast<std::size_t>(at + 4),
+                                                            static_cast<std::size_t>(next - 1 - (at + 4)));
+    BasicLine line;
+    line.offset = at;
+    line.length = static_cast<std::uint32_t>(next - at);
+    line.number = static_cast<std::uint16_t>(body[at + 2] | body[at + 3] << 8);
+    line.text = std::to_string(line.number) + " " + DetokeniseLine(text);
+    return line;
+}
+
+// The lines as LOAD relinks them: a line whose link's high byte is $00
+// ends the program; any other link is rewritten to the byte after the
+// line's $00, searched from the second byte of its text on (as the ROM's
+// relinking does). The walk counts only when it reaches that end inside the
+// body, each $00 within 255 bytes of its line's start, and every text reads
+// as tokenised BASIC.
+bool RelinkedWalk(std::span<const std::uint8_t> body, BasicProgram& program) {
+    const auto size = static_cast<std::int64_t>(body.size());
+    std::int64_t at = 0;
+    while (at + 2 <= size) {
+        if (body[at + 1] == 0) {
+            if (program.lines.empty()) return false;  // an end link alone is no program
+            program.terminated = true;
+            program.length = at + 2;
+            return true;
+        }
+        const std::int64_t searchFrom = at + 5, searchEnd = std::min(size, at + 256);
+        if (searchFrom >= searchEnd) return false;
+        const auto zero = std::find(body.begin() + searchFrom, body.begin() + searchEnd, 0);
+        if (zero == body.begin() + searchEnd) return false;
+        const std::int64_t next = zero - body.begin() + 1;
+        if (!TokenisedText(body.subspan(static_cast<std::size_t>(at + 4), static_cast<std::size_t>(next - 1 - (at + 4)))))
+            return false;
+        program.lines.push_back(MakeLine(body, at, next));
+        at = next;
+    }
+    return false;
+}
+
+// The lines whose stored links already hold: each points forward past the
+// line's own $00 and inside the body. The first line that fails ends the
+// part, so a stub followed by code without an end link still gives its
+// lines.
+void LinkedWalk(std::span<const std::uint8_t> body, std::uint16_t loadAddress, BasicProgram& program) {
     const auto size = static_cast<std::int64_t>(body.size());
     std::int64_t at = 0;
     while (at + 2 <= size) {
         const int link = body[at] | body[at + 1] << 8;
         if (link == 0) {
-            if (program.lines.empty()) break;  // an end link alone is no program
+            if (program.lines.empty()) break;
             program.terminated = true;
             program.length = at + 2;
             break;
         }
-        // The $00 that ends the text, within the longest line LIST handles.
         const std::int64_t textStart = at + 4;
         if (textStart >= size) break;
         const std::int64_t searchEnd = std::min(size, textStart + 256);
@@ -116,17 +190,31 @@ BasicProgram ParseBasicProgram(std::span<const std::uint8_t> body, std::uint16_t
         const std::int64_t next = zero - body.begin() + 1;
         const std::int64_t linkOffset = static_cast<std::int64_t>(link) - loadAddress;
         if (linkOffset < next || linkOffset + 2 > size) break;
-
-        const std::span<const std::uint8_t> text = body.subspan(textStart, next - 1 - textStart);
-        BasicLine line;
-        line.offset = at;
-        line.length = static_cast<std::uint32_t>(next - at);
-        line.number = static_cast<std::uint16_t>(body[at + 2] | body[at + 3] << 8);
-        line.text = std::to_string(line.number) + " " + DetokeniseLine(text);
-        if (!program.sys) program.sys = FindSys(text);
-        program.lines.push_back(std::move(line));
+        program.lines.push_back(MakeLine(body, at, next));
         program.length = next;
         at = next;
+    }
+}
+
+}  // namespace
+
+std::optional<std::uint16_t> SysArgument(std::span<const std::uint8_t> text) {
+    const std::optional<double> value = SysExpression(text, kBasicStart).Sum();
+    // Written so that NaN (an overflow times zero) is refused too.
+    if (!value || !(*value >= 0 && *value < 65536)) return std::nullopt;
+    return static_cast<std::uint16_t>(*value);  // SYS truncates as BASIC's INT does for positives
+}
+
+BasicProgram ParseBasicProgram(std::span<const std::uint8_t> body, std::uint16_t loadAddress) {
+    BasicProgram program;
+    if (loadAddress != kBasicStart) return program;
+    if (!RelinkedWalk(body, program)) {
+        program = {};
+        LinkedWalk(body, loadAddress, program);
+    }
+    for (const BasicLine& line : program.lines) {
+        const auto text = body.subspan(static_cast<std::size_t>(line.offset + 4), line.length - 5);
+        if ((program.sys = FindSys(text))) break;
     }
     return program;
 }

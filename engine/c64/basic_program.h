@@ -24,19 +24,25 @@ struct BasicProgram {
     std::optional<std::uint16_t> sys; // target of the first SYS with a number
 };
 
-// The BASIC program at the front of `body`, loaded at `loadAddress`. Lines
-// are walked along their text (as BASIC relinks them after LOAD); a line
-// counts only while its link points forward past its own $00 and inside the
-// body, its $00 comes within 255 bytes and the body holds it whole. The
-// first line that fails ends the BASIC part; nothing is read outside `body`.
-// A body that starts with the end link has no BASIC part.
+// Where the C64 keeps a BASIC program: the start-of-BASIC pointer's value
+// after power-on.
+inline constexpr std::uint16_t kBasicStart = 0x0801;
+
+// The BASIC program at the front of `body`, loaded at `loadAddress`; only a
+// program loaded where BASIC starts has one. Lines are walked as LOAD
+// relinks them: the stored links do not matter, only a link whose high byte
+// is $00 ends the program, and each line's text must read as tokenised
+// BASIC. Where that walk reaches no end, the lines whose stored links hold
+// (forward, past their own $00, inside the body) are the BASIC part, up to
+// the first that fails. Nothing is read outside `body`; a body that starts
+// with the end link has no BASIC part.
 BasicProgram ParseBasicProgram(std::span<const std::uint8_t> body, std::uint16_t loadAddress);
 
 // The address a SYS statement's argument names, from the byte after the SYS
-// token: blanks and opening parentheses first, then decimal numbers joined
-// by + - * / (BASIC's precedence, blanks allowed between digits as BASIC
-// skips them). Empty when the argument is no such expression or not an
-// address (0-65535).
+// token: decimal numbers, PEEK(43) and PEEK(44) (the bytes of the start of
+// BASIC, $0801) joined by + - * / (BASIC's precedence, blanks allowed
+// between digits as BASIC skips them) and parentheses up to 16 deep. Empty
+// when the argument is no such expression or not an address (0-65535).
 std::optional<std::uint16_t> SysArgument(std::span<const std::uint8_t> text);
 
 }  // namespace korpel::c64

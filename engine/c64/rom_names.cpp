@@ -25,6 +25,19 @@ constexpr MachineSymbol kKernalJumpTable[] = {
     {0xFFED, 3, "SCREEN"}, {0xFFF0, 3, "PLOT"},   {0xFFF3, 3, "IOBASE"},
 };
 
+// Routines inside the BASIC and KERNAL ROMs that programs call or jump to
+// directly rather than through the jump table. Names as Commodore's own
+// KERNAL source (901227-03, published with the ROM listings) labels them
+// (KEY, KPREND, CLSR), as Sheldon Leemon's "Mapping the Commodore 64"
+// (Compute!, 1984) names the BASIC entries (READY, STROUT, LINPRT) and the
+// cursor home (HOME); the two register-restoring exits carry no label in
+// either, and those names are ours.
+constexpr MachineSymbol kRomRoutines[] = {
+    {0xA474, 1, "READY"},  {0xAB1E, 1, "STROUT"},     {0xBDCD, 1, "LINPRT"}, {0xE544, 1, "CLSR"},
+    {0xE566, 1, "HOME"},   {0xEA31, 1, "KEY"},        {0xEA7E, 1, "KPREND"}, {0xEA81, 1, "IRQ_RETURN"},
+    {0xFEBC, 1, "NMI_RETURN"},
+};
+
 // The 6510's own vectors at the top of the KERNAL ROM. The manuals describe
 // them without a symbol; these names are ours.
 constexpr MachineSymbol kHardwareVectors[] = {
@@ -58,9 +71,10 @@ constexpr MachineSymbol kSystemVariables[] = {
     {0x0090, 1, "STATUS"}, {0x0091, 1, "STKEY"},  {0x009D, 1, "MSGFLG"}, {0x00A0, 3, "TIME"},
     {0x00B7, 1, "FNLEN"},  {0x00B8, 1, "LA"},     {0x00B9, 1, "SA"},     {0x00BA, 1, "FA"},
     {0x00BB, 2, "FNADR"},  {0x00C5, 1, "LSTX"},   {0x00C6, 1, "NDX"},    {0x00C7, 1, "RVS"},
-    {0x00CC, 1, "BLNSW"},  {0x00D1, 2, "PNT"},    {0x00D3, 1, "PNTR"},   {0x00D4, 1, "QTSW"},
-    {0x00D5, 1, "LNMX"},   {0x00D6, 1, "TBLX"},   {0x00F3, 2, "USER"},   {0x0277, 10, "KEYD"},
-    {0x0286, 1, "COLOR"},  {0x0288, 1, "HIBASE"}, {0x0289, 1, "XMAX"},   {0x028A, 1, "RPTFLG"},
+    {0x00CC, 1, "BLNSW"},  {0x00CD, 1, "BLNCT"},  {0x00CE, 1, "GDBLN"},  {0x00CF, 1, "BLNON"},  {0x00D1, 2, "PNT"},    {0x00D3, 1, "PNTR"},   {0x00D4, 1, "QTSW"},
+    {0x00D5, 1, "LNMX"},   {0x00D6, 1, "TBLX"},   {0x00F3, 2, "USER"},   {0x0200, 89, "BUF"},
+    {0x0277, 10, "KEYD"},
+    {0x0286, 1, "COLOR"},  {0x0287, 1, "GDCOL"},  {0x0288, 1, "HIBASE"}, {0x0289, 1, "XMAX"},   {0x028A, 1, "RPTFLG"},
     {0x028D, 1, "SHFLAG"}, {0x02A6, 1, "PALNTS"}, {0x033C, 192, "TBUFFR"},
 };
 
@@ -189,8 +203,8 @@ constexpr MachineSymbol kIoRegisters[] = {
 const std::vector<const MachineSymbol*>& AllSymbols() {
     static const std::vector<const MachineSymbol*> all = [] {
         std::vector<const MachineSymbol*> list;
-        for (auto table : {KernalJumpTable(), HardwareVectors(), RamVectors(), BasicVectors(), SystemVariables(),
-                           IoRegisters()})
+        for (auto table : {KernalJumpTable(), RomRoutines(), HardwareVectors(), RamVectors(), BasicVectors(),
+                           SystemVariables(), IoRegisters()})
             for (const MachineSymbol& s : table) list.push_back(&s);
         std::sort(list.begin(), list.end(), [](auto a, auto b) { return a->address < b->address; });
         return list;
@@ -201,6 +215,7 @@ const std::vector<const MachineSymbol*>& AllSymbols() {
 }  // namespace
 
 std::span<const MachineSymbol> KernalJumpTable() { return kKernalJumpTable; }
+std::span<const MachineSymbol> RomRoutines() { return kRomRoutines; }
 std::span<const MachineSymbol> HardwareVectors() { return kHardwareVectors; }
 std::span<const MachineSymbol> RamVectors() { return kRamVectors; }
 std::span<const MachineSymbol> BasicVectors() { return kBasicVectors; }

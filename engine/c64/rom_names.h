@@ -17,6 +17,7 @@ struct MachineSymbol {
 // One table per kind, each in ascending address order (rom_names.cpp says
 // where the names come from).
 std::span<const MachineSymbol> KernalJumpTable();    // $FF81-$FFF3
+std::span<const MachineSymbol> RomRoutines();        // well-known entries inside the ROMs
 std::span<const MachineSymbol> HardwareVectors();    // $FFFA-$FFFF
 std::span<const MachineSymbol> RamVectors();         // $0314-$0333
 std::span<const MachineSymbol> BasicVectors();       // $0300-$030B

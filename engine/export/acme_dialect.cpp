@@ -29,7 +29,9 @@ constexpr std::array<std::string_view, 0> kReserved = {};
 
 extern const Dialect kAcmeDialect = {
     .id = "acme", .name = "ACME", .fileType = "ACME source (*.asm)", .extension = "asm",
-    .assembler = Assembler::Acme, .byteDirective = "!byte", .absolute = {"+2", ""}, .layout = kLayout,
+    .assembler = Assembler::Acme, .byteDirective = "!byte",
+    .fillDirective = "!fill", .absolute = {"+2", ""}, .layout = kLayout,
+    .elsewhere = {"!pseudopc", " {", "}"},
     .cpu = "", .undocumentedCpu = "!cpu 6510", .reservedWords = kReserved, .refusal = Refusal,
     .wordDirective = "!word", .petscii = {"!pet", AcmePetsciiTable, "", ""},
     .screen = {"!scr", AcmeScreenTable, "", ""},

@@ -37,6 +37,15 @@ struct SourceLayout {
     std::string_view blockEnd;    // ends a block, or empty where the next start does
 };
 
+// How a stretch that runs elsewhere than it is loaded is written: the start
+// followed by the run address and `startSuffix`; the end, or where `end` is
+// empty, `start` again with the address where the bytes lie.
+struct RunElsewhere {
+    std::string_view start;
+    std::string_view startSuffix;
+    std::string_view end;
+};
+
 // One assembler's syntax: the facts as data, and where an assembler needs
 // more than the layout's lines, a hook.
 struct Dialect {
@@ -46,8 +55,13 @@ struct Dialect {
     std::string_view extension;   // without the dot
     Assembler assembler;          // whose undocumented mnemonics to use
     std::string_view byteDirective;
+    std::string_view fillDirective;  // followed by "count, value": a run of equal bytes (ACME
+                                     // !fill, 64tass .fill, ca65 .res, dasm ds.b, each as its
+                                     // manual gives it)
     WidthForce absolute;          // an address below $100 in an absolute mode
     SourceLayout layout;
+    RunElsewhere elsewhere;       // each as its manual gives it: ACME !pseudopc { }, 64tass
+                                  // .logical/.here, ca65 .org, dasm rorg
     std::string_view cpu;              // the line that selects the plain 6502, if one is needed
     std::string_view undocumentedCpu;  // the same with the undocumented opcodes on
     std::span<const std::string_view> reservedWords;  // names it would misread, besides the mnemonics

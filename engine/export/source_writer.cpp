@@ -75,12 +75,37 @@ public:
         WriteEquates();
         BeginBody(dialect_, shape_, out_);
         for (const Piece& piece : pieces_) WritePiece(piece);
+        if (inMoved_) EndMoved(shape_.bodyLength);
         EndBody(dialect_, out_);
         Flush(true);
     }
 
 private:
-    int AddressOf(std::int64_t offset) const { return static_cast<int>((shape_.loadAddress + offset) & 0xFFFF); }
+    // Where the byte runs: inside a block the program copies elsewhere, its
+    // address there.
+    int AddressOf(std::int64_t offset) const { return program_.AddressAt(offset); }
+
+    void StartMoved(const analysis::MovedBlock& block) {
+        std::string line(dialect_.elsewhere.start);
+        line += ' ';
+        PutHex(line, static_cast<unsigned>(block.runAddress), 4);
+        line += dialect_.elsewhere.startSuffix;
+        PutLine(out_, line);
+        inMoved_ = true;
+    }
+
+    void EndMoved(std::int64_t offset) {
+        if (!dialect_.elsewhere.end.empty()) {
+            PutLine(out_, dialect_.elsewhere.end);
+        } else {
+            std::string line(dialect_.elsewhere.start);
+            line += ' ';
+            PutHex(line, static_cast<unsigned>((shape_.loadAddress + offset) & 0xFFFF), 4);
+            PutLine(out_, line);
+        }
+        inMoved_ = false;
+        ++nextMoved_;
+    }
 
     // The items in body order, gaps filled and overlaps dropped, each cut
     // where the addresses wrap past $FFFF.
@@ -138,7 +163,13 @@ private:
                                  ", written by Korpel");
         if (!options_.options.empty()) PutCommentLine(out_, "Options: " + CommentText(options_.options));
         out_ += "; Load address " + Hex(static_cast<unsigned>(shape_.loadAddress), 4) + ", " +
-                std::to_string(shape_.bodyLength) + " bytes\n\n";
+                std::to_string(shape_.bodyLength) + " bytes\n";
+        for (const analysis::MovedBlock& b : program_.moved)
+            out_ += "; " + Hex(static_cast<unsigned>(shape_.loadAddress + b.offset), 4) + "-" +
+                    Hex(static_cast<unsigned>(shape_.loadAddress + b.offset + b.length - 1), 4) + " is copied to " +
+                    Hex(static_cast<unsigned>(b.runAddress), 4) + "-" +
+                    Hex(static_cast<unsigned>(b.runAddress + b.length - 1), 4) + " and written where it runs\n";
+        out_ += '\n';
         const std::string_view cpu = shape_.undocumented ? dialect_.undocumentedCpu : dialect_.cpu;
         if (!cpu.empty()) {
             PutLine(out_, cpu);
@@ -174,7 +205,11 @@ private:
     }
 
     void WritePiece(const Piece& piece) {
-        if (piece.offset > 0 && AddressOf(piece.offset) == 0) WrapBody(dialect_, out_);
+        const auto& moved = program_.moved;
+        if (inMoved_ && piece.offset >= moved[nextMoved_].offset + moved[nextMoved_].length) EndMoved(piece.offset);
+        if (!inMoved_ && nextMoved_ < moved.size() && piece.offset == moved[nextMoved_].offset)
+            StartMoved(moved[nextMoved_]);
+        if (piece.offset > 0 && !inMoved_ && AddressOf(piece.offset) == 0) WrapBody(dialect_, out_);
         for (; nextNote_ < program_.notes.size() && program_.notes[nextNote_].offset <= piece.offset; ++nextNote_)
             if (options_.comments && program_.notes[nextNote_].offset == piece.offset)
                 out_ += "; " + CommentText(program_.notes[nextNote_].text) + "\n";
@@ -202,6 +237,29 @@ private:
             PutExpression(text_, body_[static_cast<std::size_t>(piece.offset)] |
                                      body_[static_cast<std::size_t>(piece.offset) + 1] << 8, 4);
             PutLine(out_, text_, comment);
+            Flush(false);
+            return;
+        }
+        if (piece.item && piece.item->kind == ItemKind::Data && piece.item->pointer >= 0 && piece.length == 1) {
+            // A byte of a split table of code addresses: the label's byte.
+            std::string operand;
+            PutImmediateOperand(operand, *piece.item, body_[static_cast<std::size_t>(piece.offset)]);
+            std::string& text = text_;
+            text.assign(dialect_.byteDirective);
+            text += ' ';
+            text.append(operand, 1);
+            PutLine(out_, text, comment);
+            Flush(false);
+            return;
+        }
+        if (piece.item && piece.item->kind == ItemKind::Fill && !dialect_.fillDirective.empty()) {
+            std::string& text = text_;
+            text.assign(dialect_.fillDirective);
+            text += ' ';
+            text += std::to_string(piece.length);
+            text += ", ";
+            PutHex(text, body_[static_cast<std::size_t>(piece.offset)], 2);
+            PutLine(out_, text, comment);
             Flush(false);
             return;
         }
@@ -381,6 +439,8 @@ private:
     std::vector<std::pair<std::int64_t, std::size_t>> labelsAt_;  // body offset, label
     std::vector<std::size_t> equatedLabels_;
     std::size_t nextLabel_ = 0;
+    std::size_t nextMoved_ = 0;
+    bool inMoved_ = false;
     std::size_t nextNote_ = 0;
 };
 

@@ -91,6 +91,7 @@ private:
     void EndText(std::size_t start, std::string_view comment, bool deviceComment);
     void Instruction(const Item& item);
     void DataLines(const Item& item);
+    void FillLine(const Item& item);
     void GraphicRow(const Item& item);
     void TextLines(const Item& item);
     void WordLine(const Item& item);
@@ -128,8 +129,21 @@ void Writer::Header(std::string_view fileName, const std::vector<std::string>& n
     text_ += fileName;
     text_ += "\n";
     text_ += NoteLines(notes);
-    text_ += "\n";
-    line_ = 3 + static_cast<std::int64_t>(notes.size());
+    line_ = 2 + static_cast<std::int64_t>(notes.size());
+    for (const analysis::MovedBlock& b : program_.moved) {
+        // The program copies these bytes elsewhere before it runs them.
+        text_ += "; $";
+        PutHex4(text_, static_cast<unsigned>(program_.loadAddress + b.offset));
+        text_ += "-$";
+        PutHex4(text_, static_cast<unsigned>(program_.loadAddress + b.offset + b.length - 1));
+        text_ += " is copied to $";
+        PutHex4(text_, static_cast<unsigned>(b.runAddress));
+        text_ += "-$";
+        PutHex4(text_, static_cast<unsigned>(b.runAddress + b.length - 1));
+        text_ += " and listed where it runs";
+        NewLine();
+    }
+    NewLine();
     std::size_t width = 0;
     for (const auto& s : program_.symbols) width = std::max(width, s.name.size());
     for (const auto& s : program_.symbols) {
@@ -164,7 +178,7 @@ void Writer::Header(std::string_view fileName, const std::vector<std::string>& n
 
 void Writer::Columns(std::int64_t offset, std::uint32_t length) {
     if (options_.ShowAddresses) {
-        PutHex4(text_, static_cast<unsigned>(program_.loadAddress + offset) & 0xFFFFu);
+        PutHex4(text_, static_cast<unsigned>(program_.AddressAt(offset)));
         text_ += "  ";
     } else if (options_.Analyze) {
         text_.append(kItemIndent, ' ');
@@ -247,7 +261,7 @@ void Writer::Instruction(const Item& item) {
     const std::uint8_t lo = item.length > 1 ? body_[at + 1] : 0;
     const std::uint8_t hi = item.length > 2 ? body_[at + 2] : 0;
     const int word = lo | hi << 8;
-    const int address = program_.loadAddress + static_cast<int>(item.offset);
+    const int address = program_.AddressAt(item.offset);
 
     std::string mnemonic = info.mnemonic;
     const char* acme = info.documented ? info.mnemonic : UndocumentedMnemonic(opcode, Assembler::Acme);
@@ -324,6 +338,13 @@ void Writer::Instruction(const Item& item) {
 }
 
 void Writer::DataLines(const Item& item) {
+    if (item.pointer >= 0 && item.length == 1) {
+        // A byte of a split table of code addresses: the label's byte.
+        Columns(item.offset, 1);
+        std::string operand = ImmediateOperand(item, body_[static_cast<std::size_t>(item.offset)]);
+        Text("!byte " + operand.substr(1), item.comment, false);
+        return;
+    }
     // A BASIC line may be longer than a data line: it continues on more.
     for (std::uint32_t done = 0; done < item.length;) {
         const std::uint32_t n = std::min<std::uint32_t>(item.length - done, kBytesPerDataLine);
@@ -335,7 +356,7 @@ void Writer::DataLines(const Item& item) {
         char line[64];
         char* p = line;
         if (options_.ShowAddresses) {
-            p = Hex4(p, static_cast<unsigned>(program_.loadAddress + offset) & 0xFFFFu);
+            p = Hex4(p, static_cast<unsigned>(program_.AddressAt(offset)));
             *p++ = ' ';
             *p++ = ' ';
         } else if (options_.Analyze) {
@@ -372,6 +393,16 @@ void Writer::DataLines(const Item& item) {
             if (stopped_) return;
         }
     }
+}
+
+// A run of equal bytes: one line, its first bytes in the raw column.
+void Writer::FillLine(const Item& item) {
+    Columns(item.offset, std::min<std::uint32_t>(item.length, 4));
+    std::string text = "!fill ";
+    text += std::to_string(item.length);
+    text += ",$";
+    PutHex2(text, body_[static_cast<std::size_t>(item.offset)]);
+    Text(text, item.comment, false);
 }
 
 // A row of a sprite or character: its bytes in binary, so the picture
@@ -420,9 +451,24 @@ void Writer::WordLine(const Item& item) {
 
 void Writer::Items() {
     auto label = program_.labels.begin();
+    auto moved = program_.moved.begin();
+    bool inMoved = false;
     auto note = program_.notes.begin();
     auto slot = program_.tableSlots.begin();
     for (const Item& item : program_.items) {
+        if (inMoved && item.offset >= moved->offset + moved->length) {
+            NewLine();
+            text_ += "}";
+            inMoved = false;
+            ++moved;
+        }
+        if (!inMoved && moved != program_.moved.end() && item.offset == moved->offset) {
+            NewLine();
+            text_ += "!pseudopc $";
+            PutHex4(text_, static_cast<unsigned>(moved->runAddress));
+            text_ += " {";
+            inMoved = true;
+        }
         for (; note != program_.notes.end() && note->offset <= item.offset; ++note) {
             if (note->offset != item.offset) continue;
             NewLine();
@@ -461,6 +507,8 @@ void Writer::Items() {
         }
         if (item.kind == ItemKind::Instruction)
             Instruction(item);
+        else if (item.kind == ItemKind::Fill)
+            FillLine(item);
         else if (item.kind == ItemKind::Graphics)
             GraphicRow(item);
         else if (item.kind == ItemKind::Text || item.kind == ItemKind::ScreenText)
@@ -472,6 +520,10 @@ void Writer::Items() {
         done_ = item.offset + item.length;
         if (text_.size() >= kFlushAt) Flush();
         if (stopped_) return;
+    }
+    if (inMoved) {
+        NewLine();
+        text_ += "}";
     }
 }
 

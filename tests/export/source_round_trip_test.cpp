@@ -333,6 +333,49 @@ TEST_P(SourceRoundTrip, Examples) {
     Check(cases);
 }
 
+// The hand-written programs the analysis is scored on: jump tables, inline
+// data, code copied elsewhere, runs of equal bytes.
+TEST_P(SourceRoundTrip, HandWrittenPrograms) {
+    std::vector<Case> cases;
+    for (const char* set : {"handwritten", "handwritten2"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(std::string(KORPEL_HANDWRITTEN_DIR "/") + set)) {
+            if (entry.path().extension() != ".prg") continue;
+            int load = 0;
+            const Bytes body = ReadProgram(entry.path().string(), load);
+            ASSERT_GE(load, 0) << entry.path();
+            for (bool undocumented : {false, true})
+                cases.push_back(Analysed(entry.path().filename().string(), load, body, undocumented));
+            // With the text found among the data written as strings.
+            analysis::AnalysisOptions options;
+            options.findText = true;
+            cases.push_back({entry.path().filename().string() + " (text)", load, body,
+                             analysis::Analyse(body, load, options)});
+        }
+    }
+    ASSERT_GE(cases.size(), 42u);
+    Check(cases);
+}
+
+// Runs of equal bytes as the dialect's fill directive: at the start, the
+// end, beside labels, and across the wrap past $FFFF (there as bytes).
+TEST_P(SourceRoundTrip, FillRuns) {
+    Bytes body = {0x60};
+    body.insert(body.end(), 8, 0x00);           // the shortest fill
+    body.insert(body.end(), 7, 0xAA);           // one short of a fill
+    body.insert(body.end(), {0x01, 0x02});
+    body.insert(body.end(), 300, 0x20);         // longer than any line
+    body.insert(body.end(), 20, 0xFF);
+    std::vector<Case> cases;
+    for (int load : {0x1000, 0xFFF0, 0xFF00})
+        for (bool undocumented : {false, true}) cases.push_back(Analysed("fills at " + std::to_string(load), load, body, undocumented));
+    cases.push_back(Analysed("a body of one fill", 0xC000, Bytes(70000, 0xEA), false));
+    Check(cases);
+    const std::string text = test::SourceOf(cases[0].program, cases[0].body, dialect());
+    EXPECT_NE(text.find(std::string(dialect().fillDirective) + " 8, $00"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string(dialect().fillDirective) + " 300, $20"), std::string::npos) << text;
+    EXPECT_EQ(text.find(std::string(dialect().fillDirective) + " 7"), std::string::npos) << text;
+}
+
 // C programs as cc65 builds them for the C64, at two optimisation levels.
 TEST_P(SourceRoundTrip, CompiledPrograms) {
     if (std::system("command -v cl65 >/dev/null 2>&1") != 0) GTEST_SKIP() << "cl65 (Debian package cc65) missing";

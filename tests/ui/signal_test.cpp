@@ -72,9 +72,8 @@ protected:
             if (::chdir(dir.File("cwd").c_str()) != 0) ::_exit(126);
             ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
             ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-            // Settings of its own: a window run elsewhere keeps its options
-            // (the analysed listing, say) in the user's configuration.
-            ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+            // Options another run kept (the analysed listing, say) stay out.
+            ::setenv("XDG_CONFIG_HOME", (runtime + "-config").c_str(), 1);
             std::vector<char*> argv = {const_cast<char*>(exe.c_str())};
             for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);

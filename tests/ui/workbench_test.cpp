@@ -275,7 +275,7 @@ TEST_F(Workbench, LabelsListsEveryNameAndGoesToTheOneChosen) {
     EXPECT_TRUE(responder.listChoices[0].filtered);
     EXPECT_EQ(responder.listChoices[0].rows,
               (std::vector<std::string>{"$0314  CINV", "$080F  L_080F", "$081A  L_081A", "$0827  L_0827", "$082D  L_082D",
-                                        "$D020  VIC_BORDER", "$FFD2  CHROUT"}));
+                                        "$D020  VIC_BORDER", "$EA31  KEY", "$FFD2  CHROUT"}));
     const long line = View()->SendScintilla(Sci::SCI_LINEFROMPOSITION,
                                             static_cast<unsigned long>(View()->SendScintilla(Sci::SCI_GETCURRENTPOS)));
     std::istringstream lines(ViewText());

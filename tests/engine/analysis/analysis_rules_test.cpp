@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/analysed_program.h"
+#include "analysis/text_runs.h"
 #include "analysis_fixture.h"
 
 namespace korpel {
@@ -100,6 +101,18 @@ TEST_F(AnalysisRules, EachRuleFindsCodeNoPathReaches) {
         {"inline text after a JSR to a routine that pulls its return address",
          "  jsr print\n  !text \"HI\",0\n  rts\nprint pla\n  sta $fb\n  pla\n  sta $fc\n  rts\n",
          {0x1000, 0x1006, 0x1007}, {0x1003, 0x1004, 0x1005}},
+        {"a word inline after a JSR, skipped by adding a constant to the return address",
+         "  jsr arg\n  !word $1234\n  rts\narg pla\n  sta $fb\n  pla\n  sta $fc\n  lda $fb\n  clc\n  adc #2\n"
+         "  sta $fb\n  bcc +\n  inc $fc\n+ lda $fc\n  pha\n  lda $fb\n  pha\n  rts\n",
+         {0x1000, 0x1005, 0x1006}, {0x1003, 0x1004}},
+        {"inline text up to the terminator the routine compares with, left by JMP (pointer)",
+         "  jsr show\n  !text \"AB\",$ff\n  rts\nshow pla\n  sta $fb\n  pla\n  sta $fc\n  ldy #1\n-  lda ($fb),y\n"
+         "  cmp #$ff\n  beq +\n  iny\n  bne -\n+ tya\n  sec\n  adc $fb\n  sta $fb\n  bcc +\n  inc $fc\n+ jmp ($00fb)\n",
+         {0x1000, 0x1006, 0x1007}, {0x1003, 0x1004, 0x1005}},
+        {"a read through a rewritten operand is no evidence: the IRQ routine it names is code",
+         "  lda #<irq\n  sta $0314\n  lda #>irq\n  sta $0315\n  lda #<tab\n  sta sm+1\n  lda #>tab\n  sta sm+2\n"
+         "  ldx #0\nsm lda irq,x\n  sta $d020\n  rts\nirq inc $d019\n  jmp $ea31\ntab !byte 1,2\n",
+         {0x1016, 0x101D, 0x1020}, {0x1023, 0x1024}},
         {"a clean run that nothing calls", "  rts\ndead inc $d020\n  dec $d021\n  rts\n", {0x1001, 0x1004, 0x1007}, {}},
         {"split tables of routine addresses read into a pointer",
          "  ldx #1\n  lda lo,x\n  sta $fb\n  lda hi,x\n  sta $fc\n  jmp ($00fb)\nlo !byte <one, <two\nhi !byte >one, >two\n"
@@ -114,6 +127,144 @@ TEST_F(AnalysisRules, EachRuleFindsCodeNoPathReaches) {
          {0x1008, 0x100C}, {0x1004, 0x1005, 0x1006, 0x1007}},
     };
     for (const Case& c : cases) Check(c);
+}
+
+// Code that jumps to a part of the program loaded elsewhere ($2000) reads as
+// no clean run on its own: only the dispatch that the traced code does
+// makes it code.
+TEST_F(AnalysisRules, DispatchThroughTablesAndVectors) {
+    const Case cases[] = {
+        {"a table of address pairs minus one pushed for RTS",
+         "  ldx #2\n  lda tab+1,x\n  pha\n  lda tab,x\n  pha\n  rts\ntab !word one-1, two-1\n"
+         "one jsr $2000\n  rts\ntwo jsr $2000\n  rts\n",
+         {0x100F, 0x1012, 0x1013, 0x1016}, {0x100B, 0x100C, 0x100D, 0x100E}},
+        {"a table entry stored into the operand of a JMP",
+         "  ldx #0\n  lda tab,x\n  sta go+1\n  lda tab+1,x\n  sta go+2\ngo jmp $ffff\ntab !word one, two\n"
+         "one jsr $2000\n  rts\ntwo jsr $2000\n  rts\n",
+         {0x100E, 0x1015, 0x1019}, {0x1011, 0x1012, 0x1013, 0x1014}},
+        {"split tables read with an offset base the compare before them sets",
+         "  lda $fb\n  cmp #$80\n  bcc +\n  tax\n  lda lo-$80,x\n  sta $fc\n  lda hi-$80,x\n  sta $fd\n"
+         "  jmp ($00fc)\n+ rts\nlo !byte <one, <two\nhi !byte >one, >two\none jsr $2000\n  rts\ntwo jsr $2000\n  rts\n",
+         {0x1019, 0x101D}, {0x1015, 0x1016, 0x1017, 0x1018}},
+        {"a vector in the program that an indirect JMP uses and nothing writes",
+         "  jmp (vec)\nvec !word go\ngo jsr $2000\n  rts\n", {0x1005, 0x1008}, {0x1003, 0x1004}},
+        {"an IRQ routine stored into the vector that calls a part loaded elsewhere",
+         "  sei\n  lda #<irq\n  sta $0314\n  lda #>irq\n  sta $0315\n  cli\n  rts\nirq jsr $2000\n  jmp $ea31\n",
+         {0x100D, 0x1010}, {}},
+        {"an address minus one pushed for RTS whose routine calls a part loaded elsewhere",
+         "  lda #>(go-1)\n  pha\n  lda #<(go-1)\n  pha\n  rts\ngo jsr $2000\n  rts\n", {0x1007, 0x100A}, {}},
+        {"a vector the program writes is not followed",
+         "  lda #1\n  sta vec\n  jmp (vec)\nvec !word go\ngo jsr $2000\n  rts\n", {}, {0x100A, 0x100D}},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
+// The readable text of data follows the character set the program uses:
+// capitals and small letters swap places in the lower-case set.
+TEST_F(AnalysisRules, ReadableTextFollowsTheCharacterSet) {
+    const struct {
+        const char* what;
+        const char* source;
+        const char* comment;
+    } cases[] = {
+        {"upper-case set", "  rts\n  !pet \"Hi there\"\n", "hI THERE"},
+        {"lower case after printing $0E", "  lda #$0e\n  jsr $ffd2\n  rts\n  !pet \"Hi there\"\n", "Hi there"},
+        {"lower case from $D018", "  lda #$17\n  sta $d018\n  rts\n  !pet \"Hi there\"\n", "Hi there"},
+        {"$D018 with bit 1 clear", "  lda #$15\n  sta $d018\n  rts\n  !pet \"Hi there\"\n", "hI THERE"},
+    };
+    for (const auto& c : cases) {
+        const test::Bytes body = test::AssembleAcme(c.source);
+        const AnalysedProgram program = Analyse(body, 0x1000, {});
+        std::string text;
+        for (const analysis::Item& item : program.items)
+            if (item.kind == analysis::ItemKind::Data) text += item.comment;
+        EXPECT_EQ(text, c.comment) << c.what;
+    }
+}
+
+// Text among the data, for a writer that shows strings: runs of PETSCII
+// with enough letters, cut at labels, never into code.
+TEST_F(AnalysisRules, TextRunsAreFoundInData) {
+    const test::Bytes body = test::AssembleAcme(
+        "  lda second\n  rts\n  !pet \"Hello, World!\", 13, 0\n  !byte 1, 2\n  !pet \"ABCD\", 0\n"
+        "  !pet \"12345\", 0\n  !pet \"one \"\nsecond !pet \"two three\"\n");
+    const AnalysedProgram program = Analyse(body, 0x1000, {});
+    const std::vector<analysis::TextRun> runs = analysis::FindTextRuns(program, body);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].offset, 4);  // "Hello, World!" and its RETURN
+    EXPECT_EQ(runs[0].length, 14);
+    EXPECT_EQ(runs[1].offset, 36);  // "two three" from its label; "one " alone is too short, "12345" has no letters
+    EXPECT_EQ(runs[1].length, 9);
+
+    // Asked to, the analysis makes those runs text items, and only them.
+    AnalysisOptions find;
+    find.findText = true;
+    const AnalysedProgram withText = Analyse(body, 0x1000, find);
+    test::ExpectComplete(withText);
+    std::vector<std::pair<std::int64_t, std::int64_t>> texts;
+    for (const analysis::Item& item : withText.items)
+        if (item.kind == analysis::ItemKind::Text) {
+            if (!texts.empty() && texts.back().first + texts.back().second == item.offset)
+                texts.back().second += item.length;
+            else
+                texts.emplace_back(item.offset, item.length);
+        }
+    const std::vector<std::pair<std::int64_t, std::int64_t>> expected = {{4, 14}, {36, 9}};
+    EXPECT_EQ(texts, expected);
+}
+
+// A block the program copies elsewhere and jumps into is analysed where it
+// runs: its addresses and labels are those of $C000 on.
+TEST_F(AnalysisRules, CodeCopiedAndRunElsewhere) {
+    const char* loop = "  ldx #0\n- lda block,x\n  sta $c000,x\n  inx\n  bne -\n";
+    const char* block = "block lda #1\n  sta $d020\n  jsr $c00b\n  jmp $c000\n  inc $d021\n  rts\n";
+    const test::Bytes body = test::AssembleAcme(std::string(loop) + "  jmp $c000\n" + block);
+    const AnalysedProgram program = Analyse(body, 0x1000, {});
+    test::ExpectComplete(program);
+    ASSERT_EQ(program.moved.size(), 1u);
+    EXPECT_EQ(program.moved[0].offset, 14);
+    EXPECT_EQ(program.moved[0].length, 15);
+    EXPECT_EQ(program.moved[0].runAddress, 0xC000);
+    EXPECT_EQ(program.AddressAt(14), 0xC000);
+    EXPECT_EQ(program.AddressAt(13), 0x100D);
+    for (int offset : {14, 16, 19, 22, 25, 28}) EXPECT_TRUE(test::CodeAt(program, 0x1000 + offset)) << offset;
+    EXPECT_EQ(program.ReferenceFor(0xC000).name, "L_C000");
+    EXPECT_EQ(program.ReferenceFor(0xC00B).name, "L_C00B");
+    EXPECT_EQ(program.ReferenceFor(0x100E).kind, analysis::Reference::Kind::Number);  // where it is loaded
+
+    // The same through zero-page pointers, page after page.
+    const test::Bytes pointers = test::AssembleAcme(
+        "  lda #<block\n  sta $fb\n  lda #>block\n  sta $fc\n  lda #$00\n  sta $fd\n  lda #$c0\n  sta $fe\n"
+        "  ldx #1\n  ldy #0\n- lda ($fb),y\n  sta ($fd),y\n  iny\n  bne -\n  inc $fc\n  inc $fe\n  dex\n  bne -\n"
+        "  jmp $c000\n" + std::string(block));
+    const AnalysedProgram viaPointers = Analyse(pointers, 0x1000, {});
+    test::ExpectComplete(viaPointers);
+    ASSERT_EQ(viaPointers.moved.size(), 1u);
+    EXPECT_EQ(viaPointers.moved[0].runAddress, 0xC000);
+    EXPECT_EQ(viaPointers.ReferenceFor(0xC00B).name, "L_C00B");
+
+    // Copied but never jumped into: no block, the bytes stay as they are.
+    const test::Bytes unused = test::AssembleAcme(std::string(loop) + "  rts\n" + block);
+    EXPECT_TRUE(Analyse(unused, 0x1000, {}).moved.empty());
+}
+
+// Each byte of a split table of routines is written as its label's byte.
+TEST_F(AnalysisRules, SplitTableBytesNameTheirRoutines) {
+    const test::Bytes body = test::AssembleAcme(
+        "  ldx #1\n  lda lo,x\n  sta $fb\n  lda hi,x\n  sta $fc\n  jmp ($00fb)\nlo !byte <one, <two\nhi !byte >one, >two\n"
+        "one inc $d020\n  rts\ntwo dec $d020\n  rts\n");
+    const AnalysedProgram program = Analyse(body, 0x1000, {});
+    const struct {
+        int address, pointer;
+        bool high;
+    } bytes[] = {{0x100F, 0x1013, false}, {0x1010, 0x1017, false}, {0x1011, 0x1013, true}, {0x1012, 0x1017, true}};
+    for (const auto& b : bytes) {
+        const analysis::Item* item = test::ItemAt(program, b.address);
+        ASSERT_TRUE(item) << std::hex << b.address;
+        EXPECT_EQ(item->length, 1u);
+        EXPECT_EQ(item->pointer, b.pointer) << std::hex << b.address;
+        EXPECT_EQ(item->pointerHigh, b.high) << std::hex << b.address;
+    }
 }
 
 // The bytes of each table that led to code, with the code they lead to,
@@ -165,11 +316,23 @@ TEST_F(AnalysisRules, DataStaysData) {
         {"a routine that drops its return address has no inline data",
          "  jsr leave\n  inc $d020\n  rts\nleave pla\n  pla\n  rts\n", {0x1003, 0x1006}, {}},
         {"a lone RTS after code", "  rts\n  !byte $60\n", {}, {0x1001}},
+        {"split tables of pointers the code reads through, not jumps through",
+         "  ldx #0\n  lda lo,x\n  sta $fb\n  lda hi,x\n  sta $fc\n  ldy #0\n  lda ($fb),y\n  rts\n"
+         "lo !byte <d1, <d2\nhi !byte >d1, >d2\nd1 !byte $20,$00,$20,$60\nd2 !byte $20,$00,$20,$60\n",
+         {}, {0x1015, 0x1018, 0x1019, 0x101C}},
         {"a table read as data", "  ldx #0\n  lda tab,x\n  rts\ntab !byte $a9,$01,$60\n", {}, {0x1006, 0x1007, 0x1008}},
         {"a run that jumps outside the body and the ROMs", "  rts\n  inc $d020\n  jmp $2000\n", {}, {0x1001}},
         {"an absolute operand below $0100 where zero page would do", "  rts\n  lda $0012\n  rts\n", {}, {0x1001}},
     };
     for (const Case& c : cases) Check(c);
+    // With the undocumented opcodes decoded, bytes no certain flow reaches
+    // stay data even where they would read as a clean run (SLO $12, RTS),
+    // while the traced path still decodes them.
+    AnalysisOptions undocumented;
+    undocumented.undocumented = true;
+    Check({"an undocumented opcode only by flow", "  !byte $07,$12\n  rts\n  !byte $07,$12,$60\n", {0x1000, 0x1002},
+           {0x1003, 0x1004, 0x1005}},
+          undocumented);
 }
 
 TEST_F(AnalysisRules, HintsOverrideTheRules) {

@@ -98,7 +98,12 @@ TEST(SysArgument, EvaluatesTokenisedArithmeticWithBasicsPrecedence) {
         {{'1', 0xAD, '0'}, -1},                                   // division by zero
         {{'1', 0xAB, '2'}, -1},                                   // negative
         {{'1', 0xAA}, -1},                                        // operand missing
-        {{'1', 0xAA, 0xC2, '(', '4', '3', ')'}, -1},              // 1+PEEK(43)
+        {{'1', 0xAA, 0xC2, '(', '4', '3', ')'}, 2},               // 1+PEEK(43)
+        {{0xC2, '(', '4', '5', ')'}, -1},                         // PEEK(45): not known
+        {{0xC2, '4', '3'}, -1},                                   // PEEK without parentheses
+        // SYS(PEEK(43)+256*PEEK(44)+71): 71 bytes past the start of BASIC
+        {{'(', 0xC2, '(', '4', '3', ')', 0xAA, '2', '5', '6', 0xAC, 0xC2, '(', '4', '4', ')', 0xAA, '7', '1', ')'},
+         0x0848},
     };
     // A product too large for a double (forty factors of almost 10^9), then
     // times zero: not a number at all.
@@ -117,16 +122,31 @@ TEST(SysArgument, EvaluatesTokenisedArithmeticWithBasicsPrecedence) {
     }
 }
 
+// BASIC's evaluator takes only a few levels of parentheses; so does this,
+// without running out of stack on any depth.
+TEST(SysArgument, BoundsTheNestingOfParentheses) {
+    for (const std::size_t depth : {std::size_t{16}, std::size_t{17}, std::size_t{40000}}) {
+        Bytes text(depth, '(');
+        text.push_back('7');
+        const auto target = SysArgument(text);
+        if (depth <= 16) {
+            EXPECT_EQ(target, 7) << depth;
+        } else {
+            EXPECT_FALSE(target) << depth;
+        }
+    }
+}
+
 TEST(ParseBasicProgram, ListsEveryLineAndTakesTheFirstSysThatNamesAnAddress) {
     Bytes print = {0x99, '"', 'H', 'I', 0x9E, '"'};  // PRINT"HI{yel}": SYS's byte inside quotes
     Bytes rem = {0x8F, ' ', 0x9E, '1', '2'};          // REM SYS12
-    Bytes peek = {0x9E, 0xC2, '(', '4', '3', ')'};    // SYS PEEK(43)
+    Bytes peek = {0x9E, 0xC2, '(', '4', '5', ')'};    // SYS PEEK(45): not an address the file tells
     const Bytes body = Program({{10, print}, {20, rem}, {30, peek}, {40, Sys("4096")}, {50, Sys("8192")}});
     const BasicProgram program = ParseBasicProgram(body, 0x0801);
     ASSERT_EQ(program.lines.size(), 5u);
     EXPECT_EQ(program.lines[0].text, "10 PRINT\"HI{yel}\"");
     EXPECT_EQ(program.lines[1].text, "20 REM SYS12");
-    EXPECT_EQ(program.lines[2].text, "30 SYSPEEK(43)");
+    EXPECT_EQ(program.lines[2].text, "30 SYSPEEK(45)");
     EXPECT_EQ(program.lines[3].text, "40 SYS4096");
     EXPECT_EQ(program.sys, 4096);
     EXPECT_TRUE(program.terminated);
@@ -174,16 +194,20 @@ TEST(ParseBasicProgram, EndsTheBasicPartWhereTheChainStopsMakingSense) {
         {"link only", {0x0B, 0x08}, 0, false},
         {"link and number only", {0x0B, 0x08, 0x0A, 0x00}, 0, false},
         {"end link alone", {0x00, 0x00, 0xA9, 0x00}, 0, false},
-        {"link backwards", with(good, 1, 0x07), 0, false},
-        {"link to the line itself", with(with(good, 0, 0x01), 1, 0x08), 0, false},
-        {"link into its own text", with(good, 0, 0x08), 0, false},
-        {"link outside the body", with(good, 1, 0xC0), 0, false},
-        {"link to the last byte", with(good, 0, 0x0C), 0, false},
+        // LOAD relinks the lines: a stored link only needs a high byte that is not $00.
+        {"link backwards", with(good, 1, 0x07), 1, true},
+        {"link to the line itself", with(with(good, 0, 0x01), 1, 0x08), 1, true},
+        {"link into its own text", with(good, 0, 0x08), 1, true},
+        {"link outside the body", with(good, 1, 0xC0), 1, true},
+        {"link to the last byte", with(good, 0, 0x0C), 1, true},
+        {"link to its own $00", with(good, 0, 0x0A), 1, true},
+        {"link high byte $00", with(good, 1, 0x00), 0, false},
+        {"a control code outside quotes", with(with(good, 1, 0xC0), 5, 0x05), 0, false},
         {"no $00 in the text", {0x0B, 0x08, 0x0A, 0x00, 0x9E, 0x32, 0x30}, 0, false},
         {"a line longer than LIST handles", longLine, 0, false},
         {"no end link", noTerminator, 0, false},
         {"code right after the line", codeAfter, 1, false},
-        {"second line links backwards", secondBroken, 1, false},
+        {"second line links backwards", secondBroken, 2, true},
         {"stale forward link", staleLink, 2, true},
         {"the usual stub", good, 1, true},
     };
@@ -220,8 +244,12 @@ TEST(ParseBasicProgram, StaysInsideEveryTruncationAndRandomBody) {
         const BasicProgram program = ParseBasicProgram(body, 0x0801);
         EXPECT_LE(program.length, static_cast<std::int64_t>(body.size()));
     }
-    const BasicProgram high = ParseBasicProgram(Program({{1, Sys("1")}}, 0xFFF0), 0xFFF0);
-    EXPECT_EQ(high.lines.size(), 1u);
+    // BASIC runs from $0801 only: the same lines loaded elsewhere are no BASIC part.
+    for (const std::uint16_t load : {0x0800, 0x0840, 0xC000, 0xFFF0}) {
+        const BasicProgram elsewhere = ParseBasicProgram(Program({{1, Sys("1")}}, load), load);
+        EXPECT_TRUE(elsewhere.lines.empty()) << load;
+        EXPECT_EQ(elsewhere.length, 0) << load;
+    }
 }
 
 TEST(DetokeniseLine, ExpandsKeywordsOutsideQuotesAndMakesPetsciiReadable) {

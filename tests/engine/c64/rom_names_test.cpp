@@ -23,7 +23,8 @@ struct NamedTable {
 };
 
 std::vector<NamedTable> Tables() {
-    return {{"KERNAL jump table", KernalJumpTable()}, {"hardware vectors", HardwareVectors()},
+    return {{"KERNAL jump table", KernalJumpTable()}, {"ROM routines", RomRoutines()},
+            {"hardware vectors", HardwareVectors()},
             {"RAM vectors", RamVectors()},           {"BASIC vectors", BasicVectors()},
             {"system variables", SystemVariables()}, {"I/O registers", IoRegisters()}};
 }
@@ -115,6 +116,8 @@ TEST(MachineName, NamesTheFirstByteAndFindsTheSymbolOfEveryByte) {
         {0x03FC, nullptr, nullptr},   {0xD020, "VIC_BORDER", "VIC_BORDER"},
         {0xD412, "SID_V3_CTRL", "SID_V3_CTRL"}, {0xDC0D, "CIA1_ICR", "CIA1_ICR"},
         {0xDD00, "CIA2_PRA", "CIA2_PRA"}, {0xD040, nullptr, nullptr}, {0x0000, "D6510", "D6510"},
+        {0xEA31, "KEY", "KEY"},       {0xEA81, "IRQ_RETURN", "IRQ_RETURN"}, {0xE544, "CLSR", "CLSR"},
+        {0x0287, "GDCOL", "GDCOL"},   {0x0258, nullptr, "BUF"},     {0x0259, nullptr, nullptr},
     };
     for (const auto& c : cases) {
         const char* name = MachineName(c.address);
