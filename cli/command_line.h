@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "emulation_options.h"
 #include "listing_writer.h"
 
 namespace korpel::cli {
@@ -21,6 +22,7 @@ struct CommandLine {
     bool hinted = false;  // --entry, --code or --data given
     std::string syntax;   // --syntax: the dialect of the source to write; empty for the listing
     bool columns = false; // --no-addresses or --no-raw-bytes given
+    EmulationOptions emulation;  // --run, --unpack, --trace-run and their options
 };
 
 // Reads the arguments after the program name with getopt_long: options and

@@ -19,6 +19,7 @@
 #include "output_file.h"
 #include "program_file.h"
 #include "program_image.h"
+#include "run_command.h"
 #include "source_command.h"
 
 #ifndef KORPEL_VERSION
@@ -92,12 +93,21 @@ int main(int argc, char** argv) {
     if (!line.labels.empty() && line.labels == line.output)
         return Fail(line.labels + ": the label file is the output file");
 
-    // The analysis and the source see the whole body; the plain listing
-    // streams it in flat memory.
+    if (!line.emulation.saveProgram.empty() && program->SameFileAs(line.emulation.saveProgram))
+        return Fail(line.emulation.saveProgram + ": the unpacked program file is " + input);
+
+    // The analysis, the source and a run see the whole body; the plain
+    // listing streams it in flat memory.
     std::optional<ProgramImage> whole;
-    if (line.listing.Analysed() || !line.syntax.empty()) {
+    const bool runs = line.emulation.mode != cli::EmulationOptions::Mode::None || line.emulation.traceRun;
+    if (line.listing.Analysed() || !line.syntax.empty() || runs) {
         whole.emplace();
         if (!ReadProgram(*whole, *program, failure)) return Fail(failure.detail);
+        if (line.emulation.mode == cli::EmulationOptions::Mode::Run)
+            return cli::WriteRunReport(line, *whole, error) ? 0 : Fail(error);
+        if (line.emulation.mode == cli::EmulationOptions::Mode::Unpack && !cli::UnpackForListing(line, *whole, error))
+            return Fail(error);
+        if (line.emulation.traceRun) cli::TraceForListing(line, *whole);
         if (line.listing.Analyze) {
             const std::string wrong =
                 analysis::CheckHints(AnalysisOptionsOf(line.listing), whole->LoadAddress, whole->BodyLength());

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,8 @@ struct ListingOptions {
     std::vector<std::uint16_t> Entries{};
     std::vector<analysis::AddressRange> CodeRanges{};
     std::vector<analysis::AddressRange> DataRanges{};
+    // Comment lines the header starts with, each written as given ("; unpacked by ...").
+    std::vector<std::string> Notes{};
 
     bool Analysed() const { return Analyze || Undocumented; }
 };

@@ -112,10 +112,11 @@ bool Writer::WritesUndocumentedMnemonic(const Item& item) const {
 }
 
 void Writer::Header(std::string_view fileName) {
+    for (const std::string& note : options_.Notes) text_ += note + "\n";
     text_ += "\n; Disassembly of ";
     text_ += fileName;
     text_ += "\n\n";
-    line_ = 3;
+    line_ = 3 + static_cast<std::int64_t>(options_.Notes.size());
     std::size_t width = 0;
     for (const auto& s : program_.symbols) width = std::max(width, s.name.size());
     for (const auto& s : program_.symbols) {

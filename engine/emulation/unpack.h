@@ -1,0 +1,48 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace korpel::emulation {
+
+struct UnpackRequest {
+    std::optional<std::uint16_t> entry;  // empty: the program's own (its SYS line)
+    std::uint64_t cycleBudget = 100'000'000;  // per pass
+    std::chrono::milliseconds wallTime{20'000};  // per pass
+};
+
+inline constexpr int kMaxUnpackPasses = 8;
+
+struct UnpackResult {
+    bool unpacked = false;
+    std::string error;            // why not: "the program is not packed: ..."
+    std::uint16_t loadAddress = 0;
+    std::vector<std::uint8_t> body;
+    std::uint16_t entry = 0;
+    std::uint64_t cycles = 0;     // all passes together
+    int passes = 0;
+
+    // "; unpacked by running 1,234,567 cycles: $0801-$11D8, starts at $080D"
+    // ("unpacked in 2 passes by running ..." for more than one).
+    std::string HeaderLine() const;
+    // The program file: two bytes of load address, then the body.
+    std::vector<std::uint8_t> ProgramFileBytes() const;
+};
+
+// Runs a program file's body from its entry until it jumps into what it
+// unpacked, and again on that program while it unpacks another, up to
+// kMaxUnpackPasses passes. The unpacked program is the block of memory the
+// run wrote around the address it jumped to; a jump into the zero page or the
+// stack page, or into a written block of less than kMinUnpackedBytes (the
+// decruncher's own relocated copy, wherever it runs), does not count. A run
+// that starts BASIC's RUN finds the unpacked BASIC program at ($2B) and
+// starts it at its SYS line.
+UnpackResult Unpack(std::uint16_t loadAddress, std::span<const std::uint8_t> body, const UnpackRequest& request);
+
+inline constexpr std::size_t kMinUnpackedBytes = 256;
+
+}  // namespace korpel::emulation
