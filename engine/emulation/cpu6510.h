@@ -80,6 +80,10 @@ public:
 private:
     Bus& bus_;
     std::uint64_t limit_ = 0;
+    // A CLI, SEI or PLP that ended the last Run still holds the old I flag
+    // for the interrupt poll.
+    bool pollDelayed_ = false;
+    unsigned pollValue_ = 0;
 };
 
 namespace detail {
@@ -134,7 +138,7 @@ void Cpu6510<Bus>::Run(std::uint64_t until) {
     std::uint8_t fn = regs.p & kNegative, fz = (regs.p & kZero) ? 0 : 1;
     // The I flag interrupts are polled with: CLI, SEI and PLP take effect
     // one instruction late.
-    unsigned ipoll = fi;
+    unsigned ipoll = pollDelayed_ ? pollValue_ : fi;
 
     auto status = [&]() -> std::uint8_t {
         return static_cast<std::uint8_t>((fn & 0x80) | (fv << 6) | kUnused | (fd << 3) | (fi << 2) | (fz == 0 ? 2 : 0) |
@@ -647,6 +651,8 @@ void Cpu6510<Bus>::Run(std::uint64_t until) {
 #undef KORPEL_SHIFT
 #undef KORPEL_COMBO
     save();
+    pollDelayed_ = ipoll != fi;
+    pollValue_ = ipoll;
 }
 
 }  // namespace korpel::emulation
