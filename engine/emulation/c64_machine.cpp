@@ -275,19 +275,7 @@ bool C64Machine::Jam(C64Cpu& cpu) {
 
 bool C64Machine::Idle(C64Cpu&) { return waitOnSelfJump_; }
 
-StopInfo C64Machine::Run(std::uint16_t entry, const MachineSetup& setup, TransferObserver* observer) {
-    observer_ = observer;
-    stop_ = StopInfo();
-    waitOnSelfJump_ = setup.waitOnSelfJump;
-    cpu_.stopAt = setup.stopAt;
-    cpu_.marks = setup.trace ? marks_.get() : nullptr;
-    if (setup.trace) std::memset(marks_.get(), 0, 0x10000);
-    const std::uint64_t start = cpu_.cycles;
-    budgetEnd_ = start + setup.cycleBudget;
-    deadline_ = std::chrono::steady_clock::now() + setup.wallTime;
-    constexpr std::uint64_t kClockEvery = 1 << 20;
-    nextClockCheck_ = start + kClockEvery;
-
+void C64Machine::Start(std::uint16_t entry) {
     // SYS's return address: RTS from the program lands at kSysReturn.
     CpuRegisters& r = cpu_.regs;
     const std::uint16_t back = kSysReturn - 1;
@@ -296,6 +284,21 @@ StopInfo C64Machine::Run(std::uint16_t entry, const MachineSetup& setup, Transfe
     Write(static_cast<std::uint16_t>(0x100 | r.s), static_cast<std::uint8_t>(back));
     r.s = static_cast<std::uint8_t>(r.s - 1);
     r.pc = entry;
+    std::memset(marks_.get(), 0, 0x10000);
+}
+
+StopInfo C64Machine::Continue(const MachineSetup& setup, TransferObserver* observer) {
+    observer_ = observer;
+    stop_ = StopInfo();
+    waitOnSelfJump_ = setup.waitOnSelfJump;
+    cpu_.stopAt = setup.stopAt;
+    cpu_.marks = setup.trace ? marks_.get() : nullptr;
+    const std::uint64_t start = cpu_.cycles;
+    budgetEnd_ = start + setup.cycleBudget;
+    deadline_ = std::chrono::steady_clock::now() + setup.wallTime;
+    constexpr std::uint64_t kClockEvery = 1 << 20;
+    nextClockCheck_ = start + kClockEvery;
+    CpuRegisters& r = cpu_.regs;
 
     while (stop_.kind == StopKind::None) {
         Advance();

@@ -79,7 +79,14 @@ public:
     void Load(std::uint16_t loadAddress, std::span<const std::uint8_t> body);
 
     // Runs from `entry` as SYS would: a return address into BASIC on the stack.
-    StopInfo Run(std::uint16_t entry, const MachineSetup& setup, TransferObserver* observer = nullptr);
+    StopInfo Run(std::uint16_t entry, const MachineSetup& setup, TransferObserver* observer = nullptr) {
+        Start(entry);
+        return Continue(setup, observer);
+    }
+    // The two halves of Run: the SYS, then running on from where the last
+    // run stopped, for up to setup.cycleBudget more cycles.
+    void Start(std::uint16_t entry);
+    StopInfo Continue(const MachineSetup& setup, TransferObserver* observer = nullptr);
 
     C64Cpu& Cpu() { return cpu_; }
     const C64Cpu& Cpu() const { return cpu_; }

@@ -1,5 +1,7 @@
 #include "emulation/unpack.h"
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "c64/basic_program.h"
@@ -25,23 +27,80 @@ void WrittenBlock(std::span<const std::uint8_t, 65536> written, std::uint16_t at
     while (last < 0xFFFF && written[last + 1]) ++last;
 }
 
-// Ends the run at the first jump into a block the run wrote that is large
-// enough to be the unpacked program.
-class UnpackWatch : public TransferObserver {
-public:
-    bool Transferred(const C64Machine& machine, std::uint16_t target) override {
-        if (target < 0x0200 || !machine.Written()[target]) return false;
-        std::uint32_t first = 0, last = 0;
-        WrittenBlock(machine.Written(), target, first, last);
-        if (last - first + 1 < kMinUnpackedBytes) return false;
-        this->first = first;
-        this->last = last;
-        this->target = target;
-        return true;
-    }
+// A jump into a block the run wrote that may hold the unpacked program, as
+// memory stood at the jump.
+struct Candidate {
     std::uint32_t first = 0, last = 0;
     std::uint16_t target = 0;
+    std::uint64_t cycle = 0;
+    std::vector<std::uint8_t> ram;      // 64 KiB
+    std::vector<std::uint8_t> written;  // 64 KiB, as it stood then
+    bool loadedCopy = false;            // the block holds bytes of the loaded file, moved
 };
+
+constexpr std::size_t kCopyProbe = 64;
+
+// Whether `block` occurs in `loaded`.
+bool Contains(std::span<const std::uint8_t> loaded, std::span<const std::uint8_t> block) {
+    if (block.size() > loaded.size()) return false;
+    const std::boyer_moore_searcher searcher(block.begin(), block.end());
+    return std::search(loaded.begin(), loaded.end(), searcher) != loaded.end();
+}
+
+// Takes each jump into a written block of at least kMinUnpackedBytes
+// outside the zero page and the stack page as a candidate, and a later one
+// in place of it when it lands outside the current candidate's block in a
+// block at least as large, or in a block written wholly since, when the
+// current one is bytes of the loaded file moved: a decruncher that relocated
+// itself with its data jumps on into the program it then wrote.
+class UnpackWatch : public TransferObserver {
+public:
+    explicit UnpackWatch(std::span<const std::uint8_t> loaded) : loaded_(loaded) {}
+
+    bool Transferred(const C64Machine& machine, std::uint16_t target) override {
+        if (target < 0x0200 || !machine.Written()[target]) return false;
+        if (candidate && target >= candidate->first && target <= candidate->last) return false;
+        std::uint32_t first = 0, last = 0;
+        WrittenBlock(machine.Written(), target, first, last);
+        const std::uint32_t size = last - first + 1;
+        if (size < kMinUnpackedBytes) return false;
+        if (candidate && size < candidate->last - candidate->first + 1) {
+            bool fresh = candidate->loadedCopy;
+            for (std::uint32_t a = first; fresh && a <= last; ++a) fresh = !candidate->written[a];
+            if (!fresh) return false;
+        }
+        if (!candidate) candidate = std::make_unique<Candidate>();
+        candidate->first = first;
+        candidate->last = last;
+        candidate->target = target;
+        candidate->cycle = machine.Cycles();
+        candidate->ram.assign(machine.Ram().begin(), machine.Ram().end());
+        candidate->written.assign(machine.Written().begin(), machine.Written().end());
+        // Moved code: the bytes it starts with are the loaded file's (a
+        // mover may take whole pages, so the block's end is no guide).
+        const std::size_t probe = std::min<std::size_t>(kCopyProbe, last - target + 1);
+        candidate->loadedCopy = Contains(loaded_, std::span<const std::uint8_t>(candidate->ram).subspan(target, probe));
+        windowStart = candidate->written;
+        ++candidates;
+        return false;
+    }
+    std::span<const std::uint8_t> loaded_;
+    std::unique_ptr<Candidate> candidate;
+    std::vector<std::uint8_t> windowStart;  // the written marks when the current window began
+    int candidates = 0;
+};
+
+// A candidate stands once the run, within a window of kSettleCycles,
+// writes fewer than kSettleBytes bytes it had not written before: the
+// decruncher has finished, the program it started is running.
+constexpr std::uint64_t kSettleCycles = 1'000'000;
+constexpr std::size_t kSettleBytes = 1024;
+
+std::size_t FreshWrites(std::span<const std::uint8_t, 65536> now, const std::vector<std::uint8_t>& before) {
+    std::size_t fresh = 0;
+    for (std::size_t a = 0; a < 0x10000; ++a) fresh += now[a] && !before[a];
+    return fresh;
+}
 
 struct Pass {
     bool unpacked = false;
@@ -52,44 +111,69 @@ struct Pass {
     std::uint64_t cycles = 0;
 };
 
+Pass FromCandidate(const Candidate& c) {
+    Pass pass;
+    pass.unpacked = true;
+    pass.loadAddress = static_cast<std::uint16_t>(c.first);
+    pass.body.assign(c.ram.begin() + c.first, c.ram.begin() + c.last + 1);
+    pass.entry = c.target;
+    pass.cycles = c.cycle;
+    return pass;
+}
+
+// BASIC's RUN on what the run wrote at the start of BASIC's text.
+bool FromBasicRun(const C64Machine& machine, Pass& pass) {
+    const auto ram = machine.Ram();
+    const std::uint16_t start = static_cast<std::uint16_t>(ram[0x2B] | ram[0x2C] << 8);
+    const std::uint16_t end = static_cast<std::uint16_t>(ram[0x2D] | ram[0x2E] << 8);
+    if (start < 0x0200 || !machine.Written()[start]) return false;
+    std::uint32_t first = 0, last = 0;
+    WrittenBlock(machine.Written(), start, first, last);
+    if (end > start + 2u && end - 1u <= last) last = end - 1u;
+    const std::span<const std::uint8_t> text(ram.data() + start, last - start + 1);
+    const c64::BasicProgram basic = c64::ParseBasicProgram(text, start);
+    if (basic.lines.empty()) return false;
+    pass.unpacked = true;
+    pass.loadAddress = start;
+    pass.body.assign(text.begin(), text.end());
+    pass.entry = basic.sys ? *basic.sys : start;
+    pass.cycles = machine.Cycles();
+    return true;
+}
+
 Pass RunPass(C64Machine& machine, std::uint16_t loadAddress, std::span<const std::uint8_t> body,
              std::uint16_t entry, const UnpackRequest& request) {
     MachineSetup setup;
-    setup.cycleBudget = request.cycleBudget;
     setup.wallTime = request.wallTime;
+    const auto deadline = std::chrono::steady_clock::now() + request.wallTime;
     machine.Reset();
     machine.Load(loadAddress, body);
-    UnpackWatch watch;
-    const StopInfo stop = machine.Run(entry, setup, &watch);
-    Pass pass;
-    pass.cycles = machine.Cycles();
-    const auto ram = machine.Ram();
-    if (stop.kind == StopKind::Observer) {
-        pass.unpacked = true;
-        pass.loadAddress = static_cast<std::uint16_t>(watch.first);
-        pass.body.assign(ram.begin() + watch.first, ram.begin() + watch.last + 1);
-        pass.entry = watch.target;
-        return pass;
-    }
-    if (stop.kind == StopKind::BasicRun) {
-        // BASIC's RUN on what the run wrote at the start of BASIC's text.
-        const std::uint16_t start = static_cast<std::uint16_t>(ram[0x2B] | ram[0x2C] << 8);
-        const std::uint16_t end = static_cast<std::uint16_t>(ram[0x2D] | ram[0x2E] << 8);
-        if (start >= 0x0200 && machine.Written()[start]) {
-            std::uint32_t first = 0, last = 0;
-            WrittenBlock(machine.Written(), start, first, last);
-            if (end > start + 2u && end - 1u <= last) last = end - 1u;
-            const std::span<const std::uint8_t> text(ram.data() + start, last - start + 1);
-            const c64::BasicProgram basic = c64::ParseBasicProgram(text, start);
-            if (!basic.lines.empty()) {
-                pass.unpacked = true;
-                pass.loadAddress = start;
-                pass.body.assign(text.begin(), text.end());
-                pass.entry = basic.sys ? *basic.sys : start;
-                return pass;
-            }
+    machine.Start(entry);
+    UnpackWatch watch(body);
+    StopInfo stop;
+    for (;;) {
+        const std::uint64_t left = request.cycleBudget - machine.Cycles();
+        setup.cycleBudget = std::min(left, kSettleCycles);
+        setup.wallTime = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (setup.wallTime.count() < 1) setup.wallTime = std::chrono::milliseconds(1);
+        stop = machine.Continue(setup, &watch);
+        const bool sliceEnded = stop.kind == StopKind::Cycles && machine.Cycles() < request.cycleBudget;
+        if (watch.candidate && (!sliceEnded || machine.Cycles() - watch.candidate->cycle >= kSettleCycles)) {
+            if (!sliceEnded || FreshWrites(machine.Written(), watch.windowStart) < kSettleBytes) break;
+            watch.windowStart.assign(machine.Written().begin(), machine.Written().end());
         }
+        if (!sliceEnded) break;
     }
+    Pass pass;
+    // BASIC's RUN on a program written after the last candidate wins over it.
+    if (stop.kind == StopKind::BasicRun && FromBasicRun(machine, pass)) {
+        const std::uint16_t start = pass.loadAddress;
+        if (!watch.candidate || !watch.candidate->written[start]) return pass;
+        pass = Pass();
+    }
+    if (watch.candidate) return FromCandidate(*watch.candidate);
+    setup.cycleBudget = request.cycleBudget;
+    pass.cycles = machine.Cycles();
     pass.error = "the program is not packed: stopped at " + Hex4(stop.pc) + " after " +
                  std::to_string(machine.Cycles()) + " cycles: " + StopReasonText(stop, setup) +
                  ", without jumping into a program it wrote";

@@ -33,14 +33,18 @@ struct UnpackResult {
     std::vector<std::uint8_t> ProgramFileBytes() const;
 };
 
-// Runs a program file's body from its entry until it jumps into what it
-// unpacked, and again on that program while it unpacks another, up to
-// kMaxUnpackPasses passes. The unpacked program is the block of memory the
-// run wrote around the address it jumped to; a jump into the zero page or the
-// stack page, or into a written block of less than kMinUnpackedBytes (the
-// decruncher's own relocated copy, wherever it runs), does not count. A run
-// that starts BASIC's RUN finds the unpacked BASIC program at ($2B) and
-// starts it at its SYS line.
+// Runs a program file's body from its entry until it has jumped into what
+// it unpacked, and again on that program while it unpacks another, up to
+// kMaxUnpackPasses passes. A jump into a block of memory the run wrote,
+// outside the zero page and the stack page and of at least
+// kMinUnpackedBytes, is a candidate (a decruncher's small relocated copy is
+// none); a later jump into a block at least as large, or wholly written
+// since when the candidate was loaded bytes moved (the decruncher with its
+// data), takes its place. A candidate stands once a million cycles pass with
+// fewer than 1,024 newly written bytes, or when the run stops. A run that
+// starts BASIC's RUN on a program written since takes that program at ($2B),
+// started at its SYS line. The unpacked program is the candidate's block as
+// memory stood at the jump; its entry is where the jump went.
 UnpackResult Unpack(std::uint16_t loadAddress, std::span<const std::uint8_t> body, const UnpackRequest& request);
 
 inline constexpr std::size_t kMinUnpackedBytes = 256;
