@@ -34,3 +34,17 @@ inline std::optional<Bytes> AssemblePacker(const TempDir& dir, const std::string
 }
 
 }  // namespace korpel::test
+
+namespace korpel::test {
+
+// Assembles `text` (ACME source with its own origin) into a program file.
+inline std::optional<Bytes> AssembleText(const TempDir& dir, const std::string& text) {
+    const std::string source = dir.File("program.s");
+    std::ofstream(source) << text;
+    const std::string out = dir.File("program.prg");
+    const std::string command = "acme -f cbm -o '" + out + "' '" + source + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return std::nullopt;
+    return ReadFileBytes(out);
+}
+
+}  // namespace korpel::test
