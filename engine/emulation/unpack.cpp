@@ -58,7 +58,7 @@ public:
     explicit UnpackWatch(std::span<const std::uint8_t> loaded) : loaded_(loaded) {}
 
     bool Transferred(const C64Machine& machine, std::uint16_t target) override {
-        if (target < 0x0200 || !machine.Written()[target]) return false;
+        if (target < 0x0200 || !machine.Written()[target] || machine.RomVisible(target)) return false;
         if (candidate && target >= candidate->first && target <= candidate->last) return false;
         std::uint32_t first = 0, last = 0;
         WrittenBlock(machine.Written(), target, first, last);

@@ -1,9 +1,11 @@
-; An LZ decruncher that runs in the zero page: the stub moves the packed
-; data to $C000 and the decruncher to $0080 (clear of BASIC's pointers), which writes the program from
-; $0801 and starts it with BASIC's RUN. The data: a token t, 0 ends; 1-127:
+; An LZ decruncher that runs in the zero page: the stub banks out the ROMs
+; and I/O ($01 = $34), moves the packed data to DATA_AT (default $C000) and
+; the decruncher to $0080 (clear of BASIC's pointers), which writes the
+; program from $0801, banks the ROMs back in and starts it with BASIC's RUN. The data: a token t, 0 ends; 1-127:
 ; t literal bytes follow; 128-255: copy t - 125 bytes from d + 1 bytes back,
 ; d the next byte.
 !cpu 6510
+!ifndef DATA_AT { DATA_AT = $c000 }
 *=$0801
         !word line_end, 10
         !byte $9e
@@ -11,6 +13,8 @@
 line_end
         !word 0
         sei
+        lda #$34
+        sta $01
         ldx #decruncher_end - decruncher
 -       lda decruncher - 1, x
         sta $0080 - 1, x
@@ -20,9 +24,9 @@ line_end
         sta $fb
         lda #>data
         sta $fc
-        lda #$00
+        lda #<DATA_AT
         sta $fd
-        lda #$c0
+        lda #>DATA_AT
         sta $fe
         ldx #>(data_end - data + 255)
         ldy #0
@@ -40,9 +44,9 @@ decruncher
 .src = $02
 .dst = $04
 .from = $06
-        lda #$00
+        lda #<DATA_AT
         sta .src
-        lda #$c0
+        lda #>DATA_AT
         sta .src + 1
         lda #$01
         sta .dst
@@ -94,6 +98,8 @@ decruncher
         sta $2d
         lda .dst + 1
         sta $2e
+        lda #$37
+        sta $01
         cli
         jsr $a659
         jmp $a7ae
