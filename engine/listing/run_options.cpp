@@ -34,7 +34,9 @@ ProgramImage UnpackedImage(const ProgramImage& packed, const emulation::UnpackRe
 
 void AddUnpackNotes(ListingOptions& options, const emulation::UnpackResult& result) {
     options.Notes.push_back(result.HeaderLine());
-    options.Entries.push_back(result.entry);
+    // A BASIC program's SYS may lead outside what was unpacked.
+    if (result.entry >= result.loadAddress && result.entry - result.loadAddress < result.body.size())
+        options.Entries.push_back(result.entry);
 }
 
 }  // namespace korpel
