@@ -16,6 +16,7 @@
 #include "notice_box.h"
 #include "program_opening.h"
 #include "rich_edit_listing_view.h"
+#include "run_commands.h"
 
 namespace korpel::ui {
 
@@ -65,7 +66,7 @@ korpel::RenderOutcome RenderListing(TForm1& form, const korpel::ProgramImage& im
         ShowNoticeBox(notice);
     };
     const korpel::RenderOutcome outcome =
-        korpel::Disassemble(image, ListingOptions, comments, *ListingFile, view, show, control);
+        korpel::Disassemble(image, form.Run1->OptionsFor(image, ListingOptions), comments, *ListingFile, view, show, control);
     progress.reset();
     form.Navigation1->Rendered(outcome, image.FileName);
     if (outcome == korpel::RenderOutcome::Shown) ListingTooLarge = false;
@@ -158,6 +159,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     StatusBar1->SetBounds(0, 230, 417, 19);
 
     Navigation1 = new ListingNavigation(*this);
+    Run1 = new RunCommands(*this);
 
     OnCreate = [this](TObject* sender) { FormCreate(sender); };
     OnCloseQuery = [this](TObject* sender, bool& canClose) { FormCloseQuery(sender, canClose); };
@@ -190,6 +192,14 @@ void OpenProgramFile(TForm1& form, const std::string& path, OpenAs how) {
     // Reload and Open Recent come back to this very file, also inside an image.
     form.Navigation1->ProgramLoaded(ProgramImage.FileName);
 }
+
+bool OpenUnpacked(TForm1& form, korpel::ProgramImage unpacked) {
+    if (Cancelled(RenderListing(form, unpacked))) return false;
+    ProgramImage = std::move(unpacked);
+    return true;
+}
+
+bool RerenderListing(TForm1& form) { return !Cancelled(RenderListing(form)); }
 
 void TForm1::Open1Click(TObject*) {
     if (!OpenDialog1->Execute()) return;

@@ -18,6 +18,7 @@ namespace korpel::ui {
 using namespace korpel::classlib;
 
 class ListingNavigation;
+class RunCommands;
 
 // The main window: the listing view, the file commands and the options.
 class TForm1 : public TForm {
@@ -49,6 +50,8 @@ public:
     TMenuItem* About1;
     // The Search menu and the reading aids around the view.
     ListingNavigation* Navigation1;
+    // Unpack, Save Unpacked Program As..., Trace by Running.
+    RunCommands* Run1;
 
     void Open1Click(TObject* Sender);
     void ShowAddresses1Click(TObject* Sender);
@@ -76,6 +79,13 @@ enum class OpenAs { Chosen, Named };
 
 // Loads the program at `path` and lists it.
 void OpenProgramFile(TForm1& form, const std::string& path, OpenAs how);
+
+// Shows `unpacked` in the loaded program's place; Reload still reads the
+// file. False when the rendering was cancelled: then nothing changed.
+bool OpenUnpacked(TForm1& form, korpel::ProgramImage unpacked);
+
+// Renders the loaded program again; false when cancelled.
+bool RerenderListing(TForm1& form);
 
 // The state of the main window's unit, for the life of the window.
 extern korpel::ProgramImage ProgramImage;
