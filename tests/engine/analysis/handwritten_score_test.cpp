@@ -13,6 +13,7 @@
 #include "analysis_score.h"
 #include "listing_writer.h"
 #include "program_image.h"
+#include "tass_listing.h"
 #include "temp_dir.h"
 
 namespace korpel {
@@ -25,29 +26,6 @@ const char* const kPrograms[] = {"inline_print", "rts_trick", "selfmod", "raster
 
 std::string Path(const std::string& name, const char* extension) {
     return std::string(KORPEL_SOURCE_DIR) + "/tests/engine/analysis/handwritten/" + name + extension;
-}
-
-// Each byte's kind from a 64tass listing: ".C000<tab>bytes" for an
-// instruction, ">C000<tab>bytes" for data.
-std::vector<Truth> TruthFromTassListing(const std::string& listing, int load, std::size_t length) {
-    std::vector<Truth> truth(length, Truth::Unscored);
-    std::istringstream lines(listing);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (line.size() < 6 || (line[0] != '.' && line[0] != '>')) continue;
-        const int address = static_cast<int>(std::stol(line.substr(1, 4), nullptr, 16));
-        const std::size_t tab = line.find('\t');
-        const std::size_t end = line.find('\t', tab + 1);
-        std::istringstream hex(line.substr(tab + 1, end - tab - 1));
-        std::string byte;
-        int n = 0;
-        while (hex >> byte) {
-            const long offset = address + n++ - load;
-            if (offset >= 0 && offset < static_cast<long>(length))
-                truth[static_cast<std::size_t>(offset)] = line[0] == '.' ? Truth::Code : Truth::Data;
-        }
-    }
-    return truth;
 }
 
 struct Program {
@@ -69,7 +47,7 @@ TEST(HandwrittenScore, CodeAndDataOfAssemblyPrograms) {
         const Program program = Load(name);
         const auto analysed = analysis::Analyse(program.body, program.load, {});
         const test::Score score = test::ScoreAnalysis(
-            analysed, TruthFromTassListing(test::ReadAll(Path(name, ".lst")), program.load, program.body.size()));
+            analysed, test::TruthFromTassListing(test::ReadAll(Path(name, ".lst")), program.load, program.body.size()));
         std::printf("%-14s code %6.2f%% of %4lld  data %6.2f%% of %4lld\n", name, score.CodePercent(),
                     static_cast<long long>(score.code), score.DataPercent(), static_cast<long long>(score.data));
         total += score;

@@ -1,0 +1,64 @@
+// Trace by running measured on hand-written programs, with 64tass's listing
+// as the truth: the code share with the executed instruction starts as
+// entries, beside the static analysis alone. The analysis tests' programs
+// (pointers, the RTS trick, self-modifying code, an IRQ through $0314) and
+// two of ours that hide their code from any static rule: scrambled
+// addresses put together at run time, a JMP patched from a table of offsets.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "analysis/analysed_program.h"
+#include "analysis_score.h"
+#include "listing/run_options.h"
+#include "listing_writer.h"
+#include "program_image.h"
+#include "tass_listing.h"
+#include "temp_dir.h"
+
+namespace korpel {
+namespace {
+
+const char* const kPrograms[] = {"inline_print", "rts_trick", "selfmod",      "raster_irq",
+                                 "jump_table",   "mixed",     "hidden_calls", "patched_jumps"};
+
+std::string Path(const std::string& name, const char* extension) {
+    const bool ours = name == "hidden_calls" || name == "patched_jumps";
+    return std::string(KORPEL_SOURCE_DIR) + (ours ? "/tests/engine/emulation/traced/" : "/tests/engine/analysis/handwritten/") +
+           name + extension;
+}
+
+TEST(TracedScore, RunningLiftsTheCodeShareOfHandWrittenPrograms) {
+    test::Score staticTotal, tracedTotal;
+    for (const char* name : kPrograms) {
+        const std::string file = test::ReadAll(Path(name, ".prg"));
+        ASSERT_GT(file.size(), 2u);
+        ProgramImage image;
+        image.FileName = name;
+        image.LoadAddress = static_cast<std::uint8_t>(file[0]) | static_cast<std::uint8_t>(file[1]) << 8;
+        image.Body = test::Bytes(file.begin() + 2, file.end());
+        const auto truth = test::TruthFromTassListing(test::ReadAll(Path(name, ".lst")), image.LoadAddress,
+                                                      image.Body->size());
+        ListingOptions options;
+        options.Analyze = 1;
+        const test::Score plain = test::ScoreAnalysis(
+            analysis::Analyse(*image.Body, image.LoadAddress, AnalysisOptionsOf(options)), truth);
+        AddTraceFindings(image, options, kDefaultTraceCycles);
+        const test::Score traced = test::ScoreAnalysis(
+            analysis::Analyse(*image.Body, image.LoadAddress, AnalysisOptionsOf(options)), truth);
+        std::printf("%-14s code %6.2f%% -> %6.2f%% of %4lld  data %6.2f%% -> %6.2f%% of %4lld\n", name,
+                    plain.CodePercent(), traced.CodePercent(), static_cast<long long>(plain.code), plain.DataPercent(),
+                    traced.DataPercent(), static_cast<long long>(plain.data));
+        EXPECT_GE(traced.codeRight, plain.codeRight) << name;
+        staticTotal += plain;
+        tracedTotal += traced;
+    }
+    std::printf("all            code %6.2f%% -> %6.2f%%  data %6.2f%% -> %6.2f%%\n", staticTotal.CodePercent(),
+                tracedTotal.CodePercent(), staticTotal.DataPercent(), tracedTotal.DataPercent());
+    EXPECT_GE(tracedTotal.CodePercent(), 97.0);
+    EXPECT_GE(tracedTotal.DataPercent(), staticTotal.DataPercent());
+}
+
+}  // namespace
+}  // namespace korpel
