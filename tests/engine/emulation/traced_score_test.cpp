@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 #include "analysis/analysed_program.h"
 #include "analysis_score.h"
@@ -58,6 +60,57 @@ TEST(TracedScore, RunningLiftsTheCodeShareOfHandWrittenPrograms) {
                 tracedTotal.CodePercent(), staticTotal.DataPercent(), tracedTotal.DataPercent());
     EXPECT_GE(tracedTotal.CodePercent(), 97.0);
     EXPECT_GE(tracedTotal.DataPercent(), staticTotal.DataPercent());
+}
+
+}  // namespace
+}  // namespace korpel
+
+namespace korpel {
+namespace {
+
+constexpr const char* kSamples = "/usr/share/cc65/samples";
+
+// No loss on compiled programs: cc65's samples, the linker's map as the truth.
+TEST(TracedScore, NoLossOnCompiledPrograms) {
+    if (std::system("command -v cl65 >/dev/null 2>&1") != 0 || !std::filesystem::exists(kSamples))
+        GTEST_SKIP() << "cl65 or its samples (Debian package cc65) not installed";
+    const struct {
+        const char* program;
+        const char* options;
+    } builds[] = {{"hello", "-O"}, {"ascii", "-O"}, {"sieve", "-Oirs"}, {"plasma", "-Oirs"}, {"fire", ""}};
+    test::TempDir dir;
+    test::Score staticTotal, tracedTotal;
+    for (const auto& build : builds) {
+        const std::string prg = dir.File(std::string(build.program) + ".prg");
+        const std::string map = dir.File(std::string(build.program) + ".map");
+        const std::string source = dir.File(std::string(build.program) + ".c");
+        std::filesystem::copy_file(std::string(kSamples) + "/" + build.program + ".c", source);
+        const std::string command = std::string("cl65 -t c64 ") + build.options + " -m '" + map + "' -o '" + prg +
+                                    "' '" + source + "' >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const std::string file = test::ReadAll(prg);
+        ProgramImage image;
+        image.FileName = build.program;
+        image.LoadAddress = static_cast<std::uint8_t>(file[0]) | static_cast<std::uint8_t>(file[1]) << 8;
+        image.Body = test::Bytes(file.begin() + 2, file.end());
+        const auto truth = test::TruthFromLinkerMap(test::ReadAll(map), image.LoadAddress, image.Body->size());
+        ListingOptions options;
+        options.Analyze = 1;
+        const test::Score plain = test::ScoreAnalysis(
+            analysis::Analyse(*image.Body, image.LoadAddress, AnalysisOptionsOf(options)), truth);
+        AddTraceFindings(image, options, kDefaultTraceCycles);
+        const test::Score traced = test::ScoreAnalysis(
+            analysis::Analyse(*image.Body, image.LoadAddress, AnalysisOptionsOf(options)), truth);
+        std::printf("%-12s code %6.2f%% -> %6.2f%% of %5lld  data %6.2f%% -> %6.2f%% of %5lld\n", build.program,
+                    plain.CodePercent(), traced.CodePercent(), static_cast<long long>(plain.code), plain.DataPercent(),
+                    traced.DataPercent(), static_cast<long long>(plain.data));
+        EXPECT_GE(traced.codeRight, plain.codeRight) << build.program;
+        EXPECT_GE(traced.dataRight, plain.dataRight) << build.program;
+        staticTotal += plain;
+        tracedTotal += traced;
+    }
+    std::printf("all          code %6.2f%% -> %6.2f%%  data %6.2f%% -> %6.2f%%\n", staticTotal.CodePercent(),
+                tracedTotal.CodePercent(), staticTotal.DataPercent(), tracedTotal.DataPercent());
 }
 
 }  // namespace
