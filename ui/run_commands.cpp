@@ -44,7 +44,7 @@ RunCommands::RunCommands(TForm1& form) : TComponent(&form), form_(form) {
     Unpack1 = NewItem(this, form.File1, at++, "&Unpack", &RunCommands::UnpackClick, QKeySequence(Qt::CTRL | Qt::Key_U));
     Unpack1->SetEnabled(false);
     // The editor's own Ctrl+U (lower case) would take the key first.
-    if (QsciCommand* lower = form.RichEdit1->Editor()->standardCommands()->boundTo(Qt::CTRL | Qt::Key_U))
+    if (QsciCommand* lower = form.RichEdit1->Editor()->standardCommands()->boundTo(QKeyCombination(Qt::CTRL, Qt::Key_U).toCombined()))
         lower->setKey(0);
     SaveUnpacked1 = NewItem(this, form.File1, at, "Save Unpac&ked Program As...", &RunCommands::SaveUnpackedClick);
     SaveUnpacked1->SetEnabled(false);

@@ -41,7 +41,9 @@ TEST(C64Machine, ProcessorPortBanksAsThePlaChartSays) {
             const std::string where = "lines " + std::to_string(row.lines) + " at " + std::to_string(at);
             EXPECT_EQ(v == 0x5A, area == Ram) << where;
             EXPECT_EQ(m->RomVisible(at), area == Basic || area == Kernal || area == Char) << where;
-            if (area == Io) EXPECT_EQ(v, 0xFE) << where;  // the border colour register
+            if (area == Io) {
+                EXPECT_EQ(v, 0xFE) << where;  // the border colour register
+            }
         };
         check(0xA100, row.a000);
         check(0xD020, row.d000);

@@ -208,7 +208,9 @@ TEST(Cpu6510, EveryOpcodeGivesTheDocumentedResultAndFlags) {
             EXPECT_EQ(cpu.regs.y, out.y) << where;
             EXPECT_EQ(cpu.regs.p, out.p) << where;
             EXPECT_EQ(cpu.regs.s, out.s) << where;
-            if (info.mode != Accumulator && info.mode != Implied) EXPECT_EQ(bus->memory[ea], out.m) << where;
+            if (info.mode != Accumulator && info.mode != Implied) {
+                EXPECT_EQ(bus->memory[ea], out.m) << where;
+            }
             EXPECT_EQ(cpu.regs.pc, kCode + info.length) << where;
             EXPECT_EQ(cpu.cycles, CyclesOf(static_cast<std::uint8_t>(op)).base) << where;
             ++covered[op];
@@ -222,7 +224,9 @@ TEST(Cpu6510, EveryOpcodeGivesTheDocumentedResultAndFlags) {
         const char* mnemonic = DecodeOpcode(static_cast<std::uint8_t>(op), true).mnemonic;
         bool elsewhere = false;
         for (const char* name : kElsewhere) elsewhere |= std::strcmp(name, mnemonic) == 0;
-        if (!elsewhere) EXPECT_GT(covered[op], 0) << "no case for opcode " << Hex(static_cast<unsigned>(op)) << " " << mnemonic;
+        if (!elsewhere) {
+            EXPECT_GT(covered[op], 0) << "no case for opcode " << Hex(static_cast<unsigned>(op)) << " " << mnemonic;
+        }
     }
 }
 
