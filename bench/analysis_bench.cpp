@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -12,10 +13,10 @@
 
 #include "analysis/analysed_program.h"
 #include "analysis_score.h"
-#include "device_comments.h"
-#include "instruction_set.h"
-#include "listing_writer.h"
-#include "program_image.h"
+#include "c64/device_comments.h"
+#include "cpu/instruction_set.h"
+#include "listing/write_listing.h"
+#include "program/program_image.h"
 #include "random_program.h"
 #include "temp_dir.h"
 
@@ -63,6 +64,41 @@ BENCHMARK(BM_Listing64K)
     ->Args({0, 0x0801, 0})->Args({1, 0x0801, 0})
     ->Args({0, 0x0801, 1})->Args({1, 0x0801, 1})
     ->Unit(benchmark::kMillisecond);
+
+// Many entry hints against a program that is nearly all BASIC: lines of
+// PRINT from $0801 for 61 KiB, then a little code below $FFFF. Arguments: the number
+// of hints, all into the code (0: none). The time should not grow with the
+// hints beyond what tracing them takes.
+void BM_EntryHintsOverBasic(benchmark::State& state) {
+    constexpr int kLoad = 0x0801;
+    std::vector<std::uint8_t> body;
+    int line = 0;
+    while (body.size() < (61u << 10)) {
+        // Link, line number, PRINT "AAAA...", end of line.
+        const std::size_t start = body.size();
+        const std::size_t next = kLoad + start + 4 + 2 + 60 + 1 + 1;
+        body.insert(body.end(), {static_cast<std::uint8_t>(next & 0xFF), static_cast<std::uint8_t>(next >> 8),
+                                 static_cast<std::uint8_t>(line & 0xFF), static_cast<std::uint8_t>(line >> 8), 0x99, 0x22});
+        body.insert(body.end(), 60, 'A');
+        body.insert(body.end(), {0x22, 0x00});
+        line += 10;
+    }
+    body.insert(body.end(), {0x00, 0x00});
+    const int code = kLoad + static_cast<int>(body.size());
+    body.insert(body.end(), 512, 0xEA);  // NOPs
+    body.push_back(0x60);
+    analysis::AnalysisOptions options;
+    for (int i = 0; i < state.range(0); ++i) options.entries.push_back(static_cast<std::uint16_t>(code + i % 512));
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        const analysis::AnalysedProgram program = analysis::Analyse(body, kLoad, options);
+        lines = static_cast<std::size_t>(std::count_if(program.items.begin(), program.items.end(), [](const analysis::Item& item) {
+            return item.kind == analysis::ItemKind::BasicLine;
+        }));
+    }
+    state.counters["basic_lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_EntryHintsOverBasic)->ArgName("hints")->Arg(0)->Arg(64000)->Unit(benchmark::kMillisecond);
 
 // The score of the analysis without hints on cc65's samples, with the
 // linker's map as the truth; the time is the builds' and does not matter.

@@ -10,13 +10,13 @@
 #include <optional>
 
 #include "../tests/engine/emulation/acme_build.h"
-#include "comment_source.h"
-#include "device_comments.h"
+#include "listing/comment_source.h"
+#include "c64/device_comments.h"
 #include "emulation/c64_machine.h"
 #include "emulation/unpack.h"
-#include "listing_writer.h"
+#include "listing/write_listing.h"
 #include "packers.h"
-#include "program_image.h"
+#include "program/program_image.h"
 #include "random_program.h"
 
 namespace korpel {

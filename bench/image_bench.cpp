@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "disk_images.h"
-#include "image_file.h"
-#include "program_image.h"
+#include "images/image_file.h"
+#include "program/program_image.h"
 
 namespace {
 

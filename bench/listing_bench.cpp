@@ -9,10 +9,10 @@
 
 #include <unistd.h>
 
-#include "device_comments.h"
-#include "listing_map.h"
-#include "listing_writer.h"
-#include "program_image.h"
+#include "c64/device_comments.h"
+#include "listing/listing_map.h"
+#include "listing/write_listing.h"
+#include "program/program_image.h"
 #include "random_program.h"
 
 namespace {

@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "device_comments.h"
+#include "c64/device_comments.h"
 #include "export/dialects.h"
 #include "analysis/analysed_program.h"
 #include "export/program_source.h"
 #include "export/source_writer.h"
-#include "listing_writer.h"
-#include "program_image.h"
+#include "listing/write_listing.h"
+#include "program/program_image.h"
 #include "random_program.h"
 
 namespace {

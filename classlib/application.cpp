@@ -122,19 +122,50 @@ void TApplication::EndOnSignals(std::initializer_list<int> endings) {
     }
 }
 
+bool TApplication::Ending() const { return endingSignal_ != 0 || signalWaiting != 0; }
+
 void TApplication::EndBySignal(int signal) {
     if (endingSignal_ == 0) endingSignal_ = signal;
+    CloseModalBoxes();
+    // A handler below us still works on what the close would release: the
+    // close comes once it has returned.
+    if (RunningHandlers() > 0) {
+        endWaiting_ = true;
+        return;
+    }
+    CloseMainFormForEnding();
+}
+
+void TApplication::HandlerReturned() noexcept {
+    if (!endWaiting_) return;
+    if (RunningHandlers() > 0) {
+        // A box the next handler down waits in.
+        CloseModalBoxes();
+        return;
+    }
+    endWaiting_ = false;
+    CloseMainFormForEnding();
+}
+
+void TApplication::CloseModalBoxes() {
+    // The handlers a box's close runs return while we are at it.
+    if (closingBoxes_) return;
+    closingBoxes_ = true;
+    // Each modal box ends as its close box would end it, so the handlers
+    // that opened them return. A form shown modally stays up until its loop
+    // has returned; the one below it is closed when the handler that opened
+    // the upper one has returned.
+    QWidget* closed = nullptr;
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        if (modal == closed || (mainForm_ && modal == mainForm_->QtWindow())) break;
+        modal->close();
+        closed = modal;
+    }
+    closingBoxes_ = false;
+}
+
+void TApplication::CloseMainFormForEnding() {
     Dispatch([this] {
-        // Each modal box ends as its close box would end it, so the handlers
-        // that opened them return before the main form goes. A form shown
-        // modally stays up until its loop has returned; then the one below
-        // it is left to that return.
-        QWidget* closed = nullptr;
-        while (QWidget* modal = QApplication::activeModalWidget()) {
-            if (modal == closed || (mainForm_ && modal == mainForm_->QtWindow())) break;
-            modal->close();
-            closed = modal;
-        }
         if (mainForm_) {
             TCloseQueryEvent query = std::move(mainForm_->OnCloseQuery);
             mainForm_->OnCloseQuery = nullptr;

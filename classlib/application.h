@@ -58,13 +58,21 @@ public:
 
     // On any of `endings` the run ends through the main form's close without
     // its close query (the user or the system asked to end): open modal boxes
-    // are closed, then the close event runs and the loop returns. A signal
-    // the program was started with ignored stays ignored; a second one while
-    // the first is still waiting for the loop ends the process at once.
+    // are closed, then the close event runs and the loop returns. While a
+    // handler runs (a long task, a box it opened) the close waits until the
+    // last one has returned: the boxes are closed as each returns, and tasks
+    // see Ending() and stop. A signal the program was started with ignored
+    // stays ignored; a second one while the first is still waiting for the
+    // loop ends the process at once.
     void EndOnSignals(std::initializer_list<int> endings);
     // The signal that ended the run, or 0; the host may raise it again once
     // it has cleaned up, so its parent sees how it ended.
     int EndingSignal() const { return endingSignal_; }
+    // Whether an ending signal has come, handled yet or not: a long task
+    // stops at once rather than finish first.
+    bool Ending() const;
+    // Called by the dispatch as each handler returns.
+    void HandlerReturned() noexcept;
 
     // An error box captioned with the title: the exception's message, its
     // detail where it has one, and an OK button.
@@ -79,6 +87,8 @@ public:
 
 private:
     void EndBySignal(int signal);
+    void CloseModalBoxes();
+    void CloseMainFormForEnding();
 
     std::unique_ptr<QApplication> ownApplication_;
     std::vector<std::string> params_;
@@ -90,6 +100,8 @@ private:
     bool terminated_ = false;
     QSocketNotifier* signalNotifier_ = nullptr;
     int endingSignal_ = 0;
+    bool endWaiting_ = false;  // the close waits for the running handlers
+    bool closingBoxes_ = false;
 };
 
 // The one application object, while it exists.

@@ -22,9 +22,27 @@ void Show(const std::exception& error) noexcept {
     std::fprintf(stderr, "%s\n", error.what());
 }
 
+int running = 0;
+
+// Counts the handler in for as long as it runs, however it leaves; the
+// application hears of each return, for an ending that waits on them.
+class Running {
+public:
+    Running() noexcept { ++running; }
+    ~Running() {
+        --running;
+        if (Application) Application->HandlerReturned();
+    }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+};
+
 }  // namespace
 
+int RunningHandlers() noexcept { return running; }
+
 bool Dispatch(const std::function<void()>& handler) noexcept {
+    const Running counted;
     try {
         if (handler) handler();
         return true;

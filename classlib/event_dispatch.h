@@ -10,4 +10,8 @@ namespace korpel::classlib {
 // raises passes through here, so no exception ever reaches Qt's event loop.
 bool Dispatch(const std::function<void()>& handler) noexcept;
 
+// How many handlers are running now, nested ones counted: while any is, the
+// state it works on must not be torn down under it.
+int RunningHandlers() noexcept;
+
 }  // namespace korpel::classlib

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "exceptions.h"
-#include "replace_file.h"
+#include "program/replace_file.h"
 
 namespace korpel::classlib {
 

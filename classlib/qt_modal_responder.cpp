@@ -21,6 +21,7 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
+#include "application.h"
 #include "form.h"
 #include "text_breaking.h"
 
@@ -287,7 +288,8 @@ public:
         // The dialog takes events only when its value moves; a Cancel press
         // must count at once.
         if (dialog_.isVisible()) QCoreApplication::processEvents();
-        return !dialog_.wasCanceled();
+        // A run asked to end stops its task at once, shown or not.
+        return !dialog_.wasCanceled() && !(Application && Application->Ending());
     }
 
 private:

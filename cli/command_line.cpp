@@ -150,7 +150,8 @@ const char* const kUsageHead =
 
 const char* const kUsageTail =
     "\n"
-    "With PROGRAM -, read the program from standard input (a file or a pipe).\n"
+    "With PROGRAM -, read the program from standard input (a file or a pipe);\n"
+    "so with IMAGE - for --dir and --file.\n"
     "\n"
     "Exit status: 0 on success, 1 when PROGRAM or IMAGE cannot be read or the\n"
     "listing cannot be written completely, 2 for a usage error. A file of an\n"

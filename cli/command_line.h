@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "emulation_options.h"
-#include "listing_writer.h"
+#include "listing/listing_writer.h"
 
 namespace korpel::cli {
 

@@ -4,15 +4,24 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "image_file.h"
-#include "listing_sink.h"
+#include "images/image_argument.h"
+#include "images/image_file.h"
+#include "listing/listing_sink.h"
 #include "output_file.h"
-#include "program_image.h"
+#include "program/program_image.h"
 
 namespace korpel::cli {
 
+namespace {
+
+images::NameMeaning MeaningOf(const CommandLine& line) {
+    return images::MeaningOfName(line.program, images::NameSource::CommandLine, line.imageFile);
+}
+
+}  // namespace
+
 bool ListsFromImage(const CommandLine& line) {
-    return line.directory || line.imageFile || images::IsImageFileName(line.program);
+    return line.directory || MeaningOf(line).kind == images::NameMeaning::Kind::ImageFile;
 }
 
 int RunImageDirectory(const CommandLine& line, const char* programName) {
@@ -27,7 +36,7 @@ int RunImageDirectory(const CommandLine& line, const char* programName) {
         std::fprintf(stderr, "%s: warning: %s\n", programName, notice.detail.c_str());
 
     // The directory never takes the image's place either.
-    const ProgramFile::Identity identity{image->device, image->inode, true};
+    const FileIdentity identity{image->device, image->inode, true, {}};
     if (!line.output.empty() && SameFile(identity, line.output))
         return fail(line.output + ": the output file is the image");
     if (line.output.empty() && SameFile(identity, STDOUT_FILENO)) return fail("standard output is the image");
@@ -47,11 +56,12 @@ int RunImageDirectory(const CommandLine& line, const char* programName) {
 }
 
 std::optional<ProgramFile> OpenImageProgram(const CommandLine& line, const ShowNotice& warn, Notice& failure) {
-    std::optional<images::OpenedImage> image = images::OpenImage(line.program, failure);
+    const images::NameMeaning meaning = MeaningOf(line);
+    std::optional<images::OpenedImage> image = images::OpenImage(meaning.path, failure);
     if (!image) return std::nullopt;
     for (const Notice& notice : images::DirectoryWarnings(*image)) warn(notice);
 
-    const std::string* pattern = line.imageFile ? &*line.imageFile : nullptr;
+    const std::string* pattern = meaning.name ? &*meaning.name : nullptr;
     const images::DirectoryEntry* entry =
         pattern ? images::FindEntry(image->directory, *pattern) : images::FirstProgram(image->directory);
     if (!entry) {
@@ -62,7 +72,7 @@ std::optional<ProgramFile> OpenImageProgram(const CommandLine& line, const ShowN
     if (!images::LoadImageEntry(program, *image, *entry, [&](const Notice& notice) { failure = notice; }, warn))
         return std::nullopt;
     return ProgramFile::FromMemory(program.FileName, program.LoadAddress, std::move(*program.Body),
-                                   {image->device, image->inode, true});
+                                   program.Source);
 }
 
 }  // namespace korpel::cli

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "command_line.h"
-#include "notice.h"
-#include "program_file.h"
+#include "program/notice.h"
+#include "program/program_file.h"
 
 namespace korpel::cli {
 

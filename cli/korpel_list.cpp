@@ -11,14 +11,15 @@
 
 #include "analysis/address_text.h"
 #include "command_line.h"
-#include "device_comments.h"
+#include "c64/device_comments.h"
+#include "ending_signals.h"
 #include "image_listing.h"
 #include "label_file.h"
-#include "listing_map.h"
-#include "listing_writer.h"
+#include "listing/listing_map.h"
+#include "listing/write_listing.h"
 #include "output_file.h"
-#include "program_file.h"
-#include "program_image.h"
+#include "program/program_file.h"
+#include "program/program_image.h"
 #include "run_command.h"
 #include "source_command.h"
 
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
     using namespace korpel;
     using korpel::cli::CommandLine;
 
+    cli::CleanUpOnSignals();
     const std::vector<std::string> args(argv + 1, argv + argc);
     CommandLine line;
     std::string error;
@@ -90,8 +92,10 @@ int main(int argc, char** argv) {
     if (line.output.empty() && program->SameFileAs(STDOUT_FILENO)) return Fail("standard output is " + input);
     if (!line.labels.empty() && program->SameFileAs(line.labels))
         return Fail(line.labels + ": the label file is " + input);
-    if (!line.labels.empty() && line.labels == line.output)
+    if (!line.labels.empty() && !line.output.empty() && SameFile(IdentityOf(line.output), line.labels))
         return Fail(line.labels + ": the label file is the output file");
+    if (!line.labels.empty() && line.output.empty() && SameFile(IdentityOf(STDOUT_FILENO), line.labels))
+        return Fail(line.labels + ": the label file is standard output");
 
     if (!line.emulation.saveProgram.empty() && program->SameFileAs(line.emulation.saveProgram))
         return Fail(line.emulation.saveProgram + ": the unpacked program file is " + input);

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "analysis/vice_labels.h"
+#include "listing/vice_labels.h"
 #include "output_file.h"
 
 namespace korpel::cli {

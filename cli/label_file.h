@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "listing_map.h"
+#include "listing/listing_map.h"
 
 namespace korpel::cli {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "replace_file.h"
+#include "program/replace_file.h"
 
 namespace korpel::cli {
 

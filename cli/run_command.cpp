@@ -8,8 +8,8 @@
 #include "emulation/unpack.h"
 #include "listing/run_options.h"
 #include "output_file.h"
-#include "program_image.h"
-#include "replace_file.h"
+#include "program/program_image.h"
+#include "program/replace_file.h"
 
 namespace korpel::cli {
 

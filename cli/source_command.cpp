@@ -6,9 +6,9 @@
 #include "command_line.h"
 #include "export/dialects.h"
 #include "export/program_source.h"
-#include "listing_sink.h"
+#include "listing/listing_sink.h"
 #include "output_file.h"
-#include "program_image.h"
+#include "program/program_image.h"
 
 namespace korpel::cli {
 

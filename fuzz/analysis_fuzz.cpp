@@ -9,10 +9,10 @@
 #include <cstdlib>
 
 #include "analysis/address_text.h"
-#include "analysis/analysed_listing.h"
+#include "listing/analysed_listing.h"
 #include "analysis/analysed_program.h"
-#include "device_comments.h"
-#include "listing_map.h"
+#include "c64/device_comments.h"
+#include "listing/listing_map.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "disk_image.h"
-#include "image_file.h"
-#include "petscii_name.h"
-#include "program_image.h"
+#include "images/disk_image.h"
+#include "images/image_file.h"
+#include "images/petscii_name.h"
+#include "program/program_image.h"
 
 namespace korpel::fuzz {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "device_comments.h"
-#include "listing_writer.h"
-#include "program_image.h"
+#include "c64/device_comments.h"
+#include "listing/write_listing.h"
+#include "program/program_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;

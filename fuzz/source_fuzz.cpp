@@ -11,7 +11,7 @@
 #include "export/dialects.h"
 #include "export/program_source.h"
 #include "export/source_writer.h"
-#include "listing_sink.h"
+#include "listing/listing_sink.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 3) return 0;

@@ -7,7 +7,8 @@
 #include "export/dialects.h"
 #include "export/program_source.h"
 #include "line_text.h"
-#include "replace_file.h"
+#include "own_file_guard.h"
+#include "program/replace_file.h"
 
 namespace korpel::ui {
 
@@ -51,6 +52,7 @@ void ExportSource(const korpel::ProgramImage& image, const korpel::ListingOption
         throw classlib::Exception("Cannot write " + image.FileName + " as " + std::string(dialect.name) + " source",
                                   why);
 
+    if (RefusedAsOwnFile(image, path)) return;
     ReplacementFile file;
     if (const int error = file.Open(path)) throw EFCreateError(path, std::strerror(error));
     classlib::FinishReplacement(file, file.Write(text.text), path);

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "export/dialect.h"
-#include "listing_writer.h"
-#include "program_image.h"
+#include "listing/listing_writer.h"
+#include "program/program_image.h"
 
 namespace korpel::ui {
 
@@ -24,7 +24,8 @@ std::string ExportNameFor(const std::string& programFile);
 // file beside `path` that replaces it only once complete. Throws the class
 // library's exceptions: EFCreateError or EWriteError when the file cannot be
 // written, Exception when the dialect cannot make this program exactly; then
-// `path` is as it was.
+// `path` is as it was. A `path` that is the program's own file (or image) is
+// refused with a box, and nothing is written.
 void ExportSource(const korpel::ProgramImage& image, const korpel::ListingOptions& options, const source::Dialect& dialect,
                   const std::string& path);
 

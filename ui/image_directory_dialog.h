@@ -1,6 +1,6 @@
 #pragma once
 
-#include "image_file.h"
+#include "images/image_file.h"
 
 namespace korpel::ui {
 

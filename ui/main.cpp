@@ -4,16 +4,17 @@
 
 #include "aboutbox.h"
 #include "application.h"
-#include "device_comments.h"
-#include "disassemble.h"
-#include "disk_image.h"
+#include "c64/device_comments.h"
+#include "listing/disassemble.h"
+#include "images/disk_image.h"
 #include "export_source.h"
 #include "file_functions.h"
 #include "korpel_icon.h"
-#include "listing_navigation.h"
+#include "listing_menu_commands.h"
 #include "message_dlg.h"
 #include "modal_responder.h"
 #include "notice_box.h"
+#include "own_file_guard.h"
 #include "program_opening.h"
 #include "rich_edit_listing_view.h"
 #include "run_commands.h"
@@ -214,7 +215,7 @@ void TForm1::SaveAs1Click(TObject*) {
                                                "korpel-list writes it to a file"});
         return;
     }
-    if (!SaveDialog1->Execute()) return;
+    if (!SaveDialog1->Execute() || RefusedAsOwnFile(ProgramImage, SaveDialog1->FileName())) return;
     RichEdit1->Lines().SaveToFile(SaveDialog1->FileName());
 }
 
@@ -275,7 +276,8 @@ void TForm1::FormClose(TObject*, TCloseAction&) {
     // The working file in use, which is ProgramDirectory + "tmp" unless it
     // had to move. A "tmp" this run never wrote is not ours to delete.
     if (ListingFile && ListingFile->Written()) DeleteFile(ListingFile->Path());
-    // A handler still unwinding from a box closed by a signal renders no more.
+    // Nothing runs that could still use it: a close asked for while a
+    // handler runs waits until the handler has returned.
     ListingFile.reset();
 }
 

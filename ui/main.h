@@ -6,12 +6,12 @@
 #include "button.h"
 #include "file_dialogs.h"
 #include "form.h"
-#include "listing_writer.h"
+#include "listing/listing_writer.h"
 #include "menu.h"
-#include "program_image.h"
+#include "program/program_image.h"
 #include "rich_edit.h"
 #include "status_bar.h"
-#include "working_file.h"
+#include "program/working_file.h"
 
 namespace korpel::ui {
 

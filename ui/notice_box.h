@@ -1,6 +1,6 @@
 #pragma once
 
-#include "notice.h"
+#include "program/notice.h"
 
 namespace korpel::ui {
 

@@ -1,8 +1,8 @@
 #include "program_opening.h"
 
-#include "image_argument.h"
+#include "images/image_argument.h"
 #include "image_directory_dialog.h"
-#include "image_file.h"
+#include "images/image_file.h"
 #include "notice_box.h"
 
 namespace korpel::ui {
@@ -29,38 +29,39 @@ bool LoadEntry(const OpenedImage& image, const DirectoryEntry& entry, korpel::Pr
     return true;
 }
 
-}  // namespace
-
-bool OpenChosenFile(const std::string& path, korpel::ProgramImage& program, std::string& status) {
-    if (!IsImageFileName(path)) {
+// Opens what `meaning` names, showing every fault and warning.
+bool OpenMeaning(const NameMeaning& meaning, korpel::ProgramImage& program, std::string& status) {
+    if (meaning.kind == NameMeaning::Kind::ProgramFile) {
         status.clear();
-        return korpel::LoadProgram(program, path, ShowNoticeBox);
+        return korpel::LoadProgram(program, meaning.path, ShowNoticeBox);
     }
-    std::optional<OpenedImage> image = OpenShowingWarnings(path);
+    std::optional<OpenedImage> image = OpenShowingWarnings(meaning.path);
     if (!image) return false;
-    if (image->directory.entries.empty()) {
-        ShowNoticeBox({"File Not Found!", "File Error", path + ": its directory holds no files"});
-        return false;
+    if (meaning.kind == NameMeaning::Kind::ImageDirectory) {
+        if (image->directory.entries.empty()) {
+            ShowNoticeBox({"File Not Found!", "File Error", meaning.path + ": its directory holds no files"});
+            return false;
+        }
+        const DirectoryEntry* entry = ChooseImageEntry(*image);
+        return entry && LoadEntry(*image, *entry, program, status);
     }
-    const DirectoryEntry* entry = ChooseImageEntry(*image);
-    return entry && LoadEntry(*image, *entry, program, status);
-}
-
-bool OpenStartUpArgument(const std::string& argument, korpel::ProgramImage& program, std::string& status) {
-    const std::optional<ImageArgument> named = SplitImageArgument(argument);
-    if (!named) {
-        status.clear();
-        return korpel::LoadProgram(program, argument, ShowNoticeBox);
-    }
-    std::optional<OpenedImage> image = OpenShowingWarnings(named->image);
-    if (!image) return false;
     const DirectoryEntry* entry =
-        named->name ? FindEntry(image->directory, *named->name) : FirstProgram(image->directory);
+        meaning.name ? FindEntry(image->directory, *meaning.name) : FirstProgram(image->directory);
     if (!entry) {
-        ShowNoticeBox(NoSuchEntry(*image, named->name ? &*named->name : nullptr));
+        ShowNoticeBox(NoSuchEntry(*image, meaning.name ? &*meaning.name : nullptr));
         return false;
     }
     return LoadEntry(*image, *entry, program, status);
+}
+
+}  // namespace
+
+bool OpenChosenFile(const std::string& path, korpel::ProgramImage& program, std::string& status) {
+    return OpenMeaning(MeaningOfName(path, NameSource::Chosen), program, status);
+}
+
+bool OpenStartUpArgument(const std::string& argument, korpel::ProgramImage& program, std::string& status) {
+    return OpenMeaning(MeaningOfName(argument, NameSource::StartUp), program, status);
 }
 
 }  // namespace korpel::ui

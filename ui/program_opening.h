@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "program_image.h"
+#include "program/program_image.h"
 
 namespace korpel::ui {
 

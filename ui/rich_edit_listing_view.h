@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "disassemble.h"
+#include "listing/disassemble.h"
 #include "rich_edit.h"
 
 namespace korpel::ui {

@@ -10,7 +10,7 @@
 #include "line_text.h"
 #include "listing/run_options.h"
 #include "main.h"
-#include "replace_file.h"
+#include "program/replace_file.h"
 #include "rich_edit.h"
 
 namespace korpel::ui {

@@ -5,9 +5,9 @@
 #include "component.h"
 #include "emulation/unpack.h"
 #include "file_dialogs.h"
-#include "listing_writer.h"
+#include "listing/listing_options.h"
 #include "menu.h"
-#include "program_image.h"
+#include "program/program_image.h"
 
 namespace korpel::ui {
 

@@ -23,7 +23,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "application.h"
-#include "listing_navigation.h"
+#include "listing_menu_commands.h"
 #include "references_panel.h"
 #include "main.h"
 #include "modal_responder.h"

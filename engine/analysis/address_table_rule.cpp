@@ -1,6 +1,6 @@
-#include "address_table_rule.h"
+#include "analysis/address_table_rule.h"
 
-#include "plausible_code.h"
+#include "analysis/plausible_code.h"
 
 namespace korpel::analysis {
 

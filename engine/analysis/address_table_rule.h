@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "code_map.h"
+#include "analysis/code_map.h"
 
 namespace korpel::analysis {
 

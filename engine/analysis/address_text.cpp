@@ -1,4 +1,4 @@
-#include "address_text.h"
+#include "analysis/address_text.h"
 
 #include <cstdio>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "analysed_program.h"
+#include "analysis/analysed_program.h"
 
 namespace korpel::analysis {
 

@@ -1,18 +1,18 @@
-#include "analysed_program.h"
+#include "analysis/analysed_program.h"
 
 #include <algorithm>
 
-#include "address_table_rule.h"
+#include "analysis/address_table_rule.h"
 #include "c64/basic_program.h"
-#include "clean_run_rule.h"
-#include "code_map.h"
-#include "data_lines.h"
-#include "entry_rules.h"
-#include "hints.h"
-#include "labeller.h"
-#include "linear_items.h"
-#include "symbols.h"
-#include "tracer.h"
+#include "analysis/clean_run_rule.h"
+#include "analysis/code_map.h"
+#include "analysis/data_lines.h"
+#include "analysis/entry_rules.h"
+#include "analysis/hints.h"
+#include "analysis/labeller.h"
+#include "analysis/linear_items.h"
+#include "analysis/symbols.h"
+#include "analysis/tracer.h"
 
 namespace korpel::analysis {
 
@@ -29,8 +29,10 @@ std::int64_t CoveredLength(int loadAddress, std::int64_t bodyLength) {
 c64::BasicProgram MarkBasicPart(CodeMap& map, std::span<const std::uint8_t> body,
                                 const std::vector<std::int64_t>& entries) {
     c64::BasicProgram part = c64::ParseBasicProgram(body, static_cast<std::uint16_t>(map.LoadAddress()));
+    // Only the first entry can end the part, so one look at all of them.
+    const std::int64_t firstEntry = entries.empty() ? part.length : *std::min_element(entries.begin(), entries.end());
     for (std::int64_t o = 0; o < part.length; ++o) {
-        if (map.ForceAt(o) != Force::Code && std::find(entries.begin(), entries.end(), o) == entries.end()) continue;
+        if (map.ForceAt(o) != Force::Code && o != firstEntry) continue;
         // Keep the lines before it.
         while (!part.lines.empty() && part.lines.back().offset + part.lines.back().length > o) part.lines.pop_back();
         part.terminated = false;

@@ -1,6 +1,6 @@
-#include "clean_run_rule.h"
+#include "analysis/clean_run_rule.h"
 
-#include "plausible_code.h"
+#include "analysis/plausible_code.h"
 
 namespace korpel::analysis {
 

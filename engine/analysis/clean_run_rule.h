@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "code_map.h"
+#include "analysis/code_map.h"
 
 namespace korpel::analysis {
 

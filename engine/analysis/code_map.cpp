@@ -1,4 +1,4 @@
-#include "code_map.h"
+#include "analysis/code_map.h"
 
 namespace korpel::analysis {
 

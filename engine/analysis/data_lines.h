@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "analysed_program.h"
+#include "analysis/analysed_program.h"
 
 namespace korpel::analysis {
 

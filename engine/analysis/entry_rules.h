@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "code_map.h"
+#include "analysis/code_map.h"
 
 // Rules that find code no trace reaches, from what traced code does with
 // addresses. Each looks at the instructions `fresh` (opcode offsets just

@@ -1,4 +1,4 @@
-#include "hints.h"
+#include "analysis/hints.h"
 
 namespace korpel::analysis {
 

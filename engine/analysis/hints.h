@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "analysed_program.h"
-#include "code_map.h"
+#include "analysis/analysed_program.h"
+#include "analysis/code_map.h"
 
 namespace korpel::analysis {
 

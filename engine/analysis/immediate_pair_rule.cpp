@@ -1,9 +1,7 @@
-#include <cstring>
-
-#include "entry_rules.h"
-#include "mnemonic.h"
-#include "plausible_code.h"
-#include "register_values.h"
+#include "analysis/entry_rules.h"
+#include "analysis/plausible_code.h"
+#include "analysis/register_values.h"
+#include "cpu/opcode_info.h"
 
 namespace korpel::analysis {
 
@@ -38,14 +36,14 @@ std::vector<FoundEntry> ImmediatePairEntries(CodeMap& map, std::span<const std::
         std::int64_t at = first + 2;
         for (int i = 0; i < kWindow && at < map.Size() && map.RoleAt(at) == Role::Opcode; ++i) {
             const OpcodeInfo& info = map.InfoAt(at);
-            if (Is(info, "JMP") && info.mode == Absolute) {
+            if (info.flow == Flow::Jump && info.mode == Absolute) {
                 // The other half may be stored where the jump goes.
                 const std::int64_t to = map.OffsetOf(map.OperandAddress(at));
                 if (to < 0 || map.RoleAt(to) != Role::Opcode) break;
                 at = to;
                 continue;
             }
-            if (info.IsBranch() || Is(info, "JMP") || Is(info, "RTS") || Is(info, "JSR")) break;
+            if (info.flow == Flow::Branch || info.flow == Flow::Jump || info.flow == Flow::Call || info.op == Op::RTS) break;
             const char stored = StoredRegister(info);
             if (stored == reg && storedAt < 0 && (info.mode == Absolute || info.mode == ZeroPage)) {
                 storedAt = map.OperandAddress(at);

@@ -1,8 +1,6 @@
-#include "inline_data_rule.h"
+#include "analysis/inline_data_rule.h"
 
-#include <cstring>
-
-#include "mnemonic.h"
+#include "cpu/opcode_info.h"
 
 namespace korpel::analysis {
 
@@ -10,11 +8,10 @@ namespace {
 
 
 // Keeps the accumulator somewhere: a store or a transfer.
-bool KeepsAccumulator(const OpcodeInfo& info) { return Is(info, "STA") || Is(info, "TAX") || Is(info, "TAY"); }
+bool KeepsAccumulator(const OpcodeInfo& info) { return info.op == Op::STA || info.op == Op::TAX || info.op == Op::TAY; }
 
 bool EndsFlow(const OpcodeInfo& info) {
-    return info.IsBranch() || Is(info, "RTS") || Is(info, "RTI") || Is(info, "JMP") || Is(info, "JSR") ||
-           Is(info, "BRK") || Is(info, "PHA") || Is(info, "PHP");
+    return (info.flow != Flow::Next && info.flow != Flow::Stop) || info.op == Op::PHA || info.op == Op::PHP;
 }
 
 }  // namespace
@@ -31,9 +28,9 @@ bool PullsReturnAddress(const CodeMap& map, std::int64_t routine) {
             if (!KeepsAccumulator(info)) return false;
             pulled = false;
             if (++kept == 2) return true;
-        } else if (Is(info, "PLA")) {
+        } else if (info.op == Op::PLA) {
             pulled = true;
-        } else if (Is(info, "TSX")) {
+        } else if (info.op == Op::TSX) {
             sawTsx = true;
         } else if (sawTsx && info.mode == AbsoluteX) {
             const int address = map.OperandAddress(offset);

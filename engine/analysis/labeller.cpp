@@ -1,4 +1,4 @@
-#include "labeller.h"
+#include "analysis/labeller.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "linear_items.h"
+#include "analysis/linear_items.h"
 
 #include "cpu/opcode_info.h"
 

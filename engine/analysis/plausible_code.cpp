@@ -1,9 +1,8 @@
-#include "plausible_code.h"
+#include "analysis/plausible_code.h"
 
 #include <algorithm>
-#include <cstring>
 
-#include "mnemonic.h"
+#include "cpu/opcode_info.h"
 
 namespace korpel::analysis {
 
@@ -25,7 +24,7 @@ bool WouldBeZeroPage(const CodeMap& map, std::int64_t at, const OpcodeInfo& info
     }
     if (map.OperandAddress(at) >= 0x100) return false;
     const OpcodeInfo& shorter = DecodeOpcode(map.Byte(at) ^ 0x08, false);
-    return shorter.IsInstruction() && shorter.mode == zeroPage && std::strcmp(shorter.mnemonic, info.mnemonic) == 0;
+    return shorter.IsInstruction() && shorter.mode == zeroPage && shorter.op == info.op;
 }
 
 // Where code found by a rule may jump or call: into the body, or into the
@@ -42,10 +41,10 @@ bool DecodesCleanly(const CodeMap& map, std::int64_t at) {
     for (int i = 0; i < kLook; ++i) {
         if (!map.Fits(at)) return false;
         const OpcodeInfo& info = map.InfoAt(at);
-        if (Is(info, "BRK") || Is(info, "JAM")) return false;
+        if (info.flow == Flow::Interrupt || info.flow == Flow::Stop) return false;
         for (int k = 0; k < info.length; ++k)
             if (map.RoleAt(at + k) != Role::Unknown) return k == 0 && map.RoleAt(at) == Role::Opcode;
-        if (Is(info, "RTS") || Is(info, "RTI") || Is(info, "JMP")) return true;
+        if (info.flow == Flow::Return || info.flow == Flow::Jump) return true;
         at += info.length;
     }
     return true;
@@ -80,10 +79,10 @@ bool PlausibleRun(const CodeMap& map, std::int64_t offset, int depth) {
         for (int k = 0; k < info.length; ++k)
             if (map.RoleAt(at + k) != Role::Unknown || map.ForceAt(at + k) == Force::Data)
                 return false;
-        if (Is(info, "BRK") || Is(info, "JAM")) return false;
+        if (info.flow == Flow::Interrupt || info.flow == Flow::Stop) return false;
         const int address = map.OperandAddress(at);
         if (WouldBeZeroPage(map, at, info)) return false;
-        if (info.IsBranch() || Is(info, "JSR") || (Is(info, "JMP") && info.mode == Absolute)) {
+        if (info.HasTarget()) {
             if (!PlausibleDestination(map, address)) return false;
             const std::int64_t to = map.OffsetOf(address);
             if (to >= 0 && map.RoleAt(to) != Role::Opcode) {
@@ -92,8 +91,8 @@ bool PlausibleRun(const CodeMap& map, std::int64_t offset, int depth) {
             }
         }
         // A lone RTS or RTI byte is too common in data to count.
-        if (Is(info, "RTS") || Is(info, "RTI")) return i > 0 && closes();
-        if (Is(info, "JMP")) return closes();
+        if (info.flow == Flow::Return) return i > 0 && closes();
+        if (info.flow == Flow::Jump) return closes();
         at += info.length;
     }
     // A destination that decodes cleanly this far is a long routine; the

@@ -1,9 +1,7 @@
-#include <cstring>
-
-#include "entry_rules.h"
-#include "mnemonic.h"
-#include "plausible_code.h"
-#include "register_values.h"
+#include "analysis/entry_rules.h"
+#include "analysis/plausible_code.h"
+#include "analysis/register_values.h"
+#include "cpu/opcode_info.h"
 
 namespace korpel::analysis {
 
@@ -11,7 +9,7 @@ namespace {
 
 constexpr int kWindow = 6;  // instructions between the two pushes
 
-bool IsPha(const CodeMap& map, std::int64_t offset) { return Is(map.InfoAt(offset), "PHA"); }
+bool IsPha(const CodeMap& map, std::int64_t offset) { return map.InfoAt(offset).op == Op::PHA; }
 
 }  // namespace
 

@@ -1,9 +1,6 @@
-#include "register_values.h"
+#include "analysis/register_values.h"
 
-#include <cstring>
-#include <string_view>
-
-#include "mnemonic.h"
+#include "cpu/opcode_info.h"
 
 namespace korpel::analysis {
 
@@ -11,24 +8,15 @@ namespace {
 
 constexpr int kLookBack = 8;  // instructions
 
-bool In(const char* mnemonic, std::string_view list) {
-    // `list` holds three-letter names separated by blanks.
-    for (std::size_t i = 0; i + 3 <= list.size(); i += 4)
-        if (list.compare(i, 3, mnemonic, 3) == 0) return true;
-    return false;
-}
-
 }  // namespace
 
 bool MayWrite(const OpcodeInfo& info, char reg) {
-    const char* m = info.mnemonic;
-    if (Is(info, "JSR") || Is(info, "BRK")) return true;
+    // The routine a call or BRK runs may change any of them.
+    if (info.flow == Flow::Call || info.flow == Flow::Interrupt) return true;
     switch (reg) {
-        case 'A':
-            if (info.mode == Accumulator) return true;
-            return In(m, "LDA ADC SBC AND ORA EOR PLA TXA TYA LAX SLO RLA SRE RRA ANC ALR ARR ANE LXA LAS ISC");
-        case 'X': return In(m, "LDX TAX TSX INX DEX LAX SBX LXA LAS");
-        default: return In(m, "LDY TAY INY DEY");
+        case 'A': return (info.writes & kWritesA) != 0;
+        case 'X': return (info.writes & kWritesX) != 0;
+        default: return (info.writes & kWritesY) != 0;
     }
 }
 
@@ -38,17 +26,17 @@ std::int64_t PreviousInstruction(const CodeMap& map, std::int64_t offset) {
 
 char StoredRegister(const OpcodeInfo& info) {
     if (!info.IsInstruction()) return 0;
-    if (Is(info, "STA")) return 'A';
-    if (Is(info, "STX")) return 'X';
-    if (Is(info, "STY")) return 'Y';
+    if (info.op == Op::STA) return 'A';
+    if (info.op == Op::STX) return 'X';
+    if (info.op == Op::STY) return 'Y';
     return 0;
 }
 
 char LoadedRegister(const OpcodeInfo& info) {
     if (!info.IsInstruction() || info.mode != Immediate) return 0;
-    if (Is(info, "LDA")) return 'A';
-    if (Is(info, "LDX")) return 'X';
-    if (Is(info, "LDY")) return 'Y';
+    if (info.op == Op::LDA) return 'A';
+    if (info.op == Op::LDX) return 'X';
+    if (info.op == Op::LDY) return 'Y';
     return 0;
 }
 

@@ -1,9 +1,7 @@
-#include <cstring>
-
-#include "entry_rules.h"
-#include "mnemonic.h"
-#include "plausible_code.h"
-#include "register_values.h"
+#include "analysis/entry_rules.h"
+#include "analysis/plausible_code.h"
+#include "analysis/register_values.h"
+#include "cpu/opcode_info.h"
 
 namespace korpel::analysis {
 
@@ -16,7 +14,7 @@ constexpr int kLongestTable = 256;  // an index register reaches no further
 // The table an indexed LDA reads ("LDA table,X"), -1 for any other instruction.
 int IndexedLoad(const CodeMap& map, std::int64_t at, AddressingMode& mode) {
     const OpcodeInfo& info = map.InfoAt(at);
-    if (!Is(info, "LDA") || (info.mode != AbsoluteX && info.mode != AbsoluteY)) return -1;
+    if (info.op != Op::LDA || (info.mode != AbsoluteX && info.mode != AbsoluteY)) return -1;
     mode = info.mode;
     return map.OperandAddress(at);
 }
@@ -48,8 +46,8 @@ std::vector<FoundEntry> SplitTableEntries(const CodeMap& map, std::span<const st
     std::vector<FoundEntry> entries;
     for (const std::int64_t first : fresh) {
         const OpcodeInfo& info = map.InfoAt(first);
-        const bool push = Is(info, "PHA");
-        if (!push && !(Is(info, "STA") && (info.mode == ZeroPage || info.mode == Absolute))) continue;
+        const bool push = info.op == Op::PHA;
+        if (!push && !(info.op == Op::STA && (info.mode == ZeroPage || info.mode == Absolute))) continue;
         AddressingMode mode;
         const int table = TableBefore(map, first, mode);
         if (table < 0) continue;
@@ -57,13 +55,13 @@ std::vector<FoundEntry> SplitTableEntries(const CodeMap& map, std::span<const st
         for (int i = 0; i < kWindow && at < map.Size() && map.RoleAt(at) == Role::Opcode; ++i) {
             const OpcodeInfo& next = map.InfoAt(at);
             AddressingMode otherMode;
-            if (push && Is(next, "PHA")) {
+            if (push && next.op == Op::PHA) {
                 // Pushed high byte first: the RTS goes to the value plus one.
                 const int low = TableBefore(map, at, otherMode);
                 if (low >= 0 && otherMode == mode) CollectTable(map, low, table, -1, entries);
                 break;
             }
-            if (!push && Is(next, "STA") && (next.mode == ZeroPage || next.mode == Absolute)) {
+            if (!push && next.op == Op::STA && (next.mode == ZeroPage || next.mode == Absolute)) {
                 const int other = TableBefore(map, at, otherMode);
                 const int pointer = map.OperandAddress(first), otherPointer = map.OperandAddress(at);
                 if (other >= 0 && otherMode == mode && otherPointer == pointer + 1)

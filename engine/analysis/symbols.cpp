@@ -1,15 +1,15 @@
-#include "symbols.h"
+#include "analysis/symbols.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "c64/rom_names.h"
-#include "mnemonic.h"
+#include "cpu/opcode_info.h"
 
 namespace korpel::analysis {
 
 bool JumpsTo(const OpcodeInfo& info) {
-    return info.IsBranch() || ((Is(info, "JSR") || Is(info, "JMP")) && info.mode == Absolute);
+    return info.HasTarget();
 }
 
 bool IsKernalEntry(int address) {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "analysed_program.h"
-#include "code_map.h"
+#include "analysis/analysed_program.h"
+#include "analysis/code_map.h"
 
 namespace korpel::analysis {
 

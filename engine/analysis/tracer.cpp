@@ -1,11 +1,10 @@
-#include "tracer.h"
+#include "analysis/tracer.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
-#include "inline_data_rule.h"
-#include "mnemonic.h"
+#include "analysis/inline_data_rule.h"
+#include "cpu/opcode_info.h"
 
 namespace korpel::analysis {
 
@@ -20,7 +19,7 @@ std::string Hex4(int address) {
 
 // Whether the flow goes on to the next instruction.
 bool FallsThrough(const OpcodeInfo& info) {
-    return !(Is(info, "RTS") || Is(info, "RTI") || Is(info, "BRK") || Is(info, "JMP") || Is(info, "JAM"));
+    return info.flow == Flow::Next || info.flow == Flow::Branch || info.flow == Flow::Call;
 }
 
 // Whether the bytes of an instruction at `offset` are all free for it.
@@ -30,16 +29,14 @@ std::int64_t FirstTakenByte(const CodeMap& map, std::int64_t offset, int length)
     return -1;
 }
 
-// Whether the instruction reads the memory its operand names as data.
+// Whether the instruction reads the memory its operand names as data. The
+// indirect modes name a pointer, not the data. BIT and the NOPs that read
+// are the common way to skip the next two bytes, so what they read says
+// nothing; LAS is too rare to go by.
 bool ReadsData(const OpcodeInfo& info) {
-    if (info.mode == Implied || info.mode == Accumulator || info.mode == Immediate || info.mode == Relative ||
-        info.mode == Indirect || info.mode == IndexedIndirect || info.mode == IndirectIndexed)
+    if (info.access != MemoryAccess::Read || info.mode == IndexedIndirect || info.mode == IndirectIndexed)
         return false;
-    static constexpr char kReaders[][4] = {"LDA", "LDX", "LDY", "CMP", "CPX", "CPY", "ADC",
-                                               "SBC", "AND", "ORA", "EOR", "LAX"};
-    for (const auto& reader : kReaders)
-        if (Is(info, reader)) return true;
-    return false;
+    return info.op != Op::BIT && info.op != Op::NOP && info.op != Op::LAS;
 }
 
 }  // namespace
@@ -81,8 +78,8 @@ std::vector<std::int64_t> Trace(CodeMap& map, std::span<const std::int64_t> star
                 map.MarkNamed(named);
                 if (ReadsData(info)) map.MarkRead(named);
             }
-            const bool isJsr = Is(info, "JSR");
-            if (info.IsBranch() || isJsr || (Is(info, "JMP") && info.mode == Absolute)) {
+            const bool isJsr = info.flow == Flow::Call;
+            if (info.HasTarget()) {
                 const std::int64_t to = map.OffsetOf(target);
                 if (to >= 0) pending.emplace_back(to, offset);
             }

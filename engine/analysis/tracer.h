@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "code_map.h"
+#include "analysis/code_map.h"
 
 namespace korpel::analysis {
 

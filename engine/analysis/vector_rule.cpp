@@ -1,6 +1,6 @@
-#include "entry_rules.h"
-#include "plausible_code.h"
-#include "register_values.h"
+#include "analysis/entry_rules.h"
+#include "analysis/plausible_code.h"
+#include "analysis/register_values.h"
 
 namespace korpel::analysis {
 

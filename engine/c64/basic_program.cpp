@@ -1,8 +1,8 @@
-#include "basic_program.h"
+#include "c64/basic_program.h"
 
 #include <algorithm>
 
-#include "basic_tokens.h"
+#include "c64/basic_tokens.h"
 
 namespace korpel::c64 {
 

@@ -1,4 +1,4 @@
-#include "basic_tokens.h"
+#include "c64/basic_tokens.h"
 
 namespace korpel::c64 {
 

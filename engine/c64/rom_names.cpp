@@ -1,4 +1,4 @@
-#include "rom_names.h"
+#include "c64/rom_names.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "cycle_counts.h"
+#include "cpu/cycle_counts.h"
 
 namespace korpel {
 

@@ -1,14 +1,29 @@
-#include "opcode_info.h"
+#include "cpu/opcode_info.h"
 
-#include "cycle_counts.h"
-#include "undocumented_opcodes.h"
+#include "cpu/cycle_counts.h"
+#include "cpu/undocumented_opcodes.h"
 
 namespace korpel {
 
 namespace {
 
+bool AddressesMemory(AddressingMode mode) {
+    return mode != Accumulator && mode != Implied && mode != Immediate && mode != Relative;
+}
+
+// The facts of the opcode's mnemonic, narrowed to its mode.
+void AddFacts(OpcodeInfo& info) {
+    if (info.op == Op::None) return;
+    const InstructionFacts& facts = InstructionFactsTable[static_cast<int>(info.op)];
+    info.flow = facts.flow;
+    info.access = AddressesMemory(info.mode) ? facts.access : MemoryAccess::None;
+    info.writes = facts.writes;
+    if (info.mode == Accumulator) info.writes |= kWritesA;
+}
+
 // Both views of the 256 byte values, derived once from the instruction table,
-// the undocumented table and the cycle counts; nothing here is a fact of its own.
+// the undocumented table, the instruction facts and the cycle counts; nothing
+// here is a fact of its own.
 struct DecodeTables {
     OpcodeInfo documented[256];
     OpcodeInfo all[256];
@@ -20,16 +35,19 @@ struct DecodeTables {
             OpcodeInfo info;
             if (const int index = FindOpcode(op); index >= 0) {
                 info.mnemonic = MnemonicTable[InstructionTable[index].mnemonic];
+                info.op = static_cast<Op>(InstructionTable[index].mnemonic);  // the same order
                 info.mode = static_cast<AddressingMode>(InstructionTable[index].mode);
                 info.documented = true;
             } else if (const UndocumentedOpcode* row = FindUndocumented(byte)) {
                 info.mnemonic = row->mnemonic;
+                info.op = FindOp(row->mnemonic);
                 info.mode = row->mode;
             }
             if (info.IsInstruction()) {
                 info.length = 1 + OperandLengthTable[info.mode];
                 info.cycles = cycles.base;
                 info.pageCrossExtra = cycles.pageCrossExtra;
+                AddFacts(info);
             }
             all[op] = info;
             documented[op] = info.documented ? info : OpcodeInfo{};

@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "addressing_mode.h"
-#include "instruction_set.h"
+#include "cpu/addressing_mode.h"
+#include "cpu/instruction_facts.h"
+#include "cpu/instruction_set.h"
 
 namespace korpel {
 
@@ -17,8 +18,17 @@ struct OpcodeInfo {
     bool documented = false;         // one of the 151 of InstructionTable
     int cycles = 0;                  // base count
     bool pageCrossExtra = false;     // +1 when an indexed access crosses a page
+    Op op = Op::None;                // the mnemonic as a number, for quick compares
+    Flow flow = Flow::Next;          // how the flow goes on
+    MemoryAccess access = MemoryAccess::None;  // what the addressed memory sees, in this mode
+    std::uint8_t writes = 0;         // kWritesA, kWritesX, kWritesY, in this mode
     bool IsInstruction() const { return mnemonic != nullptr; }
     bool IsBranch() const { return mode == Relative; }
+    // Whether the operand is an address the flow goes to: a branch, JMP
+    // absolute, JSR.
+    bool HasTarget() const {
+        return flow == Flow::Branch || ((flow == Flow::Jump || flow == Flow::Call) && mode == Absolute);
+    }
 };
 
 // The entry for an opcode byte. With `undocumented` false only the 151

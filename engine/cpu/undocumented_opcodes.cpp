@@ -1,4 +1,4 @@
-#include "undocumented_opcodes.h"
+#include "cpu/undocumented_opcodes.h"
 
 namespace korpel {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "addressing_mode.h"
+#include "cpu/addressing_mode.h"
 
 namespace korpel {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "export/dialect.h"
-#include "listing_sink.h"
-#include "listing_writer.h"
+#include "listing/listing_sink.h"
+#include "listing/listing_options.h"
 
 namespace korpel::source {
 

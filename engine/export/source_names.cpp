@@ -4,7 +4,7 @@
 #include <array>
 #include <cctype>
 
-#include "instruction_set.h"
+#include "cpu/instruction_set.h"
 
 namespace korpel::source {
 

@@ -10,7 +10,13 @@ std::string Hex(unsigned value, int digits);
 // The same, appended to `out`.
 void PutHex(std::string& out, unsigned value, int digits);
 
-// A directive or instruction line: indented, with an optional comment.
+// A directive or instruction line: indented, with an optional comment. A
+// comment longer than every assembler takes on one line goes on over lines
+// of its own in the comment column.
 void PutLine(std::string& out, std::string_view text, std::string_view comment = {});
+
+// A comment line from the first column, "; " and `text`, as many lines as it
+// takes.
+void PutCommentLine(std::string& out, std::string_view text);
 
 }  // namespace korpel::source

@@ -134,9 +134,9 @@ private:
 
     void WriteHeading() {
         out_ += "; " + std::string(dialect_.layout.command) + "\n";
-        out_ += "; " + std::string(dialect_.name) + " source of " + CommentText(options_.programName) +
-                ", written by Korpel\n";
-        if (!options_.options.empty()) out_ += "; Options: " + CommentText(options_.options) + "\n";
+        PutCommentLine(out_, std::string(dialect_.name) + " source of " + CommentText(options_.programName) +
+                                 ", written by Korpel");
+        if (!options_.options.empty()) PutCommentLine(out_, "Options: " + CommentText(options_.options));
         out_ += "; Load address " + Hex(static_cast<unsigned>(shape_.loadAddress), 4) + ", " +
                 std::to_string(shape_.bodyLength) + " bytes\n\n";
         const std::string_view cpu = shape_.undocumented ? dialect_.undocumentedCpu : dialect_.cpu;

@@ -6,7 +6,7 @@
 
 #include "analysis/analysed_program.h"
 #include "export/dialect.h"
-#include "listing_sink.h"
+#include "listing/listing_sink.h"
 
 namespace korpel::source {
 

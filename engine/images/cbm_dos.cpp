@@ -1,8 +1,8 @@
-#include "cbm_dos.h"
+#include "images/cbm_dos.h"
 
 #include <algorithm>
 
-#include "petscii_name.h"
+#include "images/petscii_name.h"
 
 namespace korpel::images {
 
@@ -66,11 +66,14 @@ std::optional<std::size_t> FirstSector(const DiskSectors& disk, int track, int s
 
 // Walks the directory chain from `track`/`sector`, marking each sector in
 // `seen` and handing its bytes to `visit`. A first sector off the disk or
-// already seen is an error; a later link off the disk or to a sector seen
-// ends the walk with a warning.
+// already seen is an error; a later link off the disk, to a sector seen or
+// off the directory's track ends the walk with a warning. DOS keeps the
+// whole directory on the track where it begins (18 on a 1541 or 1571 disk,
+// 40 on a 1581 one), so a link elsewhere leads into some file's data.
 template <typename Visit>
 bool WalkDirectory(const DiskSectors& disk, int track, int sector, std::vector<bool>& seen, Visit visit,
                    std::vector<std::string>& warnings, std::string& error) {
+    const int directoryTrack = track;
     std::optional<std::size_t> index = FirstSector(disk, track, sector, seen, "the directory begins at ",
                                                    ", which is not on the disk",
                                                    ", which holds the disk's header or BAM", error);
@@ -92,6 +95,12 @@ bool WalkDirectory(const DiskSectors& disk, int track, int sector, std::vector<b
         if (seen[static_cast<std::size_t>(*next)]) {
             warnings.push_back(from + " links back to " + Place(track, sector) +
                                ", so the directory chain loops; the directory is shown up to there");
+            return true;
+        }
+        if (track != directoryTrack) {
+            warnings.push_back(from + " links to " + Place(track, sector) + ", off the directory's track " +
+                               std::to_string(directoryTrack) +
+                               ", where only a file's data can be; the directory is shown up to there");
             return true;
         }
         index = static_cast<std::size_t>(*next);
@@ -184,6 +193,12 @@ bool ReadDosFile(const DiskSectors& disk, int dirTrack, int dirSector, const Dir
             if (data[1] == 0) {
                 file.warning = here + ", is the last and says its last byte is byte 0, which cannot be; "
                                       "the file is read up to the block before it";
+                return true;
+            }
+            if (data[1] == 1) {
+                // DOS never ends a file with an empty block: the count is wrong.
+                file.warning = here + ", is the last and says its last byte is byte 1, so it holds no data, "
+                                      "which DOS never writes; the file is read up to the block before it";
                 return true;
             }
             file.bytes.insert(file.bytes.end(), data.begin() + 2, data.begin() + data[1] + 1);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "disk_image.h"
+#include "images/disk_image.h"
 
 namespace korpel::images {
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <bit>
 
-#include "dos_disk_format.h"
-#include "dos_header.h"
+#include "images/dos_disk_format.h"
+#include "images/dos_header.h"
 
 namespace korpel::images {
 

@@ -2,8 +2,8 @@
 // error bytes at the end.
 #include <array>
 
-#include "dos_disk_format.h"
-#include "dos_header.h"
+#include "images/dos_disk_format.h"
+#include "images/dos_header.h"
 
 namespace korpel::images {
 

@@ -31,8 +31,12 @@ struct DirectoryEntry {
     // offset and length in a tape or PC64 file.
     std::uint32_t first = 0;
     std::uint32_t second = 0;
-    // On a tape: the load address its directory gives, for the data has none.
+    // On a tape: the load address its directory gives, for the data has none,
+    // and the end address (one past the last byte) it gives.
     std::uint16_t startAddress = 0;
+    std::uint16_t endAddress = 0;
+    // On a tape: the entry's place in the stored directory, from 0.
+    std::uint32_t slot = 0;
 };
 
 // A disk's or tape's directory: header, entries in order, blocks free.

@@ -1,6 +1,6 @@
-#include "dos_disk_format.h"
+#include "images/dos_disk_format.h"
 
-#include "dos_header.h"
+#include "images/dos_header.h"
 
 namespace korpel::images {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "cbm_dos.h"
-#include "disk_image.h"
+#include "images/cbm_dos.h"
+#include "images/disk_image.h"
 
 namespace korpel::images {
 

@@ -1,6 +1,6 @@
-#include "dos_header.h"
+#include "images/dos_header.h"
 
-#include "petscii_name.h"
+#include "images/petscii_name.h"
 
 namespace korpel::images {
 

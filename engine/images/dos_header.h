@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "disk_image.h"
+#include "images/disk_image.h"
 
 namespace korpel::images {
 

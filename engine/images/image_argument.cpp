@@ -1,8 +1,8 @@
-#include "image_argument.h"
+#include "images/image_argument.h"
 
 #include <sys/stat.h>
 
-#include "disk_image.h"
+#include "images/disk_image.h"
 
 namespace korpel::images {
 
@@ -28,6 +28,23 @@ std::optional<ImageArgument> SplitImageArgument(const std::string& argument) {
         return ImageArgument{image, name.empty() ? std::nullopt : std::optional<std::string>(name)};
     }
     return std::nullopt;
+}
+
+NameMeaning MeaningOfName(const std::string& given, NameSource source, const std::optional<std::string>& imageFile) {
+    using Kind = NameMeaning::Kind;
+    switch (source) {
+    case NameSource::Chosen:
+        if (IsImageFileName(given)) return {Kind::ImageDirectory, given, std::nullopt};
+        break;
+    case NameSource::StartUp:
+        if (std::optional<ImageArgument> named = SplitImageArgument(given))
+            return {Kind::ImageFile, named->image, named->name};
+        break;
+    case NameSource::CommandLine:
+        if (imageFile || IsImageFileName(given)) return {Kind::ImageFile, given, imageFile};
+        break;
+    }
+    return {Kind::ProgramFile, given, std::nullopt};
 }
 
 }  // namespace korpel::images

@@ -18,4 +18,28 @@ struct ImageArgument {
 // so it is opened, and refused, as a program file.
 std::optional<ImageArgument> SplitImageArgument(const std::string& argument);
 
+// Where a name the user gave comes from; each place has its own reading.
+enum class NameSource {
+    Chosen,       // the window's file dialog or a drop: an image by its extension
+    StartUp,      // the window's start-up argument or a recent file: SplitImageArgument
+    CommandLine,  // korpel-list's operand: an image by its extension or with --file
+};
+
+// What a name the user gave stands for.
+struct NameMeaning {
+    enum class Kind {
+        ProgramFile,     // `path` is read as a program file
+        ImageFile,       // the file `name` of the image `path`; nothing: its first PRG
+        ImageDirectory,  // the image `path`, whose directory is shown to choose from
+    };
+    Kind kind = Kind::ProgramFile;
+    std::string path;
+    std::optional<std::string> name;
+};
+
+// The one reading of a name for the window and korpel-list alike.
+// `imageFile` is korpel-list's --file NAME; the window has none.
+NameMeaning MeaningOfName(const std::string& given, NameSource source,
+                          const std::optional<std::string>& imageFile = std::nullopt);
+
 }  // namespace korpel::images

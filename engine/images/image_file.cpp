@@ -1,13 +1,14 @@
-#include "image_file.h"
+#include "images/image_file.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "petscii_name.h"
-#include "program_image.h"
+#include "images/petscii_name.h"
+#include "program/program_image.h"
 
 namespace korpel::images {
 
@@ -22,8 +23,51 @@ Notice OpenFailure(const std::string& path, const std::string& reason) {
     return {"Failed to Open!", kFileError, path + ": " + reason};
 }
 
-// Reads the whole regular file at `path`, refusing anything else.
+Notice TooLargeForAnImage(const std::string& path, const std::string& size) {
+    return {"Unknown Image!", kFileError,
+            path + ": it holds " + size + " bytes, far more than any disk or tape image"};
+}
+
+// The image on standard input, named "-": a regular file from where it
+// stands, or a pipe (or socket) read to its end.
+bool ReadStandardInput(std::vector<std::uint8_t>& bytes, struct stat& info, Notice& failure) {
+    const std::string name = "-";
+    if (::fstat(STDIN_FILENO, &info) != 0) {
+        failure = OpenFailure(name, std::strerror(errno));
+        return false;
+    }
+    if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode) && !S_ISSOCK(info.st_mode)) {
+        failure = OpenFailure(name, S_ISDIR(info.st_mode) ? "it is a directory" : "it is not a regular file or a pipe");
+        return false;
+    }
+    constexpr std::size_t kBlock = 64 * 1024;
+    bytes.clear();
+    for (;;) {
+        const std::size_t done = bytes.size();
+        if (done > static_cast<std::size_t>(kLargestImage)) {
+            failure = TooLargeForAnImage(name, "more than " + std::to_string(kLargestImage));
+            return false;
+        }
+        bytes.resize(done + kBlock);
+        const ssize_t n = ::read(STDIN_FILENO, bytes.data() + done, kBlock);
+        bytes.resize(done + static_cast<std::size_t>(n > 0 ? n : 0));
+        if (n == 0) return true;
+        if (n > 0) continue;
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            // Whoever made the pipe left it non-blocking; wait for the writer.
+            pollfd wait{STDIN_FILENO, POLLIN, 0};
+            if (::poll(&wait, 1, -1) >= 0 || errno == EINTR) continue;
+        }
+        failure = {"Failed to Read!", kFileError, name + ": " + std::strerror(errno)};
+        return false;
+    }
+}
+
+// Reads the whole regular file at `path`, refusing anything else; "-" is
+// standard input.
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, struct stat& info, Notice& failure) {
+    if (path == "-") return ReadStandardInput(bytes, info, failure);
     if (path.empty()) {
         failure = OpenFailure("(no file name)", "no file was named");
         return false;
@@ -39,9 +83,7 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
     } else if (!S_ISREG(info.st_mode)) {
         failure = OpenFailure(path, S_ISDIR(info.st_mode) ? "it is a directory" : "it is not a regular file");
     } else if (info.st_size > kLargestImage) {
-        failure = {"Unknown Image!", kFileError,
-                   path + ": it holds " + std::to_string(info.st_size) +
-                       " bytes, far more than any disk or tape image"};
+        failure = TooLargeForAnImage(path, std::to_string(info.st_size));
     } else {
         bytes.resize(static_cast<std::size_t>(info.st_size));
         std::size_t got = 0;
@@ -130,7 +172,9 @@ bool LoadImageEntry(ProgramImage& program, const OpenedImage& image, const Direc
         warn({"File Cut Short!", kWarning,
               image.path + ": " + Quoted(entry) + ": " + file.warning + " (" + std::to_string(file.bytes.size()) +
                   " bytes)"});
-    return LoadProgramBytes(program, EntryLabel(image, entry), std::move(file.bytes), show);
+    if (!LoadProgramBytes(program, EntryLabel(image, entry), std::move(file.bytes), show)) return false;
+    program.Source = {image.device, image.inode, true, {}};
+    return true;
 }
 
 std::string HeaderLine(const ImageDirectory& directory) {

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "disk_image.h"
-#include "notice.h"
+#include "images/disk_image.h"
+#include "program/notice.h"
 
 namespace korpel {
 struct ProgramImage;
@@ -25,7 +25,8 @@ struct OpenedImage {
     std::uint64_t inode = 0;
 };
 
-// Reads the image at `path` and its directory. On failure returns nothing
+// Reads the image at `path` ("-": standard input, a file or a pipe) and its
+// directory. On failure returns nothing
 // and `failure` names the image and what is wrong. Where the directory was
 // read only up to a fault, DirectoryWarnings says so.
 std::optional<OpenedImage> OpenImage(const std::string& path, Notice& failure);

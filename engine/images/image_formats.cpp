@@ -5,7 +5,7 @@
 #include <cctype>
 #include <fnmatch.h>
 
-#include "disk_image.h"
+#include "images/disk_image.h"
 
 namespace korpel::images {
 

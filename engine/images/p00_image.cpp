@@ -4,8 +4,8 @@
 #include <cctype>
 #include <cstring>
 
-#include "disk_image.h"
-#include "petscii_name.h"
+#include "images/disk_image.h"
+#include "images/petscii_name.h"
 
 namespace korpel::images {
 

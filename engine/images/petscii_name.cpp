@@ -1,4 +1,4 @@
-#include "petscii_name.h"
+#include "images/petscii_name.h"
 
 #include <algorithm>
 #include <cstdio>

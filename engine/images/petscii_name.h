@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "disk_image.h"
+#include "images/disk_image.h"
 
 namespace korpel::images {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "disk_image.h"
-#include "petscii_name.h"
+#include "images/disk_image.h"
+#include "images/petscii_name.h"
 
 namespace korpel::images {
 
@@ -55,12 +55,23 @@ FileType TypeOf(std::uint8_t code) {
     return FileType::Prg;
 }
 
+std::string Hex(unsigned address) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string text = "$";
+    for (int shift = 12; shift >= 0; shift -= 4) text += kDigits[(address >> shift) & 0xF];
+    return text;
+}
+
 int BlocksOf(std::size_t bytes) { return static_cast<int>((bytes + 253) / 254); }
 
 struct RawEntry {
     std::size_t slot;
     std::uint32_t offset;
 };
+
+// Where the tape record and the directory up to `slot` end: a file's data
+// follows the directory, so it never begins before its own entry's end.
+std::size_t EntryEnd(std::size_t slot) { return kRecordSize + (slot + 1) * kEntrySize; }
 
 bool ReadDirectory(ImageBytes image, std::string_view, ImageDirectory& directory, std::string&) {
     directory.format = "T64";
@@ -95,6 +106,14 @@ bool ReadDirectory(ImageBytes image, std::string_view, ImageDirectory& directory
         entry.type = entryType <= 2 ? TypeOf(image[at + kFileType]) : FileType::Unknown;
         entry.first = raw.offset;
         entry.startAddress = static_cast<std::uint16_t>(Word(image, at + kStart));
+        entry.endAddress = static_cast<std::uint16_t>(Word(image, at + kEnd));
+        entry.slot = static_cast<std::uint32_t>(raw.slot);
+        if (raw.offset < EntryEnd(raw.slot)) {
+            directory.warnings.push_back("entry " + std::to_string(raw.slot + 1) + ", \"" + entry.readable +
+                                         "\", points to offset " + std::to_string(raw.offset) +
+                                         ", inside the tape's header and directory, which run to offset " +
+                                         std::to_string(EntryEnd(raw.slot)) + " at least");
+        }
         if (raw.offset > image.size()) {
             directory.warnings.push_back("entry " + std::to_string(raw.slot + 1) + ", \"" + entry.readable +
                                          "\", points to offset " + std::to_string(raw.offset) +
@@ -125,7 +144,22 @@ bool ReadFile(ImageBytes image, const DirectoryEntry& entry, FileContents& file,
                 std::to_string(image.size()) + " bytes";
         return false;
     }
+    if (entry.first < EntryEnd(entry.slot)) {
+        error = "its data would begin at offset " + std::to_string(entry.first) +
+                ", inside the tape's header and directory, which run to offset " +
+                std::to_string(EntryEnd(entry.slot)) + " at least";
+        return false;
+    }
     const std::size_t length = std::min<std::size_t>(entry.second, image.size() - entry.first);
+    // An end address past what the container holds for the file: what is
+    // there is read, and the user told.
+    if (entry.endAddress > entry.startAddress && entry.endAddress - entry.startAddress > length) {
+        const bool last = entry.first + length == image.size();
+        file.warning = "its directory gives it " + std::to_string(entry.endAddress - entry.startAddress) +
+                       " bytes (" + Hex(entry.startAddress) + " to " + Hex(entry.endAddress) + "), but only " +
+                       std::to_string(length) + (last ? " are left before the image ends" : " lie before the next file") +
+                       "; those are read";
+    }
     file.bytes.clear();
     // The load address comes from the directory, as a tape loader takes it.
     file.bytes.push_back(static_cast<std::uint8_t>(entry.startAddress & 0xFF));

@@ -35,7 +35,7 @@ ProgramImage UnpackedImage(const ProgramImage& packed, const emulation::UnpackRe
 void AddUnpackNotes(ListingOptions& options, const emulation::UnpackResult& result) {
     options.Notes.push_back(result.HeaderLine());
     // A BASIC program's SYS may lead outside what was unpacked.
-    if (result.entry >= result.loadAddress && result.entry - result.loadAddress < result.body.size())
+    if (result.entry >= result.loadAddress && static_cast<std::size_t>(result.entry - result.loadAddress) < result.body.size())
         options.Entries.push_back(result.entry);
 }
 

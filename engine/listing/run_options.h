@@ -5,8 +5,8 @@
 #include <string>
 
 #include "emulation/unpack.h"
-#include "listing_writer.h"
-#include "program_image.h"
+#include "listing/listing_options.h"
+#include "program/program_image.h"
 
 namespace korpel {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "device_comments.h"
-#include "listing_writer.h"
-#include "program_image.h"
+#include "c64/device_comments.h"
+#include "listing/write_listing.h"
+#include "program/program_image.h"
 
 namespace korpel::test {
 

@@ -1,12 +1,12 @@
 // korpel-list on disk and tape images, run as a script would run it.
 #include <gtest/gtest.h>
 
-#include "device_comments.h"
+#include "c64/device_comments.h"
 #include "disk_images.h"
 #include "engine_listing.h"
 #include "korpel_list_run.h"
-#include "listing_writer.h"
-#include "program_image.h"
+#include "listing/listing_writer.h"
+#include "program/program_image.h"
 
 namespace korpel {
 namespace {
@@ -66,6 +66,39 @@ TEST_F(ImageListing, FileListsTheFirstMatchExactlyAsTheLooseFile) {
     EXPECT_EQ(toFile.status, 0) << toFile.err;
     EXPECT_EQ(toFile.out, "");
     EXPECT_EQ(ReadAll(dir.File("out.lst")), test::EngineListing(demo, "disk.d64:DEMO"));
+}
+
+TEST_F(ImageListing, StandardInputIsAnImageForDirAndFile) {
+    const Outcome named = KorpelList({"--dir", "disk.d64"}, dir.Path());
+    const Bytes image = [&] {
+        const std::string bytes = ReadAll(dir.File("disk.d64"));
+        return Bytes(bytes.begin(), bytes.end());
+    }();
+    const std::string path = dir.File("disk.d64");
+    // Through a pipe, as cat disk.d64 | korpel-list --dir -, and as < disk.d64.
+    for (const Streams& in : {Streams{.stdinPipe = &image}, Streams{.stdinPath = path.c_str()}}) {
+        SCOPED_TRACE(in.stdinPipe ? "pipe" : "file");
+        const Outcome listed = KorpelList({"--dir", "-"}, dir.Path(), in);
+        EXPECT_EQ(listed.status, 0) << listed.err;
+        EXPECT_EQ(listed.out, named.out);
+        const Outcome file = KorpelList({"--file", "demo", "-"}, dir.Path(), in);
+        EXPECT_EQ(file.status, 0) << file.err;
+        EXPECT_EQ(file.out, test::EngineListing(ExamplePath("demo.prg"), "-:DEMO"));
+    }
+    // The image it reads is still never overwritten.
+    const Streams fromFile{.stdinPath = path.c_str()};
+    const Outcome over = KorpelList({"--dir", "-o", "disk.d64", "-"}, dir.Path(), fromFile);
+    EXPECT_EQ(over.status, 1);
+    EXPECT_EQ(over.err, "korpel-list: disk.d64: the output file is the image\n");
+    EXPECT_EQ(ReadAll(path), std::string(image.begin(), image.end()));
+    // What no image is says so, named "-".
+    const Bytes junk(1000, 0x55);
+    const Outcome bad = KorpelList({"--dir", "-"}, dir.Path(), {.stdinPipe = &junk});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.err.rfind("korpel-list: -: its 1000 bytes fit no disk or tape image", 0), 0u) << bad.err;
+    const Outcome none = KorpelList({"--dir", "-"}, dir.Path(), {.stdinPath = dir.Path().c_str()});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.err, "korpel-list: -: it is a directory\n");
 }
 
 TEST_F(ImageListing, TheAnalysisWorksOnAnImagesFileAsOnTheLooseFile) {

@@ -8,7 +8,7 @@
 #include "export/dialects.h"
 #include "export/program_source.h"
 #include "korpel_list_run.h"
-#include "listing_sink.h"
+#include "listing/listing_sink.h"
 #include "round_trip.h"
 #include "temp_dir.h"
 

@@ -6,13 +6,14 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
-#include "device_comments.h"
+#include "c64/device_comments.h"
 #include "engine_listing.h"
 #include "korpel_list_run.h"
-#include "listing_writer.h"
-#include "program_image.h"
+#include "listing/listing_writer.h"
+#include "program/program_image.h"
 #include "temp_dir.h"
 
 namespace korpel {
@@ -230,6 +231,48 @@ TEST(KorpelList, RefusesToWriteOverItsOwnInput) {
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
         if (entry.path().filename().string()[0] != '.') ++files;
     EXPECT_EQ(files, 3) << "no temporary file left behind";
+}
+
+TEST(KorpelList, RefusesALabelFileThatIsTheOutputUnderAnotherName) {
+    TempDir dir;
+    dir.Write("demo.prg", kDemo);
+    std::filesystem::create_directory(dir.Path() / "sub");
+    std::filesystem::create_symlink("out.txt", dir.File("link.txt"));
+    std::filesystem::create_symlink("../out.txt", dir.File("sub/up.txt"));
+    // Each pair names one file, whether it exists yet or not.
+    const struct {
+        const char* output;
+        std::string labels;
+    } cases[] = {
+        {"out.txt", "out.txt"},
+        {"out.txt", "./out.txt"},
+        {"out.txt", dir.File("out.txt")},
+        {"out.txt", "sub/../out.txt"},
+        {"out.txt", "link.txt"},
+        {"link.txt", "sub/up.txt"},
+    };
+    for (bool exists : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.output) + " " + c.labels + (exists ? " existing" : " new"));
+            std::filesystem::remove(dir.File("out.txt"));
+            if (exists) std::ofstream(dir.File("out.txt")) << "old";
+            const Outcome run = KorpelList({"--analyze", "-o", c.output, "--labels", c.labels, "demo.prg"}, dir.Path());
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.err, "korpel-list: " + c.labels + ": the label file is the output file\n");
+            EXPECT_EQ(std::filesystem::exists(dir.File("out.txt")), exists);
+            if (exists) {
+                EXPECT_EQ(test::ReadAll(dir.File("out.txt")), "old");
+            }
+        }
+    }
+    // Standard output led to the file the labels would replace.
+    const Outcome run =
+        KorpelList({"--analyze", "--labels", "./out.txt", "demo.prg"}, dir.Path(), {.stdoutPath = dir.File("out.txt").c_str()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "korpel-list: ./out.txt: the label file is standard output\n");
+    // Two files of one name in two directories are two files.
+    const Outcome apart = KorpelList({"--analyze", "-o", "out.txt", "--labels", "sub/out.txt", "demo.prg"}, dir.Path());
+    EXPECT_EQ(apart.status, 0) << apart.err;
 }
 
 TEST(KorpelList, WritesOutputFilesWithNamesUpToTheLongestAllowed) {

@@ -5,7 +5,7 @@
 
 #include "cpu/opcode_info.h"
 #include "export/source_writer.h"
-#include "listing_sink.h"
+#include "listing/listing_sink.h"
 
 namespace korpel::test {
 

@@ -11,6 +11,8 @@
 
 #include "cpu/opcode_info.h"
 #include "export/dialects.h"
+#include "export/source_writer.h"
+#include "listing/listing_sink.h"
 #include "round_trip.h"
 
 namespace korpel {
@@ -227,6 +229,55 @@ TEST_P(SourceRoundTrip, Traps) {
         cases.push_back({"inconsistent items", 0xC000, body, program});
     }
     Check(cases);
+}
+
+// Comments far longer than an assembler reads on one line: a BASIC line of
+// 90 shifted blanks ("{shift space}" each as its text), a 255-byte line of
+// tokens, a note of words, braces, quotes and semicolons, and a program
+// name as long as a path may be in the heading.
+TEST_P(SourceRoundTrip, LongCommentsAndNames) {
+    std::vector<Case> cases;
+    {
+        Bytes body;
+        auto addLine = [&](std::uint16_t number, const Bytes& text) {
+            const std::size_t next = 0x0801 + body.size() + 4 + text.size() + 1;
+            body.insert(body.end(), {static_cast<std::uint8_t>(next & 0xFF), static_cast<std::uint8_t>(next >> 8),
+                                     static_cast<std::uint8_t>(number & 0xFF), static_cast<std::uint8_t>(number >> 8)});
+            body.insert(body.end(), text.begin(), text.end());
+            body.push_back(0x00);
+        };
+        Bytes blanks = {0x99, 0x22};  // PRINT "
+        blanks.insert(blanks.end(), 90, 0xA0);
+        blanks.push_back(0x22);
+        addLine(10, blanks);
+        Bytes tokens;
+        while (tokens.size() < 250) tokens.insert(tokens.end(), {0x99, 0x3A, 0x8F, 0x20, 0x3B});  // PRINT:REM ;
+        addLine(20, tokens);
+        body.insert(body.end(), {0x00, 0x00, 0x60});
+        cases.push_back(Analysed("long BASIC lines", 0x0801, body, false));
+    }
+    {
+        const Bytes body = {0xA9, 0x01, 0x60, 0x01, 0x02, 0x03};
+        std::string note;
+        while (note.size() < 3000) note += "a b,{shift space};\"x\" 'y' ";
+        AnalysedProgram program = Program(0xC000, body, {Code(0, 2), Code(2, 1), Data(3, 3, note)});
+        program.items[0].comment = note + std::string(2000, 'z');
+        cases.push_back({"long notes", 0xC000, body, program});
+    }
+    Check(cases);
+
+    const Bytes body = {0xEA, 0x60};
+    source::SourceOptions options;
+    options.programName = "/" + std::string(4000, 'd') + " with blanks/and {braces};.prg";
+    options.options = "--syntax " + std::string(dialect().id) + " --entry=$C000" + std::string(2000, ' ') + "x";
+    StringSink text;
+    std::string error;
+    ASSERT_TRUE(source::WriteSource(test::LinearProgram(body, 0xC000, false), body, dialect(), options, text, error))
+        << error;
+    test::TempDir dir;
+    const test::Assembly assembly = test::AssembleSource(text.text, dir, "named", dialect());
+    EXPECT_TRUE(assembly.ran) << assembly.log;
+    EXPECT_EQ(assembly.file, test::ProgramFileOf(0xC000, body));
 }
 
 TEST_P(SourceRoundTrip, RandomBodies) {

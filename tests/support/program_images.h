@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "program_image.h"
+#include "program/program_image.h"
 #include "temp_dir.h"
 
 namespace korpel::test {

@@ -9,7 +9,7 @@
 
 #include <filesystem>
 
-#include "listing_navigation.h"
+#include "listing_menu_commands.h"
 #include "main_window_fixture.h"
 
 namespace korpel::test {

@@ -15,7 +15,7 @@
 #include "cpu/opcode_info.h"
 #include "find_bar.h"
 #include "listing_lexer.h"
-#include "listing_navigation.h"
+#include "listing_menu_commands.h"
 #include "main_window_fixture.h"
 #include "references_panel.h"
 

@@ -12,11 +12,13 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
-#include "device_comments.h"
-#include "listing_writer.h"
-#include "program_image.h"
+#include "c64/device_comments.h"
+#include "listing/listing_sink.h"
+#include "listing/write_listing.h"
+#include "program/program_image.h"
 #include "temp_dir.h"
 
 namespace korpel {
@@ -34,6 +36,7 @@ class RealProgram : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directory(dir.Path() / "bin");
+        fs::create_directory(dir.Path() / "cwd");
         fs::copy_file(KORPEL_PATH, dir.Path() / "bin/korpel");
         program = dir.Write("demo.prg", kDemo);
         ProgramImage image;
@@ -55,6 +58,8 @@ protected:
             ::dup2(out, 2);
             // As from a terminal: none of the three ignored.
             for (int s : {SIGTERM, SIGINT, SIGHUP}) std::signal(s, SIG_DFL);
+            // Whatever it might write where it stands lands where we look.
+            if (::chdir(dir.File("cwd").c_str()) != 0) ::_exit(126);
             ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
             ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
             std::vector<char*> argv = {const_cast<char*>(exe.c_str())};
@@ -143,6 +148,102 @@ TEST_F(RealProgram, EachEndingSignalRemovesTheWorkingFileAndLeavesTheUsersAlone)
             EXPECT_EQ(ReadAll(c.before == UsersFile ? tmp : victim), "precious");
         }
         EXPECT_FALSE(c.before == DanglingLink && fs::exists(victim)) << "the link's target was created";
+    }
+}
+
+// Counts what the listing writer produces.
+class CountingSink : public ListingSink {
+public:
+    void Write(std::string_view block) override { bytes += block.size(); }
+    std::uintmax_t bytes = 0;
+};
+
+// Waits until `done` holds, for at most 20 seconds.
+template <typename Done>
+bool WaitUntil(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// The processor time `pid` has used so far, in seconds.
+double ProcessorTime(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    // utime and stime are the 12th and 13th fields after the name.
+    for (int i = 1; i <= 13 && fields >> field; ++i)
+        if (i >= 12) ticks += std::stod(field);
+    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+std::uintmax_t SizeOf(const std::string& path) {
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(path, error);
+    return error ? 0 : size;
+}
+
+// A listing of some hundred megabytes takes the window seconds to write and
+// load; a signal then must stop it, and the close must wait for the stop
+// before it lets the working file go. While loading, the signal comes once
+// the program has worked long enough for its progress box to be up (a
+// second), so the box's own event handling is what sees it.
+TEST_F(RealProgram, ASignalDuringALongRenderingStopsItAndLeavesNothingBehind) {
+    const std::string big = dir.Write("big.prg", [] {
+        test::Bytes bytes = {0x01, 0x08};
+        const test::Bytes body = test::RandomBytes(16 << 20);
+        bytes.insert(bytes.end(), body.begin(), body.end());
+        return bytes;
+    }());
+    std::uintmax_t whole = 0;
+    {
+        ProgramImage image;
+        ASSERT_TRUE(LoadProgram(image, big, {}));
+        CountingSink counted;
+        WriteListing(image, {}, LookupDeviceComment, counted);
+        whole = counted.bytes;
+    }
+
+    enum Phase { Writing, Loading };
+    const struct {
+        const char* what;
+        int signal;
+        Phase phase;
+    } cases[] = {
+        {"SIGINT while writing", SIGINT, Writing},
+        {"SIGHUP while writing", SIGHUP, Writing},
+        {"SIGTERM while loading", SIGTERM, Loading},
+        {"SIGHUP while loading", SIGHUP, Loading},
+    };
+    const std::string tmp = dir.File("bin/tmp");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const pid_t pid = Start({big}, "run");
+        double used = 0;
+        int idle = 0;
+        const bool started = WaitUntil([&] {
+            const std::uintmax_t size = SizeOf(tmp);
+            if (c.phase == Writing) return size > 0;
+            const double now = ProcessorTime(pid);
+            idle = size == whole && now == used ? idle + 1 : 0;
+            used = now;
+            return (size == whole && now > 1.2) || idle > 50;
+        });
+        EXPECT_TRUE(started) << "the rendering never got there; " << ReadAll(dir.File("run.log"));
+        EndBy(pid, c.signal);
+        EXPECT_FALSE(fs::exists(tmp));
+        EXPECT_TRUE(fs::is_empty(dir.Path() / "cwd")) << "a file was made where the program stood";
+        EXPECT_TRUE(fs::is_empty(dir.Path() / "run")) << "a private working file was left";
+        fs::remove_all(dir.Path() / "cwd");
+        fs::create_directory(dir.Path() / "cwd");
+        if (idle > 50) GTEST_SKIP() << "this machine loads the listing before its progress box comes up";
     }
 }
 

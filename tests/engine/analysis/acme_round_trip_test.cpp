@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "listing_writer.h"
-#include "device_comments.h"
-#include "program_image.h"
+#include "listing/write_listing.h"
+#include "c64/device_comments.h"
+#include "program/program_image.h"
 #include "temp_dir.h"
 
 namespace korpel {

@@ -141,9 +141,10 @@ TEST(AnalysisBasic, TheBasicLineIsDataAndItsSysTheEntry) {
     EXPECT_TRUE(test::CodeAt(program, 0x080D));
     EXPECT_TRUE(test::CodeAt(program, 0x080F));
 
-    // An entry point given inside the BASIC part ends it there.
+    // An entry point given inside the BASIC part ends it there, wherever it
+    // stands among the hints.
     AnalysisOptions entry;
-    entry.entries = {0x0807};
+    entry.entries = {0x080F, 0x0807, 0x080D};
     const AnalysedProgram hinted = Analyse(body, 0x0801, entry);
     test::ExpectComplete(hinted);
     EXPECT_NE(hinted.items[0].kind, analysis::ItemKind::BasicLine);

@@ -10,8 +10,8 @@
 
 #include "assemblers.h"
 #include "cpu/undocumented_opcodes.h"
-#include "device_comments.h"
-#include "instruction_set.h"
+#include "c64/device_comments.h"
+#include "cpu/instruction_set.h"
 
 namespace korpel::c64 {
 namespace {

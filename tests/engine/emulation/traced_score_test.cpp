@@ -14,8 +14,8 @@
 #include "analysis/analysed_program.h"
 #include "analysis_score.h"
 #include "listing/run_options.h"
-#include "listing_writer.h"
-#include "program_image.h"
+#include "listing/listing_options.h"
+#include "program/program_image.h"
 #include "tass_listing.h"
 #include "temp_dir.h"
 

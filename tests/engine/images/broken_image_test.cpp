@@ -3,10 +3,11 @@
 // wrong, or the file read up to the fault with a warning saying so.
 #include <gtest/gtest.h>
 
+#include "images/cbm_dos.h"
 #include "disk_images.h"
-#include "image_file.h"
-#include "program_file.h"
-#include "program_image.h"
+#include "images/image_file.h"
+#include "program/program_file.h"
+#include "program/program_image.h"
 
 namespace korpel {
 namespace {
@@ -139,6 +140,30 @@ TEST_F(BrokenImage, FaultsOfTheDirectory) {
     }
 }
 
+// A directory chain that runs on into a file's data would list that data as
+// entries and then refuse the real file for using a directory sector.
+TEST_F(BrokenImage, ADirectoryChainIntoAFilesDataStopsThereAndTheFileStillLoads) {
+    Bytes image = good;
+    image[Offset(18, 1)] = static_cast<std::uint8_t>(chain[1].first);
+    image[Offset(18, 1) + 1] = static_cast<std::uint8_t>(chain[1].second);
+    ASSERT_NE(chain[1].first, 18);
+    Outcome outcome = Read(image);
+    ASSERT_FALSE(outcome.openFailure);
+    ASSERT_EQ(outcome.directoryWarnings.size(), 1u);
+    EXPECT_EQ(outcome.directoryWarnings[0].detail,
+              path + ": the directory sector at track 18 sector 1 links to " +
+                  images::Place(chain[1].first, chain[1].second) +
+                  ", off the directory's track 18, where only a file's data can be; the directory is shown up to there");
+    ASSERT_TRUE(outcome.loaded);
+    EXPECT_TRUE(outcome.warned.empty());
+    EXPECT_EQ(outcome.program.BodyLength() + 2, static_cast<std::int64_t>(long_.size()));
+    // Only the two real entries.
+    Notice failure;
+    auto opened = images::OpenImage(path, failure);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->directory.entries.size(), 2u);
+}
+
 TEST_F(BrokenImage, AFileThatCannotBeginIsRefused) {
     struct Case {
         const char* what;
@@ -181,6 +206,7 @@ TEST_F(BrokenImage, AChainThatStopsMakingSenseIsReadUpToThere) {
         {"runs into the BAM", 0, {18, 0}, 1, "which holds the directory or the BAM"},
         {"runs off the disk", 2, {40, 3}, 3, "links to track 40 sector 3, which is not on the disk"},
         {"impossible last byte count", 3, {0, 0}, 3, "says its last byte is byte 0, which cannot be"},
+        {"empty last block", 3, {0, 1}, 3, "says its last byte is byte 1, so it holds no data"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

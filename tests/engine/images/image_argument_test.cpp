@@ -1,4 +1,4 @@
-#include "image_argument.h"
+#include "images/image_argument.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +52,46 @@ TEST(SplitImageArgument, ImageColonNameNamesAFileOfAnExistingImage) {
     EXPECT_FALSE(SplitImageArgument(dir.File("missing.d64") + ":DEMO"));
     EXPECT_FALSE(SplitImageArgument(dir.File("missing.prg")));
     EXPECT_FALSE(SplitImageArgument(dir.File("dir.prg") + ":DEMO"));
+}
+
+// Each front end's reading of the same names, written down case by case.
+TEST(MeaningOfName, EachSourceReadsANameItsOwnWay) {
+    test::TempDir dir;
+    const std::string image = dir.Write("disk.d64", {0});
+    const std::string program = dir.Write("demo.prg", {0, 8});
+    const std::string missingImage = dir.File("missing.d64");
+    using Kind = NameMeaning::Kind;
+    struct Case {
+        std::string given;
+        NameSource source;
+        std::optional<std::string> imageFile;
+        Kind kind;
+        std::string path;
+        std::optional<std::string> name;
+    };
+    const Case cases[] = {
+        {program, NameSource::Chosen, {}, Kind::ProgramFile, program, {}},
+        {image, NameSource::Chosen, {}, Kind::ImageDirectory, image, {}},
+        {missingImage, NameSource::Chosen, {}, Kind::ImageDirectory, missingImage, {}},
+        {image + ":DEMO", NameSource::Chosen, {}, Kind::ProgramFile, image + ":DEMO", {}},
+        {program, NameSource::StartUp, {}, Kind::ProgramFile, program, {}},
+        {image, NameSource::StartUp, {}, Kind::ImageFile, image, {}},
+        {image + ":DEMO*", NameSource::StartUp, {}, Kind::ImageFile, image, "DEMO*"},
+        {missingImage, NameSource::StartUp, {}, Kind::ProgramFile, missingImage, {}},
+        {program, NameSource::CommandLine, {}, Kind::ProgramFile, program, {}},
+        {"-", NameSource::CommandLine, {}, Kind::ProgramFile, "-", {}},
+        {image, NameSource::CommandLine, {}, Kind::ImageFile, image, {}},
+        {missingImage, NameSource::CommandLine, {}, Kind::ImageFile, missingImage, {}},
+        {program, NameSource::CommandLine, "DEMO", Kind::ImageFile, program, "DEMO"},
+        {image + ":DEMO", NameSource::CommandLine, {}, Kind::ProgramFile, image + ":DEMO", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        const NameMeaning meaning = MeaningOfName(c.given, c.source, c.imageFile);
+        EXPECT_EQ(meaning.kind, c.kind);
+        EXPECT_EQ(meaning.path, c.path);
+        EXPECT_EQ(meaning.name, c.name);
+    }
 }
 
 }  // namespace

@@ -7,11 +7,11 @@
 #include <bit>
 #include <regex>
 
-#include "device_comments.h"
+#include "c64/device_comments.h"
 #include "disk_images.h"
-#include "image_file.h"
-#include "listing_writer.h"
-#include "program_image.h"
+#include "images/image_file.h"
+#include "listing/write_listing.h"
+#include "program/program_image.h"
 
 namespace korpel {
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "disk_images.h"
-#include "image_file.h"
-#include "program_image.h"
+#include "images/image_file.h"
+#include "program/program_image.h"
 
 namespace korpel {
 namespace {
@@ -75,6 +75,60 @@ TEST(TapeImage, AnEntryPointingOutsideTheFileIsNamed) {
         << shown[0].detail;
     // The good one still reads.
     EXPECT_EQ(ReadEntry(*image, image->directory.entries[0]), Example("demo.prg"));
+}
+
+TEST(TapeImage, AnEntryIntoTheHeaderIsRefusedAndShortDataIsNamed) {
+    TempDir dir;
+    const Bytes demo = Example("demo.prg");
+    // Offset 0: the tape record itself.
+    Bytes tape = MakeTape("T", {{"GOOD", demo}, {"HEADER", demo}});
+    for (int b = 0; b < 4; ++b) tape[64 + 32 + 8 + static_cast<std::size_t>(b)] = 0;
+    std::string path = dir.Write("header.t64", tape);
+    Notice failure;
+    auto image = images::OpenImage(path, failure);
+    ASSERT_TRUE(image) << failure.detail;
+    ASSERT_EQ(image->directory.warnings.size(), 1u);
+    EXPECT_EQ(image->directory.warnings[0],
+              "entry 2, \"HEADER\", points to offset 0, inside the tape's header and directory, which run to "
+              "offset 128 at least");
+    std::vector<Notice> shown;
+    ProgramImage program;
+    EXPECT_FALSE(images::LoadImageEntry(program, *image, image->directory.entries[1],
+                                        [&](const Notice& n) { shown.push_back(n); }, {}));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].detail, path + ": \"HEADER\": its data would begin at offset 0, inside the tape's header and "
+                                      "directory, which run to offset 128 at least");
+    EXPECT_EQ(ReadEntry(*image, image->directory.entries[0]), demo);
+
+    // Data shorter than the end address says: before the next file, and
+    // where the image ends early.
+    const Bytes flash = Example("border-flash.prg");
+    const unsigned start = demo[0] | demo[1] << 8;
+    const unsigned flashStart = flash[0] | flash[1] << 8;
+    const unsigned flashLength = static_cast<unsigned>(flash.size() - 2);
+    tape = MakeTape("T", {{"DEMO", demo, 1, 0x82, static_cast<int>(start + 100)},
+                          {"FLASH", flash, 1, 0x82, static_cast<int>(flashStart + flashLength)}});
+    tape.resize(tape.size() - 5);
+    path = dir.Write("short.t64", tape);
+    image = images::OpenImage(path, failure);
+    ASSERT_TRUE(image) << failure.detail;
+    EXPECT_TRUE(image->directory.warnings.empty());
+    std::string warning;
+    const std::vector<std::uint8_t> first = ReadEntry(*image, image->directory.entries[0], &warning);
+    EXPECT_EQ(first, demo);
+    EXPECT_EQ(warning, "its directory gives it 100 bytes ($C000 to $C064), but only " + std::to_string(demo.size() - 2) +
+                           " lie before the next file; those are read");
+    const std::vector<std::uint8_t> second = ReadEntry(*image, image->directory.entries[1], &warning);
+    EXPECT_EQ(second, Bytes(flash.begin(), flash.end() - 5));
+    EXPECT_NE(warning.find("but only " + std::to_string(flashLength - 5) + " are left before the image ends"),
+              std::string::npos)
+        << warning;
+    // Through the loader the warning names the image and the file.
+    std::vector<Notice> warned;
+    ASSERT_TRUE(images::LoadImageEntry(program, *image, image->directory.entries[1], {},
+                                       [&](const Notice& n) { warned.push_back(n); }));
+    ASSERT_EQ(warned.size(), 1u);
+    EXPECT_EQ(warned[0].detail.rfind(path + ": \"FLASH\": its directory gives it ", 0), 0u) << warned[0].detail;
 }
 
 TEST(TapeImage, MoreEntriesAnnouncedThanTheFileHoldsAreCut) {

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "application.h"
-#include "device_comments.h"
-#include "listing_writer.h"
+#include "c64/device_comments.h"
+#include "listing/write_listing.h"
 #include "main.h"
 #include "menu_path.h"
 #include "scripted_responder.h"

@@ -1,0 +1,382 @@
+#include "listing/analysed_listing.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "analysis/symbols.h"
+#include "cpu/opcode_info.h"
+
+namespace korpel {
+
+namespace {
+
+using analysis::AnalysedProgram;
+using analysis::Item;
+using analysis::ItemKind;
+using analysis::Reference;
+
+constexpr int kRawByteField = 15;  // five groups of three, as in the plain listing
+constexpr int kTextField = 24;     // "!byte $01,$02,$03,$04" and the longest operand with a label
+constexpr std::size_t kFlushAt = 60 * 1024;
+
+constexpr char kHex[] = "0123456789ABCDEF";
+
+void PutHex2(std::string& out, unsigned v) {
+    out += kHex[(v >> 4) & 0xF];
+    out += kHex[v & 0xF];
+}
+
+char* Hex2(char* p, unsigned v) {
+    p[0] = kHex[(v >> 4) & 0xF];
+    p[1] = kHex[v & 0xF];
+    return p + 2;
+}
+
+char* Hex4(char* p, unsigned v) { return Hex2(Hex2(p, (v >> 8) & 0xFF), v & 0xFF); }
+
+void PutHex4(std::string& out, unsigned v) {
+    PutHex2(out, (v >> 8) & 0xFF);
+    PutHex2(out, v & 0xFF);
+}
+
+bool IsZeroPageMode(AddressingMode mode) {
+    return mode == ZeroPage || mode == ZeroPageX || mode == ZeroPageY || mode == IndexedIndirect ||
+           mode == IndirectIndexed;
+}
+
+bool IsAbsoluteMode(AddressingMode mode) { return mode == Absolute || mode == AbsoluteX || mode == AbsoluteY; }
+
+class Writer {
+public:
+    Writer(const AnalysedProgram& program, std::span<const std::uint8_t> body, const ListingOptions& options,
+           const CommentSource& comments, ListingSink& sink, ListingMap* map,
+           const std::function<bool(std::uint64_t)>& proceed)
+        : program_(program), body_(body), options_(options), comments_(comments), sink_(sink), map_(map),
+          proceed_(proceed) {
+        text_.reserve(kFlushAt + 4096);
+    }
+
+    void Header(std::string_view fileName);
+    void Items();
+    void Finish() { Flush(); }
+    bool Stopped() const { return stopped_; }
+
+private:
+    void NewLine() {
+        text_ += '\n';
+        ++line_;
+    }
+    // Hands the text over; then a failed sink or a `proceed` that says no
+    // ends the listing.
+    void Flush() {
+        if (!text_.empty() && !stopped_) {
+            sink_.Write(text_);
+            if (sink_.Failed() || (proceed_ && !proceed_(static_cast<std::uint64_t>(done_)))) stopped_ = true;
+        }
+        text_.clear();
+    }
+    void Columns(std::int64_t offset, std::uint32_t length);
+    void Text(const std::string& text, std::string_view comment, bool deviceComment);
+    // Pads the text that began at `start` to its field and adds the comment.
+    void EndText(std::size_t start, std::string_view comment, bool deviceComment);
+    void Instruction(const Item& item);
+    void DataLines(const Item& item);
+    const std::string& NameOf(const analysis::ReferenceIndex& ref) const;  // a label's or symbol's
+    std::string Operand(int address, int digits, bool jump = false) const;
+    std::string ImmediateOperand(const Item& item, std::uint8_t value) const;
+    bool WritesUndocumentedMnemonic(const Item& item) const;
+
+    const AnalysedProgram& program_;
+    std::span<const std::uint8_t> body_;
+    ListingOptions options_;
+    const CommentSource& comments_;
+    ListingSink& sink_;
+    ListingMap* map_;
+    const std::function<bool(std::uint64_t)>& proceed_;
+    bool stopped_ = false;
+    std::int64_t done_ = 0;  // body bytes listed
+    std::string text_;
+    std::int64_t line_ = 0;
+    CommentText device_;
+};
+
+bool Writer::WritesUndocumentedMnemonic(const Item& item) const {
+    if (item.kind != ItemKind::Instruction) return false;
+    const std::uint8_t opcode = body_[static_cast<std::size_t>(item.offset)];
+    const OpcodeInfo& info = DecodeOpcode(opcode, program_.undocumented);
+    return !info.documented && UndocumentedMnemonic(opcode, Assembler::Acme) != nullptr;
+}
+
+void Writer::Header(std::string_view fileName) {
+    for (const std::string& note : options_.Notes) text_ += note + "\n";
+    text_ += "\n; Disassembly of ";
+    text_ += fileName;
+    text_ += "\n\n";
+    line_ = 3 + static_cast<std::int64_t>(options_.Notes.size());
+    std::size_t width = 0;
+    for (const auto& s : program_.symbols) width = std::max(width, s.name.size());
+    for (const auto& s : program_.symbols) {
+        text_ += s.name;
+        text_.append(width - s.name.size(), ' ');
+        text_ += " = $";
+        if (s.address < 0x100)
+            PutHex2(text_, s.address);
+        else
+            PutHex4(text_, s.address);
+        NewLine();
+    }
+    if (!program_.symbols.empty()) NewLine();
+    if (std::any_of(program_.items.begin(), program_.items.end(),
+                    [this](const Item& item) { return WritesUndocumentedMnemonic(item); })) {
+        text_ += "!cpu 6510";
+        NewLine();
+    }
+    text_ += "*=$";
+    PutHex4(text_, static_cast<unsigned>(program_.loadAddress));
+    NewLine();
+    NewLine();
+    if (map_) {
+        map_->SetBody(program_.loadAddress, program_.bodyLength);
+        for (const auto& label : program_.labels) map_->AddLabel(label.name, label.address);
+    }
+}
+
+void Writer::Columns(std::int64_t offset, std::uint32_t length) {
+    if (options_.ShowAddresses) {
+        PutHex4(text_, static_cast<unsigned>(program_.loadAddress + offset) & 0xFFFFu);
+        text_ += "  ";
+    }
+    if (options_.ShowRawBytes) {
+        const std::size_t start = text_.size();
+        for (std::uint32_t i = 0; i < length && i < 5; ++i) {
+            PutHex2(text_, body_[static_cast<std::size_t>(offset + i)]);
+            text_ += ' ';
+        }
+        text_.append(start + kRawByteField - text_.size(), ' ');
+    }
+}
+
+void Writer::Text(const std::string& text, std::string_view comment, bool deviceComment) {
+    const std::size_t start = text_.size();
+    text_ += text;
+    EndText(start, comment, deviceComment);
+}
+
+void Writer::EndText(std::size_t start, std::string_view comment, bool deviceComment) {
+    if (comment.empty()) {
+        while (!text_.empty() && text_.back() == ' ') text_.pop_back();
+        return;
+    }
+    const std::size_t length = text_.size() - start;
+    const std::size_t width = length < kTextField ? kTextField - length : 1;
+    text_.append(width, ' ');
+    text_ += "; ";
+    text_ += comment;
+    if (deviceComment) text_ += '.';
+}
+
+const std::string& Writer::NameOf(const analysis::ReferenceIndex& ref) const {
+    return ref.kind == Reference::Kind::Label ? program_.labels[ref.index].name : program_.symbols[ref.index].name;
+}
+
+std::string Writer::Operand(int address, int digits, bool jump) const {
+    const analysis::ReferenceIndex ref = program_.ReferenceIndexFor(address);
+    std::string out;
+    if (ref.kind == Reference::Kind::Number ||
+        (jump && ref.kind == Reference::Kind::Symbol && !analysis::IsKernalEntry(address))) {
+        out += '$';
+        if (digits == 2)
+            PutHex2(out, static_cast<unsigned>(address));
+        else
+            PutHex4(out, static_cast<unsigned>(address));
+        return out;
+    }
+    out = NameOf(ref);
+    if (ref.plus > 0) {
+        out += '+';
+        out += std::to_string(ref.plus);
+    }
+    return out;
+}
+
+std::string Writer::ImmediateOperand(const Item& item, std::uint8_t value) const {
+    if (item.pointer >= 0) {
+        const analysis::ReferenceIndex ref = program_.ReferenceIndexFor(item.pointer);
+        if (ref.kind == Reference::Kind::Label && ref.plus == 0) {
+            std::string out = item.pointerHigh ? "#>" : "#<";
+            if (item.pointerDelta == 0) return out + NameOf(ref);
+            return out + "(" + NameOf(ref) + (item.pointerDelta < 0 ? "-" : "+") +
+                   std::to_string(std::abs(item.pointerDelta)) + ")";
+        }
+    }
+    return "#$" + std::string{kHex[value >> 4], kHex[value & 15]};
+}
+
+void Writer::Instruction(const Item& item) {
+    const std::size_t at = static_cast<std::size_t>(item.offset);
+    const std::uint8_t opcode = body_[at];
+    const OpcodeInfo& info = DecodeOpcode(opcode, program_.undocumented);
+    const std::uint8_t lo = item.length > 1 ? body_[at + 1] : 0;
+    const std::uint8_t hi = item.length > 2 ? body_[at + 2] : 0;
+    const int word = lo | hi << 8;
+    const int address = program_.loadAddress + static_cast<int>(item.offset);
+
+    std::string mnemonic = info.mnemonic;
+    const char* acme = info.documented ? info.mnemonic : UndocumentedMnemonic(opcode, Assembler::Acme);
+    if (acme != nullptr) {
+        mnemonic = acme;
+        for (char& c : mnemonic) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    // A label or name that stands for an address below $0100 would let the
+    // assembler pick another length than the bytes have: say which.
+    const analysis::ReferenceIndex target = program_.ReferenceIndexFor(item.target);
+    const bool named = target.kind == Reference::Kind::Label ||
+                       (target.kind == Reference::Kind::Symbol &&
+                        (!analysis::JumpsTo(info) || analysis::IsKernalEntry(item.target)));
+    std::string suffix;
+    if (named && item.target >= 0 && item.target < 0x100) {
+        if (IsAbsoluteMode(info.mode)) suffix = "+2";
+        if (IsZeroPageMode(info.mode) && target.kind == Reference::Kind::Label)
+            suffix = "+1";
+    }
+    std::string operand;
+    switch (info.mode) {
+        case Accumulator:
+        case Implied: break;
+        case Immediate: operand = ImmediateOperand(item, lo); break;
+        case ZeroPage: operand = Operand(lo, 2); break;
+        case ZeroPageX: operand = Operand(lo, 2) + ",X"; break;
+        case ZeroPageY: operand = Operand(lo, 2) + ",Y"; break;
+        case Absolute: operand = Operand(word, 4, analysis::JumpsTo(info)); break;
+        case AbsoluteX: operand = Operand(word, 4) + ",X"; break;
+        case AbsoluteY: operand = Operand(word, 4) + ",Y"; break;
+        case IndexedIndirect: operand = "(" + Operand(lo, 2) + ",X)"; break;
+        case IndirectIndexed: operand = "(" + Operand(lo, 2) + "),Y"; break;
+        case Relative: operand = Operand((address + 2 + static_cast<std::int8_t>(lo)) & 0xFFFF, 4); break;
+        case Indirect: operand = "(" + Operand(word, 4) + ")"; break;
+    }
+    std::string text = mnemonic + suffix + (operand.empty() ? "" : " " + operand);
+
+    std::string comment;
+    bool device = false;
+    if (acme == nullptr) {
+        // No ACME mnemonic gives this opcode back: the bytes, with the
+        // instruction in the comment.
+        comment = text + " (undocumented)";
+        text = "!byte $";
+        PutHex2(text, opcode);
+        for (std::uint32_t i = 1; i < item.length; ++i) {
+            text += ",$";
+            PutHex2(text, body_[at + i]);
+        }
+    } else if (info.length == 3 && comments_) {
+        device_.Clear();
+        comments_(word, device_);
+        comment = device_.View();
+        device = !comment.empty();
+    }
+    if (!item.comment.empty()) {
+        if (device) comment += ".";
+        if (!comment.empty()) comment += " ";
+        comment += item.comment;
+        device = false;
+    }
+    Columns(item.offset, item.length);
+    Text(text, comment, device);
+    if (info.flow == Flow::Return) {
+        NewLine();
+        NewLine();
+    }
+}
+
+void Writer::DataLines(const Item& item) {
+    // A BASIC line may be longer than a data line: it continues on more.
+    for (std::uint32_t done = 0; done < item.length;) {
+        const std::uint32_t n = std::min<std::uint32_t>(item.length - done, 4);
+        if (done > 0) NewLine();
+        const std::int64_t offset = item.offset + done;
+        const std::uint8_t* bytes = body_.data() + offset;
+        // The line is put together in place: data lines are most of a
+        // listing of data.
+        char line[64];
+        char* p = line;
+        if (options_.ShowAddresses) {
+            p = Hex4(p, static_cast<unsigned>(program_.loadAddress + offset) & 0xFFFFu);
+            *p++ = ' ';
+            *p++ = ' ';
+        }
+        if (options_.ShowRawBytes) {
+            char* const field = p;
+            for (std::uint32_t i = 0; i < n; ++i) {
+                p = Hex2(p, bytes[i]);
+                *p++ = ' ';
+            }
+            while (p < field + kRawByteField) *p++ = ' ';
+        }
+        char* const start = p;
+        std::memcpy(p, "!byte ", 6);
+        p += 6;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            if (i > 0) *p++ = ',';
+            *p++ = '$';
+            p = Hex2(p, bytes[i]);
+        }
+        const std::string_view comment = done == 0 ? std::string_view(item.comment) : std::string_view();
+        if (!comment.empty())
+            while (p < start + kTextField) *p++ = ' ';
+        text_.append(line, static_cast<std::size_t>(p - line));
+        if (!comment.empty()) {
+            text_ += "; ";
+            text_ += comment;
+        }
+        done += n;
+        if (text_.size() >= kFlushAt) {
+            done_ = offset + n;
+            Flush();
+            if (stopped_) return;
+        }
+    }
+}
+
+void Writer::Items() {
+    auto label = program_.labels.begin();
+    for (const Item& item : program_.items) {
+        if (label != program_.labels.end() && label->offset == item.offset) {
+            NewLine();
+            text_ += label->name;
+            text_ += ':';
+            ++label;
+        }
+        NewLine();
+        if (map_) {
+            const ListedKind kind = item.kind == ItemKind::Instruction ? ListedKind::Instruction : ListedKind::Data;
+            map_->Add({line_, item.offset, item.length, item.target, kind});
+        }
+        if (item.kind == ItemKind::Instruction)
+            Instruction(item);
+        else
+            DataLines(item);
+        done_ = item.offset + item.length;
+        if (text_.size() >= kFlushAt) Flush();
+        if (stopped_) return;
+    }
+}
+
+}  // namespace
+
+bool WriteAnalysedListing(const analysis::AnalysedProgram& program, std::span<const std::uint8_t> body,
+                          std::string_view fileName, const ListingOptions& options, const CommentSource& comments,
+                          ListingSink& sink, ListingMap* map, const std::function<bool(std::uint64_t)>& proceed) {
+    if (map) map->Clear();
+    Writer writer(program, body, options, comments, sink, map, proceed);
+    writer.Header(fileName);
+    writer.Items();
+    writer.Finish();
+    return !writer.Stopped();
+}
+
+}  // namespace korpel

@@ -1,0 +1,15 @@
+#include "listing/comment_source.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace korpel {
+
+void CommentText::Append(std::string_view text) {
+    const std::size_t n = std::min(text.size(), kMaxCommentLength - length_);
+    std::memcpy(chars_ + length_, text.data(), n);
+    length_ += n;
+    chars_[length_] = '\0';
+}
+
+}  // namespace korpel

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "analysis/analysed_program.h"
+
+namespace korpel {
+
+// The listing's column flags: 1 on, 0 off. Analyze and Undocumented switch
+// to the analysed listing; the hints only count with Analyze.
+struct ListingOptions {
+    int ShowAddresses = 1;
+    int ShowRawBytes = 1;
+    int Analyze = 0;        // separate code from data, labels, C64 names
+    int Undocumented = 0;   // decode the NMOS undocumented opcodes too
+    std::vector<std::uint16_t> Entries{};
+    std::vector<analysis::AddressRange> CodeRanges{};
+    std::vector<analysis::AddressRange> DataRanges{};
+    // Comment lines the header starts with, each written as given ("; unpacked by ...").
+    std::vector<std::string> Notes{};
+
+    bool Analysed() const { return Analyze || Undocumented; }
+};
+
+// What the analysis is told by a listing's options. Without Analyze every
+// byte is decoded front to back, as in the plain listing.
+analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options);
+
+}  // namespace korpel

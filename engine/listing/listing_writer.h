@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "listing/comment_source.h"
+#include "listing/listing_options.h"
+#include "listing/listing_sink.h"
+
+namespace korpel {
+
+class ListingMap;
+
+// Optional watch over a long listing. `proceed` is asked after each block of
+// text (64 KiB) goes to the sink, never per item, with the number of body
+// bytes listed so far; false ends the listing there.
+struct ListingControl {
+    std::function<bool(std::uint64_t bodyDone)> proceed;
+    // With a map, every item is recorded in it as it is written; without,
+    // nothing is recorded and nothing is lost.
+    ListingMap* map = nullptr;
+};
+
+// Writes one listing: the header, then the body's items front to back. The
+// body may arrive in windows, so a listing of any size needs little memory.
+// It stops early once the sink has failed or `control` says so; from then on
+// every window is taken whole and nothing more is written.
+class ListingWriter {
+public:
+    ListingWriter(const ListingOptions& options, const CommentSource& comments, ListingSink& sink,
+                  const ListingControl& control = {});
+    ~ListingWriter();
+    ListingWriter(const ListingWriter&) = delete;
+    ListingWriter& operator=(const ListingWriter&) = delete;
+
+    void WriteHeader(std::string_view fileName, int loadAddress);
+
+    // Lists the items that begin in `window` and can be decided from it, and
+    // returns how many bytes they took. With `bodyEnds` the window runs to the
+    // end of the body and is taken whole; otherwise an item whose operands
+    // reach past the window is left for the next window, which must begin
+    // with the bytes not taken.
+    std::size_t WriteItems(std::span<const std::uint8_t> window, bool bodyEnds);
+
+    // Hands the rest of the text to the sink.
+    void Finish();
+
+    // Whether the listing ended early: the sink failed or `proceed` said no.
+    bool Stopped() const { return stopped_; }
+
+private:
+    void Put(std::string_view text);
+    void Flush();
+    template <bool kRecord>
+    std::size_t WriteItemsOf(std::span<const std::uint8_t> window, bool bodyEnds);
+    // After a block: whether to go on, with `offset` bytes of the current
+    // window listed.
+    bool Proceed(std::size_t offset);
+
+    ListingOptions options_;
+    const CommentSource& comments_;
+    ListingSink& sink_;
+    const std::function<bool(std::uint64_t)>* proceed_;
+    std::uint64_t bodyDone_ = 0;  // bytes of the windows before the current one
+    bool stopped_ = false;
+    std::uint32_t address_ = 0;  // of the next item, kept within 16 bits
+    ListingMap* map_;
+    std::int64_t line_ = 0;    // the text's line the next line break ends
+    std::int64_t offset_ = 0;  // body offset of the next item
+    CommentText comment_;
+    char* buffer_;
+    std::size_t used_ = 0;
+};
+
+}  // namespace korpel

@@ -1,0 +1,195 @@
+// The one way files are replaced: whole or not at all, beside the target.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <climits>
+#include <filesystem>
+
+#include "program/replace_file.h"
+#include "small_file_system.h"
+#include "temp_dir.h"
+
+namespace korpel {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadAll;
+using test::TempDir;
+
+// The names in `dir`, so a test can tell that no temporary was left.
+std::vector<std::string> Names(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+int Replace(const std::string& path, const std::string& text) {
+    ReplacementFile file;
+    if (const int error = file.Open(path)) return error;
+    if (const int error = file.Write(text)) return error;
+    return file.Commit();
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+TEST(ReplacementFile, TheOldFileStaysUntilTheNewOneIsComplete) {
+    TempDir dir;
+    const std::string path = dir.File("out.txt");
+    {
+        ReplacementFile fresh;  // a new file: the mode a created file gets
+        ASSERT_EQ(fresh.Open(path), 0);
+        EXPECT_FALSE(fresh.InPlace());
+        EXPECT_FALSE(fs::exists(path)) << "visible before it is complete";
+        ASSERT_EQ(fresh.Write("first"), 0);
+        ASSERT_EQ(fresh.Commit(), 0);
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(ModeOf(path), 0666 & ~mask);
+    EXPECT_EQ(ReadAll(path), "first");
+
+    ::chmod(path.c_str(), 0640);
+    {
+        ReplacementFile second;
+        ASSERT_EQ(second.Open(path), 0);
+        ASSERT_EQ(second.Write("second, longer"), 0);
+        EXPECT_EQ(ReadAll(path), "first") << "replaced before Commit";
+        EXPECT_EQ(Names(dir.Path()).size(), 2u);  // the target and the temporary beside it
+    }  // abandoned
+    EXPECT_EQ(ReadAll(path), "first");
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"out.txt"});
+
+    ASSERT_EQ(Replace(path, "third"), 0);
+    EXPECT_EQ(ReadAll(path), "third");
+    EXPECT_EQ(ModeOf(path), 0640u) << "the replaced file's mode";
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"out.txt"});
+}
+
+TEST(ReplacementFile, ALinkStaysALinkAndTheFileItLeadsToIsReplaced) {
+    TempDir dir;
+    fs::create_directory(dir.File("sub"));
+    const std::string real = dir.File("sub/real.txt");
+    std::ofstream(real) << "old";
+    ::chmod(real.c_str(), 0600);
+    fs::create_symlink("sub/real.txt", dir.File("link"));  // relative to the link's directory
+    fs::create_symlink(dir.File("link"), dir.File("chain"));
+    fs::create_symlink("sub/new.txt", dir.File("dangling"));
+    fs::create_symlink("loop", dir.File("loop"));
+
+    ASSERT_EQ(Replace(dir.File("chain"), "through two links"), 0);
+    EXPECT_TRUE(fs::is_symlink(dir.File("chain")));
+    EXPECT_TRUE(fs::is_symlink(dir.File("link")));
+    EXPECT_EQ(ReadAll(real), "through two links");
+    EXPECT_EQ(ModeOf(real), 0600u);
+
+    ASSERT_EQ(Replace(dir.File("dangling"), "created"), 0);
+    EXPECT_TRUE(fs::is_symlink(dir.File("dangling")));
+    EXPECT_EQ(ReadAll(dir.File("sub/new.txt")), "created");
+
+    EXPECT_EQ(Replace(dir.File("loop"), "never"), ELOOP);
+    EXPECT_EQ(Names(dir.File("sub")), (std::vector<std::string>{"new.txt", "real.txt"}));
+}
+
+TEST(ReplacementFile, ANameOfAnyAllowedLengthGetsATemporaryThatFits) {
+    TempDir dir;
+    for (const std::size_t length : {1u, 200u, 241u, 242u, 254u, 255u}) {
+        const std::string name = std::string(length, 'n');
+        const std::string pattern = TemporaryPatternFor(dir.File(name));
+        EXPECT_LE(fs::path(pattern).filename().string().size(), static_cast<std::size_t>(NAME_MAX)) << length;
+        EXPECT_EQ(fs::path(pattern).parent_path(), dir.Path()) << "beside the target";
+        EXPECT_EQ(Replace(dir.File(name), "x"), 0) << length;
+        EXPECT_EQ(ReadAll(dir.File(name)), "x");
+        fs::remove(dir.File(name));
+    }
+    EXPECT_EQ(Replace(dir.File(std::string(256, 'n')), "x"), ENAMETOOLONG);
+    EXPECT_TRUE(Names(dir.Path()).empty());
+}
+
+TEST(ReplacementFile, DevicesAndPipesAreWrittenInPlace) {
+    ReplacementFile null;
+    ASSERT_EQ(null.Open("/dev/null"), 0);
+    EXPECT_TRUE(null.InPlace());
+    EXPECT_TRUE(null.TemporaryName().empty());
+    EXPECT_EQ(null.Write("gone"), 0);
+    EXPECT_EQ(null.Commit(), 0);
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+    TempDir dir;
+    const std::string fifo = dir.File("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_EQ(Replace(fifo, "through"), 0);
+    char got[16] = {};
+    EXPECT_EQ(::read(reader, got, sizeof got), 7);
+    EXPECT_STREQ(got, "through");
+    ::close(reader);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+
+    if (fs::exists("/dev/full")) {
+        ReplacementFile full;
+        ASSERT_EQ(full.Open("/dev/full"), 0);
+        EXPECT_EQ(full.Write("x"), ENOSPC);
+    }
+}
+
+TEST(ReplacementFile, WhatCannotBeMadeCreatesNothing) {
+    TempDir dir;
+    ReplacementFile file;
+    EXPECT_EQ(file.Open(dir.File("missing/out.txt")), ENOENT);
+    EXPECT_EQ(file.Open(dir.Path().string()), EISDIR);
+    EXPECT_EQ(file.Open(""), ENOENT);
+    EXPECT_TRUE(Names(dir.Path()).empty());
+}
+
+// The old file is whole and no temporary is left when the disk fills: on a
+// small file system of its own where that can be mounted, otherwise under
+// a file-size limit in a child process.
+TEST(ReplacementFile, AFailedWriteLeavesTheOldFileAndNoTemporary) {
+    const std::string old(100000, 'o');
+    const std::string text(300000, 'n');
+    TempDir dir;
+    test::SmallFileSystem small(dir.File("small"));
+    if (small.Mounted()) {
+        std::ofstream(small.File("old.txt")) << old;
+        ReplacementFile file;
+        ASSERT_EQ(file.Open(small.File("old.txt")), 0);
+        EXPECT_EQ(file.Write(text), ENOSPC);
+        file.Abandon();
+        EXPECT_EQ(ReadAll(small.File("old.txt")), old);
+        EXPECT_EQ(Names(dir.File("small")), std::vector<std::string>{"old.txt"});
+    }
+
+    const std::string path = dir.File("limited.txt");
+    std::ofstream(path) << old;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{200000, 200000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ReplacementFile file;
+        if (file.Open(path) != 0) ::_exit(10);
+        const int error = file.Write(text);
+        file.Abandon();
+        ::_exit(error == EFBIG ? 0 : 11);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(ReadAll(path), old);
+    EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"limited.txt", "small"}));
+}
+
+}  // namespace
+}  // namespace korpel

@@ -1,0 +1,301 @@
+#include "address_navigator.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include <QLabel>
+#include <QStatusBar>
+#include <Qsci/qsciscintilla.h>
+
+#include "input_query.h"
+#include "cpu/opcode_info.h"
+#include "program/program_image.h"
+#include "text_search.h"
+
+namespace korpel::ui {
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+std::string Hex(long long value, int digits) {
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "$%0*llX", digits, value);
+    return buffer;
+}
+
+std::string Quoted(std::string_view text) {
+    std::string quoted(1, '"');
+    quoted.append(text);
+    quoted += '"';
+    return quoted;
+}
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    return text;
+}
+
+// 1 to 4 hex digits, nothing else.
+std::optional<int> HexValue(std::string_view digits) {
+    if (digits.empty() || digits.size() > 4) return std::nullopt;
+    int value = 0;
+    for (char c : digits) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
+        value = value * 16 + (std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (std::toupper(c) - 'A' + 10));
+    }
+    return value;
+}
+
+}  // namespace
+
+ListingNavigator::ListingNavigator(QsciScintilla& view, QStatusBar& bar, const korpel::ProgramImage& image)
+    : view_(view), bar_(bar), position_(new QLabel()), context_(std::make_unique<QObject>()), image_(image) {
+    // A field of its own, so the bar's messages never cover it.
+    position_->setObjectName(QStringLiteral("listingPosition"));
+    bar_.addPermanentWidget(position_);
+    QObject::connect(&view_, &QsciScintilla::cursorPositionChanged, context_.get(),
+                     [this](int, int) { UpdatePosition(); });
+    QObject::connect(&view_, &QsciScintilla::linesChanged, context_.get(), [this] { UpdatePosition(); });
+}
+
+ListingNavigator::~ListingNavigator() = default;
+
+void ListingNavigator::Rendered(korpel::RenderOutcome outcome, const std::string& fileName) {
+    if (outcome != korpel::RenderOutcome::Shown) {
+        next_.Clear();
+        // A failed or cancelled rendering leaves the view, and so its map, as
+        // they were; a listing too large to show leaves the view empty.
+        if (outcome == korpel::RenderOutcome::TooLarge) {
+            mapped_ = false;
+            map_.Clear();
+        }
+        UpdatePosition();
+        return;
+    }
+    std::swap(map_, next_);
+    next_.Clear();
+    mapped_ = true;
+    shownLines_ = static_cast<long>(view_.SendScintilla(Sci::SCI_GETLINECOUNT));
+    const std::string key = fileName + "|" + std::to_string(map_.LoadAddress()) + "|" +
+                            std::to_string(map_.BodyLength());
+    if (key != programKey_) {
+        back_.clear();
+        forward_.clear();
+        programKey_ = key;
+    }
+    UpdatePosition();
+}
+
+bool ListingNavigator::Usable() {
+    if (!mapped_) {
+        Say("No program is listed.");
+        return false;
+    }
+    if (view_.SendScintilla(Sci::SCI_GETLINECOUNT) != shownLines_) {
+        Say("The view's lines were edited; Reload (F5) lists the program again.");
+        return false;
+    }
+    return true;
+}
+
+std::int64_t ListingNavigator::CursorLine() const {
+    const long pos = view_.SendScintilla(Sci::SCI_GETCURRENTPOS);
+    return view_.SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
+}
+
+void ListingNavigator::Say(const std::string& message) {
+    if (message.empty())
+        bar_.clearMessage();
+    else
+        bar_.showMessage(QString::fromStdString(message));
+}
+
+std::string ListingNavigator::Message() const { return bar_.currentMessage().toStdString(); }
+
+std::string ListingNavigator::PositionText() const { return position_ ? position_->text().toStdString() : std::string(); }
+
+void ListingNavigator::UpdatePosition() {
+    if (!position_) return;
+    std::string text;
+    const bool current = mapped_ && view_.SendScintilla(Sci::SCI_GETLINECOUNT) == shownLines_;
+    if (const korpel::ListedItem* item = current ? map_.ItemAtLine(CursorLine()) : nullptr) {
+        text = Hex(map_.AddressOf(item->offset), 4) + "   file offset " + Hex(item->offset + 2, 4);
+        std::string what;
+        switch (item->kind) {
+            case korpel::ListedKind::Instruction:
+                if (image_.Body && item->offset < static_cast<std::int64_t>(image_.Body->size()))
+                    what = korpel::CycleText(
+                        korpel::DecodeOpcode((*image_.Body)[static_cast<std::size_t>(item->offset)], false));
+                break;
+            case korpel::ListedKind::Data: what = std::to_string(item->length) + " bytes of data"; break;
+            case korpel::ListedKind::NoOpcode: what = "no instruction"; break;
+            case korpel::ListedKind::CutOff: what = "cut off by the end of the program"; break;
+        }
+        if (!what.empty()) text += "   " + what;
+    }
+    position_->setText(QString::fromStdString(text));
+}
+
+ListingNavigator::Place ListingNavigator::Here() const {
+    const std::int64_t line = CursorLine();
+    const korpel::ListedItem* item = mapped_ ? map_.ItemAtLine(line) : nullptr;
+    return {line, item ? item->offset : -1};
+}
+
+std::int64_t ListingNavigator::LineOf(const Place& place) const {
+    if (place.offset >= 0)
+        if (const korpel::ListedItem* item = map_.ItemCovering(place.offset)) return item->line;
+    const long last = static_cast<long>(view_.SendScintilla(Sci::SCI_GETLINECOUNT)) - 1;
+    return std::clamp<std::int64_t>(place.line, 0, std::max(0L, last));
+}
+
+void ListingNavigator::MoveTo(std::int64_t line) {
+    const long first = static_cast<long>(view_.SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE));
+    const long shown = static_cast<long>(view_.SendScintilla(Sci::SCI_LINESONSCREEN));
+    view_.SendScintilla(Sci::SCI_GOTOLINE, static_cast<unsigned long>(line));
+    // A place off the screen comes to its middle, as a reader expects.
+    if (line < first || line >= first + shown) view_.SendScintilla(Sci::SCI_VERTICALCENTRECARET);
+    UpdatePosition();
+}
+
+void ListingNavigator::Visit(std::int64_t line) {
+    back_.push_back(Here());
+    forward_.clear();
+    MoveTo(line);
+}
+
+std::optional<int> ListingNavigator::ParseAddress(std::string_view text) const {
+    text = Trimmed(text);
+    if (text.starts_with('$')) return HexValue(text.substr(1));
+    if (text.starts_with("0x") || text.starts_with("0X")) return HexValue(text.substr(2));
+    // A label of the analysed listing wins over a name that reads as hex.
+    if (auto label = map_.LabelAddress(text)) return *label;
+    return HexValue(text);
+}
+
+void ListingNavigator::AskAndGoToAddress() {
+    std::string text;
+    const bool labels = map_.HasLabels();
+    if (!classlib::InputQuery("Go to Address", labels ? "Address ($C000, C000, 0xC000) or label:" : "Address ($C000, C000, 0xC000):",
+                    text))
+        return;
+    GoToAddress(text);
+}
+
+bool ListingNavigator::GoToAddress(std::string_view text) {
+    if (!Usable()) return false;
+    const std::optional<int> address = ParseAddress(text);
+    if (!address) {
+        Say(Quoted(Trimmed(text)) + " is no address; type it as $C000, C000 or 0xC000" +
+            (map_.HasLabels() ? ", or a label." : "."));
+        return false;
+    }
+    return GoToAddressValue(*address, true);
+}
+
+bool ListingNavigator::GoToAddressValue(int address, bool exact) {
+    const std::optional<std::int64_t> offset = map_.OffsetOfAddress(address);
+    const korpel::ListedItem* item = offset ? map_.ItemCovering(*offset) : nullptr;
+    if (!item) {
+        if (map_.BodyLength() == 0) {
+            Say(Hex(address, 4) + " is outside the program, which has no bytes.");
+        } else {
+            const std::int64_t end = std::min<std::int64_t>(map_.BodyLength(), 0x10000) - 1;
+            Say(Hex(address, 4) + " is outside the program (" + Hex(map_.LoadAddress(), 4) + "-" +
+                Hex(map_.AddressOf(end), 4) + ").");
+        }
+        return false;
+    }
+    Visit(item->line);
+    if (exact && item->offset != *offset)
+        Say(Hex(address, 4) + " lies inside the item at " + Hex(map_.AddressOf(item->offset), 4) + ".");
+    else
+        Say("");
+    return true;
+}
+
+bool ListingNavigator::Follow(std::optional<std::int64_t> line) {
+    if (!Usable()) return false;
+    const korpel::ListedItem* item = map_.ItemAtLine(line ? *line : CursorLine());
+    if (!item || item->target < 0) {
+        Say("This line has no operand address to follow.");
+        return false;
+    }
+    return GoToAddressValue(item->target, false);
+}
+
+bool ListingNavigator::Back() {
+    if (back_.empty()) {
+        Say("No earlier place to go back to.");
+        return false;
+    }
+    forward_.push_back(Here());
+    const Place place = back_.back();
+    back_.pop_back();
+    MoveTo(LineOf(place));
+    Say("");
+    return true;
+}
+
+bool ListingNavigator::Forward() {
+    if (forward_.empty()) {
+        Say("No later place to go forward to.");
+        return false;
+    }
+    back_.push_back(Here());
+    const Place place = forward_.back();
+    forward_.pop_back();
+    MoveTo(LineOf(place));
+    Say("");
+    return true;
+}
+
+std::optional<int> ListingNavigator::ReferenceLines(std::vector<std::int64_t>& lines) {
+    lines.clear();
+    if (!Usable()) return std::nullopt;
+    const korpel::ListedItem* item = map_.ItemAtLine(CursorLine());
+    if (!item) {
+        Say("This line holds no address to find references to.");
+        return std::nullopt;
+    }
+    // An operand may name any byte of the item (code that changes its own
+    // operands does).
+    const int address = map_.AddressOf(item->offset);
+    for (std::uint32_t i = 0; i < item->length; ++i)
+        for (const korpel::ListedItem* reference : map_.ReferencesTo((address + static_cast<int>(i)) & 0xFFFF))
+            lines.push_back(reference->line);
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    Say(lines.empty() ? std::string("No line refers to ").append(Hex(address, 4)).append(".") : std::string());
+    return address;
+}
+
+void ListingNavigator::Find(const std::string& text, bool forward, bool matchCase) {
+    if (text.empty()) return;
+    const auto length = static_cast<std::size_t>(view_.SendScintilla(Sci::SCI_GETLENGTH));
+    const char* chars = static_cast<const char*>(view_.SendScintillaPtrResult(Sci::SCI_GETCHARACTERPOINTER));
+    const std::string_view all(chars ? chars : "", chars ? length : 0);
+    const auto selStart = static_cast<std::size_t>(view_.SendScintilla(Sci::SCI_GETSELECTIONSTART));
+    const auto selEnd = static_cast<std::size_t>(view_.SendScintilla(Sci::SCI_GETSELECTIONEND));
+    // From after the match now selected, or from the cursor.
+    const std::size_t from = forward ? (selStart != selEnd ? selStart + 1 : selEnd) : selStart;
+    const std::optional<TextMatch> match = FindText(all, text, from, forward, matchCase);
+    if (!match) {
+        Say(Quoted(text) + " not found.");
+        return;
+    }
+    view_.SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(match->position),
+                        static_cast<long>(match->position + text.size()));
+    view_.SendScintilla(Sci::SCI_SCROLLRANGE, static_cast<unsigned long>(match->position),
+                        static_cast<long>(match->position + text.size()));
+    if (match->wrapped)
+        Say(forward ? "Passed the end; found from the top." : "Passed the top; found from the end.");
+    else
+        Say("");
+    UpdatePosition();
+}
+
+}  // namespace korpel::ui

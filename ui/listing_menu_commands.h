@@ -1,0 +1,88 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "component.h"
+#include "listing/disassemble.h"
+#include "address_navigator.h"
+#include "menu.h"
+#include "recent_files.h"
+
+class QObject;
+
+namespace korpel::ui {
+
+class FindBar;
+class ListingLexer;
+class ReferencesPanel;
+class TForm1;
+
+// The commands for reading a listing: the Search menu, the find bar, the
+// references panel, syntax colours, the position in the status bar, and the
+// file commands beside Open... (Open Recent, Reload, dropping a file).
+class ListingNavigation : public classlib::TComponent {
+public:
+    explicit ListingNavigation(TForm1& form);
+    ~ListingNavigation() override;
+
+    classlib::TMenuItem* OpenRecent1;
+    classlib::TMenuItem* Reload1;
+    classlib::TMenuItem* SyntaxColours1;
+    classlib::TMenuItem* Search1;
+    classlib::TMenuItem* Find1;
+    classlib::TMenuItem* FindNext1;
+    classlib::TMenuItem* FindPrevious1;
+    classlib::TMenuItem* GoToAddress1;
+    classlib::TMenuItem* Follow1;
+    classlib::TMenuItem* Back1;
+    classlib::TMenuItem* Forward1;
+    classlib::TMenuItem* FindReferences1;
+
+    // A rendering is about to fill this map.
+    korpel::ListingMap& NextMap() { return navigator_.NextMap(); }
+    // A rendering of the program `fileName` ended as `outcome` says.
+    void Rendered(korpel::RenderOutcome outcome, const std::string& fileName);
+    // A program was loaded from `path`.
+    void ProgramLoaded(const std::string& path);
+
+    ListingNavigator& Navigator() { return navigator_; }
+    FindBar& Finder() { return *findBar_; }
+    ReferencesPanel& References() { return *references_; }
+    ListingLexer& Lexer() { return *lexer_; }
+
+    void FindClick();
+    void FindNextClick();
+    void FindPreviousClick();
+    void GoToAddressClick();
+    void FollowClick();
+    void BackClick();
+    void ForwardClick();
+    void FindReferencesClick();
+    void SyntaxColoursClick();
+    void ReloadClick();
+    void OpenRecentFile(const std::string& path);
+    // Opens a file dropped on the window.
+    void OpenDropped(const std::string& path);
+
+private:
+    class Events;
+
+    void RebuildRecent();
+    void LayOutBelowView();
+    void ApplyColours();
+    void FocusView();
+
+    TForm1& form_;
+    ListingNavigator navigator_;
+    FindBar* findBar_;
+    ReferencesPanel* references_;
+    ListingLexer* lexer_;
+    classlib::TComponent* belowView_;
+    RecentFiles recent_;
+    std::vector<std::string> recentShown_;  // as the Open Recent items list them
+    std::unique_ptr<Events> events_;
+};
+
+}  // namespace korpel::ui
