@@ -108,7 +108,8 @@ struct Pass {
     std::uint16_t loadAddress = 0;
     std::vector<std::uint8_t> body;
     std::uint16_t entry = 0;
-    std::uint64_t cycles = 0;
+    std::uint64_t cycles = 0;  // to the jump into the program
+    std::uint64_t ran = 0;     // the whole pass
 };
 
 Pass FromCandidate(const Candidate& c) {
@@ -141,7 +142,7 @@ bool FromBasicRun(const C64Machine& machine, Pass& pass) {
     return true;
 }
 
-Pass RunPass(C64Machine& machine, std::uint16_t loadAddress, std::span<const std::uint8_t> body,
+Pass RunPassOnce(C64Machine& machine, std::uint16_t loadAddress, std::span<const std::uint8_t> body,
              std::uint16_t entry, const UnpackRequest& request) {
     MachineSetup setup;
     setup.wallTime = request.wallTime;
@@ -151,6 +152,7 @@ Pass RunPass(C64Machine& machine, std::uint16_t loadAddress, std::span<const std
     machine.Start(entry);
     UnpackWatch watch(body);
     StopInfo stop;
+
     for (;;) {
         const std::uint64_t left = request.cycleBudget - machine.Cycles();
         setup.cycleBudget = std::min(left, kSettleCycles);
@@ -180,6 +182,13 @@ Pass RunPass(C64Machine& machine, std::uint16_t loadAddress, std::span<const std
     return pass;
 }
 
+Pass RunPass(C64Machine& machine, std::uint16_t loadAddress, std::span<const std::uint8_t> body,
+             std::uint16_t entry, const UnpackRequest& request) {
+    Pass pass = RunPassOnce(machine, loadAddress, body, entry, request);
+    pass.ran = machine.Cycles();
+    return pass;
+}
+
 }  // namespace
 
 UnpackResult Unpack(std::uint16_t loadAddress, std::span<const std::uint8_t> body, const UnpackRequest& request) {
@@ -193,8 +202,16 @@ UnpackResult Unpack(std::uint16_t loadAddress, std::span<const std::uint8_t> bod
     auto machine = std::make_unique<C64Machine>();
     std::vector<std::uint8_t> current(body.begin(), body.end());
     std::uint16_t currentLoad = loadAddress;
+    const auto deadline = std::chrono::steady_clock::now() + request.wallTime;
+    std::uint64_t used = 0;
     for (int pass = 0; pass < kMaxUnpackPasses; ++pass) {
-        Pass done = RunPass(*machine, currentLoad, current, *entry, request);
+        // The budget and the time are for all passes together.
+        UnpackRequest left = request;
+        left.cycleBudget = request.cycleBudget - used;
+        left.wallTime = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.cycleBudget == 0 || left.wallTime.count() <= 0) break;
+        Pass done = RunPass(*machine, currentLoad, current, *entry, left);
+        used += done.ran;
         if (!done.unpacked) {
             if (pass == 0) result.error = done.error;
             break;

@@ -11,8 +11,8 @@ namespace korpel::emulation {
 
 struct UnpackRequest {
     std::optional<std::uint16_t> entry;  // empty: the program's own (its SYS line)
-    std::uint64_t cycleBudget = 100'000'000;  // per pass
-    std::chrono::milliseconds wallTime{20'000};  // per pass
+    std::uint64_t cycleBudget = 100'000'000;     // all passes together
+    std::chrono::milliseconds wallTime{20'000};  // all passes together
 };
 
 inline constexpr int kMaxUnpackPasses = 8;
