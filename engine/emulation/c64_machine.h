@@ -138,6 +138,8 @@ public:
     }
     bool Jam(C64Cpu& cpu);
     bool Idle(C64Cpu& cpu);
+    // Whether an idle program waits for interrupts (MachineSetup::waitOnSelfJump).
+    bool WaitsForInterrupts() const { return waitOnSelfJump_; }
 
     // Ends the run after the current instruction.
     void Stop(StopKind kind, std::uint16_t pc, std::string routine = {});

@@ -72,6 +72,10 @@ public:
 
     // Makes Run return after the current instruction.
     void End() { limit_ = 0; }
+    // Lets the time pass to the end of this Run, as an idle loop would.
+    void Wait() {
+        if (cycles < limit_) cycles = limit_;
+    }
 
     // The IRQ/NMI sequence, also used by tests: pushes PC and P (B clear),
     // sets I and continues at the vector; 7 cycles.

@@ -193,7 +193,16 @@ bool CallRomRoutine(C64Machine& machine) {
             return true;
         case RomAction::Stops: machine.Stop(StopKind::RomRoutine, r.pc, routine->name); return true;
         case RomAction::BasicRun: machine.Stop(StopKind::BasicRun, r.pc, routine->name); return true;
-        case RomAction::SysReturn: machine.Stop(StopKind::Returned, r.pc); return true;
+        case RomAction::SysReturn:
+            // Back in BASIC, which waits with interrupts on: a run that
+            // waits for interrupts goes on delivering them.
+            if (machine.WaitsForInterrupts()) {
+                r.p &= static_cast<std::uint8_t>(~kInterrupt);
+                cpu.Wait();
+                return true;
+            }
+            machine.Stop(StopKind::Returned, r.pc);
+            return true;
         case RomAction::Chrout: c.Print(r.a); c.Flag(kCarry, false); break;
         case RomAction::Chrin: r.a = 0x0D; c.Nz(r.a); c.Flag(kCarry, false); break;
         case RomAction::Getin: r.a = 0; c.Nz(r.a); c.Flag(kCarry, false); break;

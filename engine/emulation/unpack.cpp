@@ -81,13 +81,11 @@ public:
         const std::size_t probe = std::min<std::size_t>(kCopyProbe, last - target + 1);
         candidate->loadedCopy = Contains(loaded_, std::span<const std::uint8_t>(candidate->ram).subspan(target, probe));
         windowStart = candidate->written;
-        ++candidates;
         return false;
     }
     std::span<const std::uint8_t> loaded_;
     std::unique_ptr<Candidate> candidate;
     std::vector<std::uint8_t> windowStart;  // the written marks when the current window began
-    int candidates = 0;
 };
 
 // A candidate stands once the run, within a window of kSettleCycles,

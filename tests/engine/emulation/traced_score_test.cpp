@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "analysis/analysed_program.h"
 #include "analysis_score.h"
+#include "emulation/trace_run.h"
 #include "listing/run_options.h"
 #include "listing/listing_options.h"
 #include "program/program_image.h"
@@ -111,6 +113,25 @@ TEST(TracedScore, NoLossOnCompiledPrograms) {
     }
     std::printf("all          code %6.2f%% -> %6.2f%%  data %6.2f%% -> %6.2f%%\n", staticTotal.CodePercent(),
                 tracedTotal.CodePercent(), staticTotal.DataPercent(), tracedTotal.DataPercent());
+}
+
+}  // namespace
+}  // namespace korpel
+
+namespace korpel {
+namespace {
+
+// A program that installs its IRQ handler and returns to BASIC: the trace
+// goes on in BASIC's wait and runs the handler.
+TEST(TraceRun, GoesOnDeliveringInterruptsAfterTheProgramReturns) {
+    const std::string file = test::ReadAll(std::string(KORPEL_SOURCE_DIR) + "/examples/hello-irq.prg");
+    ASSERT_GT(file.size(), 2u);
+    const test::Bytes body(file.begin() + 2, file.end());
+    const emulation::TraceFindings found = emulation::TraceRun(0x0801, body, 0x080D, 100'000);
+    // The handler: INC $D020 at $0827, JMP $EA31 at $082A.
+    EXPECT_NE(std::find(found.executed.begin(), found.executed.end(), 0x0827), found.executed.end());
+    EXPECT_NE(std::find(found.executed.begin(), found.executed.end(), 0x082A), found.executed.end());
+    EXPECT_EQ(found.stopReason, "the cycle budget of 100,000 cycles ran out");
 }
 
 }  // namespace
