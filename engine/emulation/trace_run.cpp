@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "cpu/opcode_info.h"
@@ -22,7 +23,8 @@ std::string Hex4(unsigned v) {
 // the same bytes, or -1.
 std::int64_t FindCopy(std::span<const std::uint8_t> body, std::span<const std::uint8_t> block) {
     if (block.empty() || block.size() > body.size()) return -1;
-    const auto it = std::search(body.begin(), body.end(), block.begin(), block.end());
+    const std::boyer_moore_searcher searcher(block.begin(), block.end());
+    const auto it = std::search(body.begin(), body.end(), searcher);
     return it == body.end() ? -1 : it - body.begin();
 }
 
