@@ -46,6 +46,7 @@ C64Machine::C64Machine()
 void C64Machine::Reset() {
     std::memset(ram_.get(), 0, 0x10000);
     std::memset(written_.get(), 0, 0x10000);
+    fresh_ = 0;
     std::memset(marks_.get(), 0, 0x10000);
     vic_.fill(0);
     sid_.fill(0);
@@ -201,6 +202,7 @@ void C64Machine::WriteIo(std::uint16_t address, std::uint8_t value) {
     }
     if (address < 0xD000 || address >= 0xE000) {  // not reached: only I/O pages lack a map
         ram_[address] = value;
+        fresh_ += written_[address] ^ 1u;
         written_[address] = 1;
         return;
     }

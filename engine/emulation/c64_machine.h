@@ -109,6 +109,8 @@ public:
     std::span<const std::uint8_t, 65536> Written() const {
         return std::span<const std::uint8_t, 65536>(written_.get(), 65536);
     }
+    // How many addresses the run has written so far (each counted once).
+    std::uint64_t FreshWrites() const { return fresh_; }
     // With MachineSetup::trace: C64Cpu::kExecuted and kReadAsData per address.
     std::span<const std::uint8_t, 65536> Marks() const { return std::span<const std::uint8_t, 65536>(marks_.get(), 65536); }
 
@@ -124,6 +126,7 @@ public:
         std::uint8_t* page = writeMap_[address >> 8];
         if (page && address > 1) {
             page[address & 0xFF] = value;
+            fresh_ += written_[address] ^ 1u;
             written_[address] = 1;
         } else {
             WriteIo(address, value);
@@ -158,6 +161,7 @@ private:
 
     std::unique_ptr<std::uint8_t[]> ram_;
     std::unique_ptr<std::uint8_t[]> written_;
+    std::uint64_t fresh_ = 0;
     std::unique_ptr<std::uint8_t[]> marks_;
     std::unique_ptr<std::uint8_t[]> basicRom_, kernalRom_, charRom_;
     std::array<std::uint8_t, 64> vic_{};

@@ -60,14 +60,21 @@ public:
     bool Transferred(const C64Machine& machine, std::uint16_t target) override {
         if (target < 0x0200 || !machine.Written()[target] || machine.RomVisible(target)) return false;
         if (candidate && target >= candidate->first && target <= candidate->last) return false;
+        // A block judged before, with nothing newly written since, is judged the same.
+        if (target >= judgedFirst_ && target <= judgedLast_ && machine.FreshWrites() == judgedAt_) return false;
         std::uint32_t first = 0, last = 0;
         WrittenBlock(machine.Written(), target, first, last);
+        judgedFirst_ = first;
+        judgedLast_ = last;
+        judgedAt_ = machine.FreshWrites();
         const std::uint32_t size = last - first + 1;
         if (size < kMinUnpackedBytes) return false;
-        if (candidate && size < candidate->last - candidate->first + 1) {
-            bool fresh = candidate->loadedCopy;
-            for (std::uint32_t a = first; fresh && a <= last; ++a) fresh = !candidate->written[a];
-            if (!fresh) return false;
+        if (candidate) {
+            // Only a block written since the candidate can take its place.
+            std::uint32_t since = 0;
+            for (std::uint32_t a = first; a <= last; ++a) since += !candidate->written[a];
+            if (since < kMinUnpackedBytes) return false;
+            if (size < candidate->last - candidate->first + 1 && !(candidate->loadedCopy && since == size)) return false;
         }
         if (!candidate) candidate = std::make_unique<Candidate>();
         candidate->first = first;
@@ -80,12 +87,14 @@ public:
         // mover may take whole pages, so the block's end is no guide).
         const std::size_t probe = std::min<std::size_t>(kCopyProbe, last - target + 1);
         candidate->loadedCopy = Contains(loaded_, std::span<const std::uint8_t>(candidate->ram).subspan(target, probe));
-        windowStart = candidate->written;
+        windowStart = machine.FreshWrites();
         return false;
     }
     std::span<const std::uint8_t> loaded_;
+    std::uint32_t judgedFirst_ = 1, judgedLast_ = 0;
+    std::uint64_t judgedAt_ = 0;
     std::unique_ptr<Candidate> candidate;
-    std::vector<std::uint8_t> windowStart;  // the written marks when the current window began
+    std::uint64_t windowStart = 0;  // the machine's fresh writes when the current window began
 };
 
 // A candidate stands once the run, within a window of kSettleCycles,
@@ -93,12 +102,6 @@ public:
 // decruncher has finished, the program it started is running.
 constexpr std::uint64_t kSettleCycles = 1'000'000;
 constexpr std::size_t kSettleBytes = 1024;
-
-std::size_t FreshWrites(std::span<const std::uint8_t, 65536> now, const std::vector<std::uint8_t>& before) {
-    std::size_t fresh = 0;
-    for (std::size_t a = 0; a < 0x10000; ++a) fresh += now[a] && !before[a];
-    return fresh;
-}
 
 struct Pass {
     bool unpacked = false;
@@ -152,15 +155,20 @@ Pass RunPassOnce(C64Machine& machine, std::uint16_t loadAddress, std::span<const
     StopInfo stop;
 
     for (;;) {
-        const std::uint64_t left = request.cycleBudget - machine.Cycles();
+        const std::uint64_t left = request.cycleBudget > machine.Cycles() ? request.cycleBudget - machine.Cycles() : 0;
+        if (left == 0) {
+            stop.kind = StopKind::Cycles;
+            stop.pc = machine.Cpu().regs.pc;
+            break;
+        }
         setup.cycleBudget = std::min(left, kSettleCycles);
         setup.wallTime = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (setup.wallTime.count() < 1) setup.wallTime = std::chrono::milliseconds(1);
         stop = machine.Continue(setup, &watch);
         const bool sliceEnded = stop.kind == StopKind::Cycles && machine.Cycles() < request.cycleBudget;
         if (watch.candidate && (!sliceEnded || machine.Cycles() - watch.candidate->cycle >= kSettleCycles)) {
-            if (!sliceEnded || FreshWrites(machine.Written(), watch.windowStart) < kSettleBytes) break;
-            watch.windowStart.assign(machine.Written().begin(), machine.Written().end());
+            if (!sliceEnded || machine.FreshWrites() - watch.windowStart < kSettleBytes) break;
+            watch.windowStart = machine.FreshWrites();
         }
         if (!sliceEnded) break;
     }
@@ -205,7 +213,7 @@ UnpackResult Unpack(std::uint16_t loadAddress, std::span<const std::uint8_t> bod
     for (int pass = 0; pass < kMaxUnpackPasses; ++pass) {
         // The budget and the time are for all passes together.
         UnpackRequest left = request;
-        left.cycleBudget = request.cycleBudget - used;
+        left.cycleBudget = request.cycleBudget > used ? request.cycleBudget - used : 0;
         left.wallTime = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.cycleBudget == 0 || left.wallTime.count() <= 0) break;
         Pass done = RunPass(*machine, currentLoad, current, *entry, left);
