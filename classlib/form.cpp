@@ -52,6 +52,11 @@ void TForm::SetPosition(int left, int top) {
 
 void TForm::SetClientSize(int width, int height) { window_->ClientArea()->SetDesignSize(QSize(width, height)); }
 
+void TForm::SetWindowSize(int width, int height) {
+    window_->resize(width, height);
+    sized_ = true;
+}
+
 void TForm::SetBorderStyle(TFormBorderStyle style) {
     if (style == bsToolWindow) {
         // A dialog's hints with a close box only. A tool window's hints let

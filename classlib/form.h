@@ -44,6 +44,9 @@ public:
     void SetPosition(int left, int top);
     // The area below the menu, which the controls' bounds refer to.
     void SetClientSize(int width, int height);
+    // The window's own size when it first shows, in place of the one its
+    // design gives (a size kept from the last run).
+    void SetWindowSize(int width, int height);
     void SetBorderStyle(TFormBorderStyle style);
     void SetColor(TColor color);
     void SetFont(const TFont& font);

@@ -11,4 +11,13 @@ bool InputQuery(const std::string& caption, const std::string& prompt, std::stri
     return true;
 }
 
+bool InputLines(const std::string& caption, const std::string& prompt, std::string& value) {
+    InputRequest request{caption, prompt, value};
+    request.multiLine = true;
+    std::optional<std::string> entered = CurrentModalResponder().AskText(request);
+    if (!entered) return false;
+    value = std::move(*entered);
+    return true;
+}
+
 }  // namespace korpel::classlib

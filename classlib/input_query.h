@@ -8,5 +8,7 @@ namespace korpel::classlib {
 // `value`. True with `value` replaced by what was entered when the user
 // confirmed; false, `value` unchanged, on cancel.
 bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value);
+// The same for several lines, separated by LF.
+bool InputLines(const std::string& caption, const std::string& prompt, std::string& value);
 
 }  // namespace korpel::classlib

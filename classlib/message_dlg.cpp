@@ -29,11 +29,14 @@ TModalResult MessageDlg(const std::string& message, TMsgDlgType type, const TMsg
     request.caption = CaptionOf(type);
     request.type = type;
     // Always in the same order, however the set was written.
-    for (TMsgDlgBtn button : {mbYes, mbNo, mbOK, mbCancel})
+    for (TMsgDlgBtn button : {mbSave, mbDiscard, mbYes, mbNo, mbOK, mbCancel})
         if (Has(buttons, button)) request.buttons.push_back(button);
     if (request.buttons.empty()) request.buttons.push_back(mbOK);
 
-    request.defaultButton = Has(buttons, mbOK) ? mbOK : Has(buttons, mbYes) ? mbYes : request.buttons.front();
+    request.defaultButton = Has(buttons, mbSave) ? mbSave
+                            : Has(buttons, mbOK) ? mbOK
+                            : Has(buttons, mbYes) ? mbYes
+                                                  : request.buttons.front();
     request.escapeButton = Has(buttons, mbCancel) ? mbCancel
                            : Has(buttons, mbNo)   ? mbNo
                                                   : request.buttons.back();

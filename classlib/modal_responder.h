@@ -15,7 +15,7 @@ class TForm;
 // The icon of a message box and, for MessageDlg, its default caption.
 enum TMsgDlgType { mtWarning, mtError, mtCustom };
 
-enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel };
+enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbSave, mbDiscard };
 using TMsgDlgButtons = std::vector<TMsgDlgBtn>;
 
 // A modal message box as the program asks for it.
@@ -48,6 +48,7 @@ struct ListChoiceRequest {
     std::string footing;  // a line below the list; may be empty
     int selected = 0;     // the row selected at first, -1 for none
     bool fixedPitch = false;  // rows laid out in columns of characters
+    bool filtered = false;    // a line above the list shows only the rows holding what is typed
 };
 
 // A one-line text the program asks for, as InputQuery does.
@@ -55,6 +56,7 @@ struct InputRequest {
     std::string caption;
     std::string prompt;
     std::string value;  // proposed text
+    bool multiLine = false;  // several lines, separated by LF
 };
 
 // A long task's progress as the program shows it, with a Cancel button.

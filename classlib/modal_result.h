@@ -10,5 +10,7 @@ inline constexpr TModalResult mrOk = 1;
 inline constexpr TModalResult mrCancel = 2;
 inline constexpr TModalResult mrYes = 6;
 inline constexpr TModalResult mrNo = 7;
+inline constexpr TModalResult mrSave = 8;
+inline constexpr TModalResult mrDiscard = 9;
 
 }  // namespace korpel::classlib

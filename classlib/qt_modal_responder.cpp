@@ -12,9 +12,12 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
@@ -22,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include "application.h"
+#include "font.h"
 #include "form.h"
 #include "text_breaking.h"
 
@@ -43,6 +47,8 @@ ButtonInfo InfoOf(TMsgDlgBtn button) {
         case mbNo: return {"No", QMessageBox::NoRole, mrNo};
         case mbOK: return {"OK", QMessageBox::AcceptRole, mrOk};
         case mbCancel: return {"Cancel", QMessageBox::RejectRole, mrCancel};
+        case mbSave: return {"Save", QMessageBox::AcceptRole, mrSave};
+        case mbDiscard: return {"Discard", QMessageBox::DestructiveRole, mrDiscard};
     }
     return {"OK", QMessageBox::AcceptRole, mrOk};
 }
@@ -95,6 +101,31 @@ void ReserveWidth(QMessageBox& box, int textWidth, int captionWidth) {
     grid->addItem(new QSpacerItem(std::max(0, captionWidth - outer.left() - outer.right()), 0, QSizePolicy::Minimum,
                                   QSizePolicy::Fixed),
                   grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+// The window a question belongs to: the one in front (a modal form, the
+// main window), else the program's main window; none before there is one.
+QWidget* DialogOwner() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    if (Application && Application->MainForm()) return Application->MainForm()->QtWindow();
+    return nullptr;
+}
+
+// Runs `dialog` as a dialog of the window in front, so that it opens
+// centred on that window rather than on the screen. Should the owner go
+// while the dialog runs, the dialog goes with it and is let go of here.
+template <class Dialog>
+int ExecOnOwner(std::unique_ptr<Dialog>& dialog) {
+    QPointer<QWidget> owner = DialogOwner();
+    if (owner && owner != dialog.get()) dialog->setParent(owner, dialog->windowFlags());
+    QPointer<Dialog> alive(dialog.get());
+    const int result = dialog->exec();
+    if (!alive) {
+        (void)dialog.release();
+        return QDialog::Rejected;
+    }
+    return result;
 }
 
 }  // namespace
@@ -188,12 +219,38 @@ std::optional<int> BuiltChoiceDialog::Result() const {
     return list->currentRow();
 }
 
+namespace {
+
+// Sends the arrow and page keys typed in a filter line on to its list.
+class ArrowsToList : public QObject {
+public:
+    ArrowsToList(QListWidget* list, QObject* parent) : QObject(parent), list_(list) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+                QCoreApplication::sendEvent(list_, event);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QListWidget* list_;
+};
+
+}  // namespace
+
 BuiltChoiceDialog BuildChoiceDialog(const ListChoiceRequest& request) {
     BuiltChoiceDialog built;
     built.dialog = std::make_unique<QDialog>();
     QDialog& dialog = *built.dialog;
     dialog.setWindowTitle(QString::fromStdString(request.caption));
-    const QFont font = request.fixedPitch ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : dialog.font();
+    const int points = dialog.font().pointSize() > 0 ? dialog.font().pointSize() : 9;
+    const QFont font = request.fixedPitch ? ToQFont({"", points, false, fpFixed}) : dialog.font();
     auto* layout = new QVBoxLayout(&dialog);
     auto addLine = [&](const std::string& text) {
         if (text.empty()) return;
@@ -203,6 +260,11 @@ BuiltChoiceDialog BuildChoiceDialog(const ListChoiceRequest& request) {
         layout->addWidget(label);
     };
     addLine(request.heading);
+    QLineEdit* filter = nullptr;
+    if (request.filtered) {
+        filter = new QLineEdit(&dialog);
+        layout->addWidget(filter);
+    }
     built.list = new QListWidget(&dialog);
     built.list->setFont(font);
     for (const std::string& row : request.rows) built.list->addItem(QString::fromStdString(row));
@@ -218,12 +280,28 @@ BuiltChoiceDialog BuildChoiceDialog(const ListChoiceRequest& request) {
     // Wide enough for a C64 directory line without scrolling.
     built.list->setMinimumWidth(QFontMetrics(font).horizontalAdvance(QString(32, QLatin1Char('M'))));
     built.list->setFocus();
+    if (filter) {
+        // Typing narrows the list; the arrows and Return still work on it.
+        QListWidget* list = built.list;
+        QObject::connect(filter, &QLineEdit::textChanged, list, [list](const QString& text) {
+            int first = -1;
+            for (int i = 0; i < list->count(); ++i) {
+                const bool shown = list->item(i)->text().contains(text, Qt::CaseInsensitive);
+                list->item(i)->setHidden(!shown);
+                if (shown && first < 0) first = i;
+            }
+            if (list->currentItem() == nullptr || list->currentItem()->isHidden()) list->setCurrentRow(first);
+        });
+        QObject::connect(filter, &QLineEdit::returnPressed, &dialog, &QDialog::accept);
+        filter->installEventFilter(new ArrowsToList(list, filter));
+        filter->setFocus();
+    }
     return built;
 }
 
 TModalResult QtModalResponder::AskMessage(const MessageRequest& request) {
     BuiltMessageBox built = BuildMessageBox(request);
-    built.box->exec();
+    ExecOnOwner(built.box);
     return built.Result();
 }
 
@@ -234,7 +312,7 @@ std::optional<std::string> QtModalResponder::AskFileName(const FileDialogRequest
 
 std::optional<std::string> QtModalResponder::AskFileNameAndType(const FileDialogRequest& request, int& filterIndex) {
     std::unique_ptr<QFileDialog> dialog = BuildFileDialog(request);
-    if (dialog->exec() != QDialog::Accepted) return std::nullopt;
+    if (ExecOnOwner(dialog) != QDialog::Accepted) return std::nullopt;
     const QStringList files = dialog->selectedFiles();
     if (files.isEmpty()) return std::nullopt;
     // With the details hidden Qt reports the filter without its patterns.
@@ -251,18 +329,19 @@ std::optional<std::string> QtModalResponder::AskFileNameAndType(const FileDialog
 
 std::optional<int> QtModalResponder::AskChoice(const ListChoiceRequest& request) {
     BuiltChoiceDialog built = BuildChoiceDialog(request);
-    built.dialog->exec();
+    ExecOnOwner(built.dialog);
     return built.Result();
 }
 
 std::optional<std::string> QtModalResponder::AskText(const InputRequest& request) {
-    QInputDialog dialog;
-    dialog.setWindowTitle(QString::fromStdString(request.caption));
-    dialog.setLabelText(QString::fromStdString(request.prompt));
-    dialog.setTextValue(QString::fromStdString(request.value));
-    dialog.setInputMode(QInputDialog::TextInput);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return dialog.textValue().toStdString();
+    auto dialog = std::make_unique<QInputDialog>();
+    dialog->setWindowTitle(QString::fromStdString(request.caption));
+    dialog->setLabelText(QString::fromStdString(request.prompt));
+    dialog->setTextValue(QString::fromStdString(request.value));
+    dialog->setInputMode(QInputDialog::TextInput);
+    dialog->setOption(QInputDialog::UsePlainTextEditForTextInput, request.multiLine);
+    if (ExecOnOwner(dialog) != QDialog::Accepted) return std::nullopt;
+    return dialog->textValue().toStdString();
 }
 
 void QtModalResponder::RunModal(TForm& form) { form.RunModalLoop(); }

@@ -60,6 +60,14 @@ bool TRichEdit::Replace(std::string_view text, const TLoadProgress& progress) {
         throw Exception("Text too large for the view",
                         std::to_string(text.size()) + " bytes; the view holds at most " + std::to_string(maxLength_));
     QsciScintilla* editor = Editor();
+    // A read-only view takes the program's text all the same; what it keeps
+    // out is the person's typing.
+    struct Writable {
+        QsciScintilla* editor;
+        bool readOnly;
+        ~Writable() { editor->setReadOnly(readOnly); }
+    } writable{editor, editor->isReadOnly()};
+    editor->setReadOnly(false);
     const bool inSteps = progress && text.size() > kLoadStep;
     void* previous = nullptr;
     long firstLine = 0, anchor = 0, caret = 0;
@@ -76,6 +84,7 @@ bool TRichEdit::Replace(std::string_view text, const TLoadProgress& progress) {
         editor->SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, fresh);
         editor->SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0UL, fresh);  // the view holds it now
         SetUpDocument();
+        editor->setReadOnly(false);
     }
     // Undo history of a replaced text would only hold a second copy of it.
     editor->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 0UL);

@@ -66,6 +66,10 @@ bool CheckAnalysisOptions(const CommandLine& line, std::string& error) {
         error = "the option '--labels' needs '--analyze'";
         return false;
     }
+    if (!line.importLabels.empty()) {
+        error = "the option '--import-labels' needs '--analyze' or '--project'";
+        return false;
+    }
     return true;
 }
 

@@ -91,6 +91,25 @@ const OptionEntry kOptions[] = {
      "with --analyze: write the labels to FILE for the\n"
      "VICE monitor (al C:c00e .L_C00E)",
      Analysis<kLabels>},
+    {"project", 0, "FILE",
+     "list the program of the project FILE (a .korpel file)\n"
+     "with its marks, names, comments and notes; no PROGRAM",
+     [](CommandLine& line, const std::string& value, std::string& error) {
+         if (value.empty()) return error = "the project file name is empty", false;
+         if (!line.project.empty()) return error = "more than one project file given", false;
+         line.project = value;
+         line.listing.Analyze = 1;
+         return true;
+     }},
+    {"import-labels", 0, "FILE",
+     "with --analyze or --project: use the names of the\n"
+     "VICE label file FILE (al C:c00e .name)",
+     [](CommandLine& line, const std::string& value, std::string& error) {
+         if (value.empty()) return error = "the label file name is empty", false;
+         if (!line.importLabels.empty()) return error = "more than one label file to import given", false;
+         line.importLabels = value;
+         return true;
+     }},
     {"syntax", 0, "DIALECT",
      "write source for the assembler DIALECT instead (acme,\n"
      "64tass, ca65, dasm), analysed as with --analyze; its\n"
@@ -141,6 +160,7 @@ constexpr int kLongBase = 0x100;
 const char* const kUsageHead =
     "Usage: korpel-list [OPTION]... PROGRAM\n"
     "  or:  korpel-list [OPTION]... [--file=NAME] IMAGE\n"
+    "  or:  korpel-list [OPTION]... --project=FILE\n"
     "  or:  korpel-list --dir IMAGE\n"
     "Write the 6502 assembler listing of the Commodore 64 program file PROGRAM\n"
     "(two bytes of load address, then code) to standard output. From a disk or\n"
@@ -272,6 +292,18 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
     }
     for (int i = optind; i < argc; ++i) operands.emplace_back(argv[i]);
 
+    if (!line.project.empty()) {
+        // The project names the program.
+        if (!operands.empty()) {
+            error = "extra operand '" + operands[0] + "': the project names the program";
+            return false;
+        }
+        if (line.hinted || line.directory || line.imageFile) {
+            error = "the options '--entry', '--code', '--data', '--dir' and '--file' do not apply to '--project'";
+            return false;
+        }
+        operands.push_back(line.project);
+    }
     if (operands.empty()) {
         error = "missing program file operand";
         return false;

@@ -22,6 +22,8 @@ struct CommandLine {
     bool hinted = false;  // --entry, --code or --data given
     std::string syntax;   // --syntax: the dialect of the source to write; empty for the listing
     bool columns = false; // --no-addresses or --no-raw-bytes given
+    std::string project;       // --project: the project file, which names the program
+    std::string importLabels;  // --import-labels: a VICE label file whose names to use
     EmulationOptions emulation;  // --run, --unpack, --trace-run and their options
 };
 

@@ -63,7 +63,7 @@ std::optional<ProgramFile> OpenImageProgram(const CommandLine& line, const ShowN
 
     const std::string* pattern = meaning.name ? &*meaning.name : nullptr;
     const images::DirectoryEntry* entry =
-        pattern ? images::FindEntry(image->directory, *pattern) : images::FirstProgram(image->directory);
+        pattern ? images::FindEntry(image->directory, *pattern) : images::DefaultEntry(*image);
     if (!entry) {
         failure = images::NoSuchEntry(*image, pattern);
         return std::nullopt;

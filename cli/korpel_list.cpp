@@ -20,6 +20,7 @@
 #include "output_file.h"
 #include "program/program_file.h"
 #include "program/program_image.h"
+#include "project_command.h"
 #include "run_command.h"
 #include "source_command.h"
 
@@ -76,6 +77,8 @@ int main(int argc, char** argv) {
     if (line.action == CommandLine::Action::Version) return Print(cli::VersionText(KORPEL_VERSION));
 
     if (line.directory) return cli::RunImageDirectory(line, kName);
+    std::optional<project::Project> project;
+    if (!cli::OpenProjectOf(line, project, error)) return Fail(error);
 
     // The program's bytes come from a file, standard input or an image;
     // from here on all three are listed alike.
@@ -107,6 +110,8 @@ int main(int argc, char** argv) {
     if (line.listing.Analysed() || !line.syntax.empty() || runs) {
         whole.emplace();
         if (!ReadProgram(*whole, *program, failure)) return Fail(failure.detail);
+        const auto warn = [](const std::string& text) { std::fprintf(stderr, "%s: warning: %s\n", kName, text.c_str()); };
+        if (!cli::ApplyProjectAndLabels(line, project, *whole, warn, error)) return Fail(error);
         if (line.emulation.mode == cli::EmulationOptions::Mode::Run)
             return cli::WriteRunReport(line, *whole, error) ? 0 : Fail(error);
         if (line.emulation.mode == cli::EmulationOptions::Mode::Unpack && !cli::UnpackForListing(line, *whole, error))

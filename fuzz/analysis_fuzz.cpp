@@ -2,8 +2,9 @@
 // Input: a flag byte (bit 0 undocumented opcodes, bit 1 no tracing), the
 // load address (2 bytes), a hint count (low 3 bits), five bytes per hint
 // (kind: entry, code or data; two addresses), then the body. Every byte must
-// end up in exactly one item, the labels at item starts, the listing and its
-// map in step.
+// end up in exactly one item, the labels at item starts, table slots in data
+// leading to instructions, the listing and its map in step.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -57,6 +58,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (i > 0) Check(program.labels[i - 1].offset < program.labels[i].offset);
         const auto ref = program.ReferenceFor(program.labels[i].address);
         Check(ref.kind == korpel::analysis::Reference::Kind::Label && ref.plus == 0);
+    }
+    // Each table slot lies in data and leads to the start of an instruction.
+    auto itemAt = [&](std::int64_t offset) {
+        return std::upper_bound(program.items.begin(), program.items.end(), offset,
+                                [](std::int64_t o, const auto& item) { return o < item.offset; }) -
+               1;
+    };
+    for (std::size_t i = 0; i < program.tableSlots.size(); ++i) {
+        const auto& slot = program.tableSlots[i];
+        if (i > 0) Check(program.tableSlots[i - 1].offset < slot.offset);
+        Check(slot.offset >= 0 && slot.offset + slot.length <= static_cast<std::int64_t>(body.size()));
+        Check(itemAt(slot.offset)->kind != korpel::analysis::ItemKind::Instruction);
+        const std::int64_t to = static_cast<std::int64_t>(slot.address) - (load & 0xFFFF);
+        Check(to >= 0 && to < static_cast<std::int64_t>(body.size()));
+        const auto target = itemAt(to);
+        Check(target->offset == to && target->kind == korpel::analysis::ItemKind::Instruction);
     }
 
     korpel::ListingOptions listing;

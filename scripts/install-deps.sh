@@ -7,6 +7,8 @@ packages=(
   # build
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libqscintilla2-qt6-dev libgl-dev
+  # the project file's SHA-256
+  nettle-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fontconfig fonts-dejavu-core

@@ -23,6 +23,10 @@ public:
     TButton* Button1;
 
     void Button1Click(TObject* Sender);
+    // The design's places, moved only as far as the text needs: inside the
+    // style's layout margins, each line below the one above it, and the box
+    // as large as what it holds, whatever the font and the scale.
+    void FitToText();
 };
 
 }  // namespace korpel::ui

@@ -78,6 +78,10 @@ void ListingNavigator::Rendered(korpel::RenderOutcome outcome, const std::string
     std::swap(map_, next_);
     next_.Clear();
     mapped_ = true;
+    shownFile_ = fileName;
+    ++shown_;
+    // What the last command said was about the listing it saw.
+    Say("");
     shownLines_ = static_cast<long>(view_.SendScintilla(Sci::SCI_GETLINECOUNT));
     const std::string key = fileName + "|" + std::to_string(map_.LoadAddress()) + "|" +
                             std::to_string(map_.BodyLength());
@@ -117,10 +121,14 @@ std::string ListingNavigator::Message() const { return bar_.currentMessage().toS
 
 std::string ListingNavigator::PositionText() const { return position_ ? position_->text().toStdString() : std::string(); }
 
+bool ListingNavigator::MatchesView() const {
+    return mapped_ && view_.SendScintilla(Sci::SCI_GETLINECOUNT) == shownLines_;
+}
+
 void ListingNavigator::UpdatePosition() {
     if (!position_) return;
     std::string text;
-    const bool current = mapped_ && view_.SendScintilla(Sci::SCI_GETLINECOUNT) == shownLines_;
+    const bool current = MatchesView();
     if (const korpel::ListedItem* item = current ? map_.ItemAtLine(CursorLine()) : nullptr) {
         text = Hex(map_.AddressOf(item->offset), 4) + "   file offset " + Hex(item->offset + 2, 4);
         std::string what;
@@ -161,6 +169,19 @@ void ListingNavigator::MoveTo(std::int64_t line) {
     UpdatePosition();
 }
 
+void ListingNavigator::ShowWithContext(std::int64_t line) {
+    const long first = static_cast<long>(view_.SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE));
+    const long shown = std::max(1L, static_cast<long>(view_.SendScintilla(Sci::SCI_LINESONSCREEN)));
+    // A third of the screen on either side of the line is the reading
+    // around it.
+    const long context = shown / 3;
+    long top = first;
+    if (line > first + shown - 1 - context) top = static_cast<long>(line) - (shown - 1 - context);
+    if (line < first + context) top = static_cast<long>(line) - context;
+    top = std::max(0L, top);
+    if (top != first) view_.SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(top));
+}
+
 void ListingNavigator::Visit(std::int64_t line) {
     back_.push_back(Here());
     forward_.clear();
@@ -187,6 +208,14 @@ void ListingNavigator::AskAndGoToAddress() {
 
 bool ListingNavigator::GoToAddress(std::string_view text) {
     if (!Usable()) return false;
+    // A name of the machine lies outside the program: its equate line is
+    // where the listing says what it is.
+    const std::string_view name = Trimmed(text);
+    if (const korpel::NamedLine* symbol = map_.SymbolLine(name)) {
+        Visit(symbol->line);
+        Say(std::string(name) + " is " + Hex(symbol->address, 4) + ", outside the program; this line defines it.");
+        return true;
+    }
     const std::optional<int> address = ParseAddress(text);
     if (!address) {
         Say(Quoted(Trimmed(text)) + " is no address; type it as $C000, C000 or 0xC000" +
@@ -220,11 +249,11 @@ bool ListingNavigator::GoToAddressValue(int address, bool exact) {
 bool ListingNavigator::Follow(std::optional<std::int64_t> line) {
     if (!Usable()) return false;
     const korpel::ListedItem* item = map_.ItemAtLine(line ? *line : CursorLine());
-    if (!item || item->target < 0) {
+    if (!item || item->Destination() < 0) {
         Say("This line has no operand address to follow.");
         return false;
     }
-    return GoToAddressValue(item->target, false);
+    return GoToAddressValue(item->Destination(), false);
 }
 
 bool ListingNavigator::Back() {
@@ -256,17 +285,27 @@ bool ListingNavigator::Forward() {
 std::optional<int> ListingNavigator::ReferenceLines(std::vector<std::int64_t>& lines) {
     lines.clear();
     if (!Usable()) return std::nullopt;
-    const korpel::ListedItem* item = map_.ItemAtLine(CursorLine());
-    if (!item) {
+    const std::int64_t line = CursorLine();
+    const korpel::ListedItem* item = map_.ItemAtLine(line);
+    const korpel::NamedLine* named = item ? nullptr : map_.NamedLineAt(line);
+    // A label stands for the item after it; a name of the machine for the
+    // bytes it covers.
+    if (named && named->inBody)
+        if (const std::optional<std::int64_t> offset = map_.OffsetOfAddress(named->address))
+            item = map_.ItemCovering(*offset);
+    if (!item && !named) {
         Say("This line holds no address to find references to.");
         return std::nullopt;
     }
     // An operand may name any byte of the item (code that changes its own
     // operands does).
-    const int address = map_.AddressOf(item->offset);
-    for (std::uint32_t i = 0; i < item->length; ++i)
-        for (const korpel::ListedItem* reference : map_.ReferencesTo((address + static_cast<int>(i)) & 0xFFFF))
-            lines.push_back(reference->line);
+    const int address = item ? map_.AddressOf(item->offset) : named->address;
+    const std::uint32_t length = item ? item->length : named->size;
+    for (std::uint32_t i = 0; i < length; ++i) {
+        const int at = (address + static_cast<int>(i)) & 0xFFFF;
+        for (const korpel::ListedItem* reference : map_.ReferencesTo(at)) lines.push_back(reference->line);
+        for (std::int64_t line : map_.DataLinesReferringTo(at)) lines.push_back(line);
+    }
     std::sort(lines.begin(), lines.end());
     lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
     Say(lines.empty() ? std::string("No line refers to ").append(Hex(address, 4)).append(".") : std::string());
@@ -291,8 +330,10 @@ void ListingNavigator::Find(const std::string& text, bool forward, bool matchCas
                         static_cast<long>(match->position + text.size()));
     view_.SendScintilla(Sci::SCI_SCROLLRANGE, static_cast<unsigned long>(match->position),
                         static_cast<long>(match->position + text.size()));
+    ShowWithContext(view_.SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(match->position)));
     if (match->wrapped)
-        Say(forward ? "Passed the end; found from the top." : "Passed the top; found from the end.");
+        Say(forward ? "Search wrapped past the end; found from the top."
+                    : "Search wrapped past the top; found from the end.");
     else
         Say("");
     UpdatePosition();

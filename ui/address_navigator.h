@@ -38,6 +38,14 @@ public:
     const korpel::ListingMap& Map() const { return map_; }
     // Whether the view shows a listing (and not the banner or nothing).
     bool Mapped() const { return mapped_; }
+    // Whether the view still holds the lines the map was recorded for (none
+    // typed in or deleted since).
+    bool MatchesView() const;
+    // The file whose listing the view shows.
+    const std::string& ShownFile() const { return shownFile_; }
+    // How many listings the view has shown, counting each rendering.
+    std::uint64_t Shown() const { return shown_; }
+    QsciScintilla& View() const { return view_; }
 
     // "Go to Address...": asks, then goes.
     void AskAndGoToAddress();
@@ -71,6 +79,8 @@ private:
     Place Here() const;
     std::int64_t LineOf(const Place& place) const;
     void MoveTo(std::int64_t line);
+    // Scrolls as little as keeps a third of the screen above and below `line`.
+    void ShowWithContext(std::int64_t line);
     // The listing as the map has it; false, said, when the view no longer
     // holds the lines it was recorded for.
     bool Usable();
@@ -87,6 +97,8 @@ private:
     bool mapped_ = false;        // map_ belongs to the listing shown
     long shownLines_ = 0;        // the view's line count when it was shown
     std::string programKey_;     // which program the places belong to
+    std::string shownFile_;
+    std::uint64_t shown_ = 0;
     std::vector<Place> back_, forward_;
 };
 

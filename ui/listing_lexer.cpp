@@ -139,6 +139,9 @@ void ListingLexer::StyleLine(const char* line, int length, bool addresses, bool 
         if (addresses) {
             fill(0, std::min(end, 4), Address);
             pos = kAddressField;
+        } else {
+            // Items of an analysed listing stand indented in its place.
+            while (pos < end && IsBlank(line[pos])) ++pos;
         }
         if (rawBytes) {
             fill(pos, std::min(end, pos + kRawByteField), RawBytes);
@@ -160,19 +163,21 @@ void ListingLexer::styleText(int start, int end) {
     QsciScintilla* view = editor();
     if (!view || end <= start) return;
     // Scintilla asks for everything from the last line styled up to what it
-    // shows, which after a jump deep into a long listing is most of it. Each
-    // line is styled on its own, so only the lines on the screen are done; the
-    // mark of what is styled goes back before the lines skipped, so they are
-    // asked for again when they come into view.
+    // shows, and for the whole text when a lexer is set; after a jump deep
+    // into a long listing that is most of it. Each line is styled on its
+    // own, so only the lines on the screen and a margin around them are
+    // done, wherever the view stands; the mark of what is styled goes back
+    // to where the skipped lines begin, so they are asked for again when
+    // they come into view.
     const long requested = start;
     const long topLine = view->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
     const long screen = view->SendScintilla(Sci::SCI_LINESONSCREEN);
     const long top = view->SendScintilla(Sci::SCI_POSITIONFROMLINE,
                                          static_cast<unsigned long>(std::max(0L, topLine - kSpareLines)));
     const long bottomLine = topLine + screen + kSpareLines;
-    const bool skipping = top > start;
-    if (skipping) start = static_cast<int>(top);
-    if (skipping && view->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(end)) > bottomLine)
+    const bool skippingBefore = top > start;
+    if (skippingBefore) start = static_cast<int>(top);
+    if (view->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(end)) > bottomLine)
         end = static_cast<int>(view->SendScintilla(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(bottomLine)));
     if (end <= start) return;
     // Whole lines: the fields are found from the start of each.
@@ -204,7 +209,7 @@ void ListingLexer::styleText(int start, int end) {
             run = i;
         }
     }
-    if (skipping) view->SendScintilla(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(requested));
+    if (skippingBefore) view->SendScintilla(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(requested));
 }
 
 }  // namespace korpel::ui

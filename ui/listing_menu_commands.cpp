@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
@@ -23,6 +24,7 @@
 #include "main.h"
 #include "notice_box.h"
 #include "references_panel.h"
+#include "workbench.h"
 
 namespace korpel::ui {
 
@@ -124,6 +126,22 @@ protected:
                 }
                 break;
             }
+            case QEvent::KeyPress:
+                // Escape in the view closes what lies under it, the
+                // references first.
+                if (watched == owner_.form_.RichEdit1->Editor() &&
+                    static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+                    static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+                    if (!owner_.references_->isHidden()) {
+                        owner_.references_->Close();
+                        return true;
+                    }
+                    if (!owner_.findBar_->isHidden()) {
+                        owner_.findBar_->Close();
+                        return true;
+                    }
+                }
+                break;
             case QEvent::PaletteChange:
                 if (watched == owner_.form_.RichEdit1->Editor()) owner_.ApplyColours();
                 break;
@@ -220,8 +238,11 @@ ListingNavigation::ListingNavigation(TForm1& form)
     form.QtWindow()->installEventFilter(events_.get());
     form.QtWindow()->setAcceptDrops(true);
     lexer_->setParent(view);
+    // The font the listing was given, which a view without a lexer would
+    // otherwise lose.
+    listingFont_ = view->font();
     // Listing lines keep their columns in the panel too.
-    references_->List()->setFont(view->font());
+    references_->List()->setFont(listingFont_);
     ApplyColours();
     RebuildRecent();
 }
@@ -258,9 +279,22 @@ void ListingNavigation::ApplyColours() {
     QsciScintilla* view = form_.RichEdit1->Editor();
     if (!SyntaxColours1->Checked()) {
         if (view->lexer()) view->setLexer(nullptr);
+        // Plain text in the listing's own font and the palette's colours,
+        // as the lexer's default style has them.
+        const QColor text = view->palette().color(QPalette::Text);
+        const QColor base = view->palette().color(QPalette::Base);
+        view->setFont(listingFont_);
+        view->setColor(text);
+        view->setPaper(base);
+        // The default style too (it fills the view past the lines' ends),
+        // and every style the text still carries from the colours.
+        view->SendScintilla(Sci::SCI_STYLESETFORE, static_cast<unsigned long>(Sci::STYLE_DEFAULT), text);
+        view->SendScintilla(Sci::SCI_STYLESETBACK, static_cast<unsigned long>(Sci::STYLE_DEFAULT), base);
+        view->SendScintilla(Sci::SCI_STYLECLEARALL);
+        view->SendScintilla(Sci::SCI_CLEARDOCUMENTSTYLE);
         return;
     }
-    lexer_->SetLook(view->palette(), view->font());
+    lexer_->SetLook(view->palette(), listingFont_);
     if (view->lexer() != lexer_) view->setLexer(lexer_);
 }
 
@@ -295,15 +329,20 @@ void ListingNavigation::FindReferencesClick() {
     std::vector<std::int64_t> lines;
     const std::optional<int> address = navigator_.ReferenceLines(lines);
     if (!address) return;
+    // Nothing to list: the status bar says so, and a panel left open from
+    // another address would mislead.
+    if (lines.empty()) {
+        if (!references_->isHidden()) references_->Close();
+        return;
+    }
     QsciScintilla& view = *form_.RichEdit1->Editor();
     std::vector<std::pair<std::int64_t, std::string>> entries;
     entries.reserve(lines.size());
     for (std::int64_t line : lines) entries.emplace_back(line, LineText(view, line));
     char hex[8];
     std::snprintf(hex, sizeof hex, "$%04X", static_cast<unsigned>(*address));
-    const std::string title = lines.empty()                 ? std::string("No line refers to ") + hex
-                              : lines.size() == 1 ? std::string("1 line refers to ") + hex
-                                                  : std::to_string(lines.size()) + " lines refer to " + hex;
+    const std::string title = lines.size() == 1 ? std::string("1 line refers to ") + hex
+                                                : std::to_string(lines.size()) + " lines refer to " + hex;
     references_->Show(title, entries);
     LayOutBelowView();
     references_->List()->setFocus(Qt::OtherFocusReason);
@@ -316,16 +355,9 @@ void ListingNavigation::SyntaxColoursClick() {
 
 void ListingNavigation::ReloadClick() {
     if (!ProgramImage.IsLoaded()) return;
-    QsciScintilla* view = form_.RichEdit1->Editor();
-    const long first = view->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
-    const std::int64_t line = navigator_.CursorLine();
+    // The rendering keeps the reader's place, as for an option toggled.
     const std::string path = ProgramImage.FileName;
     OpenProgramFile(form_, path, OpenAs::Named);
-    // As after a rebuild: the reader stays where they were.
-    const long last = view->SendScintilla(Sci::SCI_GETLINECOUNT) - 1;
-    view->SendScintilla(Sci::SCI_GOTOLINE, static_cast<unsigned long>(std::min<std::int64_t>(line, last)));
-    view->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(first));
-    navigator_.UpdatePosition();
 }
 
 void ListingNavigation::OpenRecentFile(const std::string& path) {
@@ -338,10 +370,20 @@ void ListingNavigation::OpenRecentFile(const std::string& path) {
                        path + ": it no longer exists, so it was taken off the list of recent files"});
         return;
     }
-    OpenProgramFile(form_, path, OpenAs::Named);
+    if (!form_.Workbench1->MayDiscard()) return;
+    if (Workbench::IsProjectFile(path))
+        form_.Workbench1->OpenProject(path);
+    else
+        OpenProgramFile(form_, path, OpenAs::Named);
 }
 
-void ListingNavigation::OpenDropped(const std::string& path) { OpenProgramFile(form_, path, OpenAs::Chosen); }
+void ListingNavigation::OpenDropped(const std::string& path) {
+    if (!form_.Workbench1->MayDiscard()) return;
+    if (Workbench::IsProjectFile(path))
+        form_.Workbench1->OpenProject(path);
+    else
+        OpenProgramFile(form_, path, OpenAs::Chosen);
+}
 
 void ListingNavigation::RebuildRecent() {
     // The items stay and only change, since the one chosen may be running.

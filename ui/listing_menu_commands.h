@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <QFont>
+
 #include "component.h"
 #include "listing/disassemble.h"
 #include "address_navigator.h"
@@ -80,6 +82,7 @@ private:
     ReferencesPanel* references_;
     ListingLexer* lexer_;
     classlib::TComponent* belowView_;
+    QFont listingFont_;
     RecentFiles recent_;
     std::vector<std::string> recentShown_;  // as the Open Recent items list them
     std::unique_ptr<Events> events_;

@@ -8,6 +8,7 @@
 #include "listing/disassemble.h"
 #include "images/disk_image.h"
 #include "export_source.h"
+#include "kept_place.h"
 #include "file_functions.h"
 #include "korpel_icon.h"
 #include "listing_menu_commands.h"
@@ -18,6 +19,8 @@
 #include "program_opening.h"
 #include "rich_edit_listing_view.h"
 #include "run_commands.h"
+#include "window_memory.h"
+#include "workbench.h"
 
 namespace korpel::ui {
 
@@ -48,6 +51,7 @@ bool ListingTooLarge = false;
 // cancelled; the view then keeps its text and the result says so.
 korpel::RenderOutcome RenderListing(TForm1& form, const korpel::ProgramImage& image = ProgramImage) {
     if (!image.IsLoaded() || !ListingFile) return korpel::RenderOutcome::Shown;
+    KeptPlace place(form.Navigation1->Navigator());
     korpel::CommentSource comments;
     if (form.Commodore641->Checked()) comments = korpel::LookupDeviceComment;
     RichEditListingView view(*form.RichEdit1);
@@ -70,6 +74,7 @@ korpel::RenderOutcome RenderListing(TForm1& form, const korpel::ProgramImage& im
         korpel::Disassemble(image, form.Run1->OptionsFor(image, ListingOptions), comments, *ListingFile, view, show, control);
     progress.reset();
     form.Navigation1->Rendered(outcome, image.FileName);
+    place.Restore();
     if (outcome == korpel::RenderOutcome::Shown) ListingTooLarge = false;
     if (outcome == korpel::RenderOutcome::TooLarge) ListingTooLarge = true;
     return outcome;
@@ -135,12 +140,14 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     RichEdit1->SetFont({"Lucida Console", 8, false, fpFixed});
     RichEdit1->SetScrollBars(ssBoth);
     RichEdit1->SetWordWrap(false);
-    RichEdit1->SetReadOnly(false);
+    // The listing is read, never typed into: the Edit menu changes it.
+    RichEdit1->SetReadOnly(true);
     RichEdit1->SetTabOrder(0);
     RichEdit1->Lines().SetText("Korpel v1.0b - 65xx Disassembler\n\n\n");
 
     OpenDialog1 = new TOpenDialog(this);
-    OpenDialog1->SetFilter("All Files|*|C64 disk and tape images|" + korpel::images::ImageFilePatterns());
+    OpenDialog1->SetFilter("All Files|*|C64 disk and tape images|" + korpel::images::ImageFilePatterns() +
+                           "|Korpel projects (*.korpel)|*.korpel");
 
     SaveDialog1 = new TSaveDialog(this);
     SaveDialog1->SetDefaultExt("txt");
@@ -161,6 +168,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
 
     Navigation1 = new ListingNavigation(*this);
     Run1 = new RunCommands(*this);
+    Workbench1 = new Workbench(*this);
 
     OnCreate = [this](TObject* sender) { FormCreate(sender); };
     OnCloseQuery = [this](TObject* sender, bool& canClose) { FormCloseQuery(sender, canClose); };
@@ -171,7 +179,11 @@ void TForm1::FormCreate(TObject*) {
     ProgramDirectory = ExtractFilePath(ParamStr(0));
     ListingFile.emplace(ProgramDirectory + "tmp");
     ListingTooLarge = false;
-    if (ParamCount() == 1) OpenProgramFile(*this, ParamStr(1), OpenAs::Named);
+    RestoreWindow(*this);
+    if (ParamCount() == 1 && Workbench::IsProjectFile(ParamStr(1)))
+        Workbench1->OpenProject(ParamStr(1));
+    else if (ParamCount() == 1)
+        OpenProgramFile(*this, ParamStr(1), OpenAs::Named);
 }
 
 void OpenProgramFile(TForm1& form, const std::string& path, OpenAs how) {
@@ -183,15 +195,25 @@ void OpenProgramFile(TForm1& form, const std::string& path, OpenAs how) {
         RenderListing(form);
         return;
     }
-    // A cancelled rendering keeps the program, the listing and Save As as
-    // they were.
-    if (Cancelled(RenderListing(form, candidate))) return;
+    // A cancelled rendering keeps the program, the listing, its options and
+    // Save As as they were.
+    const korpel::ListingOptions before = ListingOptions;
+    if (!form.Workbench1->Prepare(path, candidate)) {
+        RenderListing(form);
+        return;
+    }
+    if (Cancelled(RenderListing(form, candidate))) {
+        ListingOptions = before;
+        return;
+    }
     ProgramImage = std::move(candidate);
     form.SaveAs1->SetEnabled(true);
     form.ExportSource1->SetEnabled(true);
-    form.StatusBar1->SetSimpleText(status);
+    // The status bar names the file shown, inside an image or not.
+    form.StatusBar1->SetSimpleText(status.empty() ? ProgramImage.FileName : status);
     // Reload and Open Recent come back to this very file, also inside an image.
     form.Navigation1->ProgramLoaded(ProgramImage.FileName);
+    form.Workbench1->ProgramLoaded(ProgramImage.FileName);
 }
 
 bool OpenUnpacked(TForm1& form, korpel::ProgramImage unpacked) {
@@ -201,10 +223,14 @@ bool OpenUnpacked(TForm1& form, korpel::ProgramImage unpacked) {
 }
 
 bool RerenderListing(TForm1& form) { return !Cancelled(RenderListing(form)); }
+korpel::RenderOutcome RenderAgain(TForm1& form) { return RenderListing(form); }
 
 void TForm1::Open1Click(TObject*) {
-    if (!OpenDialog1->Execute()) return;
-    OpenProgramFile(*this, OpenDialog1->FileName(), OpenAs::Chosen);
+    if (!OpenDialog1->Execute() || !Workbench1->MayDiscard()) return;
+    if (Workbench::IsProjectFile(OpenDialog1->FileName()))
+        Workbench1->OpenProject(OpenDialog1->FileName());
+    else
+        OpenProgramFile(*this, OpenDialog1->FileName(), OpenAs::Chosen);
 }
 
 void TForm1::SaveAs1Click(TObject*) {
@@ -258,6 +284,7 @@ void TForm1::AnalyzeCode1Click(TObject*) {
 void TForm1::Undocumented1Click(TObject*) {
     ToggleOption(*Undocumented1, ListingOptions.Undocumented);
     if (Cancelled(RenderListing(*this))) ToggleOption(*Undocumented1, ListingOptions.Undocumented);
+    Workbench1->UpdateTitle();
 }
 
 void TForm1::About1Click(TObject*) {
@@ -268,10 +295,16 @@ void TForm1::About1Click(TObject*) {
 void TForm1::Exit1Click(TObject*) { Close(); }
 
 void TForm1::FormCloseQuery(TObject*, bool& CanClose) {
+    // Unsaved work asks to be saved instead.
+    if (Workbench1->Modified()) {
+        CanClose = Workbench1->MayDiscard();
+        return;
+    }
     if (MessageDlg("Really Quit?", mtCustom, {mbOK, mbCancel}, 0) == mrCancel) CanClose = false;
 }
 
 void TForm1::FormClose(TObject*, TCloseAction&) {
+    RememberWindow(*this);
     if (ProgramImage.IsLoaded()) ProgramImage.Release();
     // The working file in use, which is ProgramDirectory + "tmp" unless it
     // had to move. A "tmp" this run never wrote is not ours to delete.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "button.h"
+#include "listing/disassemble.h"
 #include "file_dialogs.h"
 #include "form.h"
 #include "listing/listing_writer.h"
@@ -19,6 +20,7 @@ using namespace korpel::classlib;
 
 class ListingNavigation;
 class RunCommands;
+class Workbench;
 
 // The main window: the listing view, the file commands and the options.
 class TForm1 : public TForm {
@@ -52,6 +54,8 @@ public:
     ListingNavigation* Navigation1;
     // Unpack, Save Unpacked Program As..., Trace by Running.
     RunCommands* Run1;
+    // The Edit menu, the project and the title.
+    Workbench* Workbench1;
 
     void Open1Click(TObject* Sender);
     void ShowAddresses1Click(TObject* Sender);
@@ -86,6 +90,9 @@ bool OpenUnpacked(TForm1& form, korpel::ProgramImage unpacked);
 
 // Renders the loaded program again; false when cancelled.
 bool RerenderListing(TForm1& form);
+// Renders the listing of the loaded program again with the options as they
+// now stand.
+korpel::RenderOutcome RenderAgain(TForm1& form);
 
 // The state of the main window's unit, for the life of the window.
 extern korpel::ProgramImage ProgramImage;

@@ -42,11 +42,13 @@ bool OpenMeaning(const NameMeaning& meaning, korpel::ProgramImage& program, std:
             ShowNoticeBox({"File Not Found!", "File Error", meaning.path + ": its directory holds no files"});
             return false;
         }
-        const DirectoryEntry* entry = ChooseImageEntry(*image);
+        // A container of one file has no choice to offer.
+        const DirectoryEntry* entry = SoleFile(*image);
+        if (!entry) entry = ChooseImageEntry(*image);
         return entry && LoadEntry(*image, *entry, program, status);
     }
     const DirectoryEntry* entry =
-        meaning.name ? FindEntry(image->directory, *meaning.name) : FirstProgram(image->directory);
+        meaning.name ? FindEntry(image->directory, *meaning.name) : DefaultEntry(*image);
     if (!entry) {
         ShowNoticeBox(NoSuchEntry(*image, meaning.name ? &*meaning.name : nullptr));
         return false;

@@ -220,6 +220,32 @@ BENCHMARK(BM_JumpAndDraw)
     ->Args({600000, 1})
     ->Args({600000, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Syntax Colours switched on over a listing of about 640,000 lines with the
+// view at its top, its middle or its end (0, 1, 2), and the view drawn: only
+// the lines on the screen are to be styled, wherever it stands. Each round
+// switches the colours off first, which costs next to nothing.
+void BM_ColoursOnWhereTheViewStands(benchmark::State& state) {
+    Window window;
+    window.Open(window.WriteProgram(kLargeBody));
+    const long lines = window.Lines();
+    PutCursorOn(state.range(0) == 0 ? 0 : state.range(0) == 1 ? lines / 2 : lines - 1);
+    Window::Shown();
+    TMenuItem* colours = Form1->Navigation1->SyntaxColours1;
+    for (auto _ : state) {
+        window.Toggle(colours);
+        window.Toggle(colours);
+    }
+    if (!colours->Checked()) state.SkipWithError("the colours ended off");
+    state.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_ColoursOnWhereTheViewStands)
+    ->ArgName("place")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 void BM_FindReferences(benchmark::State& state) {
     Window window;
     window.Open(window.WriteProgram(kLargeBody));

@@ -37,7 +37,7 @@ bool MayStart(const CodeMap& map, std::int64_t o) {
 
 }  // namespace
 
-std::vector<std::int64_t> AddressTableEntries(const CodeMap& map) {
+std::vector<std::int64_t> AddressTableEntries(const CodeMap& map, std::vector<TableSlot>* slots) {
     std::vector<std::int64_t> entries;
     std::vector<std::int8_t> judged(static_cast<std::size_t>(map.Size()), 0);
     std::vector<std::int64_t> found;
@@ -59,6 +59,13 @@ std::vector<std::int64_t> AddressTableEntries(const CodeMap& map) {
         }
         if (words >= kShortestTable) {
             entries.insert(entries.end(), found.begin(), found.end());
+            if (slots)
+                for (std::int64_t word = o; word < at; word += 2) {
+                    const int address = map.Byte(word) | map.Byte(word + 1) << 8;
+                    const std::int64_t to = map.OffsetOf(address);
+                    if (to >= 0 && map.RoleAt(to) == Role::Opcode)
+                        slots->push_back({word, 2, static_cast<std::uint16_t>(address)});
+                }
             o = at;
         } else {
             ++o;

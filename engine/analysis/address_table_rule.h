@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/analysed_program.h"
 #include "analysis/code_map.h"
 
 namespace korpel::analysis {
@@ -13,6 +14,8 @@ namespace korpel::analysis {
 // already traced or of plausible code, are a table of routines called
 // through it. Returns the offsets of the
 // routines not traced yet.
-std::vector<std::int64_t> AddressTableEntries(const CodeMap& map);
+// With `slots`, also adds there each word of every table found that points
+// at traced code.
+std::vector<std::int64_t> AddressTableEntries(const CodeMap& map, std::vector<TableSlot>* slots = nullptr);
 
 }  // namespace korpel::analysis

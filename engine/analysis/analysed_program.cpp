@@ -13,6 +13,7 @@
 #include "analysis/linear_items.h"
 #include "analysis/symbols.h"
 #include "analysis/tracer.h"
+#include "analysis/user_marks.h"
 
 namespace korpel::analysis {
 
@@ -25,14 +26,15 @@ std::int64_t CoveredLength(int loadAddress, std::int64_t bodyLength) {
 }
 
 // The BASIC part as data, up to the first byte a hint makes code (a code
-// range or an entry point).
+// range or an entry point) or marks as text, screen codes or words.
 c64::BasicProgram MarkBasicPart(CodeMap& map, std::span<const std::uint8_t> body,
-                                const std::vector<std::int64_t>& entries) {
+                                const std::vector<std::int64_t>& entries, const std::vector<MarkedKind>& kinds) {
     c64::BasicProgram part = c64::ParseBasicProgram(body, static_cast<std::uint16_t>(map.LoadAddress()));
     // Only the first entry can end the part, so one look at all of them.
     const std::int64_t firstEntry = entries.empty() ? part.length : *std::min_element(entries.begin(), entries.end());
     for (std::int64_t o = 0; o < part.length; ++o) {
-        if (map.ForceAt(o) != Force::Code && o != firstEntry) continue;
+        const bool marked = !kinds.empty() && kinds[static_cast<std::size_t>(o)] != MarkedKind::None;
+        if (map.ForceAt(o) != Force::Code && !marked && o != firstEntry) continue;
         // Keep the lines before it.
         while (!part.lines.empty() && part.lines.back().offset + part.lines.back().length > o) part.lines.pop_back();
         part.terminated = false;
@@ -94,10 +96,26 @@ void FindCode(CodeMap& map, const std::vector<std::int64_t>& entries) {
     }
 }
 
+// The table bytes that lead to code, read once the code is known: every
+// address table and every pair of split tables the rules take as such.
+std::vector<TableSlot> FindTableSlots(const CodeMap& map) {
+    std::vector<TableSlot> slots;
+    AddressTableEntries(map, &slots);
+    std::vector<std::int64_t> code;
+    for (std::int64_t o = 0; o < map.Size(); ++o)
+        if (map.RoleAt(o) == Role::Opcode) code.push_back(o);
+    SplitTableEntries(map, code, &slots);
+    std::sort(slots.begin(), slots.end(), [](const TableSlot& a, const TableSlot& b) { return a.offset < b.offset; });
+    slots.erase(std::unique(slots.begin(), slots.end(),
+                            [](const TableSlot& a, const TableSlot& b) { return a.offset == b.offset; }),
+                slots.end());
+    return slots;
+}
+
 std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> body, const c64::BasicProgram& basic,
-                            const std::vector<std::uint8_t>& targets) {
-    std::vector<std::uint8_t> breaks = targets;
+                            std::vector<std::uint8_t> breaks, const std::vector<MarkedKind>& kinds) {
     for (const auto& [offset, note] : map.Notes()) breaks[static_cast<std::size_t>(offset)] = 1;
+    auto kindAt = [&](std::int64_t o) { return kinds.empty() ? MarkedKind::None : kinds[static_cast<std::size_t>(o)]; };
 
     std::vector<Item> items;
     items.reserve(static_cast<std::size_t>(map.Size() / 3) + 8);
@@ -120,9 +138,14 @@ std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> bo
             o += info.length;
             continue;
         }
+        // A stretch of data of one kind.
+        const MarkedKind kind = kindAt(o);
         std::int64_t end = o + 1;
-        while (end < map.Size() && map.RoleAt(end) != Role::Opcode) ++end;
-        AppendDataItems(items, body, o, end, breaks);
+        while (end < map.Size() && map.RoleAt(end) != Role::Opcode && kindAt(end) == kind) ++end;
+        if (kind == MarkedKind::None)
+            AppendDataItems(items, body, o, end, breaks);
+        else
+            AppendMarkedItems(items, map, o, end, kind, breaks);
         o = end;
     }
     // Notes are few: each finds its item, rather than each item its note.
@@ -152,6 +175,16 @@ ReferenceIndex AnalysedProgram::ReferenceIndexFor(int address) const {
     if (address < 0 || address > 0xFFFF) return ref;
     const std::int64_t offset = static_cast<std::int64_t>(address) - loadAddress;
     if (offset >= 0 && offset < CoveredLength(loadAddress, bodyLength)) {
+        if (innerSymbols) {
+            // The user's name for an address inside an item.
+            auto symbol = std::lower_bound(symbols.begin(), symbols.end(), address,
+                                           [](const Symbol& s, int a) { return s.address < a; });
+            if (symbol != symbols.end() && symbol->address == address) {
+                ref.kind = Reference::Kind::Symbol;
+                ref.index = static_cast<std::size_t>(symbol - symbols.begin());
+                return ref;
+            }
+        }
         const Item* item = ItemCovering(items, offset);
         if (item == nullptr) return ref;
         auto label = std::lower_bound(labels.begin(), labels.end(), item->offset,
@@ -199,7 +232,8 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
     CodeMap map(part, program.loadAddress, options.undocumented);
     std::vector<std::int64_t> entries;
     const std::vector<std::int64_t> hinted = ApplyHints(map, options);
-    const c64::BasicProgram basic = MarkBasicPart(map, part, hinted);
+    const std::vector<MarkedKind> kinds = MarkedKinds(map, options);
+    const c64::BasicProgram basic = MarkBasicPart(map, part, hinted, kinds);
     if (basic.sys && map.OffsetOf(*basic.sys) >= 0 && map.RoleAt(map.OffsetOf(*basic.sys)) == Role::Unknown)
         entries.push_back(map.OffsetOf(*basic.sys));
     else if (covered > 0 && map.RoleAt(0) == Role::Unknown)
@@ -207,10 +241,16 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
     entries.insert(entries.end(), hinted.begin(), hinted.end());
     FindCode(map, entries);
 
-    const std::vector<std::uint8_t> targets = OperandTargets(map);
-    program.items = MakeItems(map, part, basic, targets);
+    std::vector<std::uint8_t> targets = OperandTargets(map);
+    if (!kinds.empty()) AddWordTargets(map, kinds, targets);
+    std::vector<std::uint8_t> breaks = targets;
+    AddUserBreaks(map, options, breaks);
+    program.items = MakeItems(map, part, basic, std::move(breaks), kinds);
+    AddNamedTargets(map, options, program.items, targets);
     program.labels = MakeLabels(map, program.items, targets);
     program.symbols = UsedSymbols(map);
+    program.tableSlots = FindTableSlots(map);
+    ApplyUserTexts(program, map, options);
 
     AppendTail(program, covered);
     return program;

@@ -13,6 +13,12 @@ struct AddressRange {
     std::uint16_t last = 0;
 };
 
+// A text the user gives an address: a name, a comment, a line of a note.
+struct UserText {
+    std::uint16_t address = 0;
+    std::string text;
+};
+
 // What the user tells the analysis; hints override its own rules.
 struct AnalysisOptions {
     bool undocumented = false;             // decode the NMOS undocumented opcodes too
@@ -22,12 +28,21 @@ struct AnalysisOptions {
     std::vector<std::uint16_t> entries;    // more entry points
     std::vector<AddressRange> code;        // forced to code
     std::vector<AddressRange> data;        // forced to data
+    std::vector<AddressRange> text{};        // PETSCII text (data, written as strings)
+    std::vector<AddressRange> screen{};      // text in screen codes
+    std::vector<AddressRange> words{};       // a table of 16-bit little-endian addresses
+    std::vector<UserText> names{};           // the user's names, inside the body or outside it
+    std::vector<UserText> comments{};        // end-of-line comments, replacing the automatic ones
+    std::vector<UserText> notes{};           // lines of block comments above items, in order
 };
 
 enum class ItemKind : std::uint8_t {
     Instruction,  // an instruction the analysis takes as code
     Data,         // bytes taken as data
     BasicLine,    // one line of a BASIC program at the front, as data
+    Text,         // PETSCII text: strings where the writer's assembler gives the bytes back
+    ScreenText,   // text in screen codes, the same way
+    Word,         // a 16-bit little-endian address (one, or a lone last byte)
 };
 // Data and BASIC lines longer than a listing line go on over several lines;
 // the bytes past $FFFF are one data item.
@@ -45,6 +60,13 @@ struct Item {
                                 // address of code in the body (LDA #<L_C020): that address
     bool pointerHigh = false;   // the immediate is the high byte, else the low
     int pointerDelta = 0;       // the immediate's byte is of pointer + pointerDelta (RTS: -1)
+    bool userComment = false;   // `comment` is the user's: it replaces the device comment too
+};
+
+// A line of the user's block comment, written above the item at `offset`.
+struct Note {
+    std::int64_t offset = 0;
+    std::string text;
 };
 
 // A name for an address inside the body, written at the item that starts
@@ -62,6 +84,8 @@ struct Symbol {
     std::string name;           // "CHROUT"
     std::uint16_t address = 0;
     std::uint8_t size = 1;      // bytes it covers: 2 for a vector ("CINV+1")
+    bool user = false;          // the user's name: used for jumps too, and may lie inside the
+                                // body (an address inside an instruction)
 };
 
 // How an operand's address is written.
@@ -79,13 +103,24 @@ struct ReferenceIndex {
     int plus = 0;
 };
 
+// Bytes of data that hold the address of code the analysis found through
+// them: a word of an address table, or one byte of a pair of split tables.
+struct TableSlot {
+    std::int64_t offset = 0;    // body offset of the slot's first byte
+    std::uint8_t length = 2;    // 2 for a word, 1 for a byte of a split table
+    std::uint16_t address = 0;  // the code it leads to (an RTS table's entry plus one)
+};
+
 struct AnalysedProgram {
     int loadAddress = 0;
     std::int64_t bodyLength = 0;
     bool undocumented = false;
     std::vector<Item> items;      // in body order
     std::vector<Label> labels;    // in address order, at most one per item start
-    std::vector<Symbol> symbols;  // in address order, the ones used only
+    std::vector<Symbol> symbols;  // in address order, the ones used only, and the user's
+    std::vector<TableSlot> tableSlots;  // in offset order
+    std::vector<Note> notes;      // in body order; lines for one item in the user's order
+    bool innerSymbols = false;    // some symbol lies inside the body
 
     // How an operand naming `address` is written.
     Reference ReferenceFor(int address) const;

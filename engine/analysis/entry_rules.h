@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "analysis/analysed_program.h"
 #include "analysis/code_map.h"
 
 // Rules that find code no trace reaches, from what traced code does with
@@ -37,6 +38,8 @@ std::vector<FoundEntry> PushedReturnEntries(const CodeMap& map, std::span<const 
 // Routines in a pair of tables, low bytes in one, high bytes in the other,
 // read with the same index into a pointer (LDA lo,X STA p LDA hi,X STA p+1)
 // or pushed for an RTS (LDA hi,X PHA LDA lo,X PHA: each entry plus one).
-std::vector<FoundEntry> SplitTableEntries(const CodeMap& map, std::span<const std::int64_t> fresh);
+// With `slots`, also adds there both bytes of each entry that is traced code.
+std::vector<FoundEntry> SplitTableEntries(const CodeMap& map, std::span<const std::int64_t> fresh,
+                                          std::vector<TableSlot>* slots = nullptr);
 
 }  // namespace korpel::analysis

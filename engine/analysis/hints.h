@@ -8,8 +8,8 @@
 
 namespace korpel::analysis {
 
-// Marks the bytes of the forced ranges (data wins where a code and a data
-// range overlap) and returns the offsets the user's hints make entry points:
+// Marks the bytes of the forced ranges (data, text, screen codes and words
+// win where one overlaps a code range) and returns the offsets the user's hints make entry points:
 // the entries given and the first byte of each code range. Addresses outside
 // `map` are left out.
 std::vector<std::int64_t> ApplyHints(CodeMap& map, const AnalysisOptions& options);

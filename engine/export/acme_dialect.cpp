@@ -31,6 +31,8 @@ extern const Dialect kAcmeDialect = {
     .id = "acme", .name = "ACME", .fileType = "ACME source (*.asm)", .extension = "asm",
     .assembler = Assembler::Acme, .byteDirective = "!byte", .absolute = {"+2", ""}, .layout = kLayout,
     .cpu = "", .undocumentedCpu = "!cpu 6510", .reservedWords = kReserved, .refusal = Refusal,
+    .wordDirective = "!word", .petscii = {"!pet", AcmePetsciiTable, "", ""},
+    .screen = {"!scr", AcmeScreenTable, "", ""},
 };
 
 }  // namespace korpel::source

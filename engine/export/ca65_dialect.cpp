@@ -43,6 +43,7 @@ extern const Dialect kCa65Dialect = {
     .id = "ca65", .name = "ca65", .fileType = "ca65 source (*.s)", .extension = "s",
     .assembler = Assembler::Ca65, .byteDirective = ".byte", .absolute = {"", "a:"}, .layout = kLayout,
     .cpu = "", .undocumentedCpu = ".setcpu \"6502X\"", .reservedWords = kReserved, .preamble = Preamble,
+    .wordDirective = ".word", .petscii = {".byte", PlainTable, "", ""}, .screen = {},
 };
 
 }  // namespace korpel::source

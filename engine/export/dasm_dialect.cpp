@@ -25,6 +25,7 @@ extern const Dialect kDasmDialect = {
     .id = "dasm", .name = "dasm", .fileType = "dasm source (*.asm)", .extension = "asm",
     .assembler = Assembler::Dasm, .byteDirective = ".byte", .absolute = {".w", ""}, .layout = kLayout,
     .cpu = "processor 6502", .undocumentedCpu = "processor 6502", .reservedWords = kReserved,
+    .wordDirective = ".word", .petscii = {".byte", PlainTable, "", ""}, .screen = {},
 };
 
 }  // namespace korpel::source

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cpu/opcode_info.h"
+#include "export/text_forms.h"
 
 namespace korpel::source {
 
@@ -56,6 +57,9 @@ struct Dialect {
     std::string (*refusal)(const SourceShape&) = nullptr;
     // Lines before the layout's, after the equates; null for none.
     void (*preamble)(const SourceShape&, std::string& out) = nullptr;
+    std::string_view wordDirective;   // a 16-bit little-endian value
+    TextForm petscii;                 // PETSCII text as strings
+    TextForm screen;                  // screen codes as strings
 };
 
 // The lines of a dialect's layout: before the body, where the addresses wrap

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "cpu/instruction_set.h"
+#include "export/dialects.h"
 
 namespace korpel::source {
 
@@ -35,6 +36,13 @@ bool NameTable::Reserved(const std::string& lower) const {
     if (std::find(kCommonReserved.begin(), kCommonReserved.end(), lower) != kCommonReserved.end()) return true;
     for (std::string_view word : dialect_.reservedWords)
         if (lower == Lower(word)) return true;
+    return false;
+}
+
+bool ReservedInAnyDialect(std::string_view name) {
+    const std::string lower = Lower(name);
+    for (const Dialect* dialect : Dialects())
+        if (NameTable(*dialect).Reserved(lower)) return true;
     return false;
 }
 

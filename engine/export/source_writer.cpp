@@ -175,6 +175,9 @@ private:
 
     void WritePiece(const Piece& piece) {
         if (piece.offset > 0 && AddressOf(piece.offset) == 0) WrapBody(dialect_, out_);
+        for (; nextNote_ < program_.notes.size() && program_.notes[nextNote_].offset <= piece.offset; ++nextNote_)
+            if (options_.comments && program_.notes[nextNote_].offset == piece.offset)
+                out_ += "; " + CommentText(program_.notes[nextNote_].text) + "\n";
         for (; nextLabel_ < labelsAt_.size() && labelsAt_[nextLabel_].first <= piece.offset; ++nextLabel_)
             if (labelsAt_[nextLabel_].first == piece.offset) {
                 const std::size_t label = labelsAt_[nextLabel_].second;
@@ -185,8 +188,49 @@ private:
         if (piece.item && options_.comments) PutCommentText(piece.item->comment, comment_);
         const std::string& comment = comment_;
         if (piece.item && piece.item->kind == ItemKind::Instruction && WriteInstruction(piece, comment)) return;
+        if (piece.item && (piece.item->kind == ItemKind::Text || piece.item->kind == ItemKind::ScreenText)) {
+            WriteText(piece, piece.item->kind == ItemKind::Text ? dialect_.petscii : dialect_.screen, comment);
+            Flush(false);
+            return;
+        }
+        if (piece.item && piece.item->kind == ItemKind::Word && piece.length == 2) {
+            text_.assign(dialect_.wordDirective);
+            text_ += ' ';
+            PutExpression(text_, body_[static_cast<std::size_t>(piece.offset)] |
+                                     body_[static_cast<std::size_t>(piece.offset) + 1] << 8, 4);
+            PutLine(out_, text_, comment);
+            Flush(false);
+            return;
+        }
         WriteBytes(piece.offset, piece.length, comment);
         Flush(false);
+    }
+
+    // Text as the dialect's strings, the bytes no string gives as bytes;
+    // where the dialect has no such strings, all of it as bytes.
+    void WriteText(const Piece& piece, const TextForm& form, const std::string& comment) {
+        if (form.directive.empty() || !form.table) {
+            WriteBytes(piece.offset, piece.length, comment);
+            return;
+        }
+        const auto bytes = body_.subspan(static_cast<std::size_t>(piece.offset), static_cast<std::size_t>(piece.length));
+        const std::vector<TextPiece> parts = CutText(bytes, form.table(), kBytesPerLine);
+        const bool strings = std::any_of(parts.begin(), parts.end(), [](const TextPiece& p) { return p.isString; });
+        if (strings && !form.before.empty()) PutLine(out_, form.before);
+        bool first = true;
+        for (const TextPiece& part : parts) {
+            const std::string_view note = first ? std::string_view(comment) : std::string_view();
+            if (part.isString) {
+                text_.assign(form.directive);
+                text_ += " \"" + part.text + '"';
+                PutLine(out_, text_, note);
+            } else {
+                WriteBytes(piece.offset + static_cast<std::int64_t>(part.offset), static_cast<std::int64_t>(part.length),
+                           std::string(note));
+            }
+            first = false;
+        }
+        if (strings && !form.after.empty()) PutLine(out_, form.after);
     }
 
     // Writes the instruction at `piece` when the dialect can say it so that
@@ -316,6 +360,7 @@ private:
     std::vector<std::pair<std::int64_t, std::size_t>> labelsAt_;  // body offset, label
     std::vector<std::size_t> equatedLabels_;
     std::size_t nextLabel_ = 0;
+    std::size_t nextNote_ = 0;
 };
 
 }  // namespace

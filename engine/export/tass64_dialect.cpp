@@ -23,6 +23,8 @@ extern const Dialect kTass64Dialect = {
     .id = "64tass", .name = "64tass", .fileType = "64tass source (*.asm)", .extension = "asm",
     .assembler = Assembler::Tass64, .byteDirective = ".byte", .absolute = {"", "@w "}, .layout = kLayout,
     .cpu = "", .undocumentedCpu = ".cpu \"6502i\"", .reservedWords = kReserved,
+    .wordDirective = ".word", .petscii = {".text", PlainTable, "", ""},
+    .screen = {".text", TassScreenTable, ".enc \"screen\"", ".enc \"none\""},
 };
 
 }  // namespace korpel::source

@@ -75,6 +75,6 @@ constexpr DosDiskFormat kDisk{"D64", kDirectoryTrack, kDiskName, kDiskId, Layout
 }  // namespace
 
 extern const ImageFormat kD64Format{"D64", kSizes, "*.d64", Recognises, ReadDirectoryOf<kDisk>,
-                                    ReadFileOf<kDisk>};
+                                    ReadFileOf<kDisk>, false};
 
 }  // namespace korpel::images

@@ -59,6 +59,6 @@ constexpr DosDiskFormat kDisk{"D71", kDirectoryTrack, kDiskName, kDiskId, Layout
 }  // namespace
 
 extern const ImageFormat kD71Format{"D71", kSizes, "*.d71", Recognises, ReadDirectoryOf<kDisk>,
-                                    ReadFileOf<kDisk>};
+                                    ReadFileOf<kDisk>, false};
 
 }  // namespace korpel::images

@@ -37,6 +37,6 @@ constexpr DosDiskFormat kDisk{"D81", kHeaderTrack, kDiskName, kDiskId, LayoutOf,
 }  // namespace
 
 extern const ImageFormat kD81Format{"D81", kSizes, "*.d81", Recognises, ReadDirectoryOf<kDisk>,
-                                    ReadFileOf<kDisk>};
+                                    ReadFileOf<kDisk>, false};
 
 }  // namespace korpel::images

@@ -78,6 +78,9 @@ struct ImageFormat {
     // Reads one entry of the directory ReadDirectory returned. False, with
     // `error` saying what is wrong, when nothing of it can be read.
     bool (*ReadFile)(ImageBytes image, const DirectoryEntry& entry, FileContents& file, std::string& error);
+    // True for a container of one file (P00), which has no directory to
+    // choose from.
+    bool holdsOneFile;
 };
 
 // True when the image has one of `sizes`, for a format known by its sizes.

@@ -29,8 +29,9 @@ enum class NameSource {
 struct NameMeaning {
     enum class Kind {
         ProgramFile,     // `path` is read as a program file
-        ImageFile,       // the file `name` of the image `path`; nothing: its first PRG
+        ImageFile,       // the file `name` of the image `path`; nothing: its DefaultEntry
         ImageDirectory,  // the image `path`, whose directory is shown to choose from
+                         // (a container of one file has none: its SoleFile opens)
     };
     Kind kind = Kind::ProgramFile;
     std::string path;

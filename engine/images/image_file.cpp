@@ -150,6 +150,16 @@ const DirectoryEntry* FirstProgram(const ImageDirectory& directory) {
     return nullptr;
 }
 
+const DirectoryEntry* SoleFile(const OpenedImage& image) {
+    if (!image.format || !image.format->holdsOneFile || image.directory.entries.size() != 1) return nullptr;
+    return &image.directory.entries.front();
+}
+
+const DirectoryEntry* DefaultEntry(const OpenedImage& image) {
+    const DirectoryEntry* sole = SoleFile(image);
+    return sole ? sole : FirstProgram(image.directory);
+}
+
 Notice NoSuchEntry(const OpenedImage& image, const std::string* pattern) {
     return {"File Not Found!", kFileError,
             image.path + ": " +

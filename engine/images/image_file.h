@@ -39,6 +39,12 @@ std::vector<Notice> DirectoryWarnings(const OpenedImage& image);
 const DirectoryEntry* FindEntry(const ImageDirectory& directory, std::string_view pattern);
 // The first PRG, or null.
 const DirectoryEntry* FirstProgram(const ImageDirectory& directory);
+// The file of a container of one file (P00 and its kin), which opens with
+// no choice to make; null for an image with a directory to choose from.
+const DirectoryEntry* SoleFile(const OpenedImage& image);
+// The file an image opens as when none is named: its sole file, else its
+// first PRG; null when it has neither.
+const DirectoryEntry* DefaultEntry(const OpenedImage& image);
 // A notice that no entry is named `pattern`, or that no PRG is there when
 // `pattern` is null.
 Notice NoSuchEntry(const OpenedImage& image, const std::string* pattern);

@@ -68,6 +68,6 @@ bool ReadFile(ImageBytes image, const DirectoryEntry& entry, FileContents& file,
 
 }  // namespace
 
-extern const ImageFormat kP00Format{"P00", {}, kPatterns, Recognises, ReadDirectory, ReadFile};
+extern const ImageFormat kP00Format{"P00", {}, kPatterns, Recognises, ReadDirectory, ReadFile, true};
 
 }  // namespace korpel::images

@@ -171,6 +171,6 @@ bool ReadFile(ImageBytes image, const DirectoryEntry& entry, FileContents& file,
 
 }  // namespace
 
-extern const ImageFormat kT64Format{"T64", {}, "*.t64", Recognises, ReadDirectory, ReadFile};
+extern const ImageFormat kT64Format{"T64", {}, "*.t64", Recognises, ReadDirectory, ReadFile, false};
 
 }  // namespace korpel::images

@@ -9,6 +9,7 @@
 
 #include "analysis/symbols.h"
 #include "cpu/opcode_info.h"
+#include "export/text_forms.h"
 
 namespace korpel {
 
@@ -22,6 +23,10 @@ using analysis::Reference;
 constexpr int kRawByteField = 15;  // five groups of three, as in the plain listing
 constexpr int kTextField = 24;     // "!byte $01,$02,$03,$04" and the longest operand with a label
 constexpr std::size_t kFlushAt = 60 * 1024;
+// Without the address column, the items of a listing with labels stand
+// indented as in exported source, so that the labels stand out at the left.
+constexpr int kItemIndent = 8;
+constexpr std::uint32_t kBytesPerDataLine = 4;
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
@@ -85,9 +90,14 @@ private:
     void EndText(std::size_t start, std::string_view comment, bool deviceComment);
     void Instruction(const Item& item);
     void DataLines(const Item& item);
+    void TextLines(const Item& item);
+    void WordLine(const Item& item);
     const std::string& NameOf(const analysis::ReferenceIndex& ref) const;  // a label's or symbol's
     std::string Operand(int address, int digits, bool jump = false) const;
     std::string ImmediateOperand(const Item& item, std::uint8_t value) const;
+    // The address of the label whose byte an immediate operand is written
+    // as ("#<L_0827"), or -1.
+    int ImmediateLabel(const Item& item) const;
     bool WritesUndocumentedMnemonic(const Item& item) const;
 
     const AnalysedProgram& program_;
@@ -112,14 +122,15 @@ bool Writer::WritesUndocumentedMnemonic(const Item& item) const {
 }
 
 void Writer::Header(std::string_view fileName) {
-    for (const std::string& note : options_.Notes) text_ += note + "\n";
+    for (const std::string& note : options_.HeaderNotes) text_ += note + "\n";
     text_ += "\n; Disassembly of ";
     text_ += fileName;
     text_ += "\n\n";
-    line_ = 3 + static_cast<std::int64_t>(options_.Notes.size());
+    line_ = 3 + static_cast<std::int64_t>(options_.HeaderNotes.size());
     std::size_t width = 0;
     for (const auto& s : program_.symbols) width = std::max(width, s.name.size());
     for (const auto& s : program_.symbols) {
+        if (map_) map_->AddSymbol(s.name, s.address, s.size, line_);
         text_ += s.name;
         text_.append(width - s.name.size(), ' ');
         text_ += " = $";
@@ -142,6 +153,9 @@ void Writer::Header(std::string_view fileName) {
     if (map_) {
         map_->SetBody(program_.loadAddress, program_.bodyLength);
         for (const auto& label : program_.labels) map_->AddLabel(label.name, label.address);
+        // The user's other names go to a label file too.
+        for (const auto& symbol : program_.symbols)
+            if (symbol.user) map_->AddLabel(symbol.name, symbol.address);
     }
 }
 
@@ -149,6 +163,8 @@ void Writer::Columns(std::int64_t offset, std::uint32_t length) {
     if (options_.ShowAddresses) {
         PutHex4(text_, static_cast<unsigned>(program_.loadAddress + offset) & 0xFFFFu);
         text_ += "  ";
+    } else if (options_.Analyze) {
+        text_.append(kItemIndent, ' ');
     }
     if (options_.ShowRawBytes) {
         const std::size_t start = text_.size();
@@ -187,7 +203,8 @@ std::string Writer::Operand(int address, int digits, bool jump) const {
     const analysis::ReferenceIndex ref = program_.ReferenceIndexFor(address);
     std::string out;
     if (ref.kind == Reference::Kind::Number ||
-        (jump && ref.kind == Reference::Kind::Symbol && !analysis::IsKernalEntry(address))) {
+        (jump && ref.kind == Reference::Kind::Symbol && !analysis::IsKernalEntry(address) &&
+         !program_.symbols[ref.index].user)) {
         out += '$';
         if (digits == 2)
             PutHex2(out, static_cast<unsigned>(address));
@@ -203,15 +220,19 @@ std::string Writer::Operand(int address, int digits, bool jump) const {
     return out;
 }
 
+int Writer::ImmediateLabel(const Item& item) const {
+    if (item.kind != ItemKind::Instruction || item.pointer < 0) return -1;
+    const analysis::ReferenceIndex ref = program_.ReferenceIndexFor(item.pointer);
+    return ref.kind == Reference::Kind::Label && ref.plus == 0 ? item.pointer : -1;
+}
+
 std::string Writer::ImmediateOperand(const Item& item, std::uint8_t value) const {
-    if (item.pointer >= 0) {
+    if (ImmediateLabel(item) >= 0) {
         const analysis::ReferenceIndex ref = program_.ReferenceIndexFor(item.pointer);
-        if (ref.kind == Reference::Kind::Label && ref.plus == 0) {
-            std::string out = item.pointerHigh ? "#>" : "#<";
-            if (item.pointerDelta == 0) return out + NameOf(ref);
-            return out + "(" + NameOf(ref) + (item.pointerDelta < 0 ? "-" : "+") +
-                   std::to_string(std::abs(item.pointerDelta)) + ")";
-        }
+        std::string out = item.pointerHigh ? "#>" : "#<";
+        if (item.pointerDelta == 0) return out + NameOf(ref);
+        return out + "(" + NameOf(ref) + (item.pointerDelta < 0 ? "-" : "+") +
+               std::to_string(std::abs(item.pointerDelta)) + ")";
     }
     return "#$" + std::string{kHex[value >> 4], kHex[value & 15]};
 }
@@ -236,7 +257,8 @@ void Writer::Instruction(const Item& item) {
     const analysis::ReferenceIndex target = program_.ReferenceIndexFor(item.target);
     const bool named = target.kind == Reference::Kind::Label ||
                        (target.kind == Reference::Kind::Symbol &&
-                        (!analysis::JumpsTo(info) || analysis::IsKernalEntry(item.target)));
+                        (!analysis::JumpsTo(info) || analysis::IsKernalEntry(item.target) ||
+                         program_.symbols[target.index].user));
     std::string suffix;
     if (named && item.target >= 0 && item.target < 0x100) {
         if (IsAbsoluteMode(info.mode)) suffix = "+2";
@@ -273,13 +295,18 @@ void Writer::Instruction(const Item& item) {
             text += ",$";
             PutHex2(text, body_[at + i]);
         }
-    } else if (info.length == 3 && comments_) {
+    } else if (info.length == 3 && comments_ && !item.userComment) {
         device_.Clear();
         comments_(word, device_);
         comment = device_.View();
         device = !comment.empty();
     }
-    if (!item.comment.empty()) {
+    if (item.userComment) {
+        // The user's comment stands alone; the bytes' note stays with them.
+        if (acme != nullptr) comment.clear();
+        if (!comment.empty()) comment += "; ";
+        comment += item.comment;
+    } else if (!item.comment.empty()) {
         if (device) comment += ".";
         if (!comment.empty()) comment += " ";
         comment += item.comment;
@@ -296,7 +323,7 @@ void Writer::Instruction(const Item& item) {
 void Writer::DataLines(const Item& item) {
     // A BASIC line may be longer than a data line: it continues on more.
     for (std::uint32_t done = 0; done < item.length;) {
-        const std::uint32_t n = std::min<std::uint32_t>(item.length - done, 4);
+        const std::uint32_t n = std::min<std::uint32_t>(item.length - done, kBytesPerDataLine);
         if (done > 0) NewLine();
         const std::int64_t offset = item.offset + done;
         const std::uint8_t* bytes = body_.data() + offset;
@@ -308,6 +335,8 @@ void Writer::DataLines(const Item& item) {
             p = Hex4(p, static_cast<unsigned>(program_.loadAddress + offset) & 0xFFFFu);
             *p++ = ' ';
             *p++ = ' ';
+        } else if (options_.Analyze) {
+            p = std::fill_n(p, kItemIndent, ' ');
         }
         if (options_.ShowRawBytes) {
             char* const field = p;
@@ -342,11 +371,48 @@ void Writer::DataLines(const Item& item) {
     }
 }
 
+void Writer::TextLines(const Item& item) {
+    const bool screen = item.kind == ItemKind::ScreenText;
+    const auto bytes = body_.subspan(static_cast<std::size_t>(item.offset), item.length);
+    bool first = true;
+    for (const source::TextPiece& piece :
+         source::CutText(bytes, screen ? source::AcmeScreenTable() : source::AcmePetsciiTable(), 4)) {
+        if (!first) NewLine();
+        Columns(item.offset + static_cast<std::int64_t>(piece.offset), static_cast<std::uint32_t>(piece.length));
+        std::string text;
+        if (piece.isString) {
+            text = std::string(screen ? "!scr \"" : "!pet \"") + piece.text + '"';
+        } else {
+            text = "!byte ";
+            for (std::size_t i = 0; i < piece.length; ++i) {
+                if (i > 0) text += ',';
+                text += '$';
+                PutHex2(text, bytes[piece.offset + i]);
+            }
+        }
+        Text(text, first ? std::string_view(item.comment) : std::string_view(), false);
+        first = false;
+    }
+}
+
+void Writer::WordLine(const Item& item) {
+    Columns(item.offset, item.length);
+    Text("!word " + Operand(item.target, 4), item.comment, false);
+}
+
 void Writer::Items() {
     auto label = program_.labels.begin();
+    auto note = program_.notes.begin();
+    auto slot = program_.tableSlots.begin();
     for (const Item& item : program_.items) {
+        for (; note != program_.notes.end() && note->offset <= item.offset; ++note) {
+            if (note->offset != item.offset) continue;
+            NewLine();
+            text_ += note->text.empty() ? ";" : "; " + note->text;
+        }
         if (label != program_.labels.end() && label->offset == item.offset) {
             NewLine();
+            if (map_) map_->AddNamedLine({line_, label->address, 1, true});
             text_ += label->name;
             text_ += ':';
             ++label;
@@ -354,10 +420,22 @@ void Writer::Items() {
         NewLine();
         if (map_) {
             const ListedKind kind = item.kind == ItemKind::Instruction ? ListedKind::Instruction : ListedKind::Data;
-            map_->Add({line_, item.offset, item.length, item.target, kind});
+            map_->Add({line_, item.offset, item.length, item.target, ImmediateLabel(item), kind});
+            // Table bytes, on the data line that shows them.
+            for (; slot != program_.tableSlots.end() && slot->offset < item.offset + item.length; ++slot)
+                if (slot->offset >= item.offset && item.kind != ItemKind::Instruction) {
+                    // Data lines hold a fixed number of bytes; text goes by its pieces, so its first line stands for it.
+                    const bool fixed = item.kind == ItemKind::Data || item.kind == ItemKind::BasicLine;
+                    map_->AddDataReference(line_ + (fixed ? (slot->offset - item.offset) / kBytesPerDataLine : 0),
+                                           slot->address);
+                }
         }
         if (item.kind == ItemKind::Instruction)
             Instruction(item);
+        else if (item.kind == ItemKind::Text || item.kind == ItemKind::ScreenText)
+            TextLines(item);
+        else if (item.kind == ItemKind::Word)
+            WordLine(item);
         else
             DataLines(item);
         done_ = item.offset + item.length;

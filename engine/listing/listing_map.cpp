@@ -1,6 +1,7 @@
 #include "listing/listing_map.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace korpel {
 
@@ -9,6 +10,9 @@ void ListingMap::Clear() {
     bodyLength_ = 0;
     items_.clear();
     labels_.clear();
+    symbols_.clear();
+    namedLines_.clear();
+    dataReferences_.clear();
 }
 
 void ListingMap::SetBody(int loadAddress, std::int64_t bodyLength) {
@@ -18,10 +22,21 @@ void ListingMap::SetBody(int loadAddress, std::int64_t bodyLength) {
 
 void ListingMap::AddLabel(std::string name, std::uint16_t address) { labels_.emplace_back(std::move(name), address); }
 
+void ListingMap::AddSymbol(std::string name, std::uint16_t address, std::uint8_t size, std::int64_t line) {
+    symbols_.emplace_back(std::move(name), namedLines_.size());
+    namedLines_.push_back({line, address, size, false});
+}
+
 const ListedItem* ListingMap::ItemAtLine(std::int64_t line) const {
     auto it = std::lower_bound(items_.begin(), items_.end(), line,
                                [](const ListedItem& item, std::int64_t l) { return item.line < l; });
     return it != items_.end() && it->line == line ? &*it : nullptr;
+}
+
+const ListedItem* ListingMap::ItemFromLine(std::int64_t line) const {
+    auto it = std::lower_bound(items_.begin(), items_.end(), line,
+                               [](const ListedItem& item, std::int64_t l) { return item.line < l; });
+    return it != items_.end() ? &*it : nullptr;
 }
 
 const ListedItem* ListingMap::ItemCovering(std::int64_t offset) const {
@@ -40,17 +55,47 @@ std::optional<std::int64_t> ListingMap::OffsetOfAddress(int address) const {
     return std::nullopt;
 }
 
+namespace {
+
+bool SameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+           });
+}
+
+}  // namespace
+
 std::optional<std::uint16_t> ListingMap::LabelAddress(std::string_view name) const {
     for (const auto& [label, address] : labels_)
-        if (label == name) return address;
+        if (SameName(label, name)) return address;
+    if (const NamedLine* symbol = SymbolLine(name)) return symbol->address;
     return std::nullopt;
+}
+
+const NamedLine* ListingMap::SymbolLine(std::string_view name) const {
+    for (const auto& [symbol, index] : symbols_)
+        if (SameName(symbol, name)) return &namedLines_[index];
+    return nullptr;
+}
+
+const NamedLine* ListingMap::NamedLineAt(std::int64_t line) const {
+    auto it = std::lower_bound(namedLines_.begin(), namedLines_.end(), line,
+                               [](const NamedLine& named, std::int64_t l) { return named.line < l; });
+    return it != namedLines_.end() && it->line == line ? &*it : nullptr;
 }
 
 std::vector<const ListedItem*> ListingMap::ReferencesTo(int address) const {
     std::vector<const ListedItem*> found;
     for (const ListedItem& item : items_)
-        if (item.target == address) found.push_back(&item);
+        if (item.target == address || item.labelHalf == address) found.push_back(&item);
     return found;
+}
+
+std::vector<std::int64_t> ListingMap::DataLinesReferringTo(int address) const {
+    std::vector<std::int64_t> lines;
+    for (const auto& [line, to] : dataReferences_)
+        if (to == address && (lines.empty() || lines.back() != line)) lines.push_back(line);
+    return lines;
 }
 
 }  // namespace korpel

@@ -10,6 +10,12 @@ analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options) {
         analysis.entries = options.Entries;
         analysis.code = options.CodeRanges;
         analysis.data = options.DataRanges;
+        analysis.text = options.TextRanges;
+        analysis.screen = options.ScreenRanges;
+        analysis.words = options.WordRanges;
+        analysis.names = options.Names;
+        analysis.comments = options.Comments;
+        analysis.notes = options.Notes;
     }
     return analysis;
 }

@@ -18,8 +18,14 @@ struct ListingOptions {
     std::vector<std::uint16_t> Entries{};
     std::vector<analysis::AddressRange> CodeRanges{};
     std::vector<analysis::AddressRange> DataRanges{};
+    std::vector<analysis::AddressRange> TextRanges{};    // PETSCII text
+    std::vector<analysis::AddressRange> ScreenRanges{};  // screen codes
+    std::vector<analysis::AddressRange> WordRanges{};    // tables of addresses
+    std::vector<analysis::UserText> Names{};             // the user's names, comments and notes
+    std::vector<analysis::UserText> Comments{};
+    std::vector<analysis::UserText> Notes{};
     // Comment lines the header starts with, each written as given ("; unpacked by ...").
-    std::vector<std::string> Notes{};
+    std::vector<std::string> HeaderNotes{};
 
     bool Analysed() const { return Analyze || Undocumented; }
 };

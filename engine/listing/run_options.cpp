@@ -18,7 +18,7 @@ std::string AddTraceFindings(const ProgramImage& image, ListingOptions& options,
     const emulation::TraceFindings found = emulation::TraceRun(load, body, *entry, cycles);
     options.Entries.insert(options.Entries.end(), found.executed.begin(), found.executed.end());
     for (const auto& [first, last] : found.data) options.DataRanges.push_back({first, last});
-    options.Notes.insert(options.Notes.end(), found.notes.begin(), found.notes.end());
+    options.HeaderNotes.insert(options.HeaderNotes.end(), found.notes.begin(), found.notes.end());
     return "traced by running " + emulation::GroupedNumber(found.cycles) + " cycles: " +
            emulation::GroupedNumber(found.executed.size()) + " instruction starts; " + found.stopReason;
 }
@@ -33,7 +33,7 @@ ProgramImage UnpackedImage(const ProgramImage& packed, const emulation::UnpackRe
 }
 
 void AddUnpackNotes(ListingOptions& options, const emulation::UnpackResult& result) {
-    options.Notes.push_back(result.HeaderLine());
+    options.HeaderNotes.push_back(result.HeaderLine());
     // A BASIC program's SYS may lead outside what was unpacked.
     if (result.entry >= result.loadAddress && static_cast<std::size_t>(result.entry - result.loadAddress) < result.body.size())
         options.Entries.push_back(result.entry);

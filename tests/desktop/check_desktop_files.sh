@@ -28,7 +28,7 @@ trap 'rm -rf "$db"' EXIT
 mkdir "$db/packages"
 cp "$xml" "$db/packages/korpel.xml"
 update-mime-database "$db" 2>/dev/null
-for ext in prg p00 d64 d71 d81 t64; do
+for ext in prg p00 d64 d71 d81 t64 korpel; do
   grep -Eq "^[0-9]+:application/x-[a-z0-9-]+:\*\.$ext$" "$db/globs2" || { echo "no type for *.$ext"; exit 1; }
   if [[ -f "$system" ]] && grep -q "pattern=\"\*\.$ext\"" "$system"; then
     echo "*.$ext already has a type in shared-mime-info"; exit 1

@@ -13,6 +13,7 @@
 #include "export/dialects.h"
 #include "export/source_writer.h"
 #include "listing/listing_sink.h"
+#include "random_project.h"
 #include "round_trip.h"
 
 namespace korpel {
@@ -376,6 +377,51 @@ TEST_P(SourceRoundTrip, AnalysedRandomBodies) {
         for (bool undocumented : {false, true})
             cases.push_back(Analysed("random " + std::to_string(shape.length) + " at " + std::to_string(shape.load),
                                      shape.load, body, undocumented));
+    }
+    Check(cases);
+}
+
+// Programs with random marks, names, comments and notes, as a project
+// gives them: strings, address tables and the user's names must not change
+// a byte.
+TEST_P(SourceRoundTrip, ProjectsWithRandomMarksAndNames) {
+    std::vector<Case> cases;
+    auto add = [&](const std::string& name, int load, const Bytes& body, std::uint32_t seed) {
+        for (int variant = 0; variant < 3; ++variant) {
+            const project::Project p = test::RandomProject(load, body.size(), seed * 7 + variant, 20 + 40 * variant);
+            ListingOptions options = test::ProjectOptions(p);
+            options.Undocumented = variant == 2;
+            AnalysedProgram program = analysis::Analyse(body, load, AnalysisOptionsOf(options));
+            cases.push_back({name + " with project " + std::to_string(variant), load, body, std::move(program)});
+        }
+    };
+    std::uint32_t seed = 1;
+    for (const auto& entry : std::filesystem::directory_iterator(KORPEL_EXAMPLES_DIR)) {
+        if (entry.path().extension() != ".prg") continue;
+        int load = 0;
+        const Bytes body = ReadProgram(entry.path().string(), load);
+        add(entry.path().filename().string(), load, body, seed++);
+    }
+    // Text everywhere: every byte value inside strings of both kinds.
+    Bytes every(256);
+    for (int i = 0; i < 256; ++i) every[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
+    for (int load : {0x0000, 0x1000}) {
+        for (auto kind : {project::MarkKind::Text, project::MarkKind::Screen, project::MarkKind::Words}) {
+            project::Project p;
+            p.SetMark({static_cast<std::uint16_t>(load), static_cast<std::uint16_t>(load + 255)}, kind);
+            p.SetName(static_cast<std::uint16_t>(load + 0x41), "named");
+            cases.push_back({"every byte as " + std::string(project::MarkKeyword(kind)) + " at " + std::to_string(load),
+                             load, every,
+                             analysis::Analyse(every, load, AnalysisOptionsOf(test::ProjectOptions(p)))});
+        }
+    }
+    const struct {
+        int load;
+        std::size_t length;
+    } shapes[] = {{0x0801, 3000}, {0x0010, 240}, {0x0000, 1200}, {0xC000, 4096}, {0xFFF0, 4096}, {0x1000, 1}};
+    for (const auto& shape : shapes) {
+        Bytes body = test::RandomBytes(shape.length, seed + 500);
+        add("random " + std::to_string(shape.length) + " at " + std::to_string(shape.load), shape.load, body, seed++);
     }
     Check(cases);
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -18,6 +19,27 @@ protected:
     void OpenAbout() { Click({"Help", "About..."}); }
 
     static QRect Geometry(TControl* control) { return control->QtWidget()->geometry(); }
+
+    // Each control at least as large as its text wants, none overlapping
+    // another, and all of them inside the style's layout margins.
+    static void ExpectLaidOutWithMargins(TForm2& box) {
+        const QStyle* style = box.QtWindow()->style();
+        const QRect inner = QRect(QPoint(0, 0), box.ClientArea()->size())
+                                .adjusted(style->pixelMetric(QStyle::PM_LayoutLeftMargin),
+                                          style->pixelMetric(QStyle::PM_LayoutTopMargin),
+                                          -style->pixelMetric(QStyle::PM_LayoutRightMargin),
+                                          -style->pixelMetric(QStyle::PM_LayoutBottomMargin));
+        const std::vector<TControl*> controls = {box.Image1, box.Label1, box.Label2,
+                                                 box.Label3, box.Label4, box.Button1};
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            const QRect at = Geometry(controls[i]);
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(inner.contains(at)) << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
+            EXPECT_GE(at.width(), controls[i]->QtWidget()->sizeHint().width());
+            EXPECT_GE(at.height(), std::min(controls[i]->QtWidget()->sizeHint().height(), 76));
+            for (std::size_t j = i + 1; j < controls.size(); ++j) EXPECT_FALSE(at.intersects(Geometry(controls[j]))) << j;
+        }
+    }
 };
 
 TEST_F(AboutBox, ShowsNameVersionPictureAndTermsAndCloses) {
@@ -39,28 +61,29 @@ TEST_F(AboutBox, ShowsNameVersionPictureAndTermsAndCloses) {
         EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
         EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
         EXPECT_EQ(window->minimumSize(), window->maximumSize());  // not resizable
-        EXPECT_EQ(box->ClientArea()->size(), QSize(213, 127));
+        // At least the design's size, and room for what it holds.
+        EXPECT_GE(box->ClientArea()->width(), 213);
+        EXPECT_GE(box->ClientArea()->height(), 127);
+        ExpectLaidOutWithMargins(*box);
 
-        EXPECT_EQ(Geometry(box->Image1), QRect(5, 5, 71, 76));
+        EXPECT_EQ(Geometry(box->Image1).size(), QSize(71, 76));
         const QPixmap picture = static_cast<QLabel*>(box->Image1->QtWidget())->pixmap();
         EXPECT_EQ(picture.size(), QSize(71, 76));
 
         EXPECT_EQ(box->Label1->Caption(), "Korpel v1.0b");
         EXPECT_TRUE(box->Label1->QtWidget()->font().bold());
         EXPECT_FALSE(box->Label2->QtWidget()->font().bold());
-        const std::pair<TLabel*, QPoint> labels[] = {
-            {box->Label1, {90, 10}}, {box->Label2, {90, 25}}, {box->Label3, {5, 85}}, {box->Label4, {5, 100}}};
-        for (const auto& [label, at] : labels) {
-            SCOPED_TRACE(label->Caption());
-            EXPECT_FALSE(label->Caption().empty());
-            EXPECT_EQ(Geometry(label).topLeft(), at);
-            // Sized to its text, and the text fits in the box.
-            EXPECT_GE(Geometry(label).width(), label->QtWidget()->sizeHint().width());
-            EXPECT_LE(Geometry(label).right(), 213);
-        }
+        // The design's arrangement: name and authors beside the picture with
+        // the button below them, the terms under it all.
+        EXPECT_GT(Geometry(box->Label1).left(), Geometry(box->Image1).right());
+        EXPECT_EQ(Geometry(box->Label2).left(), Geometry(box->Label1).left());
+        EXPECT_GT(Geometry(box->Button1).top(), Geometry(box->Label2).bottom());
+        EXPECT_GT(Geometry(box->Label3).top(), Geometry(box->Image1).bottom());
+        EXPECT_GT(Geometry(box->Label4).top(), Geometry(box->Label3).bottom());
 
         EXPECT_EQ(box->Button1->Caption(), "Close");
-        EXPECT_EQ(Geometry(box->Button1), QRect(105, 50, 75, 21));
+        EXPECT_GE(Geometry(box->Button1).width(), 75);
+        EXPECT_GE(Geometry(box->Button1).height(), 21);
         EXPECT_EQ(window->focusWidget(), box->Button1->QtWidget());
         EXPECT_TRUE(box->Button1->QtButton()->isDefault());
         box->Button1->QtButton()->click();
@@ -77,6 +100,23 @@ TEST_F(AboutBox, ShowsNameVersionPictureAndTermsAndCloses) {
     EXPECT_EQ(ViewText(), before);
     EXPECT_TRUE(Form1->ShowAddresses1->Checked());
     EXPECT_TRUE(Form1->QtWindow()->isVisible());
+}
+
+// A font of twice the size, as at a scale of 2: the box grows around it.
+TEST_F(AboutBox, ALargerFontGrowsTheBoxAroundItsText) {
+    Start();
+    TForm2 box(Form1);
+    QFont large = box.ClientArea()->font();
+    large.setPointSize(large.pointSize() * 2);
+    box.ClientArea()->setFont(large);
+    static_cast<QWidget*>(box.Label1->QtWidget())->setFont([&] {
+        QFont bold = large;
+        bold.setBold(true);
+        return bold;
+    }());
+    box.FitToText();
+    ExpectLaidOutWithMargins(box);
+    EXPECT_GT(box.ClientArea()->DesignSize().width(), 213);
 }
 
 TEST_F(AboutBox, ItsCloseBoxDismissesItAndAMovedBoxOpensAtItsPlaceAgain) {

@@ -78,7 +78,7 @@ TEST_F(FileExtras, AMissingRecentFileIsTakenOffTheListWithAMessage) {
     EXPECT_EQ(ViewText(), ListingOf(kept, 1, 1, true));
 }
 
-TEST_F(FileExtras, ReloadReadsTheFileAgainAndKeepsTheCursorsLine) {
+TEST_F(FileExtras, ReloadReadsTheFileAgainAndKeepsTheCursorsItem) {
     Bytes nops = {0x00, 0xC0};
     nops.resize(2 + 300, 0xEA);
     const std::string path = Write("p.prg", nops);
@@ -95,9 +95,11 @@ TEST_F(FileExtras, ReloadReadsTheFileAgainAndKeepsTheCursorsLine) {
     Write("p.prg", nops);
     Click({"File", "Reload"});
     EXPECT_EQ(ViewText(), ListingOf(path, 1, 1, true));
+    // The same NOP, two lines lower behind the blank lines after the RTS.
     EXPECT_EQ(view->SendScintilla(Sci::SCI_LINEFROMPOSITION,
                                   static_cast<unsigned long>(view->SendScintilla(Sci::SCI_GETCURRENTPOS))),
-              200);
+              202);
+    EXPECT_EQ(Form1->Navigation1->Navigator().PositionText().substr(0, 5), "$C0C2");
     // A file gone since: said as Open... says it, the listing stays.
     const std::string before = ViewText();
     std::filesystem::remove(path);

@@ -57,11 +57,25 @@ TEST_F(ImageOpening, ShowsTheDirectoryAsTheC64DoesAndLoadsTheChosenFile) {
     EXPECT_TRUE(Form1->SaveAs1->Enabled());
     EXPECT_TRUE(responder.messages.empty());
 
-    // A program file afterwards: the status bar names no image any more.
+    // A program file afterwards: the status bar names it, and no image.
     responder.Choose(ExamplePath("demo.prg"));
     Click(kOpen);
     EXPECT_EQ(ViewText(), ListingOf(ExamplePath("demo.prg"), 1, 1, true));
-    EXPECT_EQ(StatusText(), "");
+    EXPECT_EQ(StatusText(), ExamplePath("demo.prg"));
+}
+
+// A PC64 file holds one file: File > Open... and a drop open it directly,
+// with no directory to choose from.
+TEST_F(ImageOpening, APc64FileOpensItsOneFileWithoutAsking) {
+    const std::string bytes = ReadAll(ExamplePath("demo.prg"));
+    const std::string p00 = Write("demo.p00", MakePc64("DEMO", Bytes(bytes.begin(), bytes.end())));
+    Start();
+    responder.Choose(p00);
+    Click(kOpen);
+    EXPECT_TRUE(responder.listChoices.empty());
+    EXPECT_EQ(ui::ProgramImage.FileName, p00 + ":DEMO");
+    EXPECT_EQ(ViewText(), ListingFrom(ExamplePath("demo.prg"), p00 + ":DEMO"));
+    EXPECT_EQ(StatusText(), p00 + ":DEMO");
 }
 
 TEST_F(ImageOpening, CancellingTheDirectoryKeepsTheProgram) {

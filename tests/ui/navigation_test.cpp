@@ -2,6 +2,7 @@
 // references, the position in the status bar, colours.
 #include <QApplication>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QStatusBar>
@@ -248,14 +249,14 @@ TEST_F(Navigation, FindGoesFromTheCursorWrapsAndMatchesCaseOnlyWhenAsked) {
     }
     Key(Qt::Key_Return);
     EXPECT_EQ(CursorLine(), LineOf("C000"));
-    EXPECT_EQ(Message(), "Passed the end; found from the top.");
+    EXPECT_EQ(Message(), "Search wrapped past the end; found from the top.");
     Key(Qt::Key_F3);
     EXPECT_EQ(CursorLine(), LineOf("C003"));
     Key(Qt::Key_F3, Qt::ShiftModifier);
     EXPECT_EQ(CursorLine(), LineOf("C000"));
     Key(Qt::Key_F3, Qt::ShiftModifier);
     EXPECT_EQ(CursorLine(), LineOf("C015"));
-    EXPECT_EQ(Message(), "Passed the top; found from the end.");
+    EXPECT_EQ(Message(), "Search wrapped past the top; found from the end.");
     Key(Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(CursorLine(), LineOf("C003"));
 
@@ -326,11 +327,6 @@ TEST_F(Navigation, FindReferencesListsEveryCallerAndGoesToTheOneChosen) {
     PutCursorOn(LineOf("C022"));
     Key(Qt::Key_F12, Qt::ShiftModifier);
     EXPECT_EQ(panel.Title(), "1 line refers to $C022");
-    PutCursorOn(LineOf("C023"));
-    Nav().FindReferencesClick();
-    EXPECT_EQ(panel.Title(), "No line refers to $C023");
-    EXPECT_EQ(list->count(), 0);
-    EXPECT_EQ(Message(), "No line refers to $C023.");
     panel.List()->setFocus();
     Key(Qt::Key_Escape);
     EXPECT_FALSE(panel.isVisible());
@@ -431,6 +427,241 @@ TEST_F(Navigation, ColoursNeverChangeTheSavedBytes) {
     EXPECT_EQ(View()->lexer(), &Nav().Lexer());
 }
 
+// The analysed listing of hello-irq.prg: a text printed through CHROUT, then
+// an interrupt routine L_0827 hooked into CINV by LDA #<L_0827 / LDA #>L_0827.
+class AnalysedNavigation : public Navigation {
+protected:
+    void OpenAnalysed() {
+        const std::string bytes = ReadAll(std::string(KORPEL_EXAMPLES_DIR) + "/hello-irq.prg");
+        Open(Bytes(bytes.begin(), bytes.end()));
+        Click({"Options", "Analyze Code and Data"});
+        ASSERT_TRUE(Form1->AnalyzeCode1->Checked());
+    }
+    // The line that reads `text` from its start.
+    long LineStarting(const std::string& text) const {
+        std::istringstream lines(ViewText());
+        std::string line;
+        for (long n = 0; std::getline(lines, line); ++n)
+            if (line.rfind(text, 0) == 0) return n;
+        ADD_FAILURE() << "no line starting " << text;
+        return -1;
+    }
+    std::vector<std::string> Referring() const {
+        std::vector<std::string> entries;
+        QListWidget* list = Nav().References().List();
+        for (int i = 0; i < list->count(); ++i) entries.push_back(list->item(i)->text().toStdString());
+        return entries;
+    }
+};
+
+TEST_F(AnalysedNavigation, TheBytesOfALabelReferToItAndFollowLeadsThere) {
+    OpenAnalysed();
+    PutCursorOn(LineStarting("L_0827:"));
+    Key(Qt::Key_F12, Qt::ShiftModifier);
+    ASSERT_TRUE(Nav().References().isVisible());
+    EXPECT_EQ(Nav().References().Title(), "2 lines refer to $0827");
+    EXPECT_EQ(Referring(), (std::vector<std::string>{"081B  A9 27          LDA #<L_0827",
+                                                     "0820  A9 08          LDA #>L_0827"}));
+    // From the routine's first line too.
+    PutCursorOn(LineStarting("0827"));
+    Key(Qt::Key_F12, Qt::ShiftModifier);
+    EXPECT_EQ(Nav().References().Title(), "2 lines refer to $0827");
+
+    PutCursorOn(LineStarting("0820"));
+    Key(Qt::Key_F12);
+    EXPECT_EQ(CursorLine(), LineStarting("0827"));
+    EXPECT_EQ(Message(), "");
+    // A label with an offset is a reference to the item it lies in.
+    PutCursorOn(LineStarting("080F"));
+    Key(Qt::Key_F12, Qt::ShiftModifier);
+    EXPECT_EQ(Nav().References().Title(), "1 line refers to $080F");
+}
+
+TEST_F(AnalysedNavigation, ATablesDataLineRefersToTheRoutinesItHolds) {
+    // LDA table / RTS / table: !word $1008, $100C / INC $D020 RTS / DEC $D020 RTS
+    Open({0x00, 0x10, 0xAD, 0x04, 0x10, 0x60, 0x08, 0x10, 0x0C, 0x10, 0xEE, 0x20, 0xD0, 0x60, 0xCE, 0x20, 0xD0, 0x60});
+    Click({"Options", "Analyze Code and Data"});
+    PutCursorOn(LineStarting("100C"));
+    Key(Qt::Key_F12, Qt::ShiftModifier);
+    EXPECT_EQ(Nav().References().Title(), "1 line refers to $100C");
+    EXPECT_EQ(Referring(), std::vector<std::string>{"1004  08 10 0C 10    !byte $08,$10,$0C,$10"});
+}
+
+TEST_F(AnalysedNavigation, TheMachinesNamesAreTargetsOfReferencesAndGoTo) {
+    OpenAnalysed();
+    PutCursorOn(LineStarting("CINV "));
+    Key(Qt::Key_F12, Qt::ShiftModifier);
+    EXPECT_EQ(Nav().References().Title(), "2 lines refer to $0314");
+    EXPECT_EQ(Referring(), (std::vector<std::string>{"081D  8D 14 03       STA CINV",
+                                                     "0822  8D 15 03       STA CINV+1"}));
+    PutCursorOn(LineStarting("CHROUT "));
+    Key(Qt::Key_F12, Qt::ShiftModifier);
+    EXPECT_EQ(Nav().References().Title(), "1 line refers to $FFD2");
+
+    // Go to: a name goes to its equate, a label in any case to its item.
+    PutCursorOn(LineStarting("0825"));
+    GoTo("cinv");
+    EXPECT_EQ(CursorLine(), LineStarting("CINV "));
+    EXPECT_EQ(Message(), "cinv is $0314, outside the program; this line defines it.");
+    GoTo("l_081a");
+    EXPECT_EQ(CursorLine(), LineStarting("081A"));
+    EXPECT_EQ(Message(), "");
+    Key(Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(CursorLine(), LineStarting("CINV "));
+}
+
+TEST_F(Navigation, ToggledOptionsKeepTheItemItsPlaceOnScreenAndTheHistory) {
+    Bytes long_ = Calls();
+    long_.resize(2 + 0x400, 0xEA);
+    Open(long_);
+    GoTo("C010");
+    GoTo("C020");
+    const long row = CursorLine() - View()->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
+    ASSERT_EQ(Position().substr(0, 5), "$C020");
+    for (const std::vector<std::string>& option :
+         {std::vector<std::string>{"Options", "Show Addresses"}, {"Options", "Show Raw Bytes"},
+          {"Options", "Analyze Code and Data"}, {"Options", "Device Comments", "Off"}, {"Options", "Show Addresses"}}) {
+        SCOPED_TRACE(option.back());
+        Click(option);
+        EXPECT_EQ(Position().substr(0, 5), "$C020");
+        EXPECT_EQ(CursorLine() - View()->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE), row);
+    }
+    Key(Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(Position().substr(0, 5), "$C010");
+    // A label line stays the label line as the listing around it changes.
+    const long label = CursorLine() - 1;
+    PutCursorOn(label);
+    ASSERT_EQ(Position(), "");
+    Click({"Options", "Show Raw Bytes"});
+    EXPECT_EQ(CursorLine(), label);
+    EXPECT_EQ(ViewText().substr(View()->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(label)), 7),
+              "L_C010:");
+}
+
+TEST_F(Navigation, ANewListingClearsTheLastMessageAndTheStatusBarNamesTheFile) {
+    Open();
+    EXPECT_EQ(Form1->StatusBar1->SimpleText(), path);
+    PutCursorOn(0);
+    Key(Qt::Key_F12);
+    EXPECT_EQ(Message(), "This line has no operand address to follow.");
+    Key(Qt::Key_F5);
+    EXPECT_EQ(Message(), "");
+    Key(Qt::Key_F12);
+    const std::string other = Write("other.prg", kOther);
+    responder.Choose(other);
+    Click({"File", "Open..."});
+    EXPECT_EQ(Message(), "");
+    EXPECT_EQ(Form1->StatusBar1->SimpleText(), other);
+    EXPECT_FALSE(Form1->StatusBar1->QtStatusBar()->findChildren<QLabel*>().empty());
+    Key(Qt::Key_F12);
+    Click({"Options", "Show Raw Bytes"});
+    EXPECT_EQ(Message(), "");
+}
+
+TEST_F(Navigation, FindLeavesAThirdOfTheScreenAfterTheMatchAndSaysWhenItWrapped) {
+    Bytes nops = Calls();
+    nops.resize(2 + 0x300, 0xEA);
+    nops[2 + 0x2F0] = 0xA0;  // LDY #$EA, far below the screen
+    Open(nops);
+    QApplication::processEvents();
+    const long shown = View()->SendScintilla(Sci::SCI_LINESONSCREEN);
+    ASSERT_GE(shown, 6);
+    PutCursorOn(0);
+    Nav().Navigator().Find("LDY", true, false);
+    const long first = View()->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
+    EXPECT_EQ(CursorLine(), LineOf("C2F0"));
+    EXPECT_GE(first + shown - 1 - CursorLine(), shown / 3) << "lines after the match";
+    EXPECT_GE(CursorLine() - first, 0);
+    EXPECT_EQ(Message(), "");
+    Nav().Navigator().Find("LDY", true, false);
+    EXPECT_EQ(Message(), "Search wrapped past the end; found from the top.");
+    PutCursorOn(LineOf("C010"));
+    Nav().Navigator().Find("LDY", false, false);
+    EXPECT_EQ(Message(), "Search wrapped past the top; found from the end.");
+}
+
+TEST_F(Navigation, EscapeInTheViewClosesTheReferencesAndNoneOpenEmpty) {
+    Open();
+    PutCursorOn(LineOf("C023"));
+    Key(Qt::Key_F12, Qt::ShiftModifier);
+    EXPECT_FALSE(Nav().References().isVisible());
+    EXPECT_EQ(Message(), "No line refers to $C023.");
+    PutCursorOn(LineOf("C010"));
+    Key(Qt::Key_F12, Qt::ShiftModifier);
+    ASSERT_TRUE(Nav().References().isVisible());
+    View()->setFocus();
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(Nav().References().isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), View());
+    Key(Qt::Key_F, Qt::ControlModifier);
+    View()->setFocus();
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(Nav().Finder().isVisible());
+}
+
+// Without colours the view keeps the listing's fixed-pitch font and draws in
+// the palette's text and base colours, light or dark.
+TEST_F(Navigation, ColoursOffKeepTheFixedPitchFontAndThePalettesColours) {
+    Open();
+    char listingFamily[256] = {};
+    View()->SendScintilla(Sci::SCI_STYLEGETFONT, 0UL, static_cast<void*>(listingFamily));
+    auto bgr = [](const QColor& c) { return static_cast<long>(c.red() | c.green() << 8 | c.blue() << 16); };
+    QPalette dark = View()->palette();
+    dark.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
+    dark.setColor(QPalette::Text, QColor(0xE0, 0xE0, 0xE0));
+    QPalette light = View()->palette();
+    light.setColor(QPalette::Base, Qt::white);
+    light.setColor(QPalette::Text, Qt::black);
+    // The text styled in colour first, as the screen shows it.
+    View()->SendScintilla(Sci::SCI_COLOURISE, 0UL, -1L);
+    const long mnemonic =
+        View()->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(LineOf("C000"))) + 21;
+    ASSERT_EQ(View()->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(mnemonic)), ListingLexer::Mnemonic);
+    Click({"Options", "Syntax Colours"});
+    ASSERT_FALSE(Nav().SyntaxColours1->Checked());
+    for (const QPalette* palette : {&dark, &light}) {
+        View()->setPalette(*palette);
+        QApplication::processEvents();
+        const auto styleOfText = static_cast<unsigned long>(
+            View()->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(mnemonic)));
+        for (unsigned long style : {styleOfText, static_cast<unsigned long>(Sci::STYLE_DEFAULT)}) {
+            SCOPED_TRACE(style);
+            char family[256] = {};
+            View()->SendScintilla(Sci::SCI_STYLEGETFONT, style, static_cast<void*>(family));
+            EXPECT_STREQ(family, listingFamily);
+            EXPECT_EQ(View()->SendScintilla(Sci::SCI_STYLEGETBACK, style), bgr(palette->color(QPalette::Base)));
+            EXPECT_EQ(View()->SendScintilla(Sci::SCI_STYLEGETFORE, style), bgr(palette->color(QPalette::Text)));
+        }
+        EXPECT_EQ(View()->SendScintilla(Sci::SCI_TEXTWIDTH, 0UL, "iiii..  "),
+                  View()->SendScintilla(Sci::SCI_TEXTWIDTH, 0UL, "WWWW$$DD"))
+            << listingFamily;
+    }
+}
+
+// Colours switched on at the top of a long listing style the screen and a
+// margin, not the whole text.
+TEST_F(Navigation, ColoursAtTheTopStyleOnlyWhatIsOnTheScreen) {
+    Bytes nops = Calls();
+    nops.resize(2 + 5000, 0xEA);
+    Open(nops);
+    PutCursorOn(0);
+    Click({"Options", "Syntax Colours"});
+    Click({"Options", "Syntax Colours"});
+    ASSERT_EQ(View()->lexer(), &Nav().Lexer());
+    Form1->RichEdit1->Editor()->viewport()->repaint();
+    const long styled = View()->SendScintilla(Sci::SCI_GETENDSTYLED);
+    const long screen = View()->SendScintilla(Sci::SCI_LINESONSCREEN);
+    EXPECT_LT(View()->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(styled)), screen + 200);
+    const long mnemonic =
+        View()->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(LineOf("C000"))) + 21;
+    EXPECT_EQ(View()->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(mnemonic)), ListingLexer::Mnemonic);
+    // Further down, styled once it comes into view.
+    GoTo("D000");
+    Form1->RichEdit1->Editor()->viewport()->repaint();
+    const long deep = View()->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(CursorLine())) + 21;
+    EXPECT_EQ(View()->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(deep)), ListingLexer::Mnemonic);
+}
+
 TEST(ListingLexer, EachColumnGetsItsStyle) {
     using L = ListingLexer;
     const struct {
@@ -441,6 +672,8 @@ TEST(ListingLexer, EachColumnGetsItsStyle) {
         {"C000  8D 20 D0       STA $D020      ; Border colour.", true, true,
          "1111002222222222222223330444440000007777777777777777"},
         {"STA $D020", false, false, "333044444"},
+        {"        8D 14 03       STA CINV", false, true, "00000000222222222222222333044440"},
+        {"        STA CINV", false, false, "0000000033304444"},
         {"C012  STA $D020", true, false, "111100333044444"},
         {"; Disassembly of demo.prg", true, true, "7777777777777777777777777"},
         {"*=$C000", true, true, "6666666"},

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 
 #include "application.h"
 #include "button.h"
+#include "font.h"
 #include "form.h"
 #include "message_dlg.h"
 #include "qt_modal_responder.h"
@@ -148,7 +150,7 @@ TEST(QtChoiceDialog, IsSetUpAsAsked) {
     ASSERT_EQ(built.list->count(), 3);
     EXPECT_EQ(built.list->item(2)->text(), "2    \"<b>X</b>\"         PRG");
     EXPECT_EQ(built.list->currentRow(), 1);
-    EXPECT_TRUE(QFontInfo(built.list->font()).fixedPitch());
+    EXPECT_TRUE(DrawsFixedPitch(built.list->font())) << built.list->font().family().toStdString();
     QStringList labels;
     for (QLabel* label : built.dialog->findChildren<QLabel*>()) {
         labels << label->text();
@@ -187,6 +189,29 @@ INSTANTIATE_TEST_SUITE_P(Keys, QtChoiceDialogKeys,
                                            ChoiceKeys{"Escape", {Qt::Key_Down, Qt::Key_Escape}, std::nullopt}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A filtered list: what is typed narrows it, the arrows move in what is
+// left, Return takes the row chosen, counted in the whole list.
+TEST(QtChoiceDialog, AFilteredListNarrowsAsOneTypes) {
+    ListChoiceRequest request;
+    request.caption = "Labels";
+    request.rows = {"$080F  L_080F", "$0827  irq", "$082D  message", "$D020  border", "$0314  CINV"};
+    request.filtered = true;
+    const std::optional<int> result =
+        AskAndAnswer([&](QtModalResponder& responder) { return responder.AskChoice(request); },
+                     [](QWidget* dialog) {
+                         QWidget* focus = dialog->focusWidget();
+                         ASSERT_NE(qobject_cast<QLineEdit*>(focus), nullptr);
+                         QTest::keyClicks(focus, "r");  // irq, border
+                         auto* list = dialog->findChild<QListWidget*>();
+                         EXPECT_EQ(list->currentRow(), 1);
+                         EXPECT_TRUE(list->item(0)->isHidden());
+                         QTest::keyClick(focus, Qt::Key_Down);
+                         EXPECT_EQ(list->currentRow(), 3);
+                         QTest::keyClick(focus, Qt::Key_Return);
+                     });
+    EXPECT_EQ(result, 3);
+}
+
 // The type asked to show first is selected, and the one the person picks
 // comes back.
 TEST(QtFileDialog, ShowsTheAskedTypeAndTellsTheChosenOne) {
@@ -213,6 +238,29 @@ TEST(QtNameFilters, TurnsEachDescriptionAndPatternPairIntoOneFilter) {
     EXPECT_EQ(QtNameFilters("Text Files (.txt)|*.txt"), QStringList{"Text Files (.txt) (*.txt)"});
     EXPECT_EQ(QtNameFilters("Programs|*.prg;*.bin|All|*"), (QStringList{"Programs (*.prg *.bin)", "All (*)"}));
     EXPECT_TRUE(QtNameFilters("").isEmpty());
+}
+
+// The questions open centred on the main window, wherever it stands, not
+// on the screen.
+TEST(QtQuestions, OpenCentredOnTheMainWindow) {
+    TApplication app(std::vector<std::string>{"korpel"}, "/nowhere/korpel");
+    TForm* main = nullptr;
+    app.CreateForm(main);
+    main->SetClientSize(500, 300);
+    main->SetPosition(40, 60);
+    main->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main->QtWindow()));
+    const QPoint centre = main->QtWindow()->frameGeometry().center();
+    auto answerCentred = [&](QWidget* dialog) {
+        const QPoint off = dialog->frameGeometry().center() - centre;
+        EXPECT_LE(off.manhattanLength(), 4) << dialog->metaObject()->className() << " off by " << off.x() << ","
+                                            << off.y();
+        dialog->close();
+    };
+    AskAndAnswer([](QtModalResponder& responder) { return responder.AskMessage(ReallyQuit()); }, answerCentred);
+    AskAndAnswer([](QtModalResponder& responder) { return responder.AskText({"Go to Address", "Address:", ""}); },
+                 answerCentred);
+    AskAndAnswer([](QtModalResponder& responder) { return responder.AskChoice(Directory()); }, answerCentred);
 }
 
 // A form shown modally runs a nested loop that only its ModalResult ends,

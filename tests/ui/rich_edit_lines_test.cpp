@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "exceptions.h"
+#include "font.h"
 #include "form.h"
 #include "line_text.h"
 #include "rich_edit.h"
@@ -190,13 +191,15 @@ TEST_P(ListingFont, IsFixedPitchAsTheEditorDrawsIt) {
     const long narrow = editor->SendScintilla(Sci::SCI_TEXTWIDTH, 0UL, "iiiiiiiiii");
     const long wide = editor->SendScintilla(Sci::SCI_TEXTWIDTH, 0UL, "WWWWWWWWWW");
     const long blanks = editor->SendScintilla(Sci::SCI_TEXTWIDTH, 0UL, "          ");
-    EXPECT_GT(narrow, 0);
-    EXPECT_EQ(narrow, wide);
-    EXPECT_EQ(narrow, blanks);
-
     char family[256] = {};
     editor->SendScintilla(Sci::SCI_STYLEGETFONT, 0UL, static_cast<void*>(family));
-    EXPECT_TRUE(QFontInfo(QFont(QString::fromUtf8(family))).fixedPitch()) << family;
+    RecordProperty("family", family);
+    EXPECT_GT(narrow, 0) << family;
+    EXPECT_EQ(narrow, wide) << family;
+    EXPECT_EQ(narrow, blanks) << family;
+    // Every character of a listing, not only these; whatever Qt's
+    // fixed-pitch flag says of the family.
+    EXPECT_TRUE(DrawsFixedPitch(QFont(QString::fromUtf8(family), 8))) << family;
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, ListingFont,

@@ -1,5 +1,5 @@
 // Windows open where they are asked to wherever that fits on the screen, and
-// are moved onto its free area where it does not.
+// centred on its free area where it does not.
 #include <QGuiApplication>
 #include <QScreen>
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ class Placement : public ::testing::TestWithParam<PlaceCase> {};
 // and the About box's places at scale factor 2 on 1280 x 800.
 const QRect kAvailable(0, 24, 640, 376);
 
-TEST_P(Placement, KeepsWhatFitsAndMovesTheRestOntoTheFreeArea) {
+TEST_P(Placement, KeepsWhatFitsAndCentresTheRestOnTheFreeArea) {
     EXPECT_EQ(PlaceOnScreen(GetParam().wanted, kAvailable), GetParam().placed);
 }
 
@@ -35,11 +35,11 @@ INSTANTIATE_TEST_SUITE_P(Windows, Placement,
                          ::testing::Values(
                              PlaceCase{"Fits", {200, 144, 425, 200}, {200, 144, 425, 200}},
                              PlaceCase{"FitsExactly", {0, 24, 640, 376}, {0, 24, 640, 376}},
-                             PlaceCase{"MainWindowAtScale2", {242, 144, 425, 320}, {215, 80, 425, 320}},
-                             PlaceCase{"AboutBoxAtScale2", {444, 148, 221, 150}, {419, 148, 221, 150}},
-                             PlaceCase{"UnderThePanel", {10, 0, 100, 100}, {10, 24, 100, 100}},
-                             PlaceCase{"LeftOfTheScreen", {-50, 100, 100, 100}, {0, 100, 100, 100}},
-                             PlaceCase{"WiderThanTheScreen", {100, 100, 700, 100}, {0, 100, 640, 100}},
+                             PlaceCase{"MainWindowAtScale2", {242, 144, 425, 320}, {107, 52, 425, 320}},
+                             PlaceCase{"AboutBoxAtScale2", {444, 148, 221, 150}, {209, 137, 221, 150}},
+                             PlaceCase{"UnderThePanel", {10, 0, 100, 100}, {270, 162, 100, 100}},
+                             PlaceCase{"LeftOfTheScreen", {-50, 100, 100, 100}, {270, 162, 100, 100}},
+                             PlaceCase{"WiderThanTheScreen", {100, 100, 700, 100}, {0, 162, 640, 100}},
                              PlaceCase{"LargerThanTheScreen", {100, 100, 900, 500}, {0, 24, 640, 376}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -53,7 +53,8 @@ TEST(FormPlacement, AFormAskedToOpenPartlyOffTheScreenOpensOnIt) {
     fixed.Show();
     QWidget* window = fixed.QtWindow();
     EXPECT_EQ(window->size(), QSize(213, 127));
-    EXPECT_EQ(window->frameGeometry().bottomRight(), available.bottomRight());
+    EXPECT_EQ(window->frameGeometry().topLeft(),
+              QPoint(available.x() + (available.width() - 213) / 2, available.y() + (available.height() - 127) / 2));
 
     TForm large(nullptr);
     large.SetClientSize(available.width() + 300, available.height() + 200);

@@ -92,17 +92,19 @@ TEST_F(WindowSettings, TheMenusHoldTheirItemsWithAccessKeysAndStartStates) {
         EXPECT_EQ(action->isChecked(), item.checked);
     }
     // The File menu's own items keep their order; Open Recent and Reload
-    // come after Open..., the Search menu between Options and Help.
+    // come after Open..., the project's commands after Export Source...;
+    // the Edit menu after File, the Search menu between Options and Help.
     auto texts = [](const QList<QAction*>& actions) {
         std::vector<std::string> shown;
         for (QAction* action : actions) shown.push_back(action->isSeparator() ? "-" : action->text().toStdString());
         return shown;
     };
     const QList<QAction*> file = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"File"})->menu()->actions();
-    EXPECT_EQ(texts(file), (std::vector<std::string>{"&Open...", "Open &Recent", "Re&load", "&Save As...", "E&xport Source...", "&Unpack",
-                                        "Save Unpac&ked Program As...", "-", "&Exit"}));
+    EXPECT_EQ(texts(file), (std::vector<std::string>{"&Open...", "Open &Recent", "Re&load", "&Save As...", "E&xport Source...",
+                                                          "Save &Project", "Save Project &As...", "&Import Labels...",
+                                                          "&Unpack", "Save Unpac&ked Program As...", "-", "&Exit"}));
     EXPECT_EQ(texts(Form1->MainMenu1->QtMenuBar()->actions()),
-              (std::vector<std::string>{"&File", "&Options", "&Search", "&Help"}));
+              (std::vector<std::string>{"&File", "&Edit", "&Options", "&Search", "&Help"}));
     const QList<QAction*> options = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"Options"})->menu()->actions();
     EXPECT_EQ(texts(options), (std::vector<std::string>{"&Show Addresses", "Show &Raw Bytes", "&Device Comments", "-",
                                                         "&Analyze Code and Data", "&Undocumented Opcodes", "&Trace by Running",
@@ -142,17 +144,21 @@ TEST_F(WindowSettings, F10OpensTheFirstMenuAndTabTypesNothingIntoTheView) {
     EXPECT_EQ(ViewText(), kBanner);
 }
 
-TEST_F(WindowSettings, TheViewIsAnEditablePlainTextViewInAFixedPitchFont) {
+TEST_F(WindowSettings, TheViewIsAReadOnlyPlainTextViewInAFixedPitchFont) {
     Start();
     QsciScintilla* editor = Form1->RichEdit1->Editor();
     EXPECT_EQ(ViewText(), kBanner);
-    EXPECT_FALSE(editor->isReadOnly());
+    // The Edit menu changes the listing; typing never does.
+    EXPECT_TRUE(editor->isReadOnly());
     EXPECT_EQ(editor->wrapMode(), QsciScintilla::WrapNone);
     EXPECT_TRUE(editor->SendScintilla(QsciScintillaBase::SCI_GETHSCROLLBAR));
     EXPECT_TRUE(editor->SendScintilla(QsciScintillaBase::SCI_GETVSCROLLBAR));
     const long narrow = editor->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, 0UL, "ii..  ");
     const long wide = editor->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, 0UL, "WW$$DD");
-    EXPECT_EQ(narrow, wide);
+    char family[256] = {};
+    editor->SendScintilla(QsciScintillaBase::SCI_STYLEGETFONT, 0UL, static_cast<void*>(family));
+    RecordProperty("family", family);
+    EXPECT_EQ(narrow, wide) << family;
 }
 
 TEST_F(WindowSettings, ALongListingScrollsSidewaysAndDownwards) {

@@ -9,6 +9,7 @@
 #include "listing/write_listing.h"
 #include "c64/device_comments.h"
 #include "program/program_image.h"
+#include "random_project.h"
 #include "temp_dir.h"
 
 namespace korpel {
@@ -19,12 +20,14 @@ using test::Bytes;
 bool HaveAcme() { return std::system("command -v acme >/dev/null 2>&1") == 0; }
 
 // The program file ACME makes of the analysed listing of `load` + `body`.
-Bytes Reassembled(int load, const Bytes& body, bool undocumented, std::string& source) {
+Bytes Reassembled(int load, const Bytes& body, bool undocumented, std::string& source,
+                  const project::Project* marks = nullptr) {
     ProgramImage image;
     image.FileName = "round-trip.prg";
     image.LoadAddress = load;
     image.Body = body;
     ListingOptions options{0, 0};
+    if (marks) project::PutProjectOptions(*marks, options);
     options.Analyze = 1;
     options.Undocumented = undocumented;
     StringSink sink;
@@ -48,9 +51,11 @@ Bytes File(int load, const Bytes& body) {
     return file;
 }
 
-void ExpectRoundTrip(int load, const Bytes& body, bool undocumented, const std::string& what) {
+void ExpectRoundTrip(int load, const Bytes& body, bool undocumented, const std::string& what,
+                     const project::Project* marks = nullptr, std::string* all = nullptr) {
     std::string source;
-    const Bytes out = Reassembled(load, body, undocumented, source);
+    const Bytes out = Reassembled(load, body, undocumented, source, marks);
+    if (all) *all += source;
     EXPECT_EQ(out, File(load, body)) << what << "\n" << source.substr(0, 4000);
 }
 
@@ -100,6 +105,33 @@ TEST(AcmeRoundTrip, RandomBodies) {
         for (bool undocumented : {false, true})
             ExpectRoundTrip(c.load, body, undocumented, "load $" + std::to_string(c.load) + " seed " + std::to_string(c.seed));
     }
+}
+
+// The listing of a program with a project's random marks, names, comments
+// and notes: strings, words and the user's names assemble to the same bytes.
+TEST(AcmeRoundTrip, ProjectsWithRandomMarksAndNames) {
+    if (!HaveAcme()) GTEST_SKIP() << "acme (Debian package acme) not installed";
+    std::uint32_t seed = 1;
+    std::string all;
+    for (const auto& entry : std::filesystem::directory_iterator(KORPEL_SOURCE_DIR "/examples")) {
+        if (entry.path().extension() != ".prg") continue;
+        const std::string file = test::ReadAll(entry.path().string());
+        const int load = static_cast<std::uint8_t>(file[0]) | static_cast<std::uint8_t>(file[1]) << 8;
+        const Bytes body(file.begin() + 2, file.end());
+        for (int variant = 0; variant < 3; ++variant) {
+            const project::Project p = test::RandomProject(load, body.size(), seed++, 20 + 30 * variant);
+            ExpectRoundTrip(load, body, variant == 2, entry.path().string() + " with project " + std::to_string(variant), &p,
+                            &all);
+        }
+    }
+    for (int load : {0x0000, 0x0801, 0xC000}) {
+        const Bytes body = test::RandomBytes(3000, seed);
+        const project::Project p = test::RandomProject(load, body.size(), seed++, 120);
+        ExpectRoundTrip(load, body, false, "random at " + std::to_string(load), &p, &all);
+    }
+    // The cases hold every kind of line a project brings.
+    for (const char* kind : {"!pet \"", "!scr \"", "!word ", "; set up the screen", "CHROUT_2", "Loop_2"})
+        EXPECT_NE(all.find(kind), std::string::npos) << kind;
 }
 
 }  // namespace

@@ -96,6 +96,46 @@ TEST_F(AnalysisRules, EachRuleFindsCodeNoPathReaches) {
     for (const Case& c : cases) Check(c);
 }
 
+// The bytes of each table that led to code, with the code they lead to,
+// as the programs lay them out; a table of data leads nowhere.
+TEST_F(AnalysisRules, TableSlotsNameTheCodeTheyLeadTo) {
+    struct Slot {
+        int address;  // of the slot's first byte
+        int length;
+        int leadsTo;
+    };
+    const struct {
+        const char* what;
+        const char* source;
+        std::vector<Slot> slots;
+    } cases[] = {
+        {"split tables read into a pointer",
+         "  ldx #1\n  lda lo,x\n  sta $fb\n  lda hi,x\n  sta $fc\n  jmp ($00fb)\nlo !byte <one, <two\nhi !byte >one, >two\n"
+         "one inc $d020\n  rts\ntwo dec $d020\n  rts\n",
+         {{0x100F, 1, 0x1013}, {0x1010, 1, 0x1017}, {0x1011, 1, 0x1013}, {0x1012, 1, 0x1017}}},
+        {"split tables pushed for an RTS: each entry plus one",
+         "  ldx #0\n  lda hi,x\n  pha\n  lda lo,x\n  pha\n  rts\nlo !byte <(one-1), <(two-1)\nhi !byte >(one-1), >(two-1)\n"
+         "one inc $d020\n  rts\ntwo dec $d020\n  rts\n",
+         {{0x100B, 1, 0x100F}, {0x100C, 1, 0x1013}, {0x100D, 1, 0x100F}, {0x100E, 1, 0x1013}}},
+        {"a table of routine addresses",
+         "  lda table\n  rts\ntable !word one, two\none inc $d020\n  rts\ntwo dec $d020\n  rts\n",
+         {{0x1004, 2, 0x1008}, {0x1006, 2, 0x100C}}},
+        {"a table read as data", "  ldx #0\n  lda tab,x\n  rts\ntab !byte $a9,$01,$60\n", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const test::Bytes body = test::AssembleAcme(c.source);
+        ASSERT_FALSE(body.empty());
+        const AnalysedProgram program = Analyse(body, 0x1000, {});
+        ASSERT_EQ(program.tableSlots.size(), c.slots.size());
+        for (std::size_t i = 0; i < c.slots.size(); ++i) {
+            EXPECT_EQ(program.tableSlots[i].offset, c.slots[i].address - 0x1000) << i;
+            EXPECT_EQ(program.tableSlots[i].length, c.slots[i].length) << i;
+            EXPECT_EQ(program.tableSlots[i].address, c.slots[i].leadsTo) << i;
+        }
+    }
+}
+
 TEST_F(AnalysisRules, DataStaysData) {
     const Case cases[] = {
         {"text that two immediates point to",

@@ -52,6 +52,16 @@ TEST(TapeImage, EveryFileComesBackWithItsLoadAddress) {
     EXPECT_EQ(images::FindEntry(image->directory, "d*"), &image->directory.entries[1]);
 }
 
+TEST(TapeImage, HasADirectoryToChooseFromEvenWithOneFile) {
+    TempDir dir;
+    Notice failure;
+    auto image = images::OpenImage(dir.Write("one.t64", MakeTape("ONE", {{"DEMO", Example("demo.prg")}}, 1)), failure);
+    ASSERT_TRUE(image) << failure.detail;
+    ASSERT_EQ(image->directory.entries.size(), 1u);
+    EXPECT_EQ(images::SoleFile(*image), nullptr);
+    EXPECT_EQ(images::DefaultEntry(*image), &image->directory.entries[0]);
+}
+
 TEST(TapeImage, AnEntryPointingOutsideTheFileIsNamed) {
     TempDir dir;
     Bytes tape = MakeTape("T", {{"GOOD", Example("demo.prg")}, {"LOST", Example("demo.prg")}});
@@ -186,6 +196,9 @@ TEST(Pc64File, HoldsOneFileUnderItsC64Name) {
                   std::string("1    \"BORDER FLASH\"     ") + c.type);
         EXPECT_EQ(ReadEntry(*image, image->directory.entries[0]), flash);
         EXPECT_FALSE(images::BlocksFreeLine(image->directory));
+        // Its one file opens with no choice to make, whatever its type.
+        EXPECT_EQ(images::SoleFile(*image), &image->directory.entries[0]);
+        EXPECT_EQ(images::DefaultEntry(*image), &image->directory.entries[0]);
     }
 }
 

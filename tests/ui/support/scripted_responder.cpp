@@ -14,6 +14,8 @@ TModalResult ResultOf(TMsgDlgBtn button) {
         case mbNo: return mrNo;
         case mbOK: return mrOk;
         case mbCancel: return mrCancel;
+        case mbSave: return mrSave;
+        case mbDiscard: return mrDiscard;
     }
     return mrNone;
 }

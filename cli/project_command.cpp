@@ -1,0 +1,55 @@
+#include "project_command.h"
+
+#include "command_line.h"
+#include "images/image_argument.h"
+#include "program/program_image.h"
+#include "project/label_import.h"
+#include "project/project_io.h"
+#include "project/project_program.h"
+
+namespace korpel::cli {
+
+bool OpenProjectOf(CommandLine& line, std::optional<project::Project>& project, std::string& error) {
+    if (line.project.empty()) return true;
+    project = project::LoadProjectFile(line.project, error);
+    if (!project) return false;
+    const std::string path = project::ProgramPath(line.project, project->program);
+    if (const auto image = images::SplitImageArgument(path); image && image->name) {
+        line.program = image->image;
+        line.imageFile = image->name;
+    } else {
+        line.program = path;
+    }
+    return true;
+}
+
+bool ApplyProjectAndLabels(CommandLine& line, const std::optional<project::Project>& project,
+                           const ProgramImage& program, const std::function<void(const std::string&)>& warn,
+                           std::string& error) {
+    static const std::vector<std::uint8_t> kNoBody;
+    const std::vector<std::uint8_t>& body = program.Body ? *program.Body : kNoBody;
+    if (project) {
+        const bool changed = !project->sha256.empty() &&
+                             project->sha256 != project::ProgramSha256(program.LoadAddress, body);
+        if (changed)
+            warn(line.project + ": " + program.FileName + " has changed since the project was saved");
+        std::vector<std::string> warnings;
+        const int columns[] = {line.listing.ShowAddresses, line.listing.ShowRawBytes};
+        const bool undocumented = line.listing.Undocumented != 0;
+        if (!project::ApplyProject(*project, line.project, program.LoadAddress, program.BodyLength(), changed,
+                                   line.listing, warnings, error))
+            return false;
+        line.listing.ShowAddresses = columns[0];
+        line.listing.ShowRawBytes = columns[1];
+        if (undocumented) line.listing.Undocumented = 1;  // --cpu 6510 as well as the project's
+        for (const std::string& w : warnings) warn(w);
+    }
+    if (!line.importLabels.empty()) {
+        std::string text;
+        if (!project::ReadTextFile(line.importLabels, text, error)) return false;
+        if (!project::ImportViceLabels(text, line.importLabels, line.listing.Names, error)) return false;
+    }
+    return true;
+}
+
+}  // namespace korpel::cli

@@ -1,0 +1,167 @@
+#include "analysis/user_marks.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <unordered_set>
+
+#include "analysis/labeller.h"
+
+namespace korpel::analysis {
+
+namespace {
+
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+bool Inside(const CodeMap& map, int address) { return map.OffsetOf(address) >= 0; }
+
+// `name` changed just enough to be free of `taken`, which it then joins.
+std::string Unique(const std::string& name, std::unordered_set<std::string>& taken) {
+    std::string unique = name;
+    for (int n = 2; taken.count(Lower(unique)) != 0; ++n) unique = name + "_" + std::to_string(n);
+    taken.insert(Lower(unique));
+    return unique;
+}
+
+}  // namespace
+
+std::vector<MarkedKind> MarkedKinds(const CodeMap& map, const AnalysisOptions& options) {
+    std::vector<MarkedKind> kinds;
+    if (options.text.empty() && options.screen.empty() && options.words.empty()) return kinds;
+    kinds.assign(static_cast<std::size_t>(map.Size()), MarkedKind::None);
+    auto mark = [&](const std::vector<AddressRange>& ranges, MarkedKind kind) {
+        for (const AddressRange& r : ranges)
+            for (int a = r.first; a <= r.last; ++a)
+                if (Inside(map, a)) kinds[static_cast<std::size_t>(map.OffsetOf(a))] = kind;
+    };
+    mark(options.text, MarkedKind::Text);
+    mark(options.screen, MarkedKind::Screen);
+    mark(options.words, MarkedKind::Words);
+    return kinds;
+}
+
+void AddWordTargets(const CodeMap& map, const std::vector<MarkedKind>& kinds, std::vector<std::uint8_t>& targets) {
+    for (std::int64_t o = 0; o + 1 < static_cast<std::int64_t>(kinds.size());) {
+        if (kinds[static_cast<std::size_t>(o)] != MarkedKind::Words) {
+            ++o;
+            continue;
+        }
+        // A run of words pairs from its own start.
+        std::int64_t end = o;
+        while (end < static_cast<std::int64_t>(kinds.size()) && kinds[static_cast<std::size_t>(end)] == MarkedKind::Words)
+            ++end;
+        for (; o + 1 < end; o += 2) {
+            const std::int64_t to = map.OffsetOf(map.Byte(o) | map.Byte(o + 1) << 8);
+            if (to >= 0) targets[static_cast<std::size_t>(to)] = 1;
+        }
+        o = end;
+    }
+}
+
+void AppendMarkedItems(std::vector<Item>& items, const CodeMap& map, std::int64_t from, std::int64_t to,
+                       MarkedKind kind, const std::vector<std::uint8_t>& breaks) {
+    const int most = kind == MarkedKind::Words ? 2 : kTextLineBytes;
+    const ItemKind itemKind = kind == MarkedKind::Words    ? ItemKind::Word
+                              : kind == MarkedKind::Screen ? ItemKind::ScreenText
+                                                           : ItemKind::Text;
+    std::int64_t o = from;
+    while (o < to) {
+        std::int64_t end = o + 1;
+        while (end < to && end < o + most && !breaks[static_cast<std::size_t>(end)]) ++end;
+        Item& item = items.emplace_back();
+        item.offset = o;
+        item.length = static_cast<std::uint32_t>(end - o);
+        item.kind = itemKind;
+        if (kind == MarkedKind::Words && item.length == 2) item.target = map.Byte(o) | map.Byte(o + 1) << 8;
+        if (kind == MarkedKind::Words && item.length == 1) item.kind = ItemKind::Data;
+        o = end;
+    }
+}
+
+void AddUserBreaks(const CodeMap& map, const AnalysisOptions& options, std::vector<std::uint8_t>& breaks) {
+    for (const auto* texts : {&options.names, &options.comments, &options.notes})
+        for (const UserText& t : *texts)
+            if (Inside(map, t.address)) breaks[static_cast<std::size_t>(map.OffsetOf(t.address))] = 1;
+}
+
+void AddNamedTargets(const CodeMap& map, const AnalysisOptions& options, const std::vector<Item>& items,
+                     std::vector<std::uint8_t>& targets) {
+    for (const UserText& name : options.names) {
+        const std::int64_t o = map.OffsetOf(name.address);
+        if (o < 0) continue;
+        const Item* item = ItemCovering(items, o);
+        if (item && item->offset == o) targets[static_cast<std::size_t>(o)] = 1;
+    }
+}
+
+void ApplyUserTexts(AnalysedProgram& program, const CodeMap& map, const AnalysisOptions& options) {
+    // Names: labels at items, equates for the rest.
+    std::unordered_set<std::string> userNames;
+    std::vector<std::uint8_t> ownLabel(program.labels.size(), 0);
+    for (const UserText& name : options.names) {
+        userNames.insert(Lower(name.text));
+        const std::int64_t o = map.OffsetOf(name.address);
+        if (o >= 0) {
+            const Item* item = ItemCovering(program.items, o);
+            auto label = std::lower_bound(program.labels.begin(), program.labels.end(), o,
+                                          [](const Label& l, std::int64_t offset) { return l.offset < offset; });
+            if (item && item->offset == o && label != program.labels.end() && label->offset == o) {
+                label->name = name.text;
+                ownLabel[static_cast<std::size_t>(label - program.labels.begin())] = 1;
+                continue;
+            }
+            program.innerSymbols = true;
+        }
+        auto symbol = std::lower_bound(program.symbols.begin(), program.symbols.end(), name.address,
+                                       [](const Symbol& s, int a) { return s.address < a; });
+        if (symbol != program.symbols.end() && symbol->address == name.address) {
+            symbol->name = name.text;
+            symbol->user = true;
+        } else {
+            program.symbols.insert(symbol, Symbol{name.text, name.address, 1, true});
+        }
+    }
+    if (!userNames.empty()) {
+        // The automatic names give way to the user's.
+        std::unordered_set<std::string> taken = userNames;
+        for (const Label& label : program.labels) taken.insert(Lower(label.name));
+        for (const Symbol& symbol : program.symbols) taken.insert(Lower(symbol.name));
+        for (std::size_t i = 0; i < program.labels.size(); ++i)
+            if (!ownLabel[i] && userNames.count(Lower(program.labels[i].name)) != 0)
+                program.labels[i].name = Unique(program.labels[i].name, taken);
+        for (Symbol& symbol : program.symbols)
+            if (!symbol.user && userNames.count(Lower(symbol.name)) != 0) symbol.name = Unique(symbol.name, taken);
+    }
+
+    // Comments: the item that holds the address takes it.
+    for (const UserText& comment : options.comments) {
+        const std::int64_t o = map.OffsetOf(comment.address);
+        if (o < 0) continue;
+        auto it = std::upper_bound(program.items.begin(), program.items.end(), o,
+                                   [](std::int64_t offset, const Item& i) { return offset < i.offset; });
+        if (it == program.items.begin()) continue;
+        Item& item = *(it - 1);
+        if (item.userComment)
+            item.comment += "; " + comment.text;
+        else
+            item.comment = comment.text;
+        item.userComment = true;
+    }
+
+    // Notes: above the item that holds the address, in address order, the
+    // lines for one address in the order given.
+    std::vector<UserText> notes = options.notes;
+    std::stable_sort(notes.begin(), notes.end(), [](const UserText& a, const UserText& b) { return a.address < b.address; });
+    for (const UserText& note : notes) {
+        const std::int64_t o = map.OffsetOf(note.address);
+        if (o < 0) continue;
+        const Item* item = ItemCovering(program.items, o);
+        if (item) program.notes.push_back({item->offset, note.text});
+    }
+}
+
+}  // namespace korpel::analysis

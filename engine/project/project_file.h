@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/analysed_program.h"
+
+namespace korpel::project {
+
+// What a range of the program is marked as.
+enum class MarkKind : std::uint8_t { Code, Data, Text, Screen, Words };
+
+// The statement keyword of a mark kind: "code", "data", "text", "screen", "words".
+std::string_view MarkKeyword(MarkKind kind);
+
+struct MarkedRange {
+    analysis::AddressRange range;
+    MarkKind kind = MarkKind::Data;
+    int line = 0;  // the project file's line it came from, 0 for none
+};
+
+struct EntryPoint {
+    std::uint16_t address = 0;
+    int line = 0;
+};
+
+// A name, comment or note line for an address.
+struct AddressText {
+    std::uint16_t address = 0;
+    std::string text;
+    int line = 0;
+};
+
+// A project: a program and what the user has told Korpel about it. The
+// marks never overlap (a new one takes the bytes it shares from the older
+// ones) and every list is kept in the order the file writes it, so writing
+// an unchanged project gives the same bytes.
+class Project {
+public:
+    std::string program;       // as the file names it: relative to the project's folder, absolute, or IMAGE:NAME
+    std::string sha256;        // 64 lower-case hex digits of the program file, or empty
+    bool undocumented = false; // cpu 6510
+
+    const std::vector<EntryPoint>& Entries() const { return entries_; }
+    const std::vector<MarkedRange>& Marks() const { return marks_; }
+    const std::vector<AddressText>& Names() const { return names_; }
+    const std::vector<AddressText>& Comments() const { return comments_; }
+    const std::vector<AddressText>& Notes() const { return notes_; }
+
+    // The edits. Each keeps the order above.
+    void AddEntry(std::uint16_t address, int line = 0);
+    void RemoveEntry(std::uint16_t address);
+    // Marks `range` as `kind`; without a kind, takes the marks off it.
+    void SetMark(analysis::AddressRange range, std::optional<MarkKind> kind, int line = 0);
+    // An empty text takes the name, the comment or the notes away.
+    void SetName(std::uint16_t address, std::string name, int line = 0);
+    void SetComment(std::uint16_t address, std::string text, int line = 0);
+    void SetNotes(std::uint16_t address, const std::vector<std::string>& lines);
+    void AddNote(std::uint16_t address, std::string text, int line = 0);
+
+    const AddressText* NameAt(std::uint16_t address) const;
+    const AddressText* CommentAt(std::uint16_t address) const;
+    std::vector<std::string> NotesAt(std::uint16_t address) const;
+    // The address that carries `name` regardless of case, or nothing.
+    std::optional<std::uint16_t> AddressOfName(std::string_view name) const;
+
+private:
+    std::vector<EntryPoint> entries_;    // by address, each once
+    std::vector<MarkedRange> marks_;     // by address, no two overlapping
+    std::vector<AddressText> names_;     // by address, one each
+    std::vector<AddressText> comments_;  // by address, one each
+    std::vector<AddressText> notes_;     // by address; lines for one address in their order
+};
+
+// Why `name` cannot be a name, or empty when it can: letters, digits and
+// "_", not starting with a digit, at most 64 characters, and no mnemonic,
+// register or directive of a dialect Korpel writes.
+std::string CheckName(std::string_view name);
+
+// Reads a project file's text; `fileName` heads the errors
+// ("hello.korpel:3: unknown statement "frobnicate""). On failure returns
+// nothing with `error` saying why.
+std::optional<Project> ParseProject(std::string_view text, std::string_view fileName, std::string& error);
+
+// The project as its file: the header lines, then by kind, then by address.
+std::string WriteProject(const Project& project);
+
+}  // namespace korpel::project

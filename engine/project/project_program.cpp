@@ -1,0 +1,143 @@
+#include "project/project_program.h"
+
+#include <nettle/sha2.h>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace korpel::project {
+
+namespace {
+
+std::string Hex4(unsigned address) {
+    char text[8];
+    std::snprintf(text, sizeof text, "$%04X", address & 0xFFFFu);
+    return text;
+}
+
+std::string Where(std::string_view fileName, int line) {
+    std::string where(fileName);
+    if (line > 0) {
+        where += ':';
+        where += std::to_string(line);
+    }
+    where += ": ";
+    return where;
+}
+
+}  // namespace
+
+std::string ProgramSha256(int loadAddress, std::span<const std::uint8_t> body) {
+    sha256_ctx context;
+    sha256_init(&context);
+    const std::uint8_t header[2] = {static_cast<std::uint8_t>(loadAddress & 0xFF),
+                                    static_cast<std::uint8_t>((loadAddress >> 8) & 0xFF)};
+    sha256_update(&context, sizeof header, header);
+    // nettle takes a size_t length; a body is fed in pieces all the same.
+    constexpr std::size_t kPiece = std::size_t{1} << 30;
+    for (std::size_t at = 0; at < body.size(); at += kPiece)
+        sha256_update(&context, std::min(kPiece, body.size() - at), body.data() + at);
+    std::uint8_t digest[SHA256_DIGEST_SIZE];
+    sha256_digest(&context, sizeof digest, digest);
+    std::string hex;
+    constexpr char kDigits[] = "0123456789abcdef";
+    for (std::uint8_t b : digest) {
+        hex += kDigits[b >> 4];
+        hex += kDigits[b & 15];
+    }
+    return hex;
+}
+
+std::string ProgramPath(std::string_view projectPath, std::string_view program) {
+    const std::filesystem::path name{std::string(program)};
+    if (name.is_absolute()) return std::string(program);
+    const std::filesystem::path folder = std::filesystem::path(std::string(projectPath)).parent_path();
+    return folder.empty() ? std::string(program) : (folder / name).string();
+}
+
+std::string ProgramNameFor(std::string_view projectPath, std::string_view programPath) {
+    std::error_code error;
+    const auto project = std::filesystem::absolute(std::string(projectPath), error).lexically_normal();
+    const auto program = std::filesystem::absolute(std::string(programPath), error).lexically_normal();
+    if (program.parent_path() == project.parent_path()) return program.filename().string();
+    return program.string();
+}
+
+void PutProjectOptions(const Project& project, ListingOptions& options) {
+    options.Analyze = 1;
+    options.Undocumented = project.undocumented ? 1 : 0;
+    options.Entries.clear();
+    options.CodeRanges.clear();
+    options.DataRanges.clear();
+    options.TextRanges.clear();
+    options.ScreenRanges.clear();
+    options.WordRanges.clear();
+    options.Names.clear();
+    options.Comments.clear();
+    options.Notes.clear();
+    for (const EntryPoint& e : project.Entries()) options.Entries.push_back(e.address);
+    for (const MarkedRange& m : project.Marks()) {
+        switch (m.kind) {
+            case MarkKind::Code: options.CodeRanges.push_back(m.range); break;
+            case MarkKind::Data: options.DataRanges.push_back(m.range); break;
+            case MarkKind::Text: options.TextRanges.push_back(m.range); break;
+            case MarkKind::Screen: options.ScreenRanges.push_back(m.range); break;
+            case MarkKind::Words: options.WordRanges.push_back(m.range); break;
+        }
+    }
+    for (const AddressText& t : project.Names()) options.Names.push_back({t.address, t.text});
+    for (const AddressText& t : project.Comments()) options.Comments.push_back({t.address, t.text});
+    for (const AddressText& t : project.Notes()) options.Notes.push_back({t.address, t.text});
+}
+
+bool ApplyProject(const Project& project, std::string_view fileName, int loadAddress, std::int64_t bodyLength,
+                  bool changed, ListingOptions& options, std::vector<std::string>& warnings, std::string& error,
+                  Project* fitted) {
+    const std::int64_t end = std::min<std::int64_t>(static_cast<std::int64_t>(loadAddress) + bodyLength, 0x10000);
+    const std::string span = bodyLength == 0 ? "the body is empty"
+                                             : "the body covers " + Hex4(static_cast<unsigned>(loadAddress)) + "-" +
+                                                   Hex4(static_cast<unsigned>(end - 1));
+    auto inside = [&](int address) { return address >= loadAddress && address < end; };
+    Project fitting = project;
+    // Each statement outside the body: an error, or for a changed program a
+    // warning, and the statement is dropped.
+    auto outside = [&](int line, const std::string& what) {
+        if (!changed) {
+            error = Where(fileName, line) + what + " lies outside the program's body: " + span;
+            return false;
+        }
+        warnings.push_back(Where(fileName, line) + what + " no longer lies in the program's body, and is dropped");
+        return true;
+    };
+    for (const EntryPoint& e : project.Entries())
+        if (!inside(e.address)) {
+            if (!outside(e.line, "entry point " + Hex4(e.address))) return false;
+            fitting.RemoveEntry(e.address);
+        }
+    for (const MarkedRange& m : project.Marks())
+        if (!inside(m.range.first) || !inside(m.range.last)) {
+            if (!outside(m.line, std::string(MarkKeyword(m.kind)) + " range " + Hex4(m.range.first) + "-" +
+                                     Hex4(m.range.last)))
+                return false;
+            fitting.SetMark(m.range, std::nullopt);
+        }
+    for (const AddressText& t : project.Comments())
+        if (!inside(t.address)) {
+            if (!outside(t.line, "the comment at " + Hex4(t.address))) return false;
+            fitting.SetComment(t.address, "");
+        }
+    bool notesOutside = false;
+    for (const AddressText& t : project.Notes())
+        if (!inside(t.address)) {
+            if (!outside(t.line, "the note at " + Hex4(t.address))) return false;
+            notesOutside = true;
+        }
+    if (notesOutside)
+        for (const AddressText& t : project.Notes())
+            if (!inside(t.address)) fitting.SetNotes(t.address, {});
+    PutProjectOptions(fitting, options);
+    if (fitted) *fitted = std::move(fitting);
+    return true;
+}
+
+}  // namespace korpel::project

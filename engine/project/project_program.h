@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "listing/listing_options.h"
+#include "project/project_file.h"
+
+namespace korpel::project {
+
+// The SHA-256 of a program file as read: the load address's two bytes, then
+// the body; 64 lower-case hex digits.
+std::string ProgramSha256(int loadAddress, std::span<const std::uint8_t> body);
+
+// Where the project's program is: its name taken relative to the folder of
+// `projectPath` unless it is absolute (IMAGE:NAME alike, by its image).
+std::string ProgramPath(std::string_view projectPath, std::string_view program);
+
+// How the project file names `programPath`: by its name alone when it lies
+// in the project file's folder, otherwise by its absolute path.
+std::string ProgramNameFor(std::string_view projectPath, std::string_view programPath);
+
+// The listing options that show the project on its program (the analysed
+// listing with the project's CPU, marks, names, comments and notes; the
+// columns stay as `options` has them). A mark, entry, comment or note
+// outside the body is an error naming `fileName` and the line; when the
+// program has changed since the project was saved (`changed`), it is
+// dropped instead, with a warning.
+// `fitted`, when given, receives the project less what was dropped.
+bool ApplyProject(const Project& project, std::string_view fileName, int loadAddress, std::int64_t bodyLength,
+                  bool changed, ListingOptions& options, std::vector<std::string>& warnings, std::string& error,
+                  Project* fitted = nullptr);
+
+// The same without the checks, for a project whose every address is known
+// to lie in the body (one edited in the window).
+void PutProjectOptions(const Project& project, ListingOptions& options);
+
+}  // namespace korpel::project

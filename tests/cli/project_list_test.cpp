@@ -1,0 +1,179 @@
+// korpel-list --project and --import-labels, run as a script would.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "c64/device_comments.h"
+#include "korpel_list_run.h"
+#include "listing/write_listing.h"
+#include "program/program_image.h"
+#include "project/project_program.h"
+#include "temp_dir.h"
+
+namespace korpel {
+namespace {
+
+using test::Bytes;
+using test::KorpelList;
+using test::Outcome;
+using test::TempDir;
+
+// examples/hello-irq.prg: a BASIC line, code, an IRQ routine, "HELLO, WORLD".
+Bytes HelloIrq() {
+    const std::string file = test::ReadAll(KORPEL_EXAMPLES_DIR "/hello-irq.prg");
+    return Bytes(file.begin(), file.end());
+}
+
+void WriteText(const TempDir& dir, const std::string& name, const std::string& text) {
+    std::ofstream(dir.File(name), std::ios::binary) << text;
+}
+
+const char* const kProject =
+    "korpel-project 1\n"
+    "program hello.prg\n"
+    "text $082D-$0838\n"
+    "label $0827 irq\n"
+    "label $D020 border\n"
+    "comment $0827 flash the border\n"
+    "note $0827 The interrupt routine.\n";
+
+TEST(KorpelListProject, ListsTheProgramWithItsMarksNamesCommentsAndNotes) {
+    TempDir dir;
+    dir.Write("hello.prg", HelloIrq());
+    WriteText(dir, "hello.korpel", kProject);
+    const Outcome run = KorpelList({"--project=hello.korpel", "--no-raw-bytes"}, dir.Path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    for (const char* line : {"border = $D020\n", "; The interrupt routine.\nirq:\n",
+                             "0827  INC border              ; flash the border\n", "LDA #<irq\n",
+                             "082D  !pet \"hello, world\"\n", "0839  !byte $0D,$00"})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+
+    // The same text as the engine writes for the project's options.
+    ProgramImage image;
+    image.FileName = "hello.prg";
+    const Bytes file = HelloIrq();
+    image.LoadAddress = file[0] | file[1] << 8;
+    image.Body = Bytes(file.begin() + 2, file.end());
+    std::string error;
+    ListingOptions options;
+    options.ShowRawBytes = 0;
+    std::vector<std::string> warnings;
+    const auto project = project::ParseProject(kProject, "hello.korpel", error);
+    ASSERT_TRUE(project && project::ApplyProject(*project, "hello.korpel", image.LoadAddress, image.BodyLength(),
+                                                 false, options, warnings, error));
+    options.ShowRawBytes = 0;
+    StringSink sink;
+    WriteListing(image, options, LookupDeviceComment, sink);
+    EXPECT_EQ(run.out, sink.text);
+
+    // The label file holds the user's names, also those outside the body.
+    const Outcome labels = KorpelList({"--project=hello.korpel", "--labels=hello.lbl"}, dir.Path());
+    EXPECT_EQ(labels.status, 0) << labels.err;
+    EXPECT_EQ(test::ReadAll(dir.File("hello.lbl")),
+              "al C:080f .L_080F\nal C:081a .L_081A\nal C:0827 .irq\nal C:082d .L_082D\nal C:d020 .border\n");
+
+    // The program is found beside the project, wherever korpel-list runs.
+    std::filesystem::create_directory(dir.File("elsewhere"));
+    const Outcome away = KorpelList({"--project=../hello.korpel", "--no-raw-bytes"}, dir.File("elsewhere"));
+    EXPECT_EQ(away.status, 0) << away.err;
+    EXPECT_NE(away.out.find("irq:"), std::string::npos);
+}
+
+TEST(KorpelListProject, SourceCarriesTheProjectAndAssemblesToTheSameBytes) {
+    if (std::system("command -v acme >/dev/null 2>&1") != 0) GTEST_SKIP() << "acme (Debian package acme) missing";
+    TempDir dir;
+    dir.Write("hello.prg", HelloIrq());
+    WriteText(dir, "hello.korpel", std::string(kProject) + "words $0839-$083A\n");
+    const Outcome run = KorpelList({"--project=hello.korpel", "--syntax=acme", "-o", "hello.asm"}, dir.Path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string source = test::ReadAll(dir.File("hello.asm"));
+    for (const char* line : {"irq:\n", "!pet \"hello, world\"", "!word $000D", "; The interrupt routine.\n"})
+        EXPECT_NE(source.find(line), std::string::npos) << line << "\n" << source;
+    const std::string command = "cd '" + dir.Path().string() + "' && acme --format cbm -o again.prg hello.asm";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(test::ReadAll(dir.File("again.prg")), test::ReadAll(dir.File("hello.prg")));
+}
+
+TEST(KorpelListProject, ErrorsNameTheProjectFileAndNothingIsListed) {
+    TempDir dir;
+    dir.Write("hello.prg", HelloIrq());
+    const struct {
+        std::string text;
+        int status;
+        std::string error;
+    } cases[] = {
+        {"korpel-project 1\nprogram hello.prg\nfrobnicate\n", 1,
+         "korpel-list: hello.korpel:3: unknown statement \"frobnicate\"\n"},
+        {"korpel-project 2\nprogram hello.prg\n", 1,
+         "korpel-list: hello.korpel:1: the project is of version 2: it needs a newer Korpel\n"},
+        {"korpel-project 1\nprogram gone.prg\n", 1, "gone.prg"},
+        {"korpel-project 1\nprogram hello.prg\ncode $0800-$0810\n", 1,
+         "korpel-list: hello.korpel:3: code range $0800-$0810 lies outside the program's body: the body covers "
+         "$0801-$083A\n"},
+    };
+    for (const auto& c : cases) {
+        WriteText(dir, "hello.korpel", c.text);
+        const Outcome run = KorpelList({"--project", "hello.korpel", "-o", "out.txt"}, dir.Path());
+        EXPECT_EQ(run.status, c.status) << c.text;
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.File("out.txt")));
+    }
+    WriteText(dir, "hello.korpel", kProject);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--project=hello.korpel", "hello.prg"},
+                                                 {"--project=hello.korpel", "--entry=$080D"},
+                                                 {"--import-labels=x.lbl", "hello.prg"}})
+        EXPECT_EQ(KorpelList(args, dir.Path()).status, 2) << args[1];
+}
+
+TEST(KorpelListProject, AChangedProgramIsAWarningAndMarksThatNoLongerFitAreDropped) {
+    TempDir dir;
+    Bytes shorter = HelloIrq();
+    shorter.resize(shorter.size() - 8);
+    dir.Write("hello.prg", shorter);
+    WriteText(dir, "hello.korpel", std::string(kProject) + "sha256 " + std::string(64, '0') + "\n");
+    const Outcome run = KorpelList({"--project=hello.korpel"}, dir.Path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err,
+              "korpel-list: warning: hello.korpel: hello.prg has changed since the project was saved\n"
+              "korpel-list: warning: hello.korpel:3: text range $082D-$0838 no longer lies in the program's body, "
+              "and is dropped\n");
+    EXPECT_NE(run.out.find("irq:"), std::string::npos);
+}
+
+TEST(KorpelListProject, ImportsTheLabelFilesOfViceAcme64tassAndLd65) {
+    TempDir dir;
+    dir.Write("hello.prg", HelloIrq());
+    WriteText(dir, "acme.lbl", "\n\nal C:0827 .irq\nal C:082d .message\n");
+    WriteText(dir, "tass.lbl", "al 0827 .irq\nal 082d .message\n");
+    WriteText(dir, "ld65.lbl", "al 000827 .irq\nal 000827 .__IRQ_RUN__\nal 00082D .message\n");
+    for (const char* file : {"acme.lbl", "tass.lbl", "ld65.lbl"}) {
+        const Outcome run = KorpelList({"--analyze", std::string("--import-labels=") + file, "hello.prg"}, dir.Path());
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find("\nirq:\n0827"), std::string::npos) << file << run.out;
+        EXPECT_NE(run.out.find("LDA message,X"), std::string::npos) << file;
+    }
+    const struct {
+        const char* text;
+        const char* error;
+    } bad[] = {
+        {"al C:0827 .irq\nbreak 0827\n", "korpel-list: bad.lbl:2: not a VICE label line (\"al C:c00e .name\")\n"},
+        {"al C:08z7 .irq\n", "korpel-list: bad.lbl:1: \"C:08z7\" is no address\n"},
+        {"al 010000 .far\n", "korpel-list: bad.lbl:1: the address $010000 lies above $FFFF\n"},
+        {"al C:0827 .lda\n", "korpel-list: bad.lbl:1: the name \"lda\" is a mnemonic, register or directive of an assembler\n"},
+        {"al C:0827 .x\nal C:0828 .X2\nal C:0829 .IRQ\nal C:082a .irq\n", "korpel-list: bad.lbl:1: the name \"x\" is a mnemonic, register or directive of an assembler\n"},
+        {"al C:0827 .irq\nal C:082a .IRQ\n", "korpel-list: bad.lbl:2: the name \"IRQ\" is given to $0827 already\n"},
+    };
+    for (const auto& c : bad) {
+        WriteText(dir, "bad.lbl", c.text);
+        const Outcome run = KorpelList({"--analyze", "--import-labels=bad.lbl", "hello.prg"}, dir.Path());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.error);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+}  // namespace
+}  // namespace korpel

@@ -1,0 +1,156 @@
+// What the analysed listing records for the windows besides its items: the
+// lines of labels and of the machine's names, and the labels that immediate
+// operands take a byte of; and its text without the address column.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "c64/device_comments.h"
+#include "listing/listing_map.h"
+#include "listing/write_listing.h"
+#include "program_images.h"
+
+namespace korpel {
+namespace {
+
+using test::Bytes;
+using test::ImageOf;
+
+// A BASIC line SYS2061, a loop printing a text through CHROUT, then an
+// interrupt routine hooked into CINV with LDA #<L_0827 / LDA #>L_0827.
+const Bytes kHelloIrq = {0x0B, 0x08, 0x0A, 0x00, 0x9E, 0x32, 0x30, 0x36, 0x31, 0x00, 0x00, 0x00, 0xA2, 0x00,
+                         0xBD, 0x2D, 0x08, 0xF0, 0x06, 0x20, 0xD2, 0xFF, 0xE8, 0xD0, 0xF5, 0x78, 0xA9, 0x27,
+                         0x8D, 0x14, 0x03, 0xA9, 0x08, 0x8D, 0x15, 0x03, 0x58, 0x60, 0xEE, 0x20, 0xD0, 0x4C,
+                         0x31, 0xEA, 0x48, 0x45, 0x4C, 0x4C, 0x4F, 0x2C, 0x20, 0x57, 0x4F, 0x52, 0x4C, 0x44,
+                         0x0D, 0x00};
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines(1);
+    for (char c : text) {
+        if (c == '\n')
+            lines.emplace_back();
+        else
+            lines.back() += c;
+    }
+    return lines;
+}
+
+struct Listed {
+    std::vector<std::string> lines;
+    ListingMap map;
+};
+
+Listed Analysed(const ListingOptions& options) {
+    Listed listed;
+    StringSink sink;
+    ListingOptions analysed = options;
+    analysed.Analyze = 1;
+    WriteListing(ImageOf(0x0801, kHelloIrq, "hello-irq.prg"), analysed, LookupDeviceComment, sink, &listed.map);
+    listed.lines = Lines(sink.text);
+    return listed;
+}
+
+// The line that reads `text`, or -1.
+std::int64_t LineOf(const std::vector<std::string>& lines, const std::string& text) {
+    const auto it = std::find(lines.begin(), lines.end(), text);
+    return it == lines.end() ? -1 : it - lines.begin();
+}
+
+TEST(AnalysedListingMap, LabelAndNameLinesAndTheLabelsOfImmediateHalves) {
+    const Listed listed = Analysed({1, 1});
+    const ListingMap& map = listed.map;
+
+    // The equates at the top, each a line naming its address and its size.
+    struct Equate {
+        const char* text;
+        const char* name;
+        std::uint16_t address;
+        std::uint8_t size;
+    };
+    for (const Equate& e : {Equate{"CINV       = $0314", "cinv", 0x0314, 2},
+                            Equate{"VIC_BORDER = $D020", "VIC_Border", 0xD020, 1},
+                            Equate{"CHROUT     = $FFD2", "CHROUT", 0xFFD2, 3}}) {
+        SCOPED_TRACE(e.text);
+        const std::int64_t line = LineOf(listed.lines, e.text);
+        ASSERT_GE(line, 0);
+        const NamedLine* named = map.NamedLineAt(line);
+        ASSERT_NE(named, nullptr);
+        EXPECT_EQ(named->address, e.address);
+        EXPECT_EQ(named->size, e.size);
+        EXPECT_FALSE(named->inBody);
+        ASSERT_NE(map.SymbolLine(e.name), nullptr);
+        EXPECT_EQ(map.SymbolLine(e.name)->line, line);
+        EXPECT_EQ(map.LabelAddress(e.name), e.address);
+    }
+
+    const std::int64_t label = LineOf(listed.lines, "L_0827:");
+    ASSERT_GE(label, 0);
+    ASSERT_NE(map.NamedLineAt(label), nullptr);
+    EXPECT_EQ(map.NamedLineAt(label)->address, 0x0827);
+    EXPECT_TRUE(map.NamedLineAt(label)->inBody);
+    EXPECT_EQ(map.ItemAtLine(label + 1)->offset, 0x0827 - 0x0801);
+    EXPECT_EQ(map.LabelAddress("l_0827"), 0x0827);
+    EXPECT_FALSE(map.LabelAddress("L_0828"));
+    EXPECT_EQ(map.SymbolLine("L_0827"), nullptr);
+
+    // Both halves of the routine's address refer to it, and only they.
+    const std::int64_t low = LineOf(listed.lines, "081B  A9 27          LDA #<L_0827");
+    const std::int64_t high = LineOf(listed.lines, "0820  A9 08          LDA #>L_0827");
+    ASSERT_GE(low, 0);
+    ASSERT_GE(high, 0);
+    EXPECT_EQ(map.ItemAtLine(low)->labelHalf, 0x0827);
+    EXPECT_EQ(map.ItemAtLine(low)->target, -1);
+    EXPECT_EQ(map.ItemAtLine(low)->Destination(), 0x0827);
+    std::vector<std::int64_t> referring;
+    for (const ListedItem* item : map.ReferencesTo(0x0827)) referring.push_back(item->line);
+    EXPECT_EQ(referring, (std::vector<std::int64_t>{low, high}));
+    // A plain immediate names nothing.
+    EXPECT_EQ(map.ItemAtLine(LineOf(listed.lines, "080D  A2 00          LDX #$00"))->Destination(), -1);
+}
+
+TEST(AnalysedListingMap, TheDataLinesOfATableReferToTheRoutines) {
+    // LDA table / RTS / table: !word $1008, $100C / INC $D020 RTS / DEC $D020 RTS
+    const Bytes body = {0xAD, 0x04, 0x10, 0x60, 0x08, 0x10, 0x0C, 0x10, 0xEE, 0x20, 0xD0, 0x60, 0xCE, 0x20, 0xD0, 0x60};
+    StringSink sink;
+    ListingMap map;
+    ListingOptions options;
+    options.Analyze = 1;
+    WriteListing(ImageOf(0x1000, body), options, {}, sink, &map);
+    const std::vector<std::string> lines = Lines(sink.text);
+    const std::int64_t table = LineOf(lines, "1004  08 10 0C 10    !byte $08,$10,$0C,$10");
+    ASSERT_GE(table, 0) << sink.text;
+    EXPECT_EQ(map.DataLinesReferringTo(0x1008), std::vector<std::int64_t>{table});
+    EXPECT_EQ(map.DataLinesReferringTo(0x100C), std::vector<std::int64_t>{table});
+    EXPECT_TRUE(map.DataLinesReferringTo(0x1004).empty());
+}
+
+TEST(AnalysedListingMap, WithoutTheAddressColumnItemsAreIndentedAndLabelsAreNot) {
+    const std::vector<std::string> expected = {
+        "L_081A:",
+        "        78             SEI",
+        "        A9 27          LDA #<L_0827",
+        "        8D 14 03       STA CINV",
+    };
+    const Listed raw = Analysed({0, 1});
+    const std::int64_t at = LineOf(raw.lines, "L_081A:");
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(std::vector<std::string>(raw.lines.begin() + at, raw.lines.begin() + at + 4), expected);
+    EXPECT_EQ(LineOf(raw.lines, "        48 45 4C 4C    !byte $48,$45,$4C,$4C   ; HELL") - 1,
+              LineOf(raw.lines, "L_082D:"));
+
+    const Listed bare = Analysed({0, 0});
+    EXPECT_GE(LineOf(bare.lines, "        LDA #>L_0827"), 0);
+    EXPECT_GE(LineOf(bare.lines, "        !byte $0D,$00"), 0);
+    EXPECT_GE(LineOf(bare.lines, "CINV       = $0314"), 0);
+    EXPECT_GE(LineOf(bare.lines, "*=$0801"), 0);
+
+    // The plain listing keeps its columns where they were.
+    StringSink plain;
+    WriteListing(ImageOf(0x0801, kHelloIrq), {0, 1}, {}, plain);
+    EXPECT_GE(LineOf(Lines(plain.text), "08             PHP            "), 0);
+}
+
+}  // namespace
+}  // namespace korpel

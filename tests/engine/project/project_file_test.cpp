@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "project/project_file.h"
+#include "project/project_program.h"
+
+namespace korpel::project {
+namespace {
+
+constexpr const char* kHeader = "korpel-project 1\nprogram hello.prg\n";
+
+std::optional<Project> Parse(const std::string& text, std::string& error) {
+    return ParseProject(text, "hello.korpel", error);
+}
+
+TEST(ProjectFile, GoodLinesAreRead) {
+    const struct {
+        const char* line;
+        const char* written;  // how the file writes it back
+    } cases[] = {
+        {"# a comment", ""},
+        {"", ""},
+        {"   ", ""},
+        {"cpu 6510", "cpu 6510\n"},
+        {"cpu 6502", ""},
+        {"sha256 0F1E0F1E0F1E0F1E0F1E0F1E0F1E0F1E0F1E0F1E0F1E0F1E0F1E0F1E0F1E0F1E",
+         "sha256 0f1e0f1e0f1e0f1e0f1e0f1e0f1e0f1e0f1e0f1e0f1e0f1e0f1e0f1e0f1e0f1e\n"},
+        {"entry $080D", "entry $080D\n"},
+        {"entry 80d", "entry $080D\n"},
+        {"entry 0x080D", "entry $080D\n"},
+        {"code $0840-$084F", "code $0840-$084F\n"},
+        {"data $1197-$1197", "data $1197-$1197\n"},
+        {"text $10AC-$10B7", "text $10AC-$10B7\n"},
+        {"screen $2000-$203F", "screen $2000-$203F\n"},
+        {"words $1199-$11B2", "words $1199-$11B2\n"},
+        {"label $0840 main_loop", "label $0840 main_loop\n"},
+        {"label $D020 border", "label $D020 border\n"},
+        {"label $0840 _x1", "label $0840 _x1\n"},
+        {"comment $0840 set up the screen", "comment $0840 set up the screen\n"},
+        {"comment $0840   spaced\t", "comment $0840 spaced\n"},
+        {"note $0840 The program's main part.", "note $0840 The program's main part.\n"},
+        {"note $0840 Grüße, ünïcode", "note $0840 Grüße, ünïcode\n"},
+        {"label $0840 main_loop\r", "label $0840 main_loop\n"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const auto project = Parse(std::string(kHeader) + c.line + "\n", error);
+        ASSERT_TRUE(project) << c.line << ": " << error;
+        EXPECT_EQ(WriteProject(*project), std::string(kHeader) + c.written) << c.line;
+    }
+}
+
+TEST(ProjectFile, BadLinesNameTheFileAndTheLine) {
+    const std::string longLine = "note $0840 " + std::string(990, 'x');
+    const struct {
+        std::string line;
+        std::string error;
+    } cases[] = {
+        {"frobnicate", "hello.korpel:3: unknown statement \"frobnicate\""},
+        {"Label $0840 x", "hello.korpel:3: unknown statement \"Label\""},
+        {"entry", "hello.korpel:3: '' is no address: hex digits expected"},
+        {"entry $10000", "hello.korpel:3: '$10000' is no address: above $FFFF"},
+        {"entry $08G0", "hello.korpel:3: '$08G0' is no address: 'G' is no hex digit"},
+        {"code $0850-$0840", "hello.korpel:3: '$0850-$0840' is no range: its start lies above its end"},
+        {"data $0840", "hello.korpel:3: '$0840' is no range: START-END expected"},
+        {"label $0840", "hello.korpel:3: \"label\" needs a name after the address"},
+        {"label $0840 1st", "hello.korpel:3: the name \"1st\" starts with a digit"},
+        {"label $0840 a-b", "hello.korpel:3: the name \"a-b\" holds a character other than letters, digits and \"_\""},
+        {"label $0840 " + std::string(65, 'a'), "hello.korpel:3: the name \"" + std::string(65, 'a') + "\" is longer than 64 characters"},
+        {"label $0840 lda", "hello.korpel:3: the name \"lda\" is a mnemonic, register or directive of an assembler"},
+        {"label $0840 X", "hello.korpel:3: the name \"X\" is a mnemonic, register or directive of an assembler"},
+        {"label $0840 Processor", "hello.korpel:3: the name \"Processor\" is a mnemonic, register or directive of an assembler"},
+        {"label $0840 lax", "hello.korpel:3: the name \"lax\" is a mnemonic, register or directive of an assembler"},
+        {"label $0840 loop\nlabel $0841 LOOP", "hello.korpel:4: the name \"LOOP\" is given to $0840 already"},
+        {"label $0840 loop\nlabel $0840 again", "hello.korpel:4: $0840 has a name already: \"loop\""},
+        {"comment $0840", "hello.korpel:3: \"comment\" needs a text after the address"},
+        {"comment $0840   ", "hello.korpel:3: \"comment\" needs a text after the address"},
+        {"note $0840", "hello.korpel:3: \"note\" needs a text after the address"},
+        {"comment $0840 one\ncomment $0840 two", "hello.korpel:4: $0840 has a comment already"},
+        {longLine, "hello.korpel:3: the line is longer than 1,000 characters"},
+        {std::string("note $0840 a\0b", 14), "hello.korpel:3: the line holds a NUL byte"},
+        {"note $0840 a\x01", "hello.korpel:3: the line holds a control character"},
+        {"note $0840 \xC3", "hello.korpel:3: the line is not UTF-8 text"},
+        {"cpu 65816", "hello.korpel:3: \"cpu\" takes 6502 or 6510"},
+        {"cpu 6510\ncpu 6510", "hello.korpel:4: a second \"cpu\" statement"},
+        {"program again.prg", "hello.korpel:3: a second \"program\" statement"},
+        {"sha256 1234", "hello.korpel:3: \"sha256\" takes 64 hex digits"},
+        {"korpel-project 1", "hello.korpel:3: a second \"korpel-project\" statement"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(Parse(std::string(kHeader) + c.line + "\n", error)) << c.line;
+        EXPECT_EQ(error, c.error) << c.line;
+    }
+}
+
+TEST(ProjectFile, TheHeaderIsChecked) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"korpel-project 2\nprogram a.prg\n", "hello.korpel:1: the project is of version 2: it needs a newer Korpel"},
+        {"# made by a script\n\nkorpel-project 17\n", "hello.korpel:3: the project is of version 17: it needs a newer Korpel"},
+        {"korpel-project one\n", "hello.korpel:1: \"korpel-project\" takes a version number"},
+        {"program a.prg\n", "hello.korpel:1: not a Korpel project: the first statement must be \"korpel-project 1\""},
+        {"", "hello.korpel: not a Korpel project: its first statement is not \"korpel-project 1\""},
+        {"korpel-project 1\n", "hello.korpel: the project names no program (\"program FILE\")"},
+        {"korpel-project 1\nprogram\n", "hello.korpel:2: \"program\" needs a file name"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(Parse(c.text, error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+}
+
+TEST(ProjectFile, WritesAFixedOrderAndReadsItBackToTheSameBytes) {
+    const std::string text =
+        "korpel-project 1\n"
+        "# by hand\n"
+        "note $0840 second line of a note\n"
+        "label $D020 border\n"
+        "words $1199-$11B2\n"
+        "cpu 6510\n"
+        "label $0840 main_loop\n"
+        "note $0830 above\n"
+        "program dir with spaces/hello.prg\n"
+        "comment $0840 set up the screen\n"
+        "note $0840 third\n"
+        "code $0840-$084F\n"
+        "entry $080D\n"
+        "data $0800-$0801\n"
+        "text $10AC-$10B7\n"
+        "entry $080D\n"
+        "screen $2000-$203F\n"
+        "sha256 " + std::string(64, 'a') + "\n";
+    const std::string expected =
+        "korpel-project 1\n"
+        "program dir with spaces/hello.prg\n"
+        "sha256 " + std::string(64, 'a') + "\n"
+        "cpu 6510\n"
+        "entry $080D\n"
+        "code $0840-$084F\n"
+        "data $0800-$0801\n"
+        "text $10AC-$10B7\n"
+        "screen $2000-$203F\n"
+        "words $1199-$11B2\n"
+        "label $0840 main_loop\n"
+        "label $D020 border\n"
+        "comment $0840 set up the screen\n"
+        "note $0830 above\n"
+        "note $0840 second line of a note\n"
+        "note $0840 third\n";
+    std::string error;
+    const auto first = Parse(text, error);
+    ASSERT_TRUE(first) << error;
+    const std::string written = WriteProject(*first);
+    EXPECT_EQ(written, expected);
+    const auto second = Parse(written, error);
+    ASSERT_TRUE(second) << error;
+    EXPECT_EQ(WriteProject(*second), written);
+}
+
+TEST(ProjectFile, TheLaterMarkWinsTheBytesTheyShare) {
+    std::string error;
+    const auto project = Parse(std::string(kHeader) +
+                                   "code $1000-$10FF\n"
+                                   "text $1010-$101F\n"
+                                   "data $1018-$1030\n"
+                                   "words $10F0-$1200\n",
+                               error);
+    ASSERT_TRUE(project) << error;
+    EXPECT_EQ(WriteProject(*project), std::string(kHeader) +
+                                          "code $1000-$100F\n"
+                                          "code $1031-$10EF\n"
+                                          "data $1018-$1030\n"
+                                          "text $1010-$1017\n"
+                                          "words $10F0-$1200\n");
+    Project undefined = *project;
+    undefined.SetMark({0x1000, 0x1FFF}, std::nullopt);
+    EXPECT_TRUE(undefined.Marks().empty());
+}
+
+TEST(ProjectProgram, MarksOutsideTheBodyAreErrorsOrWithAChangedProgramDropped) {
+    std::string error;
+    const auto project = Parse(std::string(kHeader) +
+                                   "entry $C000\n"
+                                   "code $C000-$C00F\n"
+                                   "label $FFD2 out\n"
+                                   "data $C010-$C100\n"
+                                   "note $C200 gone\n",
+                               error);
+    ASSERT_TRUE(project) << error;
+    ListingOptions options;
+    std::vector<std::string> warnings;
+    EXPECT_FALSE(ApplyProject(*project, "hello.korpel", 0xC000, 0x20, false, options, warnings, error));
+    EXPECT_EQ(error, "hello.korpel:6: data range $C010-$C100 lies outside the program's body: the body covers $C000-$C01F");
+    ASSERT_TRUE(ApplyProject(*project, "hello.korpel", 0xC000, 0x20, true, options, warnings, error));
+    EXPECT_EQ(warnings, (std::vector<std::string>{
+                            "hello.korpel:6: data range $C010-$C100 no longer lies in the program's body, and is dropped",
+                            "hello.korpel:7: the note at $C200 no longer lies in the program's body, and is dropped"}));
+    EXPECT_EQ(options.Analyze, 1);
+    EXPECT_EQ(options.Entries, std::vector<std::uint16_t>{0xC000});
+    EXPECT_EQ(options.CodeRanges.size(), 1u);
+    EXPECT_TRUE(options.DataRanges.empty());
+    EXPECT_TRUE(options.Notes.empty());
+    ASSERT_EQ(options.Names.size(), 1u);  // a name may be anywhere
+    EXPECT_EQ(options.Names[0].text, "out");
+}
+
+TEST(ProjectProgram, TheHashIsThatOfTheFileAsRead) {
+    // sha256sum of the three bytes 01 08 60.
+    const std::uint8_t body[] = {0x60};
+    EXPECT_EQ(ProgramSha256(0x0801, body), "e06a8c9fd2d4396b09c2c18c7d0040b1cc662957902463e14981fec6de3fad91");
+}
+
+TEST(ProjectProgram, TheProgramIsFoundBesideTheProject) {
+    EXPECT_EQ(ProgramPath("work/hello.korpel", "hello.prg"), "work/hello.prg");
+    EXPECT_EQ(ProgramPath("hello.korpel", "hello.prg"), "hello.prg");
+    EXPECT_EQ(ProgramPath("work/hello.korpel", "/abs/hello.prg"), "/abs/hello.prg");
+    EXPECT_EQ(ProgramPath("work/hello.korpel", "games.d64:HELLO"), "work/games.d64:HELLO");
+    EXPECT_EQ(ProgramNameFor("/w/hello.korpel", "/w/hello.prg"), "hello.prg");
+    EXPECT_EQ(ProgramNameFor("/w/hello.korpel", "/x/hello.prg"), "/x/hello.prg");
+}
+
+}  // namespace
+}  // namespace korpel::project

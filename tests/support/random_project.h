@@ -1,0 +1,67 @@
+#pragma once
+
+// Projects with random marks, names, comments and notes over a body, as a
+// user might make them: the round trips show that none of it changes the
+// bytes an assembler makes of the source.
+
+#include <cstdint>
+#include <string>
+
+#include "listing/listing_options.h"
+#include "project/project_file.h"
+#include "project/project_program.h"
+
+namespace korpel::test {
+
+inline project::Project RandomProject(int loadAddress, std::size_t bodyLength, std::uint32_t seed, int count = 40) {
+    project::Project p;
+    p.program = "random.prg";
+    std::uint32_t x = seed * 2654435761u + 1;
+    auto next = [&](std::uint32_t below) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        return below == 0 ? 0 : x % below;
+    };
+    const std::int64_t end = std::min<std::int64_t>(loadAddress + static_cast<std::int64_t>(bodyLength), 0x10000);
+    const auto span = static_cast<std::uint32_t>(end - loadAddress);
+    if (span == 0) return p;
+    auto address = [&] { return static_cast<std::uint16_t>(loadAddress + next(span)); };
+    // Texts with what a comment must survive: quotes, semicolons, a
+    // backslash, letters of other scripts.
+    const char* const texts[] = {"set up the screen", "a \"quoted\" word; and more", "back\\slash", "Grüße",
+                                 "* = $1000", "}{|~"};
+    // Names that clash with what the analysis would call things.
+    const char* const names[] = {"L_0827", "CHROUT", "chrout_2", "VIC_BORDER", "loop", "Loop_2", "_start", "irq"};
+    for (int i = 0; i < count; ++i) {
+        const std::uint16_t first = address();
+        const auto last = static_cast<std::uint16_t>(std::min<std::int64_t>(end - 1, first + next(48)));
+        switch (next(9)) {
+            case 0: p.SetMark({first, last}, project::MarkKind::Code); break;
+            case 1: p.SetMark({first, last}, project::MarkKind::Data); break;
+            case 2: p.SetMark({first, last}, project::MarkKind::Text); break;
+            case 3: p.SetMark({first, last}, project::MarkKind::Screen); break;
+            case 4: p.SetMark({first, last}, project::MarkKind::Words); break;
+            case 5: p.AddEntry(first); break;
+            case 6: {
+                // Inside the body or, now and then, outside it.
+                const std::uint16_t at = next(4) == 0 ? static_cast<std::uint16_t>(next(0x10000)) : first;
+                std::string name = i < 8 ? names[i] : "n" + std::to_string(i) + "_" + std::to_string(at);
+                if (!p.AddressOfName(name) && !p.NameAt(at)) p.SetName(at, name);
+                break;
+            }
+            case 7: p.SetComment(first, texts[next(6)]); break;
+            default: p.AddNote(first, texts[next(6)]); break;
+        }
+    }
+    return p;
+}
+
+// The listing options of a project over a body that fits it.
+inline ListingOptions ProjectOptions(const project::Project& p) {
+    ListingOptions options;
+    project::PutProjectOptions(p, options);
+    return options;
+}
+
+}  // namespace korpel::test

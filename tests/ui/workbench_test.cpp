@@ -1,0 +1,324 @@
+// Working on a program in the window through its keys: the read-only view,
+// marks, names, comments, notes, undo and redo, the project file, the title
+// and the question before unsaved work is dropped.
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QTimer>
+#include <QTest>
+#include <Qsci/qsciscintilla.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "listing_menu_commands.h"
+#include "main_window_fixture.h"
+#include "project/project_program.h"
+#include "workbench.h"
+
+namespace korpel::test {
+namespace {
+
+using Sci = QsciScintillaBase;
+
+Bytes HelloIrq() {
+    const std::string file = ReadAll(KORPEL_EXAMPLES_DIR "/hello-irq.prg");
+    return Bytes(file.begin(), file.end());
+}
+
+class Workbench : public MainWindowTest {
+protected:
+    void Open(const std::vector<std::string>& args) {
+        Start(args);
+        Form1->Show();
+        QWidget* window = Form1->QtWindow();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        View()->setFocus();
+    }
+    void OpenHello() {
+        program = Write("hello.prg", HelloIrq());
+        Open({program});
+    }
+
+    QsciScintilla* View() const { return Form1->RichEdit1->Editor(); }
+    static void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, key, modifiers);
+    }
+    // Puts the cursor on the first line that starts with `start`.
+    void CursorTo(const std::string& start) const {
+        std::istringstream lines(ViewText());
+        std::string line;
+        for (long n = 0; std::getline(lines, line); ++n)
+            if (line.rfind(start, 0) == 0) {
+                View()->SendScintilla(Sci::SCI_GOTOLINE, static_cast<unsigned long>(n));
+                return;
+            }
+        ADD_FAILURE() << "no line starts with " << start;
+    }
+    bool Shows(const std::string& text) const { return ViewText().find(text) != std::string::npos; }
+    std::string Title() const { return Form1->QtWindow()->windowTitle().toStdString(); }
+
+    std::string program;
+};
+
+TEST_F(Workbench, TheViewTakesNoTypingButKeepsItsCursorAndCopy) {
+    OpenHello();
+    const std::string before = ViewText();
+    CursorTo("080D");
+    for (Qt::Key key : {Qt::Key_X, Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_Return, Qt::Key_Space}) Key(key);
+    EXPECT_EQ(ViewText(), before);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_End, Qt::ShiftModifier);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "080F  BD 2D 08       LDA $082D,X    ");
+    EXPECT_EQ(Title(), "hello.prg - Korpel v1.0b");
+}
+
+TEST_F(Workbench, MarksNamesCommentsAndNotesAreStepsToUndoAndRedo) {
+    OpenHello();
+    EXPECT_FALSE(Form1->AnalyzeCode1->Checked());
+    // A mark switches the analysis on.
+    CursorTo("080D");
+    Key(Qt::Key_E);
+    EXPECT_TRUE(Form1->AnalyzeCode1->Checked());
+    EXPECT_TRUE(Shows("L_082D:\n082D  48 45 4C 4C    !byte"));
+    // Text over the selected lines' bytes.
+    CursorTo("082D");
+    for (int i = 0; i < 3; ++i) Key(Qt::Key_Down, Qt::ShiftModifier);
+    Key(Qt::Key_A);
+    EXPECT_TRUE(Shows("082D  48 45 4C 4C 4F !pet \"hello, world\"\n")) << ViewText();
+    EXPECT_EQ(Title(), "*hello.prg - Korpel v1.0b");
+
+    // The cursor stays on its item; N names it, ; comments it, Insert
+    // writes a note above it.
+    CursorTo("0827");
+    responder.Enter("irq");
+    Key(Qt::Key_N);
+    responder.Enter("flash the border");
+    Key(Qt::Key_Semicolon);
+    responder.Enter("The interrupt routine.\n\nIt runs every frame.");
+    Key(Qt::Key_Insert);
+    EXPECT_TRUE(Shows("; The interrupt routine.\n; It runs every frame.\nirq:\n"
+                      "0827  EE 20 D0       INC VIC_BORDER          ; flash the border\n"))
+        << ViewText();
+    EXPECT_TRUE(Shows("LDA #<irq\n"));
+    // The cursor stayed on its item through every change.
+    const long cursor = View()->SendScintilla(Sci::SCI_LINEFROMPOSITION,
+                                              static_cast<unsigned long>(View()->SendScintilla(Sci::SCI_GETCURRENTPOS)));
+    std::istringstream lines(ViewText());
+    std::string line;
+    for (long n = 0; n <= cursor; ++n) std::getline(lines, line);
+    EXPECT_EQ(line.substr(0, 4), "0827");
+    EXPECT_EQ(responder.inputs.at(0).prompt, "Name for $0827 (empty: the automatic one):");
+    EXPECT_EQ(responder.inputs.at(0).value, "L_0827");
+    EXPECT_TRUE(responder.inputs.at(2).multiLine);
+
+    // A name the assemblers would misread is refused and changes nothing.
+    responder.Enter("lda");
+    responder.Press(mbOK);
+    Key(Qt::Key_N);
+    ASSERT_EQ(responder.messages.size(), 1u);
+    EXPECT_EQ(responder.messages[0].detail, "the name \"lda\" is a mnemonic, register or directive of an assembler");
+
+    // Back step by step, and forward again.
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(Shows("; The interrupt routine."));
+    EXPECT_TRUE(Shows("; flash the border"));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Shows("L_0827:\n"));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(Shows("!pet"));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Title(), "hello.prg - Korpel v1.0b");
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(Shows("!pet \"hello, world\""));
+    EXPECT_TRUE(Shows("irq:\n"));
+
+    // Undefine takes the mark off; D and C mark data and code.
+    CursorTo("082D");
+    Key(Qt::Key_U);
+    EXPECT_FALSE(Shows("!pet"));
+    CursorTo("080D");
+    Key(Qt::Key_D);
+    EXPECT_TRUE(Shows("080D  A2 00          !byte $A2,$00")) << ViewText();
+    Key(Qt::Key_C);
+    EXPECT_TRUE(Shows("080D  A2 00          LDX #$00"));
+}
+
+TEST_F(Workbench, AProjectIsSavedOpenedAtStartAndAskedForBeforeItIsDropped) {
+    OpenHello();
+    CursorTo("0827");
+    responder.Enter("irq");
+    Key(Qt::Key_N);
+    CursorTo("0839");
+    Key(Qt::Key_W);
+    const std::string project = dir.File("hello.korpel");
+    const Bytes file = HelloIrq();
+    responder.Choose(project);
+    Key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(responder.fileDialogs.size(), 1u);
+    EXPECT_EQ(responder.fileDialogs[0].fileName, project);
+    EXPECT_EQ(responder.fileDialogs[0].filter, "Korpel projects (*.korpel)|*.korpel");
+    EXPECT_EQ(ReadAll(project), "korpel-project 1\n"
+                                "program hello.prg\n"
+                                "sha256 " + project::ProgramSha256(0x0801, Bytes(file.begin() + 2, file.end())) + "\n"
+                                "words $0839-$083A\n"
+                                "label $0827 irq\n");
+    EXPECT_EQ(Title(), "hello.prg - Korpel v1.0b");
+
+    // A save that fails says so and leaves the project unsaved.
+    CursorTo("0827");
+    responder.Enter("irq_2");
+    Key(Qt::Key_N);
+    responder.Choose(dir.File("no/such/folder/hello.korpel"));
+    responder.Press(mbOK);
+    Key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(responder.messages.size(), 1u);
+    EXPECT_EQ(responder.messages[0].text, "Failed to Save the Project!");
+    EXPECT_NE(responder.messages[0].detail.find("no/such/folder/hello.korpel: No such file or directory"), std::string::npos)
+        << responder.messages[0].detail;
+    EXPECT_EQ(Title(), "*hello.prg - Korpel v1.0b");
+    responder.messages.clear();
+    Key(Qt::Key_Z, Qt::ControlModifier);
+
+    // Save Project As never writes over the program.
+    CursorTo("082D");
+    Key(Qt::Key_S);
+    responder.Choose(program);
+    responder.Press(mbYes);  // replace it, says the person
+    responder.Press(mbOK);   // the refusal
+    Key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(ReadAll(program), std::string(file.begin(), file.end()));
+    ASSERT_EQ(responder.messages.size(), 2u);
+    responder.messages.clear();
+    Key(Qt::Key_Z, Qt::ControlModifier);
+
+    // Unsaved work: the close box asks to save instead of "Really Quit?".
+    CursorTo("082D");
+    Key(Qt::Key_S);
+    EXPECT_EQ(Title(), "*hello.prg - Korpel v1.0b");
+    responder.Press(mbCancel);
+    EXPECT_FALSE(Form1->QtWindow()->close());
+    ASSERT_EQ(responder.messages.size(), 1u);
+    EXPECT_EQ(responder.messages[0].text, "Save changes to hello.korpel?");
+    EXPECT_EQ(responder.messages[0].buttons, (TMsgDlgButtons{mbSave, mbDiscard, mbCancel}));
+    responder.Press(mbSave);
+    EXPECT_TRUE(Form1->QtWindow()->close());
+    EXPECT_NE(ReadAll(project).find("screen $082D-$0830\n"), std::string::npos) << ReadAll(project);
+
+    // Started with the project: its program, marks and names.
+    app.reset();
+    ResetUnitState();
+    Open({project});
+    EXPECT_TRUE(Shows("irq:\n"));
+    EXPECT_TRUE(Shows("!scr"));
+    EXPECT_TRUE(Shows("!word"));
+    EXPECT_EQ(Title(), "hello.prg - Korpel v1.0b");
+    // Open Recent holds the project, to open it again.
+    const QList<QAction*> recent =
+        FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"File", "Open Recent"})->menu()->actions();
+    ASSERT_FALSE(recent.isEmpty());
+    EXPECT_NE(recent[0]->text().toStdString().find("hello.korpel"), std::string::npos);
+    // Nothing unsaved: the specified question stays.
+    responder.Press(mbOK);
+    EXPECT_TRUE(Form1->QtWindow()->close());
+    EXPECT_EQ(responder.messages.back().text, "Really Quit?");
+}
+
+TEST_F(Workbench, ABadProjectIsSaidAndShowsNothing) {
+    Write("hello.prg", HelloIrq());
+    const std::string project = dir.File("hello.korpel");
+    std::ofstream(project) << "korpel-project 1\nprogram hello.prg\nfrobnicate\n";
+    responder.Press(mbOK);
+    Open({project});
+    ASSERT_EQ(responder.messages.size(), 1u);
+    EXPECT_EQ(responder.messages[0].detail, project + ":3: unknown statement \"frobnicate\"");
+    EXPECT_EQ(ViewText(), kBanner);
+    EXPECT_EQ(Title(), "Korpel v1.0b");
+}
+
+TEST_F(Workbench, ImportLabelsTakesTheNamesOfALabelFileAsOneStep) {
+    OpenHello();
+    const std::string labels = dir.File("hello.lbl");
+    std::ofstream(labels) << "al C:0827 .irq\nal C:082d .message\n";
+    responder.Choose(labels);
+    Click({"File", "Import Labels..."});
+    EXPECT_TRUE(Shows("irq:\n"));
+    EXPECT_TRUE(Shows("LDA message,X"));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(Shows("irq:"));
+
+    std::ofstream(labels) << "al C:0827 .irq\nbreak here\n";
+    responder.Choose(labels);
+    responder.Press(mbOK);
+    Click({"File", "Import Labels..."});
+    ASSERT_EQ(responder.messages.size(), 1u);
+    EXPECT_EQ(responder.messages[0].detail, labels + ":2: not a VICE label line (\"al C:c00e .name\")");
+    EXPECT_FALSE(Shows("irq:"));
+}
+
+TEST_F(Workbench, LabelsListsEveryNameAndGoesToTheOneChosen) {
+    OpenHello();
+    Key(Qt::Key_L, Qt::ControlModifier);  // the plain listing has none
+    EXPECT_TRUE(responder.listChoices.empty());
+    Form1->AnalyzeCode1->QtAction()->trigger();
+    responder.Pick(3);
+    Key(Qt::Key_L, Qt::ControlModifier);
+    ASSERT_EQ(responder.listChoices.size(), 1u);
+    EXPECT_TRUE(responder.listChoices[0].filtered);
+    EXPECT_EQ(responder.listChoices[0].rows,
+              (std::vector<std::string>{"$0314  CINV", "$080F  L_080F", "$081A  L_081A", "$0827  L_0827", "$082D  L_082D",
+                                        "$D020  VIC_BORDER", "$FFD2  CHROUT"}));
+    const long line = View()->SendScintilla(Sci::SCI_LINEFROMPOSITION,
+                                            static_cast<unsigned long>(View()->SendScintilla(Sci::SCI_GETCURRENTPOS)));
+    std::istringstream lines(ViewText());
+    std::string text;
+    for (long n = 0; n <= line; ++n) std::getline(lines, text);
+    EXPECT_EQ(text.substr(0, 4), "0827");
+}
+
+TEST_F(Workbench, TheContextMenuHoldsTheCommandsWithFollowAndFindReferences) {
+    OpenHello();
+    EXPECT_EQ(View()->contextMenuPolicy(), Qt::CustomContextMenu);
+    const std::unique_ptr<QMenu> menu = Form1->Workbench1->ContextMenu(View());
+    std::vector<std::string> texts;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator()) texts.push_back(action->text().remove(QLatin1Char('&')).toStdString());
+    EXPECT_EQ(texts, (std::vector<std::string>{"Follow", "Find References", "Undo", "Redo", "Copy", "Rename...",
+                                               "Comment...", "Note...", "Code", "Data", "Text", "Screen Codes",
+                                               "Address Table", "Entry Point", "Undefine"}));
+}
+
+TEST_F(Workbench, TheWindowKeepsItsSizePlaceAndOptionsForTheNextRun) {
+    OpenHello();
+    Form1->ShowAddresses1->QtAction()->trigger();
+    Form1->AnalyzeCode1->QtAction()->trigger();
+    Form1->None1->QtAction()->trigger();
+    Form1->QtWindow()->move(300, 200);
+    Form1->QtWindow()->resize(440, 300);
+    responder.Press(mbOK);
+    ASSERT_TRUE(Form1->QtWindow()->close());
+    app.reset();
+    ResetUnitState();
+
+    Open({program});
+    EXPECT_EQ(Form1->QtWindow()->size(), QSize(440, 300));
+    EXPECT_EQ(Form1->QtWindow()->pos(), QPoint(300, 200));
+    EXPECT_FALSE(Form1->ShowAddresses1->Checked());
+    EXPECT_TRUE(Form1->AnalyzeCode1->Checked());
+    EXPECT_TRUE(Form1->None1->Checked());
+    // Analysed, without addresses, without device comments.
+    EXPECT_TRUE(Shows("0B 08 0A 00    !byte $0B,$08,$0A,$00   ; 10 SYS2061\n")) << ViewText();
+    EXPECT_FALSE(Shows("0801 "));
+    EXPECT_FALSE(Shows("; VIC Screen border colour."));
+}
+
+}  // namespace
+}  // namespace korpel::test

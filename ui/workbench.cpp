@@ -1,0 +1,620 @@
+#include "workbench.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPalette>
+#include <Qsci/qsciscintilla.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "event_dispatch.h"
+#include "file_dialogs.h"
+#include "file_functions.h"
+#include "input_query.h"
+#include "listing_menu_commands.h"
+#include "main.h"
+#include "message_dlg.h"
+#include "notice_box.h"
+#include "own_file_guard.h"
+#include "project/label_import.h"
+#include "project/project_io.h"
+#include "project/project_program.h"
+#include "program/replace_file.h"
+#include "rich_edit.h"
+
+namespace korpel::ui {
+
+namespace {
+
+using Sci = QsciScintillaBase;
+using project::MarkKind;
+
+constexpr const char* kTitle = "Korpel v1.0b";
+// A statement's line holds the keyword and the address besides the text.
+constexpr std::size_t kLongestText = 980;
+
+std::string Hex4(unsigned address) {
+    char text[8];
+    std::snprintf(text, sizeof text, "$%04X", address & 0xFFFFu);
+    return text;
+}
+
+std::string BaseName(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The program's name without its extension, for a project's first name.
+std::string Stem(const std::string& path) {
+    const std::string base = BaseName(path);
+    const std::size_t dot = base.find_last_of('.');
+    return dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
+}
+
+// A text as a statement can hold it: one line of printable characters.
+std::string OneLine(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    while (!text.empty() && text.front() == ' ') text.erase(text.begin());
+    return text;
+}
+
+std::string LineText(QsciScintilla& view, long line) {
+    const long length = view.SendScintilla(Sci::SCI_LINELENGTH, static_cast<unsigned long>(line));
+    std::string text(static_cast<std::size_t>(std::max(0L, length)), '\0');
+    if (length > 0) view.SendScintilla(Sci::SCI_GETLINE, static_cast<unsigned long>(line), text.data());
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+// Whether a line of the listing stands above an item rather than continuing
+// one: a blank line, a note or a label.
+bool StandsAbove(const std::string& line) {
+    if (line.empty() || line.front() == ';') return true;
+    return line.back() == ':' && line.find(' ') == std::string::npos;
+}
+
+classlib::TMenuItem* NewItem(Workbench* owner, classlib::TMenuItem* parent, int index, const char* caption,
+                             const std::function<void()>& handler, const QKeySequence& key = {}) {
+    auto* item = new classlib::TMenuItem(owner);
+    item->SetCaption(caption);
+    if (handler) item->OnClick = [handler](classlib::TObject*) { handler(); };
+    if (!key.isEmpty()) item->SetShortCut(key);
+    parent->Insert(index < 0 ? parent->Count() : index, item);
+    return item;
+}
+
+}  // namespace
+
+Workbench::Workbench(TForm1& form) : TComponent(&form), form_(form) {
+    QsciScintilla* view = form.RichEdit1->Editor();
+    classlib::TMenuItem* bar = form.MainMenu1->Items();
+    Edit1 = NewItem(this, bar, bar->IndexOf(form.File1) + 1, "Edit", nullptr);
+    Undo1 = NewItem(this, Edit1, -1, "Undo", [this] { UndoClick(); }, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    Redo1 = NewItem(this, Edit1, -1, "Redo", [this] { RedoClick(); }, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    Redo1->QtAction()->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    NewItem(this, Edit1, -1, "-", nullptr);
+    Copy1 = NewItem(this, Edit1, -1, "Copy", [this] { CopyClick(); }, QKeySequence(Qt::CTRL | Qt::Key_C));
+    SelectAll1 = NewItem(this, Edit1, -1, "Select All", [this] { SelectAllClick(); }, QKeySequence(Qt::CTRL | Qt::Key_A));
+    NewItem(this, Edit1, -1, "-", nullptr);
+    Rename1 = NewItem(this, Edit1, -1, "Rename...", [this] { RenameClick(); }, QKeySequence(Qt::Key_N));
+    Comment1 = NewItem(this, Edit1, -1, "Comment...", [this] { CommentClick(); }, QKeySequence(Qt::Key_Semicolon));
+    Note1 = NewItem(this, Edit1, -1, "Note...", [this] { NoteClick(); }, QKeySequence(Qt::Key_Insert));
+    NewItem(this, Edit1, -1, "-", nullptr);
+    Code1 = NewItem(this, Edit1, -1, "Code", [this] { MarkClick(MarkKind::Code); }, QKeySequence(Qt::Key_C));
+    Data1 = NewItem(this, Edit1, -1, "Data", [this] { MarkClick(MarkKind::Data); }, QKeySequence(Qt::Key_D));
+    Text1 = NewItem(this, Edit1, -1, "Text", [this] { MarkClick(MarkKind::Text); }, QKeySequence(Qt::Key_A));
+    ScreenCodes1 = NewItem(this, Edit1, -1, "Screen Codes", [this] { MarkClick(MarkKind::Screen); }, QKeySequence(Qt::Key_S));
+    AddressTable1 = NewItem(this, Edit1, -1, "Address Table", [this] { MarkClick(MarkKind::Words); }, QKeySequence(Qt::Key_W));
+    EntryPoint1 = NewItem(this, Edit1, -1, "Entry Point", [this] { EntryPointClick(); }, QKeySequence(Qt::Key_E));
+    Undefine1 = NewItem(this, Edit1, -1, "Undefine", [this] { UndefineClick(); }, QKeySequence(Qt::Key_U));
+    // Keys without a modifier would type into the find bar and choose in
+    // lists: they count only while the view has the keyboard.
+    for (classlib::TMenuItem* item : {Rename1, Comment1, Note1, Code1, Data1, Text1, ScreenCodes1, AddressTable1,
+                                      EntryPoint1, Undefine1}) {
+        item->QtAction()->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        view->addAction(item->QtAction());
+    }
+
+    int at = form.File1->IndexOf(form.ExportSource1) + 1;
+    SaveProject1 = NewItem(this, form.File1, at++, "Save Project", [this] { SaveProjectClick(); },
+                           QKeySequence(Qt::CTRL | Qt::Key_S));
+    SaveProjectAs1 = NewItem(this, form.File1, at++, "Save Project As...", [this] { SaveProjectAsClick(); },
+                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    ImportLabels1 = NewItem(this, form.File1, at++, "Import Labels...", [this] { ImportLabelsClick(); });
+    form.Open1->SetShortCut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    form.Exit1->SetShortCut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    ListingNavigation& navigation = *form.Navigation1;
+    Labels1 = NewItem(this, navigation.Search1, navigation.Search1->IndexOf(navigation.GoToAddress1) + 1, "Labels...",
+                      [this] { LabelsClick(); }, QKeySequence(Qt::CTRL | Qt::Key_L));
+
+    // The line at the cursor stands out, in a shade between the view's
+    // background and its selection.
+    const QPalette palette = view->palette();
+    const QColor base = palette.color(QPalette::Base), mark = palette.color(QPalette::Highlight);
+    view->setCaretLineVisible(true);
+    view->SendScintilla(Sci::SCI_SETCARETLINEVISIBLEALWAYS, 1UL);
+    view->setCaretLineBackgroundColor(QColor((base.red() * 2 + mark.red()) / 3, (base.green() * 2 + mark.green()) / 3,
+                                             (base.blue() * 2 + mark.blue()) / 3));
+
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(view, &QWidget::customContextMenuRequested, view,
+                     [this](const QPoint& point) { classlib::Dispatch([&] { ShowContextMenu(point); }); });
+    UpdateCommands();
+}
+
+Workbench::~Workbench() = default;
+
+bool Workbench::IsProjectFile(const std::string& path) {
+    return path.size() > 7 && path.compare(path.size() - 7, 7, ".korpel") == 0;
+}
+
+void Workbench::ShowContextMenu(const QPoint& point) {
+    QsciScintilla* view = form_.RichEdit1->Editor();
+    // A click outside the selection moves the cursor there first, so the
+    // commands work on what was clicked.
+    const long pos = view->SendScintilla(Sci::SCI_POSITIONFROMPOINT, static_cast<unsigned long>(point.x()),
+                                         static_cast<long>(point.y()));
+    const long start = view->SendScintilla(Sci::SCI_GETSELECTIONSTART);
+    const long end = view->SendScintilla(Sci::SCI_GETSELECTIONEND);
+    if (start == end || pos < start || pos > end) view->SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(pos));
+    ContextMenu(view)->exec(view->mapToGlobal(point));
+}
+
+std::unique_ptr<QMenu> Workbench::ContextMenu(QWidget* parent) {
+    auto menu = std::make_unique<QMenu>(parent);
+    ListingNavigation& navigation = *form_.Navigation1;
+    for (classlib::TMenuItem* item : {navigation.Follow1, navigation.FindReferences1})
+        menu->addAction(item->QtAction());
+    menu->addSeparator();
+    for (classlib::TMenuItem* item : {Undo1, Redo1, Copy1}) menu->addAction(item->QtAction());
+    menu->addSeparator();
+    for (classlib::TMenuItem* item : {Rename1, Comment1, Note1}) menu->addAction(item->QtAction());
+    menu->addSeparator();
+    for (classlib::TMenuItem* item : {Code1, Data1, Text1, ScreenCodes1, AddressTable1, EntryPoint1, Undefine1})
+        menu->addAction(item->QtAction());
+    return menu;
+}
+
+std::optional<Workbench::Span> Workbench::CursorItem() const {
+    ListingNavigator& navigator = form_.Navigation1->Navigator();
+    if (!navigator.Mapped()) return std::nullopt;
+    const korpel::ListingMap& map = navigator.Map();
+    const std::int64_t line = navigator.CursorLine();
+    const auto& items = map.Items();
+    auto it = std::lower_bound(items.begin(), items.end(), line,
+                               [](const korpel::ListedItem& item, std::int64_t l) { return item.line < l; });
+    if (it == items.end() || it->line != line) {
+        // Between two items: a continuation of the one above, or a line
+        // that stands above the one below.
+        const bool above = StandsAbove(LineText(*form_.RichEdit1->Editor(), static_cast<long>(line)));
+        if (!above && it != items.begin()) --it;
+        if (it == items.end()) return std::nullopt;
+    }
+    return Span{it->offset, it->offset + std::max<std::int64_t>(1, it->length) - 1};
+}
+
+std::optional<Workbench::Span> Workbench::Selected() const {
+    QsciScintilla* view = form_.RichEdit1->Editor();
+    const long start = view->SendScintilla(Sci::SCI_GETSELECTIONSTART);
+    const long end = view->SendScintilla(Sci::SCI_GETSELECTIONEND);
+    const std::optional<Span> here = CursorItem();
+    if (start == end) return here;
+    ListingNavigator& navigator = form_.Navigation1->Navigator();
+    const korpel::ListingMap& map = navigator.Map();
+    long first = view->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(start));
+    long last = view->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(end));
+    // A selection that ends at the start of a line takes none of it.
+    if (last > first && view->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(last)) == end) --last;
+    const auto& items = map.Items();
+    auto from = std::lower_bound(items.begin(), items.end(), first,
+                                 [](const korpel::ListedItem& item, std::int64_t l) { return item.line < l; });
+    auto to = std::upper_bound(items.begin(), items.end(), last,
+                               [](std::int64_t l, const korpel::ListedItem& item) { return l < item.line; });
+    if (from == items.end() || to == items.begin() || from >= to) return here;
+    --to;
+    return Span{from->offset, to->offset + std::max<std::int64_t>(1, to->length) - 1};
+}
+
+std::optional<analysis::AddressRange> Workbench::RangeOf(const Span& span) const {
+    if (!korpel::ui::ProgramImage.IsLoaded()) return std::nullopt;
+    const int load = korpel::ui::ProgramImage.LoadAddress;
+    const std::int64_t covered = std::min<std::int64_t>(korpel::ui::ProgramImage.BodyLength(), 0x10000 - load);
+    if (span.first >= covered) {
+        form_.Navigation1->Navigator().Say("The bytes past $FFFF are not analysed; they take no marks.");
+        return std::nullopt;
+    }
+    const std::int64_t last = std::min<std::int64_t>(span.last, covered - 1);
+    return analysis::AddressRange{static_cast<std::uint16_t>(load + span.first), static_cast<std::uint16_t>(load + last)};
+}
+
+void Workbench::Change(const std::function<void(project::Project&)>& change) {
+    if (!korpel::ui::ProgramImage.IsLoaded()) return;
+    const project::Project before = project_;
+    change(project_);
+    if (WriteProject(project_) == WriteProject(before)) return;
+    undo_.push_back(before);
+    redo_.clear();
+    Show();
+}
+
+void Workbench::Show() {
+    // A mark switches the analysis on; the columns and the CPU stay as the
+    // options have them.
+    korpel::ListingOptions options = korpel::ui::ListingOptions;
+    project::PutProjectOptions(project_, options);
+    options.ShowAddresses = korpel::ui::ListingOptions.ShowAddresses;
+    options.ShowRawBytes = korpel::ui::ListingOptions.ShowRawBytes;
+    options.Undocumented = korpel::ui::ListingOptions.Undocumented;
+    korpel::ui::ListingOptions = options;
+    form_.AnalyzeCode1->SetChecked(true);
+    // The rendering keeps the cursor on its item, on the same row.
+    RenderAgain(form_);
+    UpdateTitle();
+    UpdateCommands();
+}
+
+void Workbench::UpdateTitle() {
+    if (!korpel::ui::ProgramImage.IsLoaded()) {
+        form_.SetCaption(kTitle);
+        return;
+    }
+    form_.SetCaption((Modified() ? "*" : "") + BaseName(korpel::ui::ProgramImage.FileName) + " - " + kTitle);
+}
+
+void Workbench::UpdateCommands() {
+    const bool loaded = korpel::ui::ProgramImage.IsLoaded();
+    Undo1->SetEnabled(!undo_.empty());
+    Redo1->SetEnabled(!redo_.empty());
+    for (classlib::TMenuItem* item : {Rename1, Comment1, Note1, Code1, Data1, Text1, ScreenCodes1, AddressTable1,
+                                      EntryPoint1, Undefine1, SaveProject1, SaveProjectAs1, ImportLabels1, Labels1})
+        item->SetEnabled(loaded);
+}
+
+bool Workbench::Modified() const {
+    if (!korpel::ui::ProgramImage.IsLoaded()) return false;
+    // A saved project also keeps the CPU; an unsaved one only what the Edit
+    // menu did.
+    const bool cpuChanged = !projectPath_.empty() && project_.undocumented != (korpel::ui::ListingOptions.Undocumented != 0);
+    return cpuChanged || WriteProject(project_) != savedText_;
+}
+
+void Workbench::OpenProject(const std::string& path) {
+    std::string error;
+    std::optional<project::Project> opened = project::LoadProjectFile(path, error);
+    if (!opened) {
+        ShowNoticeBox({"Failed to Open the Project!", "Open Project", error});
+        return;
+    }
+    pending_ = std::move(opened);
+    pendingPath_ = path;
+    const korpel::ListingOptions before = korpel::ui::ListingOptions;
+    const bool loaded = (OpenProgramFile(form_, project::ProgramPath(path, pending_->program), OpenAs::Named), !pending_);
+    if (!loaded) korpel::ui::ListingOptions = before;  // the program shown keeps its options
+    pending_.reset();
+}
+
+bool Workbench::Prepare(const std::string& path, const korpel::ProgramImage& candidate) {
+    static const std::vector<std::uint8_t> kNoBody;
+    const std::vector<std::uint8_t>& body = candidate.Body ? *candidate.Body : kNoBody;
+    korpel::ListingOptions options = korpel::ui::ListingOptions;
+    if (pending_) {
+        const bool changed = !pending_->sha256.empty() &&
+                             pending_->sha256 != project::ProgramSha256(candidate.LoadAddress, body);
+        std::vector<std::string> warnings;
+        std::string error;
+        if (changed) warnings.push_back(candidate.FileName + " has changed since the project was saved.");
+        if (!project::ApplyProject(*pending_, pendingPath_, candidate.LoadAddress, candidate.BodyLength(), changed,
+                                   options, warnings, error)) {
+            ShowNoticeBox({"Failed to Open the Project!", "Open Project", error});
+            return false;
+        }
+        if (!warnings.empty()) {
+            std::string detail;
+            for (const std::string& w : warnings) detail += (detail.empty() ? "" : "\n") + w;
+            ShowNoticeBox({"The Program Has Changed", "Open Project", detail});
+        }
+        options.ShowAddresses = korpel::ui::ListingOptions.ShowAddresses;
+        options.ShowRawBytes = korpel::ui::ListingOptions.ShowRawBytes;
+        form_.AnalyzeCode1->SetChecked(true);
+        form_.Undocumented1->SetChecked(options.Undocumented != 0);
+    } else if (path == programPath_ && korpel::ui::ProgramImage.IsLoaded()) {
+        // Reloaded: the project stays, less what no longer fits.
+        std::vector<std::string> warnings;
+        std::string error;
+        const int analyze = options.Analyze, undocumented = options.Undocumented;
+        project::ApplyProject(project_, "", candidate.LoadAddress, candidate.BodyLength(), true, options, warnings, error);
+        options.Analyze = analyze;
+        options.Undocumented = undocumented;
+    } else {
+        // Another program: none of the old one's marks.
+        const int analyze = options.Analyze, undocumented = options.Undocumented;
+        project::PutProjectOptions(project::Project{}, options);
+        options.Analyze = analyze;
+        options.Undocumented = undocumented;
+    }
+    korpel::ui::ListingOptions = options;
+    return true;
+}
+
+void Workbench::ProgramLoaded(const std::string& path) {
+    const korpel::ProgramImage& image = korpel::ui::ProgramImage;
+    static const std::vector<std::uint8_t> kNoBody;
+    const std::vector<std::uint8_t>& body = image.Body ? *image.Body : kNoBody;
+    if (pending_) {
+        // What no longer fits the program is gone from the project.
+        savedText_ = WriteProject(*pending_);
+        std::vector<std::string> ignored;
+        std::string error;
+        korpel::ListingOptions unused;
+        project_ = *pending_;
+        project::ApplyProject(*pending_, "", image.LoadAddress, image.BodyLength(), true, unused, ignored, error,
+                              &project_);
+        projectPath_ = pendingPath_;
+        // Open Recent brings the project back, not only its program.
+        form_.Navigation1->ProgramLoaded(projectPath_);
+        if (!project_.sha256.empty()) project_.sha256 = project::ProgramSha256(image.LoadAddress, body);
+        pending_.reset();
+        undo_.clear();
+        redo_.clear();
+    } else if (path != programPath_) {
+        project_ = project::Project{};
+        project_.program = BaseName(path);
+        project_.sha256 = project::ProgramSha256(image.LoadAddress, body);
+        projectPath_.clear();
+        savedText_ = WriteProject(project_);
+        undo_.clear();
+        redo_.clear();
+    }
+    programPath_ = path;
+    UpdateTitle();
+    UpdateCommands();
+}
+
+bool Workbench::MayDiscard() {
+    if (!Modified()) return true;
+    const std::string name = projectPath_.empty() ? Stem(korpel::ui::ProgramImage.FileName) + ".korpel" : BaseName(projectPath_);
+    const classlib::TModalResult answer =
+        classlib::MessageDlg("Save changes to " + name + "?", classlib::mtCustom,
+                             {classlib::mbSave, classlib::mbDiscard, classlib::mbCancel}, 0);
+    if (answer == classlib::mrSave) return SaveProjectClick();
+    return answer == classlib::mrDiscard;
+}
+
+bool Workbench::WriteProjectFile(const std::string& path) {
+    // The program file is never written, whatever the project is called.
+    if (RefusedAsOwnFile(korpel::ui::ProgramImage, path)) return false;
+    project::Project saved = project_;
+    saved.program = project::ProgramNameFor(path, programPath_);
+    saved.undocumented = korpel::ui::ListingOptions.Undocumented != 0;
+    if (korpel::ui::ProgramImage.Body)
+        saved.sha256 = project::ProgramSha256(korpel::ui::ProgramImage.LoadAddress, *korpel::ui::ProgramImage.Body);
+    const std::string text = WriteProject(saved);
+    korpel::ReplacementFile file;
+    int error = file.Open(path);
+    if (error == 0) error = file.Write(text);
+    if (error == 0) error = file.Commit();
+    if (error != 0) {
+        file.Abandon();
+        ShowNoticeBox({"Failed to Save the Project!", "Save Project",
+                       path + ": " + std::strerror(error) + "; the file on the disk is as it was"});
+        return false;
+    }
+    project_ = saved;
+    projectPath_ = path;
+    savedText_ = text;
+    UpdateTitle();
+    return true;
+}
+
+bool Workbench::SaveProjectClick() {
+    if (!korpel::ui::ProgramImage.IsLoaded()) return false;
+    if (projectPath_.empty()) return SaveProjectAsClick();
+    return WriteProjectFile(projectPath_);
+}
+
+bool Workbench::SaveProjectAsClick() {
+    if (!korpel::ui::ProgramImage.IsLoaded()) return false;
+    classlib::TSaveDialog dialog(this);
+    dialog.SetTitle("Save Project As");
+    dialog.SetFilter("Korpel projects (*.korpel)|*.korpel");
+    dialog.SetDefaultExt("korpel");
+    dialog.SetOptions(classlib::ofOverwritePrompt);
+    const std::string folder = classlib::ExtractFilePath(programPath_);
+    dialog.SetFileName(projectPath_.empty() ? folder + Stem(korpel::ui::ProgramImage.FileName) + ".korpel" : projectPath_);
+    if (!dialog.Execute()) return false;
+    return WriteProjectFile(dialog.FileName());
+}
+
+void Workbench::UndoClick() {
+    if (undo_.empty()) return;
+    redo_.push_back(project_);
+    project_ = undo_.back();
+    undo_.pop_back();
+    Show();
+}
+
+void Workbench::RedoClick() {
+    if (redo_.empty()) return;
+    undo_.push_back(project_);
+    project_ = redo_.back();
+    redo_.pop_back();
+    Show();
+}
+
+void Workbench::CopyClick() { form_.RichEdit1->Editor()->copy(); }
+
+void Workbench::SelectAllClick() { form_.RichEdit1->Editor()->selectAll(); }
+
+void Workbench::RenameClick() {
+    const std::optional<Span> span = CursorItem();
+    if (!span) return;
+    const std::optional<analysis::AddressRange> range = RangeOf({span->first, span->first});
+    if (!range) return;
+    const std::uint16_t address = range->first;
+    std::string name;
+    if (const project::AddressText* own = project_.NameAt(address)) {
+        name = own->text;
+    } else {
+        for (const auto& [label, at] : form_.Navigation1->Navigator().Map().Labels())
+            if (at == address) name = label;
+    }
+    if (!classlib::InputQuery("Rename", "Name for " + Hex4(address) + " (empty: the automatic one):", name)) return;
+    name = OneLine(name);
+    if (!name.empty()) {
+        std::string why = project::CheckName(name);
+        if (const auto other = project_.AddressOfName(name); why.empty() && other && *other != address)
+            why = "the name \"" + name + "\" is given to " + Hex4(*other) + " already";
+        if (!why.empty()) {
+            ShowNoticeBox({"Not a Name!", "Rename", why});
+            return;
+        }
+    }
+    Change([&](project::Project& p) { p.SetName(address, name); });
+}
+
+void Workbench::CommentClick() {
+    const std::optional<Span> span = CursorItem();
+    if (!span) return;
+    const std::optional<analysis::AddressRange> range = RangeOf({span->first, span->first});
+    if (!range) return;
+    const std::uint16_t address = range->first;
+    std::string text = project_.CommentAt(address) ? project_.CommentAt(address)->text : std::string();
+    if (!classlib::InputQuery("Comment", "Comment for " + Hex4(address) + " (empty: the automatic one):", text)) return;
+    text = OneLine(text);
+    if (text.size() > kLongestText) {
+        ShowNoticeBox({"The Comment Is Too Long!", "Comment", "a comment holds at most 980 characters"});
+        return;
+    }
+    Change([&](project::Project& p) { p.SetComment(address, text); });
+}
+
+void Workbench::NoteClick() {
+    const std::optional<Span> span = CursorItem();
+    if (!span) return;
+    const std::optional<analysis::AddressRange> range = RangeOf({span->first, span->first});
+    if (!range) return;
+    const std::uint16_t address = range->first;
+    std::string text;
+    for (const std::string& line : project_.NotesAt(address)) text += (text.empty() ? "" : "\n") + line;
+    if (!classlib::InputLines("Note", "Note above " + Hex4(address) + ", one or more lines:", text)) return;
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = OneLine(text.substr(at, end - at));
+        if (line.size() > kLongestText) {
+            ShowNoticeBox({"The Note Is Too Long!", "Note", "a line of a note holds at most 980 characters"});
+            return;
+        }
+        if (!line.empty()) lines.push_back(std::move(line));
+        at = end + 1;
+    }
+    Change([&](project::Project& p) { p.SetNotes(address, lines); });
+}
+
+void Workbench::MarkClick(MarkKind kind) {
+    const std::optional<Span> span = Selected();
+    if (!span) return;
+    const std::optional<analysis::AddressRange> range = RangeOf(*span);
+    if (!range) return;
+    Change([&](project::Project& p) { p.SetMark(*range, kind); });
+}
+
+void Workbench::EntryPointClick() {
+    const std::optional<Span> span = CursorItem();
+    if (!span) return;
+    const std::optional<analysis::AddressRange> range = RangeOf({span->first, span->first});
+    if (!range) return;
+    Change([&](project::Project& p) { p.AddEntry(range->first); });
+}
+
+void Workbench::UndefineClick() {
+    const std::optional<Span> span = Selected();
+    if (!span) return;
+    const std::optional<analysis::AddressRange> range = RangeOf(*span);
+    if (!range) return;
+    Change([&](project::Project& p) {
+        p.SetMark(*range, std::nullopt);
+        std::vector<std::uint16_t> entries;
+        for (const project::EntryPoint& e : p.Entries())
+            if (e.address >= range->first && e.address <= range->last) entries.push_back(e.address);
+        for (std::uint16_t e : entries) p.RemoveEntry(e);
+    });
+}
+
+void Workbench::ImportLabelsClick() {
+    if (!korpel::ui::ProgramImage.IsLoaded()) return;
+    classlib::TOpenDialog dialog(this);
+    dialog.SetTitle("Import Labels");
+    dialog.SetFilter("VICE label files (*.lbl *.vs *.labels)|*.lbl;*.vs;*.labels|All Files|*");
+    if (!dialog.Execute()) return;
+    std::string text, error;
+    std::vector<analysis::UserText> names;
+    for (const project::AddressText& t : project_.Names()) names.push_back({t.address, t.text});
+    if (!project::ReadTextFile(dialog.FileName(), text, error) ||
+        !project::ImportViceLabels(text, dialog.FileName(), names, error)) {
+        ShowNoticeBox({"Failed to Import the Labels!", "Import Labels", error});
+        return;
+    }
+    Change([&](project::Project& p) {
+        for (const analysis::UserText& n : names)
+            if (!p.NameAt(n.address)) p.SetName(n.address, n.text);
+    });
+}
+
+void Workbench::LabelsClick() {
+    ListingNavigator& navigator = form_.Navigation1->Navigator();
+    if (!korpel::ui::ProgramImage.IsLoaded() || !navigator.Mapped()) return;
+    // The names as this listing has them: its labels and the machine's.
+    const korpel::ListingOptions& options = korpel::ui::ListingOptions;
+    const analysis::AnalysedProgram program =
+        options.Analysed() ? analysis::Analyse(*korpel::ui::ProgramImage.Body, korpel::ui::ProgramImage.LoadAddress,
+                                               AnalysisOptionsOf(options))
+                           : analysis::AnalysedProgram{};
+    struct Row {
+        std::uint16_t address;
+        std::string name;
+        bool inBody;
+    };
+    std::vector<Row> rows;
+    for (const analysis::Label& l : program.labels) rows.push_back({l.address, l.name, true});
+    for (const analysis::Symbol& s : program.symbols) rows.push_back({s.address, s.name, false});
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.address < b.address; });
+    if (rows.empty()) {
+        navigator.Say("This listing has no labels.");
+        return;
+    }
+    classlib::ListChoiceRequest request;
+    request.caption = "Labels";
+    request.heading = "Type to narrow the list; Return goes to the label.";
+    request.fixedPitch = true;
+    request.filtered = true;
+    for (const Row& r : rows) request.rows.push_back(Hex4(r.address) + "  " + r.name);
+    const std::optional<int> chosen = classlib::CurrentModalResponder().AskChoice(request);
+    if (!chosen || *chosen < 0 || *chosen >= static_cast<int>(rows.size())) return;
+    const Row& row = rows[static_cast<std::size_t>(*chosen)];
+    if (row.inBody) {
+        navigator.GoToAddress(Hex4(row.address));
+    } else {
+        // A name of the machine: its definition at the top.
+        QsciScintilla* view = form_.RichEdit1->Editor();
+        const long lines = view->SendScintilla(Sci::SCI_GETLINECOUNT);
+        for (long line = 0; line < lines && line < 4096; ++line) {
+            const std::string text = LineText(*view, line);
+            if (text.rfind(row.name, 0) == 0 && text.size() > row.name.size() &&
+                (text[row.name.size()] == ' ' || text[row.name.size()] == '=')) {
+                navigator.Visit(line);
+                break;
+            }
+        }
+    }
+    form_.RichEdit1->Editor()->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace korpel::ui

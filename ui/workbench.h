@@ -1,0 +1,120 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "component.h"
+#include "menu.h"
+#include "program/program_image.h"
+#include "project/project_file.h"
+
+namespace korpel::ui {
+
+class TForm1;
+
+// Working on a program rather than only reading it: the Edit menu (undo,
+// redo, copy, marks, names, comments, notes) and the same commands on the
+// view's context menu, the project file commands, Search > Labels..., and
+// the window's title. Every change is a step of the project that can be
+// undone; the listing is rendered again with the cursor on the same item.
+class Workbench : public classlib::TComponent {
+public:
+    explicit Workbench(TForm1& form);
+    ~Workbench() override;
+
+    classlib::TMenuItem* Edit1;
+    classlib::TMenuItem* Undo1;
+    classlib::TMenuItem* Redo1;
+    classlib::TMenuItem* Copy1;
+    classlib::TMenuItem* SelectAll1;
+    classlib::TMenuItem* Rename1;
+    classlib::TMenuItem* Comment1;
+    classlib::TMenuItem* Note1;
+    classlib::TMenuItem* Code1;
+    classlib::TMenuItem* Data1;
+    classlib::TMenuItem* Text1;
+    classlib::TMenuItem* ScreenCodes1;
+    classlib::TMenuItem* AddressTable1;
+    classlib::TMenuItem* EntryPoint1;
+    classlib::TMenuItem* Undefine1;
+    classlib::TMenuItem* SaveProject1;
+    classlib::TMenuItem* SaveProjectAs1;
+    classlib::TMenuItem* ImportLabels1;
+    classlib::TMenuItem* Labels1;
+
+    // Whether `path` names a project file (by its extension).
+    static bool IsProjectFile(const std::string& path);
+    // Opens the project file `path` and its program; a project that cannot
+    // be read or does not fit its program is said and changes nothing.
+    void OpenProject(const std::string& path);
+    // Called with a program about to be listed (`path` as opened): sets the
+    // listing options for it. False when it must not be shown after all.
+    bool Prepare(const std::string& path, const korpel::ProgramImage& candidate);
+    // The program is shown now.
+    void ProgramLoaded(const std::string& path);
+
+    // Whether the project may be let go: nothing unsaved, or the person
+    // saved it or chose Discard; false on Cancel or a failed save.
+    bool MayDiscard();
+    bool Modified() const;
+    // The title for the program and the project as they now stand.
+    void UpdateTitle();
+    const project::Project& Project() const { return project_; }
+    const std::string& ProjectPath() const { return projectPath_; }
+
+    void UndoClick();
+    void RedoClick();
+    void CopyClick();
+    void SelectAllClick();
+    void RenameClick();
+    void CommentClick();
+    void NoteClick();
+    void MarkClick(project::MarkKind kind);
+    void EntryPointClick();
+    void UndefineClick();
+    bool SaveProjectClick();
+    bool SaveProjectAsClick();
+    void ImportLabelsClick();
+    void LabelsClick();
+
+private:
+    // The body offsets of the item at the cursor (a label's or note's line
+    // belongs to the item below it) or of the selected lines' items.
+    struct Span {
+        std::int64_t first = 0, last = 0;  // body offsets, both included
+    };
+    std::optional<Span> CursorItem() const;
+    std::optional<Span> Selected() const;
+    std::optional<analysis::AddressRange> RangeOf(const Span& span) const;
+
+    // One undoable step: `change` applied to the project, then the listing.
+    void Change(const std::function<void(project::Project&)>& change);
+    // The listing again, for the project as it now is (the rendering keeps
+    // the cursor on its item).
+    void Show();
+    void UpdateCommands();
+    bool WriteProjectFile(const std::string& path);
+    void ShowContextMenu(const class QPoint& at);
+
+public:
+    // The view's context menu: Follow and Find References, then the Edit
+    // menu's commands.
+    std::unique_ptr<class QMenu> ContextMenu(class QWidget* parent);
+
+private:
+
+    TForm1& form_;
+    project::Project project_;
+    std::vector<project::Project> undo_, redo_;
+    std::string projectPath_;  // empty until saved or opened
+    std::string savedText_;    // the file as last read or written
+    std::string programPath_;  // the program as opened
+    std::optional<project::Project> pending_;  // being opened
+    std::string pendingPath_;
+};
+
+}  // namespace korpel::ui
