@@ -50,9 +50,11 @@ bool Contains(std::span<const std::uint8_t> loaded, std::span<const std::uint8_t
 // Takes each jump into a written block of at least kMinUnpackedBytes
 // outside the zero page and the stack page as a candidate, and a later one
 // in place of it when it lands outside the current candidate's block in a
-// block at least as large, or in a block written wholly since, when the
-// current one is bytes of the loaded file moved: a decruncher that relocated
-// itself with its data jumps on into the program it then wrote.
+// block at least as large, or in a smaller one below it written wholly
+// since, when the current one is bytes of the loaded file moved: a
+// decruncher that relocated itself up with its data jumps on into the
+// program it then wrote. The new block must hold at least
+// kMinUnpackedBytes written since the candidate.
 class UnpackWatch : public TransferObserver {
 public:
     explicit UnpackWatch(std::span<const std::uint8_t> loaded) : loaded_(loaded) {}
@@ -74,7 +76,10 @@ public:
             std::uint32_t since = 0;
             for (std::uint32_t a = first; a <= last; ++a) since += !candidate->written[a];
             if (since < kMinUnpackedBytes) return false;
-            if (size < candidate->last - candidate->first + 1 && !(candidate->loadedCopy && since == size)) return false;
+            // A smaller block only after a decruncher moved up with its data
+            // wrote it below itself.
+            const bool belowMovedCopy = candidate->loadedCopy && since == size && last < candidate->first;
+            if (size < candidate->last - candidate->first + 1 && !belowMovedCopy) return false;
         }
         if (!candidate) candidate = std::make_unique<Candidate>();
         candidate->first = first;

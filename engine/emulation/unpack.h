@@ -38,13 +38,14 @@ struct UnpackResult {
 // kMaxUnpackPasses passes. A jump into a block of memory the run wrote,
 // outside the zero page and the stack page and of at least
 // kMinUnpackedBytes, is a candidate (a decruncher's small relocated copy is
-// none); a later jump into a block at least as large, or wholly written
-// since when the candidate was loaded bytes moved (the decruncher with its
-// data), takes its place. A candidate stands once a million cycles pass with
-// fewer than 1,024 newly written bytes, or when the run stops. A run that
-// starts BASIC's RUN on a program written since takes that program at ($2B),
-// started at its SYS line. The unpacked program is the candidate's block as
-// memory stood at the jump; its entry is where the jump went.
+// none); a later jump into a block at least as large, or into a smaller one
+// below it wholly written since when the candidate was loaded bytes moved
+// (the decruncher with its data), takes its place. A candidate stands once
+// a million cycles pass with fewer than 1,024 newly written bytes, or when
+// the run stops. A run that starts BASIC's RUN on a program written since
+// takes that program at ($2B), started at its SYS line. The unpacked program
+// is the candidate's block as memory stood at the jump; its entry is where
+// the jump went.
 UnpackResult Unpack(std::uint16_t loadAddress, std::span<const std::uint8_t> body, const UnpackRequest& request);
 
 inline constexpr std::size_t kMinUnpackedBytes = 256;
