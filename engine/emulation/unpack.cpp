@@ -223,6 +223,9 @@ UnpackResult Unpack(std::uint16_t loadAddress, std::span<const std::uint8_t> bod
         if (left.cycleBudget == 0 || left.wallTime.count() <= 0) break;
         Pass done = RunPass(*machine, currentLoad, current, *entry, left);
         used += done.ran;
+        // After the first pass, a program that only moves bytes of its own
+        // (code it copies elsewhere to run) is not packed.
+        if (done.unpacked && pass > 0 && Contains(current, done.body)) break;
         if (!done.unpacked) {
             if (pass == 0) result.error = done.error;
             break;

@@ -45,7 +45,9 @@ struct UnpackResult {
 // the run stops. A run that starts BASIC's RUN on a program written since
 // takes that program at ($2B), started at its SYS line. The unpacked program
 // is the candidate's block as memory stood at the jump; its entry is where
-// the jump went.
+// the jump went. After the first pass, a program whose result is only
+// bytes of itself moved (code it copies elsewhere to run) counts as not
+// packed.
 UnpackResult Unpack(std::uint16_t loadAddress, std::span<const std::uint8_t> body, const UnpackRequest& request);
 
 inline constexpr std::size_t kMinUnpackedBytes = 256;

@@ -89,6 +89,37 @@ TEST_F(Unpacking, SeveralPassesUntilTheProgramIsNotPacked) {
     EXPECT_EQ(result.HeaderLine().rfind("; unpacked in 2 passes by running ", 0), 0u) << result.HeaderLine();
 }
 
+// A program moved into place that then copies 512 bytes of its own code up
+// to $C000 and runs it there is still the program.
+TEST_F(Unpacking, AProgramThatCopiesItsCodeUpIsStillTheProgram) {
+    const auto copying = test::AssembleText(dir_, R"(!cpu 6510
+*=$0801
+        !word +, 10
+        !byte $9e
+        !text "2061", 0
++       !word 0
+        ldx #0
+-       lda routine, x
+        sta $c000, x
+        lda routine + $100, x
+        sta $c100, x
+        inx
+        bne -
+        jmp $c000
+routine
+        inc $d020
+        jmp $c000
+        !fill 506, $ea
+)");
+    ASSERT_TRUE(copying);
+    const auto packed = Pack(dir_, "stack_copier.s", *copying);
+    ASSERT_TRUE(packed);
+    const emulation::UnpackResult result = UnpackFile(*packed);
+    ASSERT_TRUE(result.unpacked) << result.error;
+    EXPECT_EQ(result.ProgramFileBytes(), *copying) << result.HeaderLine();
+    EXPECT_EQ(result.entry, 0x080D);
+}
+
 TEST_F(Unpacking, APlainProgramIsNotPacked) {
     const emulation::UnpackResult result = UnpackFile(original_);
     EXPECT_FALSE(result.unpacked);
