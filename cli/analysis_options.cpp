@@ -51,13 +51,24 @@ bool ApplyAnalysisOption(std::string_view name, const std::string& value, Comman
         error = "invalid argument for '" + option + "': " + why;
         return false;
     }
-    (name == "code" ? listing.CodeRanges : listing.DataRanges).push_back(*range);
+    auto& ranges = name == "code"         ? listing.CodeRanges
+                   : name == "data"       ? listing.DataRanges
+                   : name == "sprites"    ? listing.SpriteRanges
+                   : name == "sprites-mc" ? listing.SpriteMcRanges
+                   : name == "chars"      ? listing.CharRanges
+                                          : listing.CharMcRanges;
+    ranges.push_back(*range);
     line.hinted = true;
     return true;
 }
 
 bool CheckAnalysisOptions(const CommandLine& line, std::string& error) {
     if (line.listing.Analyze) return true;
+    const ListingOptions& l = line.listing;
+    if (!l.SpriteRanges.empty() || !l.SpriteMcRanges.empty() || !l.CharRanges.empty() || !l.CharMcRanges.empty()) {
+        error = "the options '--sprites', '--sprites-mc', '--chars' and '--chars-mc' need '--analyze'";
+        return false;
+    }
     if (line.hinted) {
         error = "the options '--entry', '--code' and '--data' need '--analyze'";
         return false;

@@ -8,7 +8,8 @@ namespace korpel::cli {
 struct CommandLine;
 
 // Applies one of korpel-list's analysis options, by long name without "--"
-// (analyze, entry, code, data, cpu, labels), with its value. On a bad value returns false
+// (analyze, entry, code, data, sprites, sprites-mc, chars, chars-mc, cpu,
+// labels), with its value. On a bad value returns false
 // with `error` saying what is wrong.
 bool ApplyAnalysisOption(std::string_view name, const std::string& value, CommandLine& line, std::string& error);
 

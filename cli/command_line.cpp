@@ -50,6 +50,11 @@ bool SetSyntax(CommandLine& line, const std::string& value, std::string& error) 
 
 // The analysis options go through one function that knows them by name.
 template <const char* kName>
+bool Picture(CommandLine& line, const std::string& value, std::string& error) {
+    return ApplyPictureOption(kName, value, line, error);
+}
+
+template <const char* kName>
 bool Analysis(CommandLine& line, const std::string& value, std::string& error) {
     return ApplyAnalysisOption(kName, value, line, error);
 }
@@ -63,7 +68,11 @@ constexpr char kRun[] = "run", kUnpack[] = "unpack", kSaveProgram[] = "save-prog
                kStopAt[] = "stop-at", kTraceRun[] = "trace-run";
 
 constexpr char kAnalyze[] = "analyze", kEntry[] = "entry", kCode[] = "code", kData[] = "data", kCpu[] = "cpu",
-               kLabels[] = "labels";
+               kLabels[] = "labels", kSprites[] = "sprites", kSpritesMc[] = "sprites-mc", kChars[] = "chars",
+               kCharsMc[] = "chars-mc";
+constexpr char kPicture[] = "picture", kFrom[] = "from", kCount[] = "count", kColumns[] = "columns",
+               kScale[] = "scale", kColours[] = "colours", kScreenMemory[] = "screen-memory",
+               kColourMemory[] = "colour-memory", kCharset[] = "charset";
 
 const OptionEntry kOptions[] = {
     {"no-addresses", 0, nullptr, "leave out the address column",
@@ -86,6 +95,17 @@ const OptionEntry kOptions[] = {
      "with --analyze: the range is data; --entry, --code\n"
      "and --data repeat, addresses as $C000, 0xC000, C000",
      Analysis<kData>},
+    {kSprites, 0, "START-END",
+     "with --analyze: the range is sprites, listed as 21\n"
+     "rows of three binary bytes and the pad byte each",
+     Analysis<kSprites>},
+    {kSpritesMc, 0, "START-END", "with --analyze: the range is multicolour sprites", Analysis<kSpritesMc>},
+    {kChars, 0, "START-END", "with --analyze: the range is characters, listed as 8\nrows of one binary byte each",
+     Analysis<kChars>},
+    {kCharsMc, 0, "START-END",
+     "with --analyze: the range is multicolour characters;\n"
+     "the four marks repeat as --code and --data do",
+     Analysis<kCharsMc>},
     {kCpu, 0, "CPU", "6502 (the default) or 6510: also decode the NMOS\nundocumented opcodes", Analysis<kCpu>},
     {kLabels, 0, "FILE",
      "with --analyze: write the labels to FILE for the\n"
@@ -133,6 +153,27 @@ const OptionEntry kOptions[] = {
     {kSaveProgram, 0, "FILE", "with --unpack: also write the unpacked program file", Emulation<kSaveProgram>},
     {kCycles, 0, "N", "with --run or --unpack: stop after N cycles\n(default 100000000)", Emulation<kCycles>},
     {kStopAt, 0, "ADDR", "with --run: stop where an instruction at ADDR starts", Emulation<kStopAt>},
+    {kPicture, 0, "MODE",
+     "write a PNG of memory to -o's FILE instead, drawn as\n"
+     "the VIC-II reads it: sprites, sprites-mc, chars,\n"
+     "chars-mc, bitmap, bitmap-mc or screen",
+     Picture<kPicture>},
+    {kFrom, 0, "ADDR", "with --picture: the first byte drawn", Picture<kFrom>},
+    {kCount, 0, "N",
+     "with --picture: N sprites or characters (default: as\n"
+     "many as the program holds from ADDR, at most 256)",
+     Picture<kCount>},
+    {kColumns, 0, "C", "with --picture: C items a row (sprites 8, chars 16)", Picture<kColumns>},
+    {kScale, 0, "S", "with --picture: each pixel S x S (default 1)", Picture<kScale>},
+    {kColours, 0, "B,F,M1,M2",
+     "with --picture: background, foreground, multicolour\n"
+     "1 and 2, as 0-15 or names (default 0,1,11,15)",
+     Picture<kColours>},
+    {kScreenMemory, 0, "ADDR", "with a bitmap: each cell's colours from ADDR", Picture<kScreenMemory>},
+    {kColourMemory, 0, "ADDR",
+     "with bitmap-mc or screen: each cell's colour from\nADDR (default: the foreground)",
+     Picture<kColourMemory>},
+    {kCharset, 0, "ADDR", "with screen: the character set at ADDR (required)", Picture<kCharset>},
     {"dir", 0, nullptr, "print the directory of the disk or tape image IMAGE",
      [](CommandLine& line, const std::string&, std::string&) { return line.directory = true, true; }},
     {"file", 0, "NAME",
@@ -162,6 +203,7 @@ const char* const kUsageHead =
     "  or:  korpel-list [OPTION]... [--file=NAME] IMAGE\n"
     "  or:  korpel-list [OPTION]... --project=FILE\n"
     "  or:  korpel-list --dir IMAGE\n"
+    "  or:  korpel-list --picture=MODE --from=ADDR -o FILE.png PROGRAM\n"
     "Write the 6502 assembler listing of the Commodore 64 program file PROGRAM\n"
     "(two bytes of load address, then code) to standard output. From a disk or\n"
     "tape image IMAGE (.d64, .d71, .d81, .t64, .p00) list the file NAME, or\n"
@@ -329,7 +371,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
         error = "the option '--labels' does not apply to '--syntax'";
         return false;
     }
-    return CheckEmulationOptions(line, error) && CheckAnalysisOptions(line, error);
+    return CheckEmulationOptions(line, error) && CheckAnalysisOptions(line, error) && CheckPictureOptions(line, error);
 }
 
 std::string VersionText(const std::string& version) {

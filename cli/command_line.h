@@ -6,6 +6,7 @@
 
 #include "emulation_options.h"
 #include "listing/listing_writer.h"
+#include "picture_command.h"
 
 namespace korpel::cli {
 
@@ -22,6 +23,7 @@ struct CommandLine {
     bool hinted = false;  // --entry, --code or --data given
     std::string syntax;   // --syntax: the dialect of the source to write; empty for the listing
     bool columns = false; // --no-addresses or --no-raw-bytes given
+    PictureLine picture;  // --picture and its options
     std::string project;       // --project: the project file, which names the program
     std::string importLabels;  // --import-labels: a VICE label file whose names to use
     EmulationOptions emulation;  // --run, --unpack, --trace-run and their options

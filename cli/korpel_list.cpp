@@ -20,6 +20,7 @@
 #include "output_file.h"
 #include "program/program_file.h"
 #include "program/program_image.h"
+#include "picture_command.h"
 #include "project_command.h"
 #include "run_command.h"
 #include "source_command.h"
@@ -106,6 +107,12 @@ int main(int argc, char** argv) {
     // The analysis, the source and a run see the whole body; the plain
     // listing streams it in flat memory.
     std::optional<ProgramImage> whole;
+    if (line.picture.mode) {
+        ProgramImage image;
+        if (!ReadProgram(image, *program, failure)) return Fail(failure.detail);
+        const auto warn = [](const std::string& text) { std::fprintf(stderr, "%s: warning: %s\n", kName, text.c_str()); };
+        return cli::WritePictureOutput(line, image, warn, error) ? 0 : Fail(error);
+    }
     const bool runs = line.emulation.mode != cli::EmulationOptions::Mode::None || line.emulation.traceRun;
     if (line.listing.Analysed() || !line.syntax.empty() || runs) {
         whole.emplace();

@@ -3,7 +3,8 @@
 // load address (2 bytes), a hint count (low 3 bits), five bytes per hint
 // (kind: entry, code or data; two addresses), then the body. Every byte must
 // end up in exactly one item, the labels at item starts, table slots in data
-// leading to instructions, the listing and its map in step.
+// leading to instructions, the listing and its map in step, and the listing
+// with both columns read back as the body.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "analysis/analysed_program.h"
 #include "c64/device_comments.h"
 #include "listing/listing_map.h"
+#include "listed_bytes.h"
 
 namespace {
 
@@ -84,5 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     korpel::WriteAnalysedListing(program, body, "fuzz.prg", listing, korpel::LookupDeviceComment, sink, &map);
     Check(map.Items().size() == program.items.size());
     Check(map.Labels().size() == program.labels.size());
+
+    korpel::StringSink whole;
+    korpel::WriteAnalysedListing(program, body, "fuzz.prg", korpel::ListingOptions{1, 1}, korpel::LookupDeviceComment,
+                                 whole, nullptr);
+    Check(korpel::fuzz::ListsTheBodyOnce(whole.text, load, body));
     return 0;
 }

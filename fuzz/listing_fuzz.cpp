@@ -1,11 +1,13 @@
 // The listing of any program file: the first two bytes are the load address,
 // the rest the body, exactly as a file on disk. Every body byte must be
-// accounted for, whatever the options.
+// accounted for, whatever the options: with both columns on, the listing
+// read back lists every body byte once, at its address.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 #include "c64/device_comments.h"
+#include "listed_bytes.h"
 #include "listing/write_listing.h"
 #include "program/program_image.h"
 
@@ -24,8 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         korpel::StringSink sink;
         korpel::WriteListing(image, options, korpel::LookupDeviceComment, sink);
         // With both columns on every body byte shows as two hex digits, so
-        // the listing can never be shorter than that.
+        // the listing can never be shorter than that, and it reads back as
+        // the body.
         if (flags == 3 && sink.text.size() < 2 * image.Body->size()) std::abort();
+        if (flags == 3 && !korpel::fuzz::ListsTheBodyOnce(sink.text, image.LoadAddress, *image.Body)) std::abort();
     }
     return 0;
 }

@@ -7,6 +7,7 @@ packages=(
   # build
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libqscintilla2-qt6-dev libgl-dev
+  libpng-dev
   # the project file's SHA-256
   nettle-dev
   # tests and benchmarks
@@ -22,6 +23,8 @@ packages=(
   dasm
   # disk images for the image readers' tests
   cc1541
+  # screenshots of the window under a virtual X server
+  xvfb xauth xdotool imagemagick
   # desktop integration checks
   desktop-file-utils libxml2-utils shared-mime-info
 )

@@ -141,6 +141,8 @@ void ListingNavigator::UpdatePosition() {
             case korpel::ListedKind::Data: what = std::to_string(item->length) + " bytes of data"; break;
             case korpel::ListedKind::NoOpcode: what = "no instruction"; break;
             case korpel::ListedKind::CutOff: what = "cut off by the end of the program"; break;
+            case korpel::ListedKind::Text: what = std::to_string(item->length) + " bytes of text"; break;
+            case korpel::ListedKind::Graphics: what = std::to_string(item->length) + " bytes of graphics"; break;
         }
         if (!what.empty()) text += "   " + what;
     }

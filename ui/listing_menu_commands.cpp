@@ -41,6 +41,7 @@ public:
 // The view's design bounds (left 5, top 0, width 406, height 221).
 constexpr int kViewLeft = 5, kViewWidth = 406, kViewHeight = 221;
 constexpr int kReferencesHeight = 130;
+constexpr int kPanelHeight = 150;
 
 std::string LineText(QsciScintilla& view, std::int64_t line) {
     const long length = view.SendScintilla(Sci::SCI_LINELENGTH, static_cast<unsigned long>(line));
@@ -255,12 +256,21 @@ void ListingNavigation::Rendered(korpel::RenderOutcome outcome, const std::strin
     navigator_.Rendered(outcome, fileName);
     lexer_->SetListing(navigator_.Mapped());
     if (!references_->isHidden()) references_->Close();
+    if (onListingChanged) onListingChanged();
 }
 
 void ListingNavigation::ProgramLoaded(const std::string& path) {
     recent_.Add(path);
     RebuildRecent();
     Reload1->SetEnabled(true);
+    if (onListingChanged) onListingChanged();
+}
+
+void ListingNavigation::AddBelowView(QWidget* panel) {
+    auto* strip = static_cast<BelowView*>(belowView_)->QtWidget();
+    static_cast<QVBoxLayout*>(strip->layout())->addWidget(panel, 1);
+    panels_.push_back(panel);
+    LayOutBelowView();
 }
 
 void ListingNavigation::FocusView() { form_.RichEdit1->Editor()->setFocus(Qt::OtherFocusReason); }
@@ -269,6 +279,8 @@ void ListingNavigation::LayOutBelowView() {
     int height = 0;
     if (!findBar_->isHidden()) height += findBar_->sizeHint().height();
     if (!references_->isHidden()) height += kReferencesHeight;
+    for (QWidget* panel : panels_)
+        if (!panel->isHidden()) height += kPanelHeight;
     auto* below = static_cast<BelowView*>(belowView_);
     below->QtWidget()->setVisible(height > 0);
     below->SetBounds(kViewLeft, kViewHeight - height, kViewWidth, height);

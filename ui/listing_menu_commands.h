@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "recent_files.h"
 
 class QObject;
+class QWidget;
 
 namespace korpel::ui {
 
@@ -49,6 +51,13 @@ public:
     // A program was loaded from `path`.
     void ProgramLoaded(const std::string& path);
 
+    // Another panel under the view, shown and hidden by its owner, which
+    // calls LayOutBelowView after either.
+    void AddBelowView(QWidget* panel);
+    void LayOutBelowView();
+    // Called once a rendering or a newly loaded program changed the listing.
+    std::function<void()> onListingChanged;
+
     ListingNavigator& Navigator() { return navigator_; }
     FindBar& Finder() { return *findBar_; }
     ReferencesPanel& References() { return *references_; }
@@ -72,7 +81,6 @@ private:
     class Events;
 
     void RebuildRecent();
-    void LayOutBelowView();
     void ApplyColours();
     void FocusView();
 
@@ -82,6 +90,7 @@ private:
     ReferencesPanel* references_;
     ListingLexer* lexer_;
     classlib::TComponent* belowView_;
+    std::vector<QWidget*> panels_;  // added below the view by others
     QFont listingFont_;
     RecentFiles recent_;
     std::vector<std::string> recentShown_;  // as the Open Recent items list them

@@ -10,6 +10,7 @@
 #include "export_source.h"
 #include "kept_place.h"
 #include "file_functions.h"
+#include "graphics_view.h"
 #include "korpel_icon.h"
 #include "listing_menu_commands.h"
 #include "message_dlg.h"
@@ -169,6 +170,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     Navigation1 = new ListingNavigation(*this);
     Run1 = new RunCommands(*this);
     Workbench1 = new Workbench(*this);
+    Graphics1 = new GraphicsView(*this);
 
     OnCreate = [this](TObject* sender) { FormCreate(sender); };
     OnCloseQuery = [this](TObject* sender, bool& canClose) { FormCloseQuery(sender, canClose); };

@@ -18,6 +18,7 @@ namespace korpel::ui {
 
 using namespace korpel::classlib;
 
+class GraphicsView;
 class ListingNavigation;
 class RunCommands;
 class Workbench;
@@ -56,6 +57,8 @@ public:
     RunCommands* Run1;
     // The Edit menu, the project and the title.
     Workbench* Workbench1;
+    // The View menu: the graphics panel and the program map.
+    GraphicsView* Graphics1;
 
     void Open1Click(TObject* Sender);
     void ShowAddresses1Click(TObject* Sender);

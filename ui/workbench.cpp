@@ -109,12 +109,18 @@ Workbench::Workbench(TForm1& form) : TComponent(&form), form_(form) {
     Text1 = NewItem(this, Edit1, -1, "Text", [this] { MarkClick(MarkKind::Text); }, QKeySequence(Qt::Key_A));
     ScreenCodes1 = NewItem(this, Edit1, -1, "Screen Codes", [this] { MarkClick(MarkKind::Screen); }, QKeySequence(Qt::Key_S));
     AddressTable1 = NewItem(this, Edit1, -1, "Address Table", [this] { MarkClick(MarkKind::Words); }, QKeySequence(Qt::Key_W));
+    Sprites1 = NewItem(this, Edit1, -1, "Sprites", [this] { MarkClick(MarkKind::Sprites); }, QKeySequence(Qt::Key_P));
+    SpritesMc1 = NewItem(this, Edit1, -1, "Multicolour Sprites", [this] { MarkClick(MarkKind::SpritesMc); },
+                         QKeySequence(Qt::SHIFT | Qt::Key_P));
+    Characters1 = NewItem(this, Edit1, -1, "Characters", [this] { MarkClick(MarkKind::Chars); }, QKeySequence(Qt::Key_H));
+    CharactersMc1 = NewItem(this, Edit1, -1, "Multicolour Characters", [this] { MarkClick(MarkKind::CharsMc); },
+                            QKeySequence(Qt::SHIFT | Qt::Key_H));
     EntryPoint1 = NewItem(this, Edit1, -1, "Entry Point", [this] { EntryPointClick(); }, QKeySequence(Qt::Key_E));
     Undefine1 = NewItem(this, Edit1, -1, "Undefine", [this] { UndefineClick(); }, QKeySequence(Qt::Key_U));
     // Keys without a modifier would type into the find bar and choose in
     // lists: they count only while the view has the keyboard.
     for (classlib::TMenuItem* item : {Rename1, Comment1, Note1, Code1, Data1, Text1, ScreenCodes1, AddressTable1,
-                                      EntryPoint1, Undefine1}) {
+                                      Sprites1, SpritesMc1, Characters1, CharactersMc1, EntryPoint1, Undefine1}) {
         item->QtAction()->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         view->addAction(item->QtAction());
     }
@@ -175,7 +181,8 @@ std::unique_ptr<QMenu> Workbench::ContextMenu(QWidget* parent) {
     menu->addSeparator();
     for (classlib::TMenuItem* item : {Rename1, Comment1, Note1}) menu->addAction(item->QtAction());
     menu->addSeparator();
-    for (classlib::TMenuItem* item : {Code1, Data1, Text1, ScreenCodes1, AddressTable1, EntryPoint1, Undefine1})
+    for (classlib::TMenuItem* item : {Code1, Data1, Text1, ScreenCodes1, AddressTable1, Sprites1, SpritesMc1,
+                                      Characters1, CharactersMc1, EntryPoint1, Undefine1})
         menu->addAction(item->QtAction());
     return menu;
 }

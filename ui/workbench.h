@@ -39,6 +39,10 @@ public:
     classlib::TMenuItem* Text1;
     classlib::TMenuItem* ScreenCodes1;
     classlib::TMenuItem* AddressTable1;
+    classlib::TMenuItem* Sprites1;
+    classlib::TMenuItem* SpritesMc1;
+    classlib::TMenuItem* Characters1;
+    classlib::TMenuItem* CharactersMc1;
     classlib::TMenuItem* EntryPoint1;
     classlib::TMenuItem* Undefine1;
     classlib::TMenuItem* SaveProject1;

@@ -71,8 +71,11 @@ std::string CheckHints(const AnalysisOptions& options, int loadAddress, std::int
     auto outside = [&](int address) { return address < loadAddress || address >= end; };
     for (std::uint16_t entry : options.entries)
         if (outside(entry)) return "entry point " + Hex4(entry) + " lies outside the body: " + span;
-    for (const auto* ranges : {&options.code, &options.data}) {
-        const char* kind = ranges == &options.code ? "code" : "data";
+    const std::pair<const std::vector<AddressRange>*, const char*> kinds[] = {
+        {&options.code, "code"},       {&options.data, "data"},
+        {&options.sprites, "sprite"},  {&options.spritesMc, "multicolour sprite"},
+        {&options.chars, "character"}, {&options.charsMc, "multicolour character"}};
+    for (const auto& [ranges, kind] : kinds) {
         for (const AddressRange& r : *ranges)
             if (outside(r.first) || outside(r.last))
                 return std::string(kind) + " range " + Hex4(r.first) + "-" + Hex4(r.last) +

@@ -8,6 +8,7 @@
 #include "analysis/code_map.h"
 #include "analysis/data_lines.h"
 #include "analysis/entry_rules.h"
+#include "analysis/graphic_items.h"
 #include "analysis/hints.h"
 #include "analysis/labeller.h"
 #include "analysis/linear_items.h"
@@ -113,7 +114,8 @@ std::vector<TableSlot> FindTableSlots(const CodeMap& map) {
 }
 
 std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> body, const c64::BasicProgram& basic,
-                            std::vector<std::uint8_t> breaks, const std::vector<MarkedKind>& kinds) {
+                            std::vector<std::uint8_t> breaks, const std::vector<MarkedKind>& kinds,
+                            const GraphicMarks& graphics) {
     for (const auto& [offset, note] : map.Notes()) breaks[static_cast<std::size_t>(offset)] = 1;
     auto kindAt = [&](std::int64_t o) { return kinds.empty() ? MarkedKind::None : kinds[static_cast<std::size_t>(o)]; };
 
@@ -142,10 +144,12 @@ std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> bo
         const MarkedKind kind = kindAt(o);
         std::int64_t end = o + 1;
         while (end < map.Size() && map.RoleAt(end) != Role::Opcode && kindAt(end) == kind) ++end;
-        if (kind == MarkedKind::None)
+        if (kind != MarkedKind::None)
+            AppendMarkedItems(items, map, o, end, kind, breaks);
+        else if (graphics.Empty())
             AppendDataItems(items, body, o, end, breaks);
         else
-            AppendMarkedItems(items, map, o, end, kind, breaks);
+            graphics.AppendItems(items, body, o, end, breaks);
         o = end;
     }
     // Notes are few: each finds its item, rather than each item its note.
@@ -245,7 +249,8 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
     if (!kinds.empty()) AddWordTargets(map, kinds, targets);
     std::vector<std::uint8_t> breaks = targets;
     AddUserBreaks(map, options, breaks);
-    program.items = MakeItems(map, part, basic, std::move(breaks), kinds);
+    const GraphicMarks graphics(program.loadAddress, covered, options);
+    program.items = MakeItems(map, part, basic, std::move(breaks), kinds, graphics);
     AddNamedTargets(map, options, program.items, targets);
     program.labels = MakeLabels(map, program.items, targets);
     program.symbols = UsedSymbols(map);

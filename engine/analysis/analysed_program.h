@@ -28,6 +28,13 @@ struct AnalysisOptions {
     std::vector<std::uint16_t> entries;    // more entry points
     std::vector<AddressRange> code;        // forced to code
     std::vector<AddressRange> data;        // forced to data
+    // Graphics the user found, listed in their shape (data all the same):
+    // hires and multicolour sprites (64 bytes each: 21 rows of three bytes
+    // and a pad byte) and characters (8 rows of one byte).
+    std::vector<AddressRange> sprites{};
+    std::vector<AddressRange> spritesMc{};
+    std::vector<AddressRange> chars{};
+    std::vector<AddressRange> charsMc{};
     std::vector<AddressRange> text{};        // PETSCII text (data, written as strings)
     std::vector<AddressRange> screen{};      // text in screen codes
     std::vector<AddressRange> words{};       // a table of 16-bit little-endian addresses
@@ -40,10 +47,14 @@ enum class ItemKind : std::uint8_t {
     Instruction,  // an instruction the analysis takes as code
     Data,         // bytes taken as data
     BasicLine,    // one line of a BASIC program at the front, as data
+    Graphics,     // one row of a sprite or character the user marked, as data
     Text,         // PETSCII text: strings where the writer's assembler gives the bytes back
     ScreenText,   // text in screen codes, the same way
     Word,         // a 16-bit little-endian address (one, or a lone last byte)
 };
+
+// What a Graphics item is a row of.
+enum class GraphicShape : std::uint8_t { Sprite, SpriteMc, Char, CharMc };
 // Data and BASIC lines longer than a listing line go on over several lines;
 // the bytes past $FFFF are one data item.
 
@@ -60,6 +71,9 @@ struct Item {
                                 // address of code in the body (LDA #<L_C020): that address
     bool pointerHigh = false;   // the immediate is the high byte, else the low
     int pointerDelta = 0;       // the immediate's byte is of pointer + pointerDelta (RTS: -1)
+    GraphicShape shape = GraphicShape::Sprite;  // Graphics: what it is a row of
+    std::int32_t shapeIndex = -1;  // Graphics: the sprite's or character's number in its range
+                                   // where this row begins one, else -1
     bool userComment = false;   // `comment` is the user's: it replaces the device comment too
 };
 
@@ -68,6 +82,10 @@ struct Note {
     std::int64_t offset = 0;
     std::string text;
 };
+
+// The words above the first row of a sprite or character: "sprite 2 at
+// $2080", "multicolour character 0 at $3000".
+std::string GraphicHeading(GraphicShape shape, std::int32_t index, int address);
 
 // A name for an address inside the body, written at the item that starts
 // there; an address inside an item is reached as that item's label plus an

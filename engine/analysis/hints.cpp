@@ -16,8 +16,9 @@ void ForceRange(CodeMap& map, const AddressRange& range, Force force) {
 std::vector<std::int64_t> ApplyHints(CodeMap& map, const AnalysisOptions& options) {
     for (const AddressRange& r : options.code) ForceRange(map, r, Force::Code);
     for (const AddressRange& r : options.data) ForceRange(map, r, Force::Data);
-    // Text, screen codes and address tables are data of their own kind.
-    for (const auto* ranges : {&options.text, &options.screen, &options.words})
+    // Text, screen codes, address tables and graphics are data of their own kind.
+    for (const auto* ranges : {&options.text, &options.screen, &options.words, &options.sprites, &options.spritesMc,
+                               &options.chars, &options.charsMc})
         for (const AddressRange& r : *ranges) ForceRange(map, r, Force::Data);
     std::vector<std::int64_t> entries;
     for (std::uint16_t e : options.entries)

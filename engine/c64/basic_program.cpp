@@ -90,7 +90,8 @@ std::optional<std::uint16_t> FindSys(std::span<const std::uint8_t> text) {
 
 std::optional<std::uint16_t> SysArgument(std::span<const std::uint8_t> text) {
     const std::optional<double> value = SysExpression(text).Sum();
-    if (!value || *value < 0 || *value >= 65536) return std::nullopt;
+    // Written so that NaN (an overflow times zero) is refused too.
+    if (!value || !(*value >= 0 && *value < 65536)) return std::nullopt;
     return static_cast<std::uint16_t>(*value);  // SYS truncates as BASIC's INT does for positives
 }
 

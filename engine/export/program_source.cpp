@@ -21,6 +21,10 @@ std::string SourceOptionsText(const Dialect& dialect, const ListingOptions& opti
     for (std::uint16_t entry : options.Entries) text += " --entry " + Hex(entry, 4);
     for (const auto& range : options.CodeRanges) text += " --code " + RangeText(range);
     for (const auto& range : options.DataRanges) text += " --data " + RangeText(range);
+    for (const auto& range : options.SpriteRanges) text += " --sprites " + RangeText(range);
+    for (const auto& range : options.SpriteMcRanges) text += " --sprites-mc " + RangeText(range);
+    for (const auto& range : options.CharRanges) text += " --chars " + RangeText(range);
+    for (const auto& range : options.CharMcRanges) text += " --chars-mc " + RangeText(range);
     return text;
 }
 

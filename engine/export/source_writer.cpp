@@ -178,6 +178,9 @@ private:
         for (; nextNote_ < program_.notes.size() && program_.notes[nextNote_].offset <= piece.offset; ++nextNote_)
             if (options_.comments && program_.notes[nextNote_].offset == piece.offset)
                 out_ += "; " + CommentText(program_.notes[nextNote_].text) + "\n";
+        if (piece.item && piece.item->kind == ItemKind::Graphics && piece.item->shapeIndex >= 0)
+            out_ += "; " + analysis::GraphicHeading(piece.item->shape, piece.item->shapeIndex, AddressOf(piece.offset)) +
+                    "\n";
         for (; nextLabel_ < labelsAt_.size() && labelsAt_[nextLabel_].first <= piece.offset; ++nextLabel_)
             if (labelsAt_[nextLabel_].first == piece.offset) {
                 const std::size_t label = labelsAt_[nextLabel_].second;
@@ -202,7 +205,10 @@ private:
             Flush(false);
             return;
         }
-        WriteBytes(piece.offset, piece.length, comment);
+        if (piece.item && piece.item->kind == ItemKind::Graphics)
+            WriteBinary(piece.offset, piece.length, comment);
+        else
+            WriteBytes(piece.offset, piece.length, comment);
         Flush(false);
     }
 
@@ -337,6 +343,21 @@ private:
             PutLine(out_, std::string_view(line, static_cast<std::size_t>(p - line)),
                     i == 0 ? std::string_view(comment) : std::string_view());
         }
+    }
+
+    // A row of a sprite or character, its bytes in binary ("%00111100"),
+    // which every dialect reads.
+    void WriteBinary(std::int64_t offset, std::int64_t length, const std::string& comment) {
+        std::string& text = text_;
+        text.assign(dialect_.byteDirective);
+        text += ' ';
+        for (std::int64_t i = 0; i < length; ++i) {
+            if (i > 0) text += ',';
+            text += '%';
+            const std::uint8_t byte = body_[static_cast<std::size_t>(offset + i)];
+            for (int bit = 7; bit >= 0; --bit) text += (byte >> bit) & 1 ? '1' : '0';
+        }
+        PutLine(out_, text, comment);
     }
 
     void Flush(bool all) {

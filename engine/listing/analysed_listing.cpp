@@ -90,6 +90,7 @@ private:
     void EndText(std::size_t start, std::string_view comment, bool deviceComment);
     void Instruction(const Item& item);
     void DataLines(const Item& item);
+    void GraphicRow(const Item& item);
     void TextLines(const Item& item);
     void WordLine(const Item& item);
     const std::string& NameOf(const analysis::ReferenceIndex& ref) const;  // a label's or symbol's
@@ -371,6 +372,21 @@ void Writer::DataLines(const Item& item) {
     }
 }
 
+// A row of a sprite or character: its bytes in binary, so the picture
+// shows in the text.
+void Writer::GraphicRow(const Item& item) {
+    Columns(item.offset, item.length);
+    const std::size_t start = text_.size();
+    text_ += "!byte ";
+    for (std::uint32_t i = 0; i < item.length; ++i) {
+        if (i > 0) text_ += ',';
+        text_ += '%';
+        const std::uint8_t byte = body_[static_cast<std::size_t>(item.offset + i)];
+        for (int bit = 7; bit >= 0; --bit) text_ += (byte >> bit) & 1 ? '1' : '0';
+    }
+    EndText(start, item.comment, false);
+}
+
 void Writer::TextLines(const Item& item) {
     const bool screen = item.kind == ItemKind::ScreenText;
     const auto bytes = body_.subspan(static_cast<std::size_t>(item.offset), item.length);
@@ -410,6 +426,12 @@ void Writer::Items() {
             NewLine();
             text_ += note->text.empty() ? ";" : "; " + note->text;
         }
+        if (item.kind == ItemKind::Graphics && item.shapeIndex >= 0) {
+            NewLine();
+            text_ += "; ";
+            text_ += analysis::GraphicHeading(item.shape, item.shapeIndex,
+                                              program_.loadAddress + static_cast<int>(item.offset));
+        }
         if (label != program_.labels.end() && label->offset == item.offset) {
             NewLine();
             if (map_) map_->AddNamedLine({line_, label->address, 1, true});
@@ -419,7 +441,12 @@ void Writer::Items() {
         }
         NewLine();
         if (map_) {
-            const ListedKind kind = item.kind == ItemKind::Instruction ? ListedKind::Instruction : ListedKind::Data;
+            const ListedKind kind = item.kind == ItemKind::Instruction ? ListedKind::Instruction
+                                    : item.kind == ItemKind::Graphics ? ListedKind::Graphics
+                                    : item.kind == ItemKind::BasicLine || item.kind == ItemKind::Text ||
+                                              item.kind == ItemKind::ScreenText
+                                        ? ListedKind::Text
+                                        : ListedKind::Data;
             map_->Add({line_, item.offset, item.length, item.target, ImmediateLabel(item), kind});
             // Table bytes, on the data line that shows them.
             for (; slot != program_.tableSlots.end() && slot->offset < item.offset + item.length; ++slot)
@@ -432,6 +459,8 @@ void Writer::Items() {
         }
         if (item.kind == ItemKind::Instruction)
             Instruction(item);
+        else if (item.kind == ItemKind::Graphics)
+            GraphicRow(item);
         else if (item.kind == ItemKind::Text || item.kind == ItemKind::ScreenText)
             TextLines(item);
         else if (item.kind == ItemKind::Word)

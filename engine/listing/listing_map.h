@@ -14,6 +14,8 @@ enum class ListedKind : std::uint8_t {
     Data,         // bytes listed as data (analysed listings)
     NoOpcode,     // a byte that is no opcode, listed with an empty instruction
     CutOff,       // an opcode cut off by the end of the body, listed alone
+    Text,         // a BASIC line, text (analysed listings)
+    Graphics,     // a row of a sprite or character the user marked (analysed listings)
 };
 
 // One item of the body as a listing shows it.

@@ -10,6 +10,10 @@ analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options) {
         analysis.entries = options.Entries;
         analysis.code = options.CodeRanges;
         analysis.data = options.DataRanges;
+        analysis.sprites = options.SpriteRanges;
+        analysis.spritesMc = options.SpriteMcRanges;
+        analysis.chars = options.CharRanges;
+        analysis.charsMc = options.CharMcRanges;
         analysis.text = options.TextRanges;
         analysis.screen = options.ScreenRanges;
         analysis.words = options.WordRanges;

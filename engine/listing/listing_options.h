@@ -18,6 +18,11 @@ struct ListingOptions {
     std::vector<std::uint16_t> Entries{};
     std::vector<analysis::AddressRange> CodeRanges{};
     std::vector<analysis::AddressRange> DataRanges{};
+    // Sprites and characters, hires and multicolour, listed in their shape.
+    std::vector<analysis::AddressRange> SpriteRanges{};
+    std::vector<analysis::AddressRange> SpriteMcRanges{};
+    std::vector<analysis::AddressRange> CharRanges{};
+    std::vector<analysis::AddressRange> CharMcRanges{};
     std::vector<analysis::AddressRange> TextRanges{};    // PETSCII text
     std::vector<analysis::AddressRange> ScreenRanges{};  // screen codes
     std::vector<analysis::AddressRange> WordRanges{};    // tables of addresses

@@ -14,7 +14,9 @@ namespace {
 constexpr std::size_t kLongestLine = 1000;
 constexpr std::size_t kLongestName = 64;
 
-constexpr MarkKind kMarkKinds[] = {MarkKind::Code, MarkKind::Data, MarkKind::Text, MarkKind::Screen, MarkKind::Words};
+constexpr MarkKind kMarkKinds[] = {MarkKind::Code,    MarkKind::Data,      MarkKind::Text,
+                                   MarkKind::Screen,  MarkKind::Words,     MarkKind::Sprites,
+                                   MarkKind::SpritesMc, MarkKind::Chars,   MarkKind::CharsMc};
 
 std::string Hex4(unsigned address) {
     char text[8];
@@ -250,6 +252,10 @@ std::string_view MarkKeyword(MarkKind kind) {
         case MarkKind::Text: return "text";
         case MarkKind::Screen: return "screen";
         case MarkKind::Words: return "words";
+        case MarkKind::Sprites: return "sprites";
+        case MarkKind::SpritesMc: return "sprites-mc";
+        case MarkKind::Chars: return "chars";
+        case MarkKind::CharsMc: return "chars-mc";
     }
     return "data";
 }

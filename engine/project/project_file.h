@@ -11,9 +11,10 @@
 namespace korpel::project {
 
 // What a range of the program is marked as.
-enum class MarkKind : std::uint8_t { Code, Data, Text, Screen, Words };
+enum class MarkKind : std::uint8_t { Code, Data, Text, Screen, Words, Sprites, SpritesMc, Chars, CharsMc };
 
-// The statement keyword of a mark kind: "code", "data", "text", "screen", "words".
+// The statement keyword of a mark kind: "code", "data", "text", "screen",
+// "words", "sprites", "sprites-mc", "chars", "chars-mc".
 std::string_view MarkKeyword(MarkKind kind);
 
 struct MarkedRange {

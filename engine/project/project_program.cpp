@@ -72,6 +72,10 @@ void PutProjectOptions(const Project& project, ListingOptions& options) {
     options.TextRanges.clear();
     options.ScreenRanges.clear();
     options.WordRanges.clear();
+    options.SpriteRanges.clear();
+    options.SpriteMcRanges.clear();
+    options.CharRanges.clear();
+    options.CharMcRanges.clear();
     options.Names.clear();
     options.Comments.clear();
     options.Notes.clear();
@@ -83,6 +87,10 @@ void PutProjectOptions(const Project& project, ListingOptions& options) {
             case MarkKind::Text: options.TextRanges.push_back(m.range); break;
             case MarkKind::Screen: options.ScreenRanges.push_back(m.range); break;
             case MarkKind::Words: options.WordRanges.push_back(m.range); break;
+            case MarkKind::Sprites: options.SpriteRanges.push_back(m.range); break;
+            case MarkKind::SpritesMc: options.SpriteMcRanges.push_back(m.range); break;
+            case MarkKind::Chars: options.CharRanges.push_back(m.range); break;
+            case MarkKind::CharsMc: options.CharMcRanges.push_back(m.range); break;
         }
     }
     for (const AddressText& t : project.Names()) options.Names.push_back({t.address, t.text});

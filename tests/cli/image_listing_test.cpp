@@ -38,6 +38,8 @@ TEST_F(ImageListing, DirShowsTheDirectoryAsTheC64Does) {
               "746 BLOCKS FREE.\n");
 }
 
+// A file of an image and the same file loose list alike (two paths that
+// must agree); what the text says is held by the example's listing.
 TEST_F(ImageListing, FileListsTheFirstMatchExactlyAsTheLooseFile) {
     const std::string flash = ExamplePath("border-flash.prg");
     const std::string demo = ExamplePath("demo.prg");
@@ -61,6 +63,8 @@ TEST_F(ImageListing, FileListsTheFirstMatchExactlyAsTheLooseFile) {
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.out, test::EngineListing(c.loose, c.header, c.options, c.comments)) << c.args[0];
     }
+    EXPECT_EQ(KorpelList({"disk.d64"}, dir.Path()).out,
+              test::ListingFixture(ExamplePath("border-flash.lst"), "disk.d64:BORDER FLASH"));
 
     const Outcome toFile = KorpelList({"-o", "out.lst", "--file", "demo", "disk.d64"}, dir.Path());
     EXPECT_EQ(toFile.status, 0) << toFile.err;
@@ -107,7 +111,7 @@ TEST_F(ImageListing, TheAnalysisWorksOnAnImagesFileAsOnTheLooseFile) {
     options.Analyze = 1;
     const Outcome run = KorpelList({"--analyze", "--labels", "flash.lbl", "--file", "border*", "disk.d64"}, dir.Path());
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, test::EngineListing(flash, "disk.d64:BORDER FLASH", options));
+    EXPECT_EQ(run.out, test::EngineListing(flash, "disk.d64:BORDER FLASH", options));  // as the loose file
     EXPECT_EQ(ReadAll(dir.File("flash.lbl")), "al C:c001 .L_C001\n");
 
     const Outcome outside = KorpelList({"--analyze", "--entry=1000", "--file", "border*", "disk.d64"}, dir.Path());
@@ -186,6 +190,7 @@ TEST_F(ImageListing, AFileCutShortIsListedSoFarWithAWarning) {
     EXPECT_EQ(run.err, "korpel-list: warning: cut.d64: \"BIG\": block 2, at track 1 sector 10, links back to track "
                        "1 sector 0, so the sector chain loops; the file is read up to there (508 bytes)\n");
     Bytes partial(big.begin(), big.begin() + 508);
+    // Exactly the listing of the part that was read, as a loose file.
     EXPECT_EQ(run.out, test::EngineListing(dir.Write("partial.prg", partial), "cut.d64:BIG"));
 }
 
@@ -198,7 +203,7 @@ TEST(TapeListing, ListsFromAT64) {
     EXPECT_EQ(run.out, "0 \"GAMES           \"\n1    \"BORDER FLASH\"     PRG\n");
     run = KorpelList({"tape.t64"}, dir.Path());
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, test::EngineListing(ExamplePath("border-flash.prg"), "tape.t64:BORDER FLASH"));
+    EXPECT_EQ(run.out, test::ListingFixture(ExamplePath("border-flash.lst"), "tape.t64:BORDER FLASH"));
 }
 
 }  // namespace

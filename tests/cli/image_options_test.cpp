@@ -82,11 +82,13 @@ TEST_F(ImageOptions, EachOptionGivesWhatItGivesOnTheProgramFile) {
     }
 }
 
-TEST_F(ImageOptions, SourceFromAnImageAssemblesToTheFilesBytes) {
+class ImageSource : public ImageOptions, public ::testing::WithParamInterface<const source::Dialect*> {};
+
+TEST_P(ImageSource, SourceFromAnImageAssemblesToTheFilesBytes) {
+    const source::Dialect* dialect = GetParam();
+    if (!HaveAssembler(*dialect)) GTEST_SKIP() << dialect->name << " is not installed; scripts/install-deps.sh installs it";
     const std::string file = ReadAll(dir.File("hello.prg"));
-    for (const source::Dialect* dialect : source::Dialects()) {
-        if (!HaveAssembler(*dialect)) continue;
-        SCOPED_TRACE(dialect->id);
+    {
         const Outcome run = KorpelList({"--syntax", std::string(dialect->id), "--file", "hello", "disk.d64"}, dir.Path());
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_NE(run.out.find("disk.d64:HELLO"), std::string::npos) << "the source names where it came from";
@@ -95,6 +97,9 @@ TEST_F(ImageOptions, SourceFromAnImageAssemblesToTheFilesBytes) {
         EXPECT_EQ(assembly.file, Bytes(file.begin(), file.end())) << assembly.log << run.out;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Dialects, ImageSource, ::testing::ValuesIn(source::Dialects().begin(), source::Dialects().end()),
+                         [](const auto& info) { return std::string(info.param->id); });
 
 TEST_F(ImageOptions, NoOutputTakesTheImagesPlace) {
     const std::string image = ReadAll(dir.File("disk.d64"));

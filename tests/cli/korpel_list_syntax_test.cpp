@@ -23,12 +23,18 @@ using test::Words;
 
 const Bytes kDemo = {0x00, 0xC0, 0xA2, 0x00, 0xBD, 0x0E, 0xC0, 0x8D, 0x20, 0xD0, 0xE8, 0xD0, 0xF7, 0x60, 0x02, 0xAD};
 
-TEST(KorpelListSyntax, SourceIsTheEnginesAndAssemblesBackToTheFile) {
+class KorpelListSyntaxRoundTrip : public ::testing::TestWithParam<const source::Dialect*> {};
+
+// The source korpel-list prints is the one the window exports (two paths
+// that must agree), and the real assembler makes the program file of it.
+TEST_P(KorpelListSyntaxRoundTrip, SourceIsTheEnginesAndAssemblesBackToTheFile) {
+    const source::Dialect* dialect = GetParam();
+    if (!test::HaveAssembler(*dialect))
+        GTEST_SKIP() << dialect->name << " is not installed; scripts/install-deps.sh installs it";
     TempDir dir;
     dir.Write("demo.prg", kDemo);
     std::filesystem::copy_file(KORPEL_EXAMPLES_DIR "/border-flash.prg", dir.File("border-flash.prg"));
-    for (const source::Dialect* dialect : source::Dialects()) {
-        if (!test::HaveAssembler(*dialect)) continue;
+    {
         for (const std::string program : {"demo.prg", "border-flash.prg"}) {
             for (const bool undocumented : {false, true}) {
                 const std::string args = "--syntax " + std::string(dialect->id) + (undocumented ? " --cpu 6510" : "");
@@ -49,7 +55,7 @@ TEST(KorpelListSyntax, SourceIsTheEnginesAndAssemblesBackToTheFile) {
                 ASSERT_TRUE(source::WriteProgramSource(body, static_cast<unsigned char>(file[0]) |
                                                                  static_cast<unsigned char>(file[1]) << 8,
                                                        program, options, true, *dialect, engine, error));
-                EXPECT_EQ(printed.out, engine.text);
+                EXPECT_EQ(printed.out, engine.text);  // the window's export
 
                 const test::Assembly assembly = test::AssembleSource(printed.out, dir, "back", *dialect);
                 EXPECT_TRUE(assembly.ran) << assembly.log;
@@ -58,6 +64,10 @@ TEST(KorpelListSyntax, SourceIsTheEnginesAndAssemblesBackToTheFile) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Dialects, KorpelListSyntaxRoundTrip,
+                         ::testing::ValuesIn(source::Dialects().begin(), source::Dialects().end()),
+                         [](const auto& info) { return std::string(info.param->id); });
 
 TEST(KorpelListSyntax, HintsAndTheCpuApplyWithoutAnalyze) {
     TempDir dir;
@@ -100,6 +110,46 @@ TEST(KorpelListSyntax, ARefusalLeavesTheOutputAlone) {
                        "address alone (the body is empty)\n");
     EXPECT_EQ(test::ReadAll(dir.File("kept.asm")), "old\n");
     EXPECT_EQ(KorpelList(Words("--syntax dasm -o kept.asm empty.prg"), dir.Path()).status, 0);
+}
+
+}  // namespace
+}  // namespace korpel
+
+namespace korpel {
+namespace {
+
+// The graphics marks from the command line: the listing and each dialect's
+// source show them in binary rows, and the source still gives the file back.
+TEST(KorpelListSyntax, GraphicsMarksReachListingAndSource) {
+    TempDir dir;
+    Bytes file = {0x00, 0x20, 0x60};  // RTS, then a sprite and two characters
+    for (int i = 0; i < 64 + 16; ++i) file.push_back(static_cast<std::uint8_t>(i * 37));
+    dir.Write("g.prg", file);
+    const Outcome listed =
+        KorpelList(Words("--analyze --sprites=$2001-$2040 --chars-mc=$2041-$2050 g.prg"), dir.Path());
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.out.find("; sprite 0 at $2001\n2001  00 25 4A       !byte %00000000,%00100101,%01001010\n"),
+              std::string::npos)
+        << listed.out;
+    EXPECT_NE(listed.out.find("; multicolour character 1 at $2049\n"), std::string::npos);
+    const Outcome unanalysed = KorpelList(Words("--chars=$2001-$2008 g.prg"), dir.Path());
+    EXPECT_EQ(unanalysed.status, 2);
+    EXPECT_NE(unanalysed.err.find("the options '--sprites', '--sprites-mc', '--chars' and '--chars-mc' need '--analyze'"),
+              std::string::npos);
+    const Outcome outside = KorpelList(Words("--analyze --sprites-mc=$2000-$3000 g.prg"), dir.Path());
+    EXPECT_EQ(outside.status, 2);
+    EXPECT_NE(outside.err.find("multicolour sprite range $2000-$3000 lies outside the body"), std::string::npos)
+        << outside.err;
+    for (const source::Dialect* dialect : source::Dialects()) {
+        if (!test::HaveAssembler(*dialect)) continue;
+        SCOPED_TRACE(dialect->id);
+        const Outcome source = KorpelList(
+            Words("--syntax " + std::string(dialect->id) + " --sprites=$2001-$2040 --chars=$2041-$2050 g.prg"), dir.Path());
+        ASSERT_EQ(source.status, 0) << source.err;
+        EXPECT_NE(source.out.find("; character 0 at $2041\n"), std::string::npos);
+        const test::Assembly assembly = test::AssembleSource(source.out, dir, "g-back", *dialect);
+        EXPECT_EQ(assembly.file, file) << assembly.log << source.out;
+    }
 }
 
 }  // namespace

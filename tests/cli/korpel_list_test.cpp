@@ -48,6 +48,8 @@ std::vector<std::string> SwitchesOf(int mask, ListingOptions& options) {
     return args;
 }
 
+// korpel-list and the window agree for every set of switches (the text
+// itself is held by the fixtures of listing_fixtures_test).
 TEST(KorpelList, PrintsExactlyTheListingForEveryOptionSet) {
     TempDir dir;
     dir.Write("demo.prg", kDemo);
@@ -62,6 +64,7 @@ TEST(KorpelList, PrintsExactlyTheListingForEveryOptionSet) {
     }
 }
 
+// The same agreement for the analysed listing.
 TEST(KorpelList, TheAnalysedListingIsTheWindowsOne) {
     TempDir dir;
     dir.Write("demo.prg", kDemo);
@@ -120,7 +123,7 @@ TEST(KorpelList, WritesTheOutputFileOnlyWhenComplete) {
     Outcome run = KorpelList({"-o", out, "demo.prg"}, dir.Path().string());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(test::ReadAll(out), EngineListing(dir.File("demo.prg"), "demo.prg", {}, true));
+    EXPECT_EQ(test::ReadAll(out), test::ListingFixture("demo.lst", "demo.prg"));
     struct stat info {};
     ASSERT_EQ(::stat(out.c_str(), &info), 0);
     EXPECT_NE(info.st_mode & 0044, 0u) << "a listing is as readable as any new file";
@@ -129,7 +132,7 @@ TEST(KorpelList, WritesTheOutputFileOnlyWhenComplete) {
     run = KorpelList({"-o", out, "missing.prg"}, dir.Path().string());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "korpel-list: missing.prg: No such file or directory\n");
-    EXPECT_EQ(test::ReadAll(out), EngineListing(dir.File("demo.prg"), "demo.prg", {}, true));
+    EXPECT_EQ(test::ReadAll(out), test::ListingFixture("demo.lst", "demo.prg"));
 
     // A link to the output stays a link, as with Save As; the file it leads
     // to is replaced and keeps its mode.
@@ -138,7 +141,7 @@ TEST(KorpelList, WritesTheOutputFileOnlyWhenComplete) {
     run = KorpelList({"--no-raw-bytes", "-o", "link.txt", "demo.prg"}, dir.Path().string());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.txt")));
-    EXPECT_EQ(test::ReadAll(out), EngineListing(dir.File("demo.prg"), "demo.prg", {1, 0}, true));
+    EXPECT_EQ(test::ReadAll(out), test::ListingFixture("demo-no-raw-bytes.lst", "demo.prg"));
     ASSERT_EQ(::stat(out.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
 
@@ -278,7 +281,7 @@ TEST(KorpelList, RefusesALabelFileThatIsTheOutputUnderAnotherName) {
 TEST(KorpelList, WritesOutputFilesWithNamesUpToTheLongestAllowed) {
     TempDir dir;
     dir.Write("demo.prg", kDemo);
-    const std::string listing = EngineListing(dir.File("demo.prg"), "demo.prg", {}, true);
+    const std::string listing = test::ListingFixture("demo.lst", "demo.prg");
     for (std::size_t length : {242u, 250u, 255u, 256u}) {
         const std::string name = std::string(length - 4, 'n') + ".txt";
         const Outcome run = KorpelList({"-o", name, "demo.prg"}, dir.Path().string());
@@ -314,7 +317,11 @@ TEST(KorpelList, ReadsTheProgramFromStandardInputAsDash) {
     for (const auto& c : cases) {
         const Outcome run = KorpelList({"--no-raw-bytes", "-"}, dir.Path().string(), c.streams);
         EXPECT_EQ(run.status, 0) << c.what << ": " << run.err;
+        // A pipe and a file agree; the small one also with its fixture.
         EXPECT_EQ(run.out, EngineListing(c.program, "-", {1, 0}, true)) << c.what;
+        if (c.program == demo) {
+            EXPECT_EQ(run.out, test::ListingFixture("demo-no-raw-bytes.lst", "-")) << c.what;
+        }
     }
 
     const Bytes one = {0x01};
@@ -377,7 +384,7 @@ TEST(KorpelList, StreamsAPipeInFlatMemory) {
     ListingOptions options;
     options.ShowRawBytes = 0;
     options.Analyze = 1;
-    EXPECT_EQ(analysed.out, EngineListing(smallPath, "-", options, true));
+    EXPECT_EQ(analysed.out, EngineListing(smallPath, "-", options, true));  // a pipe and a file agree
     const Outcome hinted = KorpelList({"--analyze", "--entry", "C010", "-"}, dir.Path().string(),
                                       {.stdinPipe = &kDemo});
     EXPECT_EQ(hinted.status, 2);

@@ -177,3 +177,33 @@ TEST(KorpelListProject, ImportsTheLabelFilesOfViceAcme64tassAndLd65) {
 
 }  // namespace
 }  // namespace korpel
+
+namespace korpel {
+namespace {
+
+// A project's sprites and characters, hires and multicolour, as korpel-list
+// lists them and writes them as source that gives the file back.
+TEST(KorpelListProject, GraphicsMarksInTheListingAndTheSource) {
+    TempDir dir;
+    Bytes file = {0x00, 0x30, 0x60};
+    for (int i = 0; i < 64 + 64 + 16; ++i) file.push_back(static_cast<std::uint8_t>(i * 29));
+    dir.Write("gfx.prg", file);
+    std::ofstream(dir.File("gfx.korpel"), std::ios::binary) << "korpel-project 1\n"
+                                                                "program gfx.prg\n"
+                                                                "sprites $3001-$3040\n"
+                                                                "sprites-mc $3041-$3080\n"
+                                                                "chars $3081-$3088\n"
+                                                                "chars-mc $3089-$3090\n";
+    const Outcome run = KorpelList({"--project=gfx.korpel"}, dir.Path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* line : {"; sprite 0 at $3001\n3001  00 1D 3A       !byte %00000000,%00011101,%00111010\n",
+                             "; multicolour sprite 0 at $3041\n", "; character 0 at $3081\n",
+                             "; multicolour character 0 at $3089\n"})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+    const Outcome source = KorpelList({"--project=gfx.korpel", "--syntax=64tass"}, dir.Path());
+    ASSERT_EQ(source.status, 0) << source.err;
+    EXPECT_NE(source.out.find("; multicolour character 0 at $3089\n"), std::string::npos) << source.out;
+}
+
+}  // namespace
+}  // namespace korpel

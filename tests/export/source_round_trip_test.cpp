@@ -381,6 +381,53 @@ TEST_P(SourceRoundTrip, AnalysedRandomBodies) {
     Check(cases);
 }
 
+// Sprites and characters the user marked, hires and multicolour, written in
+// binary rows: random bodies with marks of every length, overlapping, cut by
+// the body's end and by code, still give the program back.
+TEST_P(SourceRoundTrip, GraphicMarks) {
+    std::vector<Case> cases;
+    std::uint32_t seed = 700;
+    for (int load : {0x0801, 0x2000, 0xF000}) {
+        const Bytes body = test::RandomBytes(4096, seed++);
+        analysis::AnalysisOptions options;
+        const auto at = [&](int offset) { return static_cast<std::uint16_t>(load + offset); };
+        options.sprites = {{at(100), at(100 + 64 * 3 - 1)}, {at(1000), at(1000 + 40)}};
+        options.spritesMc = {{at(150), at(400)}};
+        options.chars = {{at(2000), at(2000 + 8 * 16 - 1)}, {at(2050), at(2052)}};
+        options.charsMc = {{at(3000), at(4095)}};
+        options.code = {{at(3500), at(3510)}};
+        AnalysedProgram program = analysis::Analyse(body, load, options);
+        const bool marked = std::any_of(program.items.begin(), program.items.end(),
+                                        [](const Item& item) { return item.kind == ItemKind::Graphics; });
+        EXPECT_TRUE(marked);
+        cases.push_back({"marks at " + std::to_string(load), load, body, std::move(program)});
+    }
+    // Marks up to $FFFF in a body that runs on past it.
+    {
+        const Bytes body = test::RandomBytes(600, seed++);
+        analysis::AnalysisOptions options;
+        options.sprites = {{0xFF81, 0xFFFF}};
+        options.chars = {{0xFF90, 0xFF97}};
+        cases.push_back({"marks up to $FFFF", 0xFF80, body, analysis::Analyse(body, 0xFF80, options)});
+    }
+    Check(cases);
+
+    // A sprite's first rows as the assembler reads them, its heading above.
+    ASSERT_EQ(cases.size(), 4u);
+    const std::string text = test::SourceOf(cases[1].program, cases[1].body, dialect());
+    const Bytes& b = cases[1].body;
+    auto binary = [](std::uint8_t v) {
+        std::string t = "%";
+        for (int bit = 7; bit >= 0; --bit) t += (v >> bit) & 1 ? '1' : '0';
+        return t;
+    };
+    const std::string row = std::string(dialect().byteDirective) + " " + binary(b[100]) + "," + binary(b[101]) + "," +
+                            binary(b[102]);
+    EXPECT_NE(text.find("; sprite 0 at $2064\n"), std::string::npos) << text.substr(0, 2000);
+    EXPECT_NE(text.find(row), std::string::npos) << row;
+    EXPECT_NE(text.find("; multicolour character 0 at $2BB8\n"), std::string::npos);
+}
+
 // Programs with random marks, names, comments and notes, as a project
 // gives them: strings, address tables and the user's names must not change
 // a byte.
@@ -406,7 +453,8 @@ TEST_P(SourceRoundTrip, ProjectsWithRandomMarksAndNames) {
     Bytes every(256);
     for (int i = 0; i < 256; ++i) every[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
     for (int load : {0x0000, 0x1000}) {
-        for (auto kind : {project::MarkKind::Text, project::MarkKind::Screen, project::MarkKind::Words}) {
+        for (auto kind : {project::MarkKind::Text, project::MarkKind::Screen, project::MarkKind::Words,
+                          project::MarkKind::Sprites, project::MarkKind::CharsMc}) {
             project::Project p;
             p.SetMark({static_cast<std::uint16_t>(load), static_cast<std::uint16_t>(load + 255)}, kind);
             p.SetName(static_cast<std::uint16_t>(load + 0x41), "named");

@@ -52,6 +52,42 @@ TEST(SourceWriter, AcmeRefusesWhatItCannotWriteAndTheOthersDoNot) {
     }
 }
 
+// A branch whose target lies past $FFFF (or below $0000) cannot be written
+// as a branch; it goes as bytes, its comment naming the target the
+// processor reaches: the sum wrapped within 16 bits, worked out by hand.
+TEST(SourceWriter, ABranchThatWrapsGoesAsBytesWithItsWrappedTarget) {
+    const struct {
+        int load;
+        Bytes body;
+        const char* bytes;    // as the byte directive lists them
+        const char* comment;
+    } cases[] = {
+        {0xFFF8, {0xEA, 0xEA, 0xEA, 0xEA, 0xD0, 0x7F, 0xB0, 0x02, 0x90, 0x00}, "$D0,$7F",
+         "BNE $007D: the branch wraps past $FFFF"},  // $FFFC + 2 + $7F = $1007D
+        {0xFFF8, {0xEA, 0xEA, 0xEA, 0xEA, 0xD0, 0x7F, 0xB0, 0x02, 0x90, 0x00}, "$B0,$02",
+         "BCS $0002: the branch wraps past $FFFF"},  // $FFFE + 2 + 2
+        {0x0000, {0xD0, 0xFB, 0x30, 0x80, 0xEA}, "$D0,$FB", "BNE $FFFD: the branch wraps past $FFFF"},  // 0 + 2 - 5
+        {0x0000, {0xD0, 0xFB, 0x30, 0x80, 0xEA}, "$30,$80", "BMI $FF84: the branch wraps past $FFFF"},  // 2 + 2 - 128
+        {0xFF80, {0x10, 0x7D}, "$10,$7D", "BPL $FFFF"},  // just inside: no wrap, a branch
+    };
+    for (const auto& c : cases) {
+        for (const Dialect* dialect : source::Dialects()) {
+            SCOPED_TRACE(std::string(dialect->name) + " " + c.comment);
+            const std::string text = test::SourceOf(test::LinearProgram(c.body, c.load, false), c.body, *dialect);
+            if (text.empty()) continue;  // ACME refuses a body past $FFFF (see above)
+            const std::string comment = c.comment;
+            if (comment.find("wraps") == std::string::npos) {
+                EXPECT_NE(text.find(comment + "\n"), std::string::npos) << text;
+                continue;
+            }
+            const std::size_t at = text.find(std::string(" ") + c.bytes + " ");
+            ASSERT_NE(at, std::string::npos) << text;
+            const std::string line = text.substr(at, text.find('\n', at) - at);
+            EXPECT_EQ(line.substr(line.find("; ") + 2), comment) << text;
+        }
+    }
+}
+
 TEST(SourceNames, EveryNameIsAPlainIdentifierUnusedByTheDialectAndUnique) {
     const Dialect& dasm = *source::FindDialect("dasm");
     source::NameTable names(dasm);

@@ -54,6 +54,24 @@ inline project::Project RandomProject(int loadAddress, std::size_t bodyLength, s
             default: p.AddNote(first, texts[next(6)]); break;
         }
     }
+    // Sprites and characters, hires and multicolour, in bodies of a
+    // kilobyte or more (a small program's code stays as the cases above
+    // need it), from a sequence of their own, so that the marks and names
+    // above stay what they were.
+    std::uint32_t y = seed * 40503u + 7;
+    auto other = [&](std::uint32_t below) {
+        y ^= y << 13;
+        y ^= y >> 17;
+        y ^= y << 5;
+        return below == 0 ? 0 : y % below;
+    };
+    const project::MarkKind graphics[] = {project::MarkKind::Sprites, project::MarkKind::SpritesMc,
+                                          project::MarkKind::Chars, project::MarkKind::CharsMc};
+    for (int i = 0; bodyLength >= 1024 && i < count / 10; ++i) {
+        const auto first = static_cast<std::uint16_t>(loadAddress + other(span));
+        const auto last = static_cast<std::uint16_t>(std::min<std::int64_t>(end - 1, first + other(200)));
+        p.SetMark({first, last}, graphics[other(4)]);
+    }
     return p;
 }
 

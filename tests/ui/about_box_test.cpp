@@ -5,7 +5,11 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 #include "aboutbox.h"
 #include "form_window.h"
@@ -13,6 +17,19 @@
 
 namespace korpel::test {
 namespace {
+
+// Calls `seen` for every event of the objects it filters.
+class StateWatch : public QObject {
+public:
+    explicit StateWatch(std::function<void(QObject*, QEvent*)> seen) : seen_(std::move(seen)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        seen_(watched, event);
+        return false;
+    }
+
+private:
+    std::function<void(QObject*, QEvent*)> seen_;
+};
 
 class AboutBox : public MainWindowTest {
 protected:
@@ -152,10 +169,23 @@ TEST_F(AboutBox, MinimisedByTheWindowManagerItComesBackWithTheMainWindow) {
     };
     OpenAbout();
     EXPECT_EQ(responder.modalRuns, 1);
-    // The main window's own minimise box is left alone.
+    // The main window's own minimise box is left alone: once every restore
+    // that its minimising could have queued has had its turn (two rounds of
+    // zero timers behind it), it is still minimised and its state never
+    // changed back.
+    std::vector<Qt::WindowStates> states;
+    StateWatch watch([&](QObject* watched, QEvent* event) {
+        if (watched == main && event->type() == QEvent::WindowStateChange) states.push_back(main->windowState());
+    });
+    main->installEventFilter(&watch);
     main->setWindowState(Qt::WindowMinimized);
-    QTest::qWait(20);
+    bool settled = false;
+    QTimer::singleShot(0, [&] { QTimer::singleShot(0, [&] { settled = true; }); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled; }, 5000));
+    main->removeEventFilter(&watch);
     EXPECT_TRUE(main->isMinimized());
+    ASSERT_FALSE(states.empty()) << "the minimising was never seen";
+    for (const Qt::WindowStates state : states) EXPECT_TRUE(state.testFlag(Qt::WindowMinimized)) << int(state);
 }
 
 // The one button is the default: Return and keypad Enter press it, and Esc
@@ -170,28 +200,21 @@ TEST_F(AboutBox, ReturnEnterAndEscapeCloseIt) {
     for (const Key& key : {Key{Qt::Key_Return, Qt::NoModifier}, Key{Qt::Key_Enter, Qt::KeypadModifier},
                            Key{Qt::Key_Escape, Qt::NoModifier}}) {
         SCOPED_TRACE(QKeySequence(key.key).toString().toStdString());
-        bool closed = false;
-        responder.onModal = [&](TForm& form) {
-            QWidget* window = form.QtWindow();
-            window->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-            QTest::keyClick(QApplication::focusWidget(), key.key, key.modifiers);
-            closed = form.ModalResult() == mrCancel;
-        };
-        OpenAbout();
-        EXPECT_TRUE(closed);
-        // The same, with the focus away from the button.
-        closed = false;
-        responder.onModal = [&](TForm& form) {
-            QWidget* window = form.QtWindow();
-            window->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-            window->setFocus();
-            QTest::keyClick(window, key.key, key.modifiers);
-            closed = form.ModalResult() == mrCancel;
-        };
-        OpenAbout();
-        EXPECT_TRUE(closed);
+        // With the focus on the button, and away from it on the box itself.
+        for (const bool onButton : {true, false}) {
+            SCOPED_TRACE(onButton ? "focus on the button" : "focus on the box");
+            bool closed = false;
+            responder.onModal = [&](TForm& form) {
+                QWidget* window = form.QtWindow();
+                window->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+                if (!onButton) window->setFocus();
+                QTest::keyClick(onButton ? QApplication::focusWidget() : window, key.key, key.modifiers);
+                closed = form.ModalResult() == mrCancel;
+            };
+            OpenAbout();
+            EXPECT_TRUE(closed);
+        }
     }
     EXPECT_TRUE(Form1->QtWindow()->isVisible());
 }

@@ -19,6 +19,9 @@ const Bytes kProgram = {0x00, 0xC0, 0xA2, 0x00, 0xA7, 0x12, 0xBD, 0x0E, 0xC0, 0x
 
 class AnalysisItems : public MainWindowTest {
 protected:
+    // What the engine writes with these options: the items must make the
+    // window show exactly that (two paths that agree; the text itself is
+    // held by listing_fixture_test).
     std::string Listing(const std::string& path, int analyze, int undocumented, int addresses = 1) {
         korpel::ProgramImage image;
         EXPECT_TRUE(korpel::LoadProgram(image, path, {}));

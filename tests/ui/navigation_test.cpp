@@ -13,7 +13,6 @@
 #include <cmath>
 #include <sstream>
 
-#include "cpu/opcode_info.h"
 #include "find_bar.h"
 #include "listing_lexer.h"
 #include "listing_menu_commands.h"
@@ -335,27 +334,28 @@ TEST_F(Navigation, FindReferencesListsEveryCallerAndGoesToTheOneChosen) {
 
 TEST_F(Navigation, TheStatusBarShowsTheAddressTheFileOffsetAndTheCycles) {
     Open();
-    const auto cycles = [](std::uint8_t opcode) { return korpel::CycleText(korpel::DecodeOpcode(opcode, false)); };
+    // The counts as the 6502 programming manual gives them: JSR 6, STA
+    // absolute 4, a branch 2 and its extras.
+    const std::string branch = "2 cycles, +1 if taken, +1 more if to another page";
     const struct {
         const char* address;
         std::string shown;
     } cases[] = {
-        {"C000", "$C000   file offset $0002   " + cycles(0x20)},
-        {"C012", "$C012   file offset $0014   " + cycles(0x8D)},
-        {"C023", "$C023   file offset $0025   " + cycles(0xD0)},
+        {"C000", "$C000   file offset $0002   6 cycles"},  // JSR
+        {"C012", "$C012   file offset $0014   4 cycles"},  // STA $xxxx
+        {"C023", "$C023   file offset $0025   " + branch},  // BNE
         {"C026", "$C026   file offset $0028   no instruction"},
     };
     for (const auto& c : cases) {
         PutCursorOn(LineOf(c.address));
         EXPECT_EQ(Position(), c.shown);
     }
-    EXPECT_EQ(cycles(0xD0), "2 cycles, +1 if taken, +1 more if to another page");
     PutCursorOn(1);
     EXPECT_EQ(Position(), "");
     // Messages have a field of their own.
     PutCursorOn(LineOf("C012"));
     GoTo("nowhere");
-    EXPECT_EQ(Position(), "$C012   file offset $0014   " + cycles(0x8D));
+    EXPECT_EQ(Position(), "$C012   file offset $0014   4 cycles");
     EXPECT_NE(Message(), "");
 }
 

@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,13 +42,16 @@ protected:
         program = dir.Write("demo.prg", kDemo);
         ProgramImage image;
         ASSERT_TRUE(LoadProgram(image, program, {}));
+        // The working file must hold what the engine writes.
         StringSink sink;
         WriteListing(image, {}, LookupDeviceComment, sink);
         listing = sink.text;
     }
 
-    // Starts korpel on `args` with its own runtime directory `run`.
-    pid_t Start(const std::vector<std::string>& args, const std::string& run) {
+    // Starts korpel on `args` with its own runtime directory `run`; with
+    // `fileLimit` no file it writes grows past that many bytes (a write
+    // beyond fails as on a full disk).
+    pid_t Start(const std::vector<std::string>& args, const std::string& run, rlim_t fileLimit = RLIM_INFINITY) {
         fs::create_directory(dir.Path() / run);
         fs::permissions(dir.Path() / run, fs::perms::owner_all);
         const std::string exe = dir.File("bin/korpel"), runtime = dir.File(run), log = dir.File(run + ".log");
@@ -58,6 +62,11 @@ protected:
             ::dup2(out, 2);
             // As from a terminal: none of the three ignored.
             for (int s : {SIGTERM, SIGINT, SIGHUP}) std::signal(s, SIG_DFL);
+            if (fileLimit != RLIM_INFINITY) {
+                std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead
+                const rlimit limit{fileLimit, fileLimit};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            }
             // Whatever it might write where it stands lands where we look.
             if (::chdir(dir.File("cwd").c_str()) != 0) ::_exit(126);
             ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -263,11 +272,22 @@ TEST_F(RealProgram, ASecondInstanceWritesItsOwnFileAndEachRemovesOnlyItsOwn) {
 }
 
 TEST_F(RealProgram, ASignalEndsTheRunWhileAMessageBoxIsOpen) {
-    // A missing file: the program waits in its "Failed to Open!" box.
-    const pid_t pid = Start({dir.File("missing.prg")}, "run");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The working file cannot grow past 200 bytes, so the listing fails to
+    // be written and the program waits in its "Failed to Write the
+    // Listing!" box with the file there, cut at the limit. That file is
+    // what a signal must not leave behind.
+    constexpr rlim_t kLimit = 200;
+    ASSERT_GT(listing.size(), kLimit);
+    const std::string tmp = dir.File("bin/tmp");
+    const pid_t pid = Start({program}, "run", kLimit);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::error_code error;
+    while (std::chrono::steady_clock::now() < deadline && fs::file_size(tmp, error) != kLimit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(fs::file_size(tmp, error), kLimit) << ReadAll(dir.File("run.log"));
+    EXPECT_EQ(ReadAll(tmp), listing.substr(0, kLimit));
     EndBy(pid, SIGTERM);
-    EXPECT_FALSE(fs::exists(dir.File("bin/tmp")));
+    EXPECT_FALSE(fs::exists(tmp)) << "the cut working file is left behind";
 }
 
 }  // namespace

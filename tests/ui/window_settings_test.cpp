@@ -93,7 +93,7 @@ TEST_F(WindowSettings, TheMenusHoldTheirItemsWithAccessKeysAndStartStates) {
     }
     // The File menu's own items keep their order; Open Recent and Reload
     // come after Open..., the project's commands after Export Source...;
-    // the Edit menu after File, the Search menu between Options and Help.
+    // the Edit menu after File, the View and Search menus between Options and Help.
     auto texts = [](const QList<QAction*>& actions) {
         std::vector<std::string> shown;
         for (QAction* action : actions) shown.push_back(action->isSeparator() ? "-" : action->text().toStdString());
@@ -104,7 +104,9 @@ TEST_F(WindowSettings, TheMenusHoldTheirItemsWithAccessKeysAndStartStates) {
                                                           "Save &Project", "Save Project &As...", "&Import Labels...",
                                                           "&Unpack", "Save Unpac&ked Program As...", "-", "&Exit"}));
     EXPECT_EQ(texts(Form1->MainMenu1->QtMenuBar()->actions()),
-              (std::vector<std::string>{"&File", "&Edit", "&Options", "&Search", "&Help"}));
+              (std::vector<std::string>{"&File", "&Edit", "&Options", "&View", "&Search", "&Help"}));
+    const QList<QAction*> view = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"View"})->menu()->actions();
+    EXPECT_EQ(texts(view), (std::vector<std::string>{"&Graphics", "&Program Map"}));
     const QList<QAction*> options = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"Options"})->menu()->actions();
     EXPECT_EQ(texts(options), (std::vector<std::string>{"&Show Addresses", "Show &Raw Bytes", "&Device Comments", "-",
                                                         "&Analyze Code and Data", "&Undocumented Opcodes", "&Trace by Running",

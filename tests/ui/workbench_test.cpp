@@ -293,7 +293,8 @@ TEST_F(Workbench, TheContextMenuHoldsTheCommandsWithFollowAndFindReferences) {
         if (!action->isSeparator()) texts.push_back(action->text().remove(QLatin1Char('&')).toStdString());
     EXPECT_EQ(texts, (std::vector<std::string>{"Follow", "Find References", "Undo", "Redo", "Copy", "Rename...",
                                                "Comment...", "Note...", "Code", "Data", "Text", "Screen Codes",
-                                               "Address Table", "Entry Point", "Undefine"}));
+                                               "Address Table", "Sprites", "Multicolour Sprites", "Characters",
+                                               "Multicolour Characters", "Entry Point", "Undefine"}));
 }
 
 TEST_F(Workbench, TheWindowKeepsItsSizePlaceAndOptionsForTheNextRun) {

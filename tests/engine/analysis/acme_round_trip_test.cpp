@@ -130,7 +130,7 @@ TEST(AcmeRoundTrip, ProjectsWithRandomMarksAndNames) {
         ExpectRoundTrip(load, body, false, "random at " + std::to_string(load), &p, &all);
     }
     // The cases hold every kind of line a project brings.
-    for (const char* kind : {"!pet \"", "!scr \"", "!word ", "; set up the screen", "CHROUT_2", "Loop_2"})
+    for (const char* kind : {"!pet \"", "!scr \"", "!word ", "; set up the screen", "CHROUT_2", "Loop_2", "!byte %"})
         EXPECT_NE(all.find(kind), std::string::npos) << kind;
 }
 

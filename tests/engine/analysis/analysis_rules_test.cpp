@@ -74,6 +74,26 @@ TEST_F(AnalysisRules, EachRuleFindsCodeNoPathReaches) {
         {"an address stored into the IRQ vector",
          "  sei\n  lda #<irq\n  sta $0314\n  lda #>irq\n  sta $0315\n  cli\n  rts\nirq inc $d019\n  jmp $ea31\n",
          {0x100D, 0x1010}, {}},
+        // The vectors' halves are stored further apart than two immediates
+        // are paired (six NOPs between), so only the vector rule finds them.
+        {"an address stored into the IRQ vector, its halves apart",
+         "  lda #<onirq\n  sta $0314\n  nop\n  nop\n  nop\n  nop\n  nop\n  nop\n  lda #>onirq\n  sta $0315\n  rts\n  !byte $00\n"
+         "onirq inc $d019\n  jmp $ea31\n",
+         {0x1012, 0x1015}, {0x1011}},
+        {"an address stored into the BRK vector",
+         "  lda #<onbrk\n  sta $0316\n  nop\n  nop\n  nop\n  nop\n  nop\n  nop\n  lda #>onbrk\n  sta $0317\n  rts\n  !byte $00\n"
+         "onbrk inc $d020\n  jmp $fe66\n",
+         {0x1012, 0x1015}, {0x1011}},
+        {"an address stored into the NMI vector, high byte first",
+         "  ldx #>onnmi\n  stx $0319\n  nop\n  nop\n  nop\n  nop\n  nop\n  nop\n  ldx #<onnmi\n  stx $0318\n  rts\n  !byte $00\n"
+         "onnmi inc $d020\n  jmp $fe72\n",
+         {0x1012, 0x1015}, {0x1011}},
+        {"addresses stored into the NMI, RESET and IRQ vectors with the ROM switched out",
+         "  lda #<onnmi\n  sta $fffa\n  nop\n  nop\n  nop\n  nop\n  nop\n  nop\n  lda #>onnmi\n  sta $fffb\n"
+         "  lda #<onreset\n  sta $fffc\n  nop\n  nop\n  nop\n  nop\n  nop\n  nop\n  ldy #>onreset\n  sty $fffd\n"
+         "  ldx #<onirq\n  stx $fffe\n  nop\n  nop\n  nop\n  nop\n  nop\n  nop\n  lda #>onirq\n  sta $ffff\n  rts\n  !byte $00\n"
+         "onnmi inc $d020\n  rti\n  !byte $00\nonreset inc $d021\n  rti\n  !byte $00\nonirq dec $d020\n  rti\n",
+         {0x1032, 0x1035, 0x1037, 0x103A, 0x103C, 0x103F}, {0x1031, 0x1036, 0x103B}},
         {"an address pushed for RTS to jump to",
          "  lda #>(target-1)\n  pha\n  lda #<(target-1)\n  pha\n  rts\n  !byte $00,$00\ntarget inc $d020\n  rts\n",
          {0x1009}, {0x1007, 0x1008}},

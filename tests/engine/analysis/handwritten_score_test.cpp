@@ -13,7 +13,6 @@
 #include "analysis_score.h"
 #include "listing/write_listing.h"
 #include "program/program_image.h"
-#include "tass_listing.h"
 #include "temp_dir.h"
 
 namespace korpel {
@@ -26,6 +25,29 @@ const char* const kPrograms[] = {"inline_print", "rts_trick", "selfmod", "raster
 
 std::string Path(const std::string& name, const char* extension) {
     return std::string(KORPEL_SOURCE_DIR) + "/tests/engine/analysis/handwritten/" + name + extension;
+}
+
+// Each byte's kind from a 64tass listing: ".C000<tab>bytes" for an
+// instruction, ">C000<tab>bytes" for data.
+std::vector<Truth> TruthFromTassListing(const std::string& listing, int load, std::size_t length) {
+    std::vector<Truth> truth(length, Truth::Unscored);
+    std::istringstream lines(listing);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.size() < 6 || (line[0] != '.' && line[0] != '>')) continue;
+        const int address = static_cast<int>(std::stol(line.substr(1, 4), nullptr, 16));
+        const std::size_t tab = line.find('\t');
+        const std::size_t end = line.find('\t', tab + 1);
+        std::istringstream hex(line.substr(tab + 1, end - tab - 1));
+        std::string byte;
+        int n = 0;
+        while (hex >> byte) {
+            const long offset = address + n++ - load;
+            if (offset >= 0 && offset < static_cast<long>(length))
+                truth[static_cast<std::size_t>(offset)] = line[0] == '.' ? Truth::Code : Truth::Data;
+        }
+    }
+    return truth;
 }
 
 struct Program {
@@ -41,19 +63,43 @@ Program Load(const std::string& name) {
             Bytes(file.begin() + 2, file.end())};
 }
 
+// Each program's own figure: the bytes its listing calls code and data (a
+// fact of the source), and how many of each the analysis must get right. A
+// rule that falls on its own program shows here even when the total holds.
+// When the analysis gets better, raise the figures here.
+struct Figure {
+    const char* program;
+    std::int64_t code, codeRight, data, dataRight;
+};
+const Figure kFigures[] = {
+    //  program          code  right   data  right
+    {"inline_print",      63,    63,     68,    68},
+    {"rts_trick",         70,    70,     24,    24},
+    {"selfmod",           60,    60,     70,    70},
+    {"raster_irq",       131,   131,     79,    79},
+    {"jump_table",        85,    85,    306,   306},
+    {"mixed",            140,   140,     38,    38},
+};
+
 TEST(HandwrittenScore, CodeAndDataOfAssemblyPrograms) {
     test::Score total;
-    for (const char* name : kPrograms) {
+    for (const Figure& figure : kFigures) {
+        const std::string name = figure.program;
         const Program program = Load(name);
         const auto analysed = analysis::Analyse(program.body, program.load, {});
         const test::Score score = test::ScoreAnalysis(
-            analysed, test::TruthFromTassListing(test::ReadAll(Path(name, ".lst")), program.load, program.body.size()));
-        std::printf("%-14s code %6.2f%% of %4lld  data %6.2f%% of %4lld\n", name, score.CodePercent(),
+            analysed, TruthFromTassListing(test::ReadAll(Path(name, ".lst")), program.load, program.body.size()));
+        std::printf("%-14s code %6.2f%% of %4lld  data %6.2f%% of %4lld\n", name.c_str(), score.CodePercent(),
                     static_cast<long long>(score.code), score.DataPercent(), static_cast<long long>(score.data));
+        EXPECT_EQ(score.code, figure.code) << name << ": the listing's code bytes";
+        EXPECT_EQ(score.data, figure.data) << name << ": the listing's data bytes";
+        EXPECT_GE(score.codeRight, figure.codeRight) << name << ": code bytes taken as code";
+        EXPECT_GE(score.dataRight, figure.dataRight) << name << ": data bytes taken as data";
         total += score;
     }
     std::printf("all            code %6.2f%% of %4lld  data %6.2f%% of %4lld\n", total.CodePercent(),
                 static_cast<long long>(total.code), total.DataPercent(), static_cast<long long>(total.data));
+    EXPECT_EQ(std::size(kFigures), std::size(kPrograms));
     EXPECT_GE(total.CodePercent(), 90.0);
     EXPECT_GE(total.DataPercent(), 99.0);
 }

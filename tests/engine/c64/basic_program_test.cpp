@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,13 @@ TEST(SysArgument, EvaluatesTokenisedArithmeticWithBasicsPrecedence) {
         {{'1', 0xAA}, -1},                                        // operand missing
         {{'1', 0xAA, 0xC2, '(', '4', '3', ')'}, -1},              // 1+PEEK(43)
     };
+    // A product too large for a double (forty factors of almost 10^9), then
+    // times zero: not a number at all.
+    Bytes overflow = {'1'};
+    for (int i = 0; i < 40; ++i) overflow.insert(overflow.end(), {0xAC, '9', '9', '9', '9', '9', '9', '9', '9', '9'});
+    EXPECT_FALSE(SysArgument(overflow));
+    overflow.insert(overflow.end(), {0xAC, '0'});
+    EXPECT_FALSE(SysArgument(overflow));
     for (const auto& c : cases) {
         const auto target = SysArgument(c.text);
         if (c.target < 0) {
@@ -236,23 +244,65 @@ TEST(DetokeniseLine, ExpandsKeywordsOutsideQuotesAndMakesPetsciiReadable) {
     for (const auto& c : cases) EXPECT_EQ(DetokeniseLine(c.text), c.readable);
 }
 
-TEST(BasicKeyword, CoversTheTokensEndToEnd) {
-    EXPECT_STREQ(BasicKeyword(0x80), "END");
-    EXPECT_STREQ(BasicKeyword(0x9E), "SYS");
-    EXPECT_STREQ(BasicKeyword(0xA0), "CLOSE");
-    EXPECT_STREQ(BasicKeyword(0xB4), "SGN");
-    EXPECT_STREQ(BasicKeyword(0xC7), "CHR$");
-    EXPECT_STREQ(BasicKeyword(0xCB), "GO");
+// All 76 keywords of BASIC V2 in token order, written down from the
+// published token table (Commodore 64 Programmer's Reference Guide, BASIC
+// keyword codes; the BASIC ROM's keyword table at $A09E as Lee Davison's
+// commented disassembly lists it). The ROM's up arrow for $AE is written '^'.
+TEST(BasicKeyword, EveryTokenHasThePublishedKeyword) {
+    const char* const published[] = {
+        "END",   "FOR",    "NEXT",  "DATA",  "INPUT#", "INPUT",  "DIM",   "READ",     // $80
+        "LET",   "GOTO",   "RUN",   "IF",    "RESTORE", "GOSUB", "RETURN", "REM",     // $88
+        "STOP",  "ON",     "WAIT",  "LOAD",  "SAVE",   "VERIFY", "DEF",   "POKE",     // $90
+        "PRINT#", "PRINT", "CONT",  "LIST",  "CLR",    "CMD",    "SYS",   "OPEN",     // $98
+        "CLOSE", "GET",    "NEW",   "TAB(",  "TO",     "FN",     "SPC(",  "THEN",     // $A0
+        "NOT",   "STEP",   "+",     "-",     "*",      "/",      "^",     "AND",      // $A8
+        "OR",    ">",      "=",     "<",     "SGN",    "INT",    "ABS",   "USR",      // $B0
+        "FRE",   "POS",    "SQR",   "RND",   "LOG",    "EXP",    "COS",   "SIN",      // $B8
+        "TAN",   "ATN",    "PEEK",  "LEN",   "STR$",   "VAL",    "ASC",   "CHR$",     // $C0
+        "LEFT$", "RIGHT$", "MID$",  "GO",                                             // $C8
+    };
+    static_assert(std::size(published) == 76);
+    EXPECT_EQ(kLastToken - kFirstToken + 1, 76);
+    for (int t = 0; t < 76; ++t) {
+        const auto token = static_cast<std::uint8_t>(0x80 + t);
+        ASSERT_NE(BasicKeyword(token), nullptr) << t;
+        EXPECT_STREQ(BasicKeyword(token), published[t]) << "token $" << std::hex << int(token);
+        // And as LIST writes it: the keyword, then the rest of the line.
+        const Bytes line = {token, '1'};
+        EXPECT_EQ(DetokeniseLine(line), std::string(published[t]) + "1") << "token $" << std::hex << int(token);
+    }
     EXPECT_EQ(BasicKeyword(0x7F), nullptr);
     EXPECT_EQ(BasicKeyword(0xCC), nullptr);
-    for (int t = kFirstToken; t <= kLastToken; ++t) {
-        ASSERT_NE(BasicKeyword(static_cast<std::uint8_t>(t)), nullptr);
-        EXPECT_GT(std::string(BasicKeyword(static_cast<std::uint8_t>(t))).size(), 0u);
-    }
+    EXPECT_EQ(BasicKeyword(0xFF), nullptr);  // pi is a character, not a keyword
     // Every byte value reads as plain printable ASCII.
     for (int c = 0; c < 256; ++c) {
         for (char ch : ReadablePetscii(static_cast<std::uint8_t>(c))) EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << c;
     }
+}
+
+// The readable form of every PETSCII character class, written down from the
+// PETSCII table (Programmer's Reference Guide, appendix C, and the User's
+// Guide's CHR$ codes): letters unshifted at $41-$5A, shifted at $C1-$DA and
+// again at $61-$7A, each from its first to its last.
+TEST(ReadablePetscii, WritesEachCharacterClassAsTheTableHasIt) {
+    const struct {
+        std::uint8_t code;
+        const char* readable;
+    } cases[] = {
+        {0x20, " "},          {0x21, "!"},          {0x30, "0"},           {0x39, "9"},
+        {0x40, "@"},          {0x41, "A"},          {0x4D, "M"},           {0x5A, "Z"},
+        {0x5B, "["},          {0x5C, "{pound}"},    {0x5D, "]"},           {0x5E, "^"},
+        {0x5F, "{left arrow}"}, {0x60, "{$60}"},    {0x61, "{shift-A}"},   {0x7A, "{shift-Z}"},
+        {0x7B, "{$7B}"},      {0xC0, "{$C0}"},      {0xC1, "{shift-A}"},   {0xCD, "{shift-M}"},
+        {0xDA, "{shift-Z}"},  {0xDB, "{$DB}"},      {0xFF, "{pi}"},        {0x00, "{$00}"},
+        {0x05, "{wht}"},      {0x0D, "{return}"},   {0x11, "{down}"},      {0x12, "{rvs on}"},
+        {0x13, "{home}"},     {0x14, "{del}"},      {0x1C, "{red}"},       {0x1D, "{right}"},
+        {0x1E, "{grn}"},      {0x1F, "{blu}"},      {0x81, "{orng}"},      {0x85, "{f1}"},
+        {0x8C, "{f8}"},       {0x90, "{blk}"},      {0x91, "{up}"},        {0x92, "{rvs off}"},
+        {0x93, "{clr}"},      {0x94, "{inst}"},     {0x9D, "{left}"},      {0x9E, "{yel}"},
+        {0x9F, "{cyn}"},      {0xA0, "{shift space}"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReadablePetscii(c.code), c.readable) << "$" << std::hex << int(c.code);
 }
 
 }  // namespace

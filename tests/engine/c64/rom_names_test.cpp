@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 
 #include "assemblers.h"
@@ -138,6 +139,38 @@ TEST(MachineName, NamesTheFirstByteAndFindsTheSymbolOfEveryByte) {
                 if (s.address == a) expected = s.name;
         ASSERT_EQ(MachineName(static_cast<std::uint16_t>(a)), expected) << a;
     }
+}
+
+// The KERNAL's jump table, RAM vectors and BASIC vectors written down name by
+// name, not read from the tables under test: the jump table's common names
+// from the Programmer's Reference Guide's KERNAL chapter (checked against the
+// ROM's JMP bytes), the vectors under Commodore's own names from its KERNAL
+// source (KERNAL_C64_03, "declare").
+TEST(MachineName, NamesEveryKernalEntryAndVectorAsPublished) {
+    const char* const jumps[] = {
+        "CINT",   "IOINIT", "RAMTAS", "RESTOR", "VECTOR", "SETMSG", "SECOND", "TKSA",   "MEMTOP", "MEMBOT",
+        "SCNKEY", "SETTMO", "ACPTR",  "CIOUT",  "UNTLK",  "UNLSN",  "LISTEN", "TALK",   "READST", "SETLFS",
+        "SETNAM", "OPEN",   "CLOSE",  "CHKIN",  "CHKOUT", "CLRCHN", "CHRIN",  "CHROUT", "LOAD",   "SAVE",
+        "SETTIM", "RDTIM",  "STOP",   "GETIN",  "CLALL",  "UDTIM",  "SCREEN", "PLOT",   "IOBASE",
+    };  // $FF81, $FF84, ... $FFF3
+    const char* const ramVectors[] = {
+        "CINV",   "CBINV",  "NMINV",  "IOPEN",  "ICLOSE", "ICHKIN", "ICKOUT", "ICLRCH",
+        "IBASIN", "IBSOUT", "ISTOP",  "IGETIN", "ICLALL", "USRCMD", "ILOAD",  "ISAVE",
+    };  // $0314, $0316, ... $0332
+    const char* const basicVectors[] = {"IERROR", "IMAIN", "ICRNCH", "IQPLOP", "IGONE", "IEVAL"};  // $0300 ...
+    const struct {
+        std::span<const char* const> names;
+        int first, step;
+    } tables[] = {{jumps, 0xFF81, 3}, {ramVectors, 0x0314, 2}, {basicVectors, 0x0300, 2}};
+    for (const auto& table : tables) {
+        for (std::size_t i = 0; i < table.names.size(); ++i) {
+            const auto address = static_cast<std::uint16_t>(table.first + static_cast<int>(i) * table.step);
+            const char* name = MachineName(address);
+            ASSERT_NE(name, nullptr) << std::hex << address;
+            EXPECT_STREQ(name, table.names[i]) << std::hex << address;
+        }
+    }
+    EXPECT_EQ(std::size(jumps), 39u);
 }
 
 class NamesAssemble : public ::testing::TestWithParam<Assembler> {};

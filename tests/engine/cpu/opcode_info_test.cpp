@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 
-#include "cpu/cycle_counts.h"
 #include "cpu/undocumented_opcodes.h"
 
 namespace korpel {
@@ -47,41 +48,109 @@ TEST(UndocumentedTable, LeavesThirtyFiveOpcodesWithoutAnyAssemblerName) {
     EXPECT_EQ(none, expected);
 }
 
+// The opcode matrix as the listing writes it, written down from the NMOS
+// 6502/6510 opcode tables (the MOS programming manual for the documented
+// 151; "NMOS 6510 Unintended Opcodes" and the oxyron table for the names and
+// modes of the other 105; '*' marks those). Operands $FE $D0, the opcode at
+// $C000, so a branch of $FE goes to itself.
+const char* const kMatrix[256] = {
+    // $x0          $x1             $x2            $x3              $x4            $x5            $x6            $x7
+    // $x8          $x9             $xA            $xB              $xC            $xD            $xE            $xF
+    "BRK",         "ORA ($FE,X)",  "*JAM",        "*SLO ($FE,X)",  "*NOP $FE",    "ORA $FE",     "ASL $FE",     "*SLO $FE",
+    "PHP",         "ORA #$FE",     "ASL",         "*ANC #$FE",     "*NOP $D0FE",  "ORA $D0FE",   "ASL $D0FE",   "*SLO $D0FE",
+    "BPL $C000",   "ORA ($FE),Y",  "*JAM",        "*SLO ($FE),Y",  "*NOP $FE,X",  "ORA $FE,X",   "ASL $FE,X",   "*SLO $FE,X",
+    "CLC",         "ORA $D0FE,Y",  "*NOP",        "*SLO $D0FE,Y",  "*NOP $D0FE,X", "ORA $D0FE,X", "ASL $D0FE,X", "*SLO $D0FE,X",
+    "JSR $D0FE",   "AND ($FE,X)",  "*JAM",        "*RLA ($FE,X)",  "BIT $FE",     "AND $FE",     "ROL $FE",     "*RLA $FE",
+    "PLP",         "AND #$FE",     "ROL",         "*ANC #$FE",     "BIT $D0FE",   "AND $D0FE",   "ROL $D0FE",   "*RLA $D0FE",
+    "BMI $C000",   "AND ($FE),Y",  "*JAM",        "*RLA ($FE),Y",  "*NOP $FE,X",  "AND $FE,X",   "ROL $FE,X",   "*RLA $FE,X",
+    "SEC",         "AND $D0FE,Y",  "*NOP",        "*RLA $D0FE,Y",  "*NOP $D0FE,X", "AND $D0FE,X", "ROL $D0FE,X", "*RLA $D0FE,X",
+    "RTI",         "EOR ($FE,X)",  "*JAM",        "*SRE ($FE,X)",  "*NOP $FE",    "EOR $FE",     "LSR $FE",     "*SRE $FE",
+    "PHA",         "EOR #$FE",     "LSR",         "*ALR #$FE",     "JMP $D0FE",   "EOR $D0FE",   "LSR $D0FE",   "*SRE $D0FE",
+    "BVC $C000",   "EOR ($FE),Y",  "*JAM",        "*SRE ($FE),Y",  "*NOP $FE,X",  "EOR $FE,X",   "LSR $FE,X",   "*SRE $FE,X",
+    "CLI",         "EOR $D0FE,Y",  "*NOP",        "*SRE $D0FE,Y",  "*NOP $D0FE,X", "EOR $D0FE,X", "LSR $D0FE,X", "*SRE $D0FE,X",
+    "RTS",         "ADC ($FE,X)",  "*JAM",        "*RRA ($FE,X)",  "*NOP $FE",    "ADC $FE",     "ROR $FE",     "*RRA $FE",
+    "PLA",         "ADC #$FE",     "ROR",         "*ARR #$FE",     "JMP ($D0FE)", "ADC $D0FE",   "ROR $D0FE",   "*RRA $D0FE",
+    "BVS $C000",   "ADC ($FE),Y",  "*JAM",        "*RRA ($FE),Y",  "*NOP $FE,X",  "ADC $FE,X",   "ROR $FE,X",   "*RRA $FE,X",
+    "SEI",         "ADC $D0FE,Y",  "*NOP",        "*RRA $D0FE,Y",  "*NOP $D0FE,X", "ADC $D0FE,X", "ROR $D0FE,X", "*RRA $D0FE,X",
+    "*NOP #$FE",   "STA ($FE,X)",  "*NOP #$FE",   "*SAX ($FE,X)",  "STY $FE",     "STA $FE",     "STX $FE",     "*SAX $FE",
+    "DEY",         "*NOP #$FE",    "TXA",         "*ANE #$FE",     "STY $D0FE",   "STA $D0FE",   "STX $D0FE",   "*SAX $D0FE",
+    "BCC $C000",   "STA ($FE),Y",  "*JAM",        "*SHA ($FE),Y",  "STY $FE,X",   "STA $FE,X",   "STX $FE,Y",   "*SAX $FE,Y",
+    "TYA",         "STA $D0FE,Y",  "TXS",         "*TAS $D0FE,Y",  "*SHY $D0FE,X", "STA $D0FE,X", "*SHX $D0FE,Y", "*SHA $D0FE,Y",
+    "LDY #$FE",    "LDA ($FE,X)",  "LDX #$FE",    "*LAX ($FE,X)",  "LDY $FE",     "LDA $FE",     "LDX $FE",     "*LAX $FE",
+    "TAY",         "LDA #$FE",     "TAX",         "*LXA #$FE",     "LDY $D0FE",   "LDA $D0FE",   "LDX $D0FE",   "*LAX $D0FE",
+    "BCS $C000",   "LDA ($FE),Y",  "*JAM",        "*LAX ($FE),Y",  "LDY $FE,X",   "LDA $FE,X",   "LDX $FE,Y",   "*LAX $FE,Y",
+    "CLV",         "LDA $D0FE,Y",  "TSX",         "*LAS $D0FE,Y",  "LDY $D0FE,X", "LDA $D0FE,X", "LDX $D0FE,Y", "*LAX $D0FE,Y",
+    "CPY #$FE",    "CMP ($FE,X)",  "*NOP #$FE",   "*DCP ($FE,X)",  "CPY $FE",     "CMP $FE",     "DEC $FE",     "*DCP $FE",
+    "INY",         "CMP #$FE",     "DEX",         "*SBX #$FE",     "CPY $D0FE",   "CMP $D0FE",   "DEC $D0FE",   "*DCP $D0FE",
+    "BNE $C000",   "CMP ($FE),Y",  "*JAM",        "*DCP ($FE),Y",  "*NOP $FE,X",  "CMP $FE,X",   "DEC $FE,X",   "*DCP $FE,X",
+    "CLD",         "CMP $D0FE,Y",  "*NOP",        "*DCP $D0FE,Y",  "*NOP $D0FE,X", "CMP $D0FE,X", "DEC $D0FE,X", "*DCP $D0FE,X",
+    "CPX #$FE",    "SBC ($FE,X)",  "*NOP #$FE",   "*ISC ($FE,X)",  "CPX $FE",     "SBC $FE",     "INC $FE",     "*ISC $FE",
+    "INX",         "SBC #$FE",     "NOP",         "*SBC #$FE",     "CPX $D0FE",   "SBC $D0FE",   "INC $D0FE",   "*ISC $D0FE",
+    "BEQ $C000",   "SBC ($FE),Y",  "*JAM",        "*ISC ($FE),Y",  "*NOP $FE,X",  "SBC $FE,X",   "INC $FE,X",   "*ISC $FE,X",
+    "SED",         "SBC $D0FE,Y",  "*NOP",        "*ISC $D0FE,Y",  "*NOP $D0FE,X", "SBC $D0FE,X", "INC $D0FE,X", "*ISC $D0FE,X",
+};
+
+// The instruction's length as its text shows it: no operand, a byte or a
+// word, a branch's one byte of offset written as its target.
+int LengthOfText(const std::string& text) {
+    const std::size_t dollar = text.find('$');
+    if (dollar == std::string::npos) return 1;
+    if (text[0] == 'B' && text.compare(0, 3, "BIT") != 0 && text.compare(0, 3, "BRK") != 0) return 2;
+    std::size_t digits = 0;
+    while (dollar + 1 + digits < text.size() && std::isxdigit(static_cast<unsigned char>(text[dollar + 1 + digits])))
+        ++digits;
+    return digits == 4 ? 3 : 2;
+}
+
+TEST(OpcodeMatrix, EveryOpcodeIsListedAsThePublishedMatrixHasIt) {
+    const std::uint8_t operands[2] = {0xFE, 0xD0};
+    int undocumented = 0;
+    for (int op = 0; op < 256; ++op) {
+        const auto byte = static_cast<std::uint8_t>(op);
+        const bool documented = kMatrix[op][0] != '*';
+        const std::string expected = documented ? kMatrix[op] : kMatrix[op] + 1;
+        undocumented += !documented;
+        const OpcodeInfo& all = DecodeOpcode(byte, true);
+        const OpcodeInfo& plain = DecodeOpcode(byte, false);
+        const FormattedInstruction text = FormatOpcode(all, operands, 0xC000);
+        EXPECT_EQ(text.Text(), expected) << "opcode $" << std::hex << op;
+        EXPECT_EQ(static_cast<std::size_t>(text.width), std::strlen(text.chars.data())) << op;
+        EXPECT_EQ(all.documented, documented) << "opcode $" << std::hex << op;
+        EXPECT_EQ(all.length, LengthOfText(expected)) << "opcode $" << std::hex << op;
+        EXPECT_EQ(std::string(all.mnemonic), expected.substr(0, 3)) << "opcode $" << std::hex << op;
+        // Without the undocumented opcodes only the 151 are instructions.
+        EXPECT_EQ(FormatOpcode(plain, operands, 0xC000).Text(), documented ? expected : "") << op;
+        EXPECT_EQ(plain.IsInstruction(), documented) << op;
+        if (documented) {
+            const int index = FindOpcode(op);
+            ASSERT_GE(index, 0) << op;
+            EXPECT_EQ(FormatInstruction(index, operands, 0xC000).Text(), expected) << "opcode $" << std::hex << op;
+        } else {
+            EXPECT_EQ(FindOpcode(op), -1) << op;
+            EXPECT_EQ(plain.length, 1);
+            EXPECT_EQ(plain.cycles, 0);
+            EXPECT_TRUE(CycleText(plain).empty());
+        }
+    }
+    EXPECT_EQ(undocumented, 105);
+    EXPECT_EQ(256 - undocumented, kInstructionCount);
+}
+
+// The documented entries are the same in both views.
 TEST(DecodeOpcode, KeepsTheDocumentedEntriesAndAddsTheOthersOnlyOnRequest) {
-    int documented = 0, undocumented = 0;
     for (int op = 0; op < 256; ++op) {
         const auto byte = static_cast<std::uint8_t>(op);
         const OpcodeInfo& plain = DecodeOpcode(byte, false);
         const OpcodeInfo& all = DecodeOpcode(byte, true);
-        const int index = FindOpcode(op);
-        if (index >= 0) {
-            ++documented;
-            const InstructionRecord& record = InstructionTable[index];
-            for (const OpcodeInfo* info : {&plain, &all}) {
-                EXPECT_STREQ(info->mnemonic, MnemonicTable[record.mnemonic]);
-                EXPECT_EQ(info->mode, record.mode);
-                EXPECT_EQ(info->length, 1 + OperandLength(index));
-                EXPECT_TRUE(info->documented);
-                EXPECT_GT(info->cycles, 0);
-            }
-            EXPECT_EQ(plain.cycles, all.cycles);
-            EXPECT_EQ(plain.pageCrossExtra, all.pageCrossExtra);
-        } else {
-            ++undocumented;
-            EXPECT_FALSE(plain.IsInstruction()) << op;
-            EXPECT_EQ(plain.length, 1);
-            EXPECT_EQ(plain.cycles, 0);
-            EXPECT_TRUE(CycleText(plain).empty());
-            const UndocumentedOpcode* row = FindUndocumented(byte);
-            ASSERT_NE(row, nullptr);
-            EXPECT_STREQ(all.mnemonic, row->mnemonic);
-            EXPECT_EQ(all.mode, row->mode);
-            EXPECT_EQ(all.length, 1 + OperandLengthTable[row->mode]);
-            EXPECT_FALSE(all.documented);
-        }
+        ASSERT_TRUE(all.IsInstruction()) << op;
+        if (!plain.IsInstruction()) continue;
+        EXPECT_STREQ(plain.mnemonic, all.mnemonic);
+        EXPECT_EQ(plain.mode, all.mode);
+        EXPECT_EQ(plain.length, all.length);
+        EXPECT_EQ(plain.cycles, all.cycles);
+        EXPECT_GT(plain.cycles, 0);
+        EXPECT_EQ(plain.pageCrossExtra, all.pageCrossExtra);
     }
-    EXPECT_EQ(documented, 151);
-    EXPECT_EQ(undocumented, 105);
     EXPECT_TRUE(DecodeOpcode(0xA9, false).IsInstruction());
     EXPECT_FALSE(DecodeOpcode(0xA9, false).IsBranch());
     EXPECT_TRUE(DecodeOpcode(0xD0, false).IsBranch());
@@ -151,7 +220,6 @@ TEST(CycleCounts, FollowTheRulesOfAccessKindAndModeForAll256Opcodes) {
         const int expected = ExpectedCycles(info.mnemonic, info.mode, pageExtra);
         EXPECT_EQ(info.cycles, expected) << info.mnemonic << " $" << std::hex << op;
         EXPECT_EQ(info.pageCrossExtra, pageExtra) << info.mnemonic << " $" << std::hex << op;
-        EXPECT_EQ(CyclesOf(static_cast<std::uint8_t>(op)).base, info.cycles);
     }
 }
 
@@ -175,43 +243,34 @@ TEST(CycleText, SaysTheExtrasOfPageCrossingAndBranches) {
     EXPECT_EQ(CycleText(DecodeOpcode(0x03, false)), "");
 }
 
-// Every documented opcode, with operand and address values at the edges of
-// their ranges, gives exactly FormatInstruction's text in both views.
-TEST(FormatOpcode, GivesFormatInstructionsTextForEveryDocumentedOpcode) {
-    const std::uint8_t edges[] = {0x00, 0x01, 0x7F, 0x80, 0xFE, 0xFF};
-    const int addresses[] = {0x0000, 0x0001, 0x007F, 0x0080, 0x0801, 0xFF7F, 0xFF80, 0xFFFE, 0xFFFF};
-    for (int op = 0; op < 256; ++op) {
-        const int index = FindOpcode(op);
-        for (bool undocumented : {false, true}) {
-            const OpcodeInfo& info = DecodeOpcode(static_cast<std::uint8_t>(op), undocumented);
-            if (index < 0) continue;
-            for (std::uint8_t lo : edges)
-                for (std::uint8_t hi : edges)
-                    for (int address : addresses) {
-                        const std::uint8_t operands[2] = {lo, hi};
-                        const FormattedInstruction expected = FormatInstruction(index, operands, address);
-                        const FormattedInstruction text = FormatOpcode(info, operands, address);
-                        ASSERT_EQ(text.Text(), expected.Text()) << "opcode " << op;
-                        ASSERT_EQ(text.width, expected.width);
-                        ASSERT_STREQ(text.chars.data(), expected.chars.data());
-                    }
-        }
-    }
-}
-
-TEST(FormatOpcode, WritesUndocumentedOpcodesInTheModesNotation) {
-    const char* formats[kAddressingModeCount] = {
-        "%s", "%s", "%s #$%02X", "%s $%02X", "%s $%02X,X", "%s $%02X,Y", "%s $%04X",
-        "%s $%04X,X", "%s $%04X,Y", "%s ($%02X,X)", "%s ($%02X),Y", "%s $%04X", "%s ($%04X)",
+// Operands and addresses at the edges of their ranges, written out: zero
+// and $FF bytes, words with a zero high byte (still the absolute form), and
+// branch targets that wrap within 16 bits both ways.
+TEST(FormatOpcode, WritesOperandsAndBranchTargetsAtTheEdges) {
+    const struct {
+        std::uint8_t opcode, lo, hi;
+        int address;
+        const char* text;
+    } cases[] = {
+        {0xA9, 0x00, 0x00, 0xC000, "LDA #$00"},      {0xA9, 0xFF, 0x00, 0xC000, "LDA #$FF"},
+        {0xAD, 0x00, 0x00, 0xC000, "LDA $0000"},     {0xAD, 0xFF, 0xFF, 0xC000, "LDA $FFFF"},
+        {0x9D, 0xFF, 0x00, 0xC000, "STA $00FF,X"},   {0xB6, 0xFF, 0x00, 0xC000, "LDX $FF,Y"},
+        {0xA1, 0x00, 0x00, 0xC000, "LDA ($00,X)"},   {0xB1, 0xFF, 0x00, 0xC000, "LDA ($FF),Y"},
+        {0x6C, 0xFF, 0xFF, 0xC000, "JMP ($FFFF)"},   {0x20, 0xD2, 0xFF, 0xC000, "JSR $FFD2"},
+        {0xF0, 0xFE, 0x00, 0x0801, "BEQ $0801"},     {0xD0, 0x00, 0x00, 0xFFFE, "BNE $0000"},
+        {0xD0, 0x7F, 0x00, 0xFFFF, "BNE $0080"},     {0x30, 0x7F, 0x00, 0xFF7F, "BMI $0000"},
+        {0x10, 0x80, 0x00, 0x0000, "BPL $FF82"},     {0x90, 0x80, 0x00, 0x0080, "BCC $0002"},
+        {0xB0, 0x80, 0x00, 0x007E, "BCS $0000"},     {0x50, 0x7F, 0x00, 0x0000, "BVC $0081"},
+        {0xA7, 0xFE, 0x00, 0x0000, "LAX $FE"},       {0x89, 0x00, 0x00, 0x0000, "NOP #$00"},
     };
-    const std::uint8_t operands[2] = {0xFE, 0xD0};
-    for (const UndocumentedOpcode& row : UndocumentedTable) {
-        const unsigned value = OperandLengthTable[row.mode] == 2 ? 0xD0FE : 0xFE;
-        char expected[32];
-        std::snprintf(expected, sizeof expected, formats[row.mode], row.mnemonic, value);
-        EXPECT_EQ(FormatOpcode(DecodeOpcode(row.opcode, true), operands, 0xC000).Text(), expected);
+    for (const auto& c : cases) {
+        const std::uint8_t operands[2] = {c.lo, c.hi};
+        const FormattedInstruction text = FormatOpcode(DecodeOpcode(c.opcode, true), operands, c.address);
+        EXPECT_EQ(text.Text(), c.text);
+        EXPECT_STREQ(text.chars.data(), c.text);
+        EXPECT_EQ(text.width, static_cast<int>(std::strlen(c.text)));
     }
-    EXPECT_EQ(FormatOpcode(DecodeOpcode(0xA7, true), operands, 0).Text(), "LAX $FE");
+    const std::uint8_t operands[2] = {0xFE, 0xD0};
     EXPECT_EQ(FormatOpcode(DecodeOpcode(0xA7, false), operands, 0).width, 0);
     EXPECT_STREQ(FormatOpcode(DecodeOpcode(0xA7, false), operands, 0).chars.data(), "");
 }

@@ -244,24 +244,78 @@ TEST_F(BrokenImage, AFileCutBeforeItsLoadAddressIsRefusedAsALooseOneIs) {
     EXPECT_EQ(outcome.shown[0].detail, NoLoadAddress(path + ":LONG", 1).detail);
 }
 
-TEST_F(BrokenImage, EveryByteOfTheBamAndDirectoryIsSafe) {
+TEST_F(BrokenImage, EveryByteOfTheBamAndDirectoryHasTheEffectItsFieldHas) {
     // Each byte of the BAM and the first directory sector set to a few
-    // values: whatever comes out, no read leaves the image (the sanitizer
-    // build watches every one) and no file is longer than the disk.
-    const images::ImageFormat* format = images::FindImageFormat(good);
-    ASSERT_NE(format, nullptr);
-    for (std::size_t at : {Offset(18, 0), Offset(18, 1)}) {
+    // values (the sanitizer build watches every read). What must happen, by
+    // field: the BAM's link to the directory either still leads to it or the
+    // image is refused by name; nothing else in the BAM touches a file; a
+    // change in one directory entry leaves the other file exactly as it was;
+    // a file that can no longer be read is refused by name.
+    const Bytes demo = [] {
+        const std::string bytes = ReadAll(ExamplePath("demo.prg"));
+        return Bytes(bytes.begin(), bytes.end());
+    }();
+    for (std::size_t sector : {Offset(18, 0), Offset(18, 1)}) {
+        const bool bam = sector == Offset(18, 0);
         for (std::size_t i = 0; i < kSector; ++i) {
             for (std::uint8_t value : {0x00, 0x12, 0xFF}) {
+                SCOPED_TRACE(std::string(bam ? "BAM" : "directory") + " byte " + std::to_string(i) + " = " +
+                             std::to_string(value));
                 Bytes image = good;
-                image[at + i] = value;
-                images::ImageDirectory directory;
-                std::string error;
-                if (!format->ReadDirectory(image, path, directory, error)) continue;
-                for (const auto& entry : directory.entries) {
-                    images::FileContents contents;
-                    format->ReadFile(image, entry, contents, error);
-                    EXPECT_LE(contents.bytes.size(), image.size());
+                if (image[sector + i] == value) continue;
+                image[sector + i] = value;
+                dir.Write("broken.d64", image);
+                Notice failure;
+                auto opened = images::OpenImage(path, failure);
+                if (!opened) {
+                    // Only the link from the BAM to the directory can make
+                    // the image unreadable.
+                    EXPECT_TRUE(bam && i < 2);
+                    EXPECT_EQ(failure.text, "Damaged Image!");
+                    EXPECT_EQ(failure.detail.rfind(path + ": ", 0), 0u) << failure.detail;
+                    continue;
+                }
+                // Which file's entry the byte is in: 0 LONG, 1 DEMO, 2 none.
+                const std::size_t touched = bam || i < 2 ? 2 : i < 0x20 ? 0 : i < 0x40 && i >= 0x22 ? 1 : 2;
+                const auto& entries = opened->directory.entries;
+                if (bam && i < 2) {
+                    // Another first directory sector: a directory of whatever
+                    // lies there, but never a read outside the image.
+                    continue;
+                }
+                const char* const names[2] = {"long", "demo"};
+                const images::DirectoryEntry* kept[2] = {};
+                for (std::size_t n = 0; n < 2; ++n) {
+                    if (n == touched) continue;
+                    kept[n] = images::FindEntry(opened->directory, names[n]);
+                    ASSERT_NE(kept[n], nullptr) << names[n];
+                    ProgramImage program;
+                    std::vector<Notice> shown, warned;
+                    ASSERT_TRUE(images::LoadImageEntry(
+                        program, *opened, *kept[n], [&](const Notice& x) { shown.push_back(x); },
+                        [&](const Notice& x) { warned.push_back(x); }))
+                        << (shown.empty() ? "" : shown[0].detail);
+                    EXPECT_TRUE(warned.empty()) << names[n];
+                    const Bytes& expected = n == 0 ? long_ : demo;
+                    ASSERT_EQ(program.BodyLength() + 2, static_cast<std::int64_t>(expected.size())) << names[n];
+                    EXPECT_TRUE(std::equal(program.Body->begin(), program.Body->end(), expected.begin() + 2));
+                }
+                // Any other entry (the changed one, or one the change made
+                // up) loads, perhaps with a warning, or is refused; every
+                // notice names the image.
+                for (const images::DirectoryEntry& entry : entries) {
+                    if (&entry == kept[0] || &entry == kept[1]) continue;
+                    ProgramImage program;
+                    std::vector<Notice> shown, warned;
+                    const bool loaded = images::LoadImageEntry(
+                        program, *opened, entry, [&](const Notice& x) { shown.push_back(x); },
+                        [&](const Notice& x) { warned.push_back(x); });
+                    EXPECT_EQ(loaded, shown.empty());
+                    for (const Notice& notice : shown) EXPECT_EQ(notice.detail.rfind(path + ":", 0), 0u) << notice.detail;
+                    for (const Notice& notice : warned) EXPECT_EQ(notice.detail.rfind(path + ":", 0), 0u) << notice.detail;
+                    if (loaded) {
+                        EXPECT_LE(program.BodyLength(), static_cast<std::int64_t>(image.size()));
+                    }
                 }
             }
         }

@@ -2,6 +2,9 @@
 // broken.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "disk_images.h"
 #include "images/image_file.h"
 #include "program/program_image.h"
@@ -156,22 +159,140 @@ TEST(TapeImage, MoreEntriesAnnouncedThanTheFileHoldsAreCut) {
     EXPECT_EQ(ReadEntry(*image, image->directory.entries[0]), Example("demo.prg"));
 }
 
-TEST(TapeImage, EveryHeaderByteIsSafe) {
-    const Bytes good = MakeTape("T", {{"ONE", Example("demo.prg")}, {"TWO", Example("border-flash.prg")}});
-    const images::ImageFormat* format = images::FindImageFormat(good);
-    ASSERT_NE(format, nullptr);
-    for (std::size_t i = 0; i < 64 + 64; ++i) {
+// The signatures tape containers carry, as the VICE manual's T64 section
+// and Peter Schepers' T64 description list them: every one is a tape, and a
+// signature that is none of them is refused by name.
+TEST(TapeImage, EveryDocumentedSignatureIsATape) {
+    const struct {
+        const char* signature;
+        bool tape;
+    } cases[] = {
+        {"C64 tape image file", true},
+        {"C64S tape file", true},
+        {"C64S tape image file", true},
+        {"C64File", false},                 // a PC64 file's, whose layout differs
+        {"T64 tape image file", false},
+        {"", false},
+    };
+    TempDir dir;
+    const Bytes demo = Example("demo.prg");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.signature);
+        Bytes tape = MakeTape("T", {{"DEMO", demo}});
+        std::fill(tape.begin(), tape.begin() + 32, 0x00);
+        std::copy(c.signature, c.signature + std::strlen(c.signature), tape.begin());
+        const std::string path = dir.Write("sig.t64", tape);
+        Notice failure;
+        auto image = images::OpenImage(path, failure);
+        if (!c.tape) {
+            ASSERT_FALSE(image && std::string(image->format->name) == "T64");
+            if (!image) {
+                EXPECT_EQ(failure.text, "Unknown Image!");
+                EXPECT_EQ(failure.detail.rfind(path + ": ", 0), 0u) << failure.detail;
+            }
+            continue;
+        }
+        ASSERT_TRUE(image) << failure.detail;
+        EXPECT_STREQ(image->format->name, "T64");
+        ASSERT_EQ(image->directory.entries.size(), 1u);
+        EXPECT_EQ(ReadEntry(*image, image->directory.entries[0]), demo);
+    }
+}
+
+// Each byte of the tape record and the two entries set to a few values, the
+// outcome written down per field: a change where no file's bytes depend on it
+// leaves both files exactly as they were; a change of one entry touches that
+// file only, as the layout says; whatever is refused is refused by name.
+TEST(TapeImage, EveryHeaderByteHasTheEffectItsFieldHas) {
+    TempDir dir;
+    const Bytes one = Example("demo.prg");
+    const Bytes two = Example("border-flash.prg");
+    const Bytes good = MakeTape("T", {{"ONE", one}, {"TWO", two}});
+    enum class Effect { Refused, None, EntryType, LoadAddress, Length, Offset };
+    // The effect of a change at record offset `at` (entries: of the entry's
+    // own file).
+    auto effectOf = [](std::size_t at) {
+        if (at < 64) return at < 4 ? Effect::Refused : Effect::None;  // "C64" and ' '/'S'; the rest is no file's
+        switch ((at - 64) % 32) {
+            case 0: return Effect::EntryType;
+            case 2: case 3: return Effect::LoadAddress;
+            case 4: case 5: return Effect::Length;
+            case 8: case 9: case 10: case 11: return Effect::Offset;
+            default: return Effect::None;  // file type, unused bytes, name
+        }
+    };
+    for (std::size_t at = 0; at < 64 + 64; ++at) {
         for (std::uint8_t value : {0x00, 0x80, 0xFF}) {
+            SCOPED_TRACE("byte " + std::to_string(at) + " = " + std::to_string(value));
             Bytes tape = good;
-            tape[i] = value;
-            if (images::FindImageFormat(tape) != format) continue;
-            images::ImageDirectory directory;
-            std::string error;
-            if (!format->ReadDirectory(tape, "t.t64", directory, error)) continue;
-            for (const auto& entry : directory.entries) {
+            if (tape[at] == value) continue;
+            tape[at] = value;
+            const std::string path = dir.Write("t.t64", tape);
+            Notice failure;
+            auto image = images::OpenImage(path, failure);
+            const Effect effect = effectOf(at);
+            if (effect == Effect::Refused) {
+                ASSERT_FALSE(image);
+                EXPECT_EQ(failure.text, "Unknown Image!");
+                EXPECT_EQ(failure.detail.rfind(path + ": ", 0), 0u) << failure.detail;
+                continue;
+            }
+            ASSERT_TRUE(image) << failure.detail;
+            const std::size_t touched = at < 64 ? 2 : (at - 64) / 32;  // 2: neither file
+            const auto& entries = image->directory.entries;
+            if (effect == Effect::EntryType && value == 0) {
+                // A free slot is no file; the other stays.
+                ASSERT_EQ(entries.size(), 1u);
+                EXPECT_EQ(ReadEntry(*image, entries[0]), touched == 0 ? two : one);
+                continue;
+            }
+            // More slots announced than there are bring in slots of file data.
+            ASSERT_GE(entries.size(), 2u);
+            for (std::size_t n = 0; n < 2; ++n) {
+                const Bytes& program = n == 0 ? one : two;
+                const char* name = n == 0 ? "ONE" : "TWO";
+                const images::DirectoryEntry* entry = &entries[n];
+                if (n != touched || effect == Effect::None) {
+                    EXPECT_EQ(ReadEntry(*image, *entry), program) << name;
+                    continue;
+                }
+                if (effect == Effect::EntryType) {
+                    std::vector<Notice> shown;
+                    ProgramImage loaded;
+                    EXPECT_FALSE(images::LoadImageEntry(loaded, *image, *entry,
+                                                        [&](const Notice& n) { shown.push_back(n); }, {}));
+                    ASSERT_EQ(shown.size(), 1u);
+                    EXPECT_EQ(shown[0].detail, path + ": \"" + name + "\": it is a snapshot or tape block, not a file");
+                    continue;
+                }
                 images::FileContents contents;
-                format->ReadFile(tape, entry, contents, error);
-                EXPECT_LE(contents.bytes.size(), tape.size() + 2);
+                std::string error;
+                const bool read = image->format->ReadFile(image->bytes, *entry, contents, error);
+                if (effect == Effect::LoadAddress) {
+                    ASSERT_TRUE(read) << error;
+                    Bytes expected = program;
+                    expected[at - 64 - 32 * n - 2] = value;
+                    EXPECT_EQ(contents.bytes, expected);
+                } else if (effect == Effect::Length) {
+                    // A wrong end address: the length comes from the offsets,
+                    // never more than the file's room.
+                    ASSERT_TRUE(read) << error;
+                    ASSERT_LE(contents.bytes.size(), program.size());
+                    EXPECT_TRUE(std::equal(contents.bytes.begin(), contents.bytes.end(), program.begin()));
+                } else {
+                    // Another offset: the data is what lies there, or the
+                    // entry is refused, naming the offset (past the end, or
+                    // inside the header and directory).
+                    if (!read) {
+                        EXPECT_NE(error.find("its data would begin at offset " + std::to_string(entry->first) + ", "),
+                                  std::string::npos) << error;
+                        continue;
+                    }
+                    ASSERT_GE(contents.bytes.size(), 2u);
+                    EXPECT_TRUE(std::equal(contents.bytes.begin(), contents.bytes.begin() + 2, program.begin()));
+                    EXPECT_TRUE(std::equal(contents.bytes.begin() + 2, contents.bytes.end(),
+                                           tape.begin() + static_cast<std::ptrdiff_t>(entry->first)));
+                }
             }
         }
     }

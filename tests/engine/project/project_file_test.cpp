@@ -34,6 +34,10 @@ TEST(ProjectFile, GoodLinesAreRead) {
         {"text $10AC-$10B7", "text $10AC-$10B7\n"},
         {"screen $2000-$203F", "screen $2000-$203F\n"},
         {"words $1199-$11B2", "words $1199-$11B2\n"},
+        {"sprites $2000-$207F", "sprites $2000-$207F\n"},
+        {"sprites-mc $2080-$20BF", "sprites-mc $2080-$20BF\n"},
+        {"chars $3000-$37FF", "chars $3000-$37FF\n"},
+        {"chars-mc $3800-$3807", "chars-mc $3800-$3807\n"},
         {"label $0840 main_loop", "label $0840 main_loop\n"},
         {"label $D020 border", "label $D020 border\n"},
         {"label $0840 _x1", "label $0840 _x1\n"},
@@ -134,6 +138,8 @@ TEST(ProjectFile, WritesAFixedOrderAndReadsItBackToTheSameBytes) {
         "text $10AC-$10B7\n"
         "entry $080D\n"
         "screen $2000-$203F\n"
+        "chars-mc $3800-$3807\n"
+        "sprites $2040-$207F\n"
         "sha256 " + std::string(64, 'a') + "\n";
     const std::string expected =
         "korpel-project 1\n"
@@ -146,6 +152,8 @@ TEST(ProjectFile, WritesAFixedOrderAndReadsItBackToTheSameBytes) {
         "text $10AC-$10B7\n"
         "screen $2000-$203F\n"
         "words $1199-$11B2\n"
+        "sprites $2040-$207F\n"
+        "chars-mc $3800-$3807\n"
         "label $0840 main_loop\n"
         "label $D020 border\n"
         "comment $0840 set up the screen\n"

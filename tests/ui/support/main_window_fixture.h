@@ -80,7 +80,10 @@ protected:
     std::string ViewText() const { return Form1->RichEdit1->Lines().Text(); }
     void Type(const std::string& text) const { Form1->RichEdit1->Lines().SetText(text); }
 
-    // The listing of `path` as the engine writes it with these options.
+    // The listing of `path` as the engine writes it with these options: for
+    // tests whose point is that the window shows what the engine writes (and
+    // korpel-list prints); the text itself is held by the written-down
+    // fixtures (listing_fixture_test).
     static std::string ListingOf(const std::string& path, int addresses, int rawBytes, bool comments) {
         korpel::ProgramImage image;
         EXPECT_TRUE(korpel::LoadProgram(image, path, {}));

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "analysis/analysed_program.h"
+
+namespace korpel::analysis {
+
+// Which of the user's sprite and character ranges covers each byte of the
+// body; where ranges overlap, the one given later wins (sprites, then
+// multicolour sprites, characters, multicolour characters, each in order).
+class GraphicMarks {
+public:
+    GraphicMarks(int loadAddress, std::int64_t size, const AnalysisOptions& options);
+
+    bool Empty() const { return shape_.empty(); }
+
+    // Appends the items for the data bytes [from, to): rows of the marked
+    // graphics in their shape, plain data lines between them. A row is cut
+    // where `breaks` is set (a label or a name stands there), as a data
+    // line is.
+    void AppendItems(std::vector<Item>& items, std::span<const std::uint8_t> body, std::int64_t from,
+                     std::int64_t to, const std::vector<std::uint8_t>& breaks) const;
+
+private:
+    void AppendRows(std::vector<Item>& items, std::int64_t from, std::int64_t to,
+                    const std::vector<std::uint8_t>& breaks) const;
+
+    std::vector<std::uint8_t> shape_;  // 0 for none, else GraphicShape + 1
+    std::vector<std::int64_t> start_;  // the covering range's first offset
+};
+
+}  // namespace korpel::analysis

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "listing/listing_map.h"
+
+namespace korpel::graphics {
+
+// What a stretch of the program is, as the listing says.
+enum class StripShade : std::uint8_t { Empty, Code, Data, Text, Graphics, Unknown };
+
+// One pixel row of the program map: the shade that covers most of its
+// share of the body, and whether the user marked any byte of it.
+struct StripRow {
+    StripShade shade = StripShade::Empty;
+    bool marked = false;
+};
+
+// An inclusive range of body offsets the user marked.
+struct MarkedStretch {
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+};
+
+// The map of the whole body in `rows` rows, each an equal share of it
+// (row r covers offsets [r * length / rows, (r + 1) * length / rows)); a
+// body shorter than `rows` gives each byte several rows. Takes time in
+// the items and rows, not the bytes.
+std::vector<StripRow> ProgramStrip(const ListingMap& map, int rows, const std::vector<MarkedStretch>& marks = {});
+
+// The rows that show body offsets [first, last]: the view's place on the map.
+struct StripSpan {
+    int top = 0;
+    int bottom = 0;  // inclusive
+};
+StripSpan StripRowsOf(std::int64_t bodyLength, int rows, std::int64_t first, std::int64_t last);
+// The body offset a row stands for (the first of its share).
+std::int64_t StripOffsetOf(std::int64_t bodyLength, int rows, int row);
+
+}  // namespace korpel::graphics

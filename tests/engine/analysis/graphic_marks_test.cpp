@@ -1,0 +1,105 @@
+// Sprites and characters the user marked: the analysed listing shows them
+// in their shape, and the map says so.
+
+#include <gtest/gtest.h>
+
+#include "analysis/address_text.h"
+#include "listing/listing_map.h"
+#include "listing/listing_sink.h"
+#include "listing/write_listing.h"
+#include "program_images.h"
+
+namespace korpel {
+namespace {
+
+using test::Bytes;
+
+std::string Listed(int load, const Bytes& body, const ListingOptions& options, ListingMap* map = nullptr) {
+    StringSink sink;
+    WriteListing(test::ImageOf(load, body, "g.prg"), options, CommentSource(), sink, map);
+    return sink.text;
+}
+
+TEST(GraphicMarks, SpriteRowsThePadByteAndAHeading) {
+    // RTS, then a sprite at $C001 whose first row is $3C $FF $01 and whose
+    // pad byte is $AA, then one byte of plain data.
+    Bytes body(1 + 64 + 1, 0);
+    body[0] = 0x60;
+    body[1] = 0x3C, body[2] = 0xFF, body[3] = 0x01;
+    body[64] = 0xAA;
+    body[65] = 0x12;
+    ListingOptions options;
+    options.Analyze = 1;
+    options.SpriteRanges = {{0xC001, 0xC040}};
+    ListingMap map;
+    const std::string text = Listed(0xC000, body, options, &map);
+    EXPECT_NE(text.find("C000  60             RTS\n\n\n"
+                        "; sprite 0 at $C001\n"
+                        "C001  3C FF 01       !byte %00111100,%11111111,%00000001\n"
+                        "C004  00 00 00       !byte %00000000,%00000000,%00000000\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("C03D  00 00 00       !byte %00000000,%00000000,%00000000\n"
+                        "C040  AA             !byte $AA\n"
+                        "C041  12             !byte $12"),
+              std::string::npos)
+        << text;
+    // 21 rows, all graphics in the map.
+    int rows = 0;
+    for (const ListedItem& item : map.Items()) rows += item.kind == ListedKind::Graphics;
+    EXPECT_EQ(rows, 21);
+}
+
+TEST(GraphicMarks, ARowIsCutWhereALabelStands) {
+    // LDA $C005, RTS, then a sprite from $C004 whose first row holds $C005.
+    Bytes body(4 + 64, 0xFF);
+    const Bytes code = {0xAD, 0x05, 0xC0, 0x60};
+    std::copy(code.begin(), code.end(), body.begin());
+    ListingOptions options;
+    options.Analyze = 1;
+    options.SpriteRanges = {{0xC004, 0xC043}};
+    const std::string text = Listed(0xC000, body, options);
+    EXPECT_NE(text.find("; sprite 0 at $C004\n"
+                        "C004  FF             !byte %11111111\n"
+                        "L_C005:\n"
+                        "C005  FF FF          !byte %11111111,%11111111\n"
+                        "C007  FF FF FF       !byte %11111111,%11111111,%11111111\n"),
+              std::string::npos)
+        << text;
+}
+
+TEST(GraphicMarks, CharactersMulticolourAndOverlaps) {
+    // Two characters from $2000, listed without the columns (the text
+    // indented as source), the second marked multicolour by a later
+    // range; a range that starts mid-character numbers from its own start.
+    Bytes body(24);
+    for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<std::uint8_t>(i < 20 ? i : 0x02);
+    ListingOptions options;
+    options.Analyze = 1;
+    options.ShowAddresses = 0;
+    options.ShowRawBytes = 0;
+    options.CharRanges = {{0x2000, 0x200F}};
+    options.CharMcRanges = {{0x2008, 0x2013}};
+    const std::string text = Listed(0x2000, body, options);
+    const std::string row = "        !byte ";
+    EXPECT_NE(text.find("; character 0 at $2000\n" + row + "%00000000\n" + row + "%00000001\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find(row + "%00000111\n; multicolour character 0 at $2008\n" + row + "%00001000\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("; multicolour character 1 at $2010\n" + row + "%00010000\n"), std::string::npos);
+    EXPECT_NE(text.find(row + "%00010011\n" + row + "$02,$02,$02,$02"), std::string::npos);
+}
+
+TEST(GraphicMarks, OutsideTheBodyIsRefusedAndPlainListingIgnoresThem) {
+    analysis::AnalysisOptions options;
+    options.chars = {{0x1000, 0x2000}};
+    EXPECT_EQ(analysis::CheckHints(options, 0x1000, 16),
+              "character range $1000-$2000 lies outside the body: the body covers $1000-$100F");
+    // Without the analysis the marks do not count.
+    ListingOptions plain;
+    plain.SpriteRanges = {{0x1000, 0x100F}};
+    EXPECT_EQ(Listed(0x1000, Bytes(16, 0), plain).find('%'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace korpel

@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""Fault injection: puts each fault below into the engine, one at a time,
+rebuilds, runs the whole suite and reports which tests caught it; every fault
+must be caught. The source is restored after each, whatever happens.
+
+    tests/faults/inject.py [BUILD_DIR] [NUMBER...]
+
+BUILD_DIR defaults to build/. A fault whose text is no longer in its file is
+reported as such: rewrite it for the code as it now stands.
+"""
+import os
+import subprocess
+import sys
+
+# (name, file, text, the text with the fault in it)
+FAULTS = [
+ ("1 LOAD and SAVE swapped", "engine/c64/basic_tokens.cpp", '"STOP", "ON",    "WAIT",   "LOAD", "SAVE",', '"STOP", "ON",    "WAIT",   "SAVE", "LOAD",'),
+ ("2 $89 NOP listed as SKB", "engine/cpu/undocumented_opcodes.cpp", '{0x89, "NOP", Immediate,', '{0x89, "SKB", Immediate,'),
+ ("3 no fsync before the rename", "engine/program/replace_file.cpp", "if (!inPlace_ && ::fsync(fd_) != 0) error = errno;", "if (false && !inPlace_ && ::fsync(fd_) != 0) error = errno;"),
+ ("4 shifted letters in upper case in data comments", "engine/analysis/data_lines.cpp", "t[c] = static_cast<char>('a' + (c & 0x1F) - 1);", "t[c] = static_cast<char>('A' + (c & 0x1F) - 1);"),
+ ("5 C64S signature refused", "engine/images/t64_image.cpp", "(image[3] == ' ' || image[3] == 'S')", "(image[3] == ' ')"),
+ ("6 text rule drops the last pair", "engine/analysis/data_lines.cpp", "pair = (p[0] & p[1]) | (p[1] & p[2]) | (p[2] & p[3]);", "pair = (p[0] & p[1]) | (p[1] & p[2]);"),
+ ("7 wrong target in a wrapping branch's comment", "engine/export/source_writer.cpp", 'const std::string instruction(FormatOpcode(info, bytes + 1, address).Text());\n                    WriteBytes(piece.offset, piece.length, Joined(instruction + ": the branch wraps past $FFFF", comment));', 'const std::string instruction(FormatOpcode(info, bytes + 1, address + 1).Text());\n                    WriteBytes(piece.offset, piece.length, Joined(instruction + ": the branch wraps past $FFFF", comment));'),
+ ("8 GO token spelt GOTO", "engine/c64/basic_tokens.cpp", '"LEFT$", "RIGHT$", "MID$", "GO",', '"LEFT$", "RIGHT$", "MID$", "GOTO",'),
+ ("9 $CB SBX named AXS in the listing", "engine/cpu/undocumented_opcodes.cpp", '{0xCB, "SBX", Immediate,', '{0xCB, "AXS", Immediate,'),
+ ("10 $0B ANC named AAC", "engine/cpu/undocumented_opcodes.cpp", '{0x0B, "ANC", Immediate,', '{0x0B, "AAC", Immediate,'),
+ ("11 $61-$7A copies not read as shifted letters", "engine/analysis/data_lines.cpp", "if ((c >= 0xC1 && c <= 0xDA) || (c >= 0x61 && c <= 0x7A)) {", "if (c >= 0xC1 && c <= 0xDA) {"),
+ ("12 {shift-Z} read as {$DA}", "engine/c64/basic_tokens.cpp", "if ((c >= 0xC1 && c <= 0xDA) || (c >= 0x61 && c <= 0x7A))", "if ((c >= 0xC1 && c <= 0xD9) || (c >= 0x61 && c <= 0x7A))"),
+ ("13 data lines of five bytes (off by one)", "engine/analysis/data_lines.cpp", "while (end < to && end < o + kDataLineBytes &&", "while (end < to && end <= o + kDataLineBytes &&"),
+ ("14 long data runs lose their last pair", "engine/analysis/data_lines.cpp", "for (std::size_t i = 1; i < bytes.size(); ++i) pair |=", "for (std::size_t i = 1; i + 1 < bytes.size(); ++i) pair |="),
+ ("15 JSR 5 cycles", "engine/cpu/cycle_counts.cpp", '    {"6",  "6",  "-",  "8",  "3",  "3",  "5",  "5",  "4",  "2",  "2",  "2",  "4",  "4",  "6",  "6"},   // 2', '    {"5",  "6",  "-",  "8",  "3",  "3",  "5",  "5",  "4",  "2",  "2",  "2",  "4",  "4",  "6",  "6"},   // 2'),
+ ("16 $0316 not a vector", "engine/analysis/vector_rule.cpp", "constexpr int kVectors[] = {0x0314, 0x0316,", "constexpr int kVectors[] = {0x0314, 0x0314,"),
+ ("17 T64 free slot taken as a file", "engine/images/t64_image.cpp", "if (image[at + kEntryType] == 0) continue;", "if (image[at + kEntryType] == 0 && false) continue;"),
+ ("18 quoted PETSCII token expanded", "engine/c64/basic_tokens.cpp", "const char* keyword = quoted ? nullptr : BasicKeyword(c);", "const char* keyword = BasicKeyword(c);"),
+ ("19 branch target one short in the listing", "engine/cpu/instruction_set.cpp", "value = static_cast<unsigned>(address + 2 + static_cast<std::int8_t>(operands[0])) & 0xFFFFu;", "value = static_cast<unsigned>(address + 1 + static_cast<std::int8_t>(operands[0])) & 0xFFFFu;"),
+ ("20 a register's name mistyped", "engine/c64/device_comments.cpp", '"VIC Sprite 3 - y position"', '"VIC Sprite 3 - x position"'),
+ ("21 CHRIN and CHROUT swapped", "engine/c64/rom_names.cpp", '{0xFFCF, 3, "CHRIN"},  {0xFFD2, 3, "CHROUT"},', '{0xFFCF, 3, "CHROUT"}, {0xFFD2, 3, "CHRIN"},'),
+ ("22 ICLOSE and IOPEN swapped", "engine/c64/rom_names.cpp", '{0x031A, 2, "IOPEN"},\n    {0x031C, 2, "ICLOSE"},', '{0x031A, 2, "ICLOSE"},\n    {0x031C, 2, "IOPEN"},'),
+]
+
+
+def failed_tests(ctest_output):
+    failed = []
+    for line in ctest_output.splitlines():
+        line = line.strip()
+        if ' - ' in line and any(s in line for s in ('(Failed)', '(Timeout)', '(SEGFAULT)', '(Subprocess aborted)')):
+            failed.append(line.split(' - ', 1)[1].rsplit(' (', 1)[0].split('  #')[0].strip())
+    return failed
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    args = sys.argv[1:]
+    build = os.path.join(root, 'build')
+    if args and not args[0].isdigit():
+        build = os.path.abspath(args.pop(0))
+    only = set(args)
+    env = dict(os.environ, QT_QPA_PLATFORM='offscreen')
+    missed = 0
+    for name, path, old, new in FAULTS:
+        if only and name.split()[0] not in only:
+            continue
+        file = os.path.join(root, path)
+        text = open(file).read()
+        if text.count(old) != 1:
+            print(f'{name}: its text is not in {path} once; rewrite the fault', flush=True)
+            missed += 1
+            continue
+        open(file, 'w').write(text.replace(old, new))
+        try:
+            built = subprocess.run(['cmake', '--build', build, '-j6'], capture_output=True, text=True)
+            if built.returncode != 0:
+                print(f'{name}: does not build', flush=True)
+                missed += 1
+                continue
+            run = subprocess.run(['ctest', '--test-dir', build, '-j6'], capture_output=True, text=True, env=env)
+            failed = failed_tests(run.stdout)
+            print(f'{name}: ' + (f'caught by {len(failed)}' if failed else 'NOT CAUGHT'), flush=True)
+            for test in failed[:5]:
+                print('    ' + test, flush=True)
+            missed += not failed
+        finally:
+            open(file, 'w').write(text)
+    subprocess.run(['cmake', '--build', build, '-j6'], capture_output=True)
+    return 1 if missed else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

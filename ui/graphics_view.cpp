@@ -1,0 +1,134 @@
+#include "graphics_view.h"
+
+#include <QSettings>
+#include <Qsci/qsciscintilla.h>
+
+#include "graphics_panel.h"
+#include "listing_menu_commands.h"
+#include "main.h"
+#include "program_map_strip.h"
+
+namespace korpel::ui {
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+const QString kMapKey = QStringLiteral("graphics/map");
+
+classlib::TMenuItem* NewItem(GraphicsView* owner, classlib::TMenuItem* parent, const char* caption,
+                             void (GraphicsView::*handler)()) {
+    auto* item = new classlib::TMenuItem(owner);
+    item->SetCaption(caption);
+    if (handler) item->OnClick = [owner, handler](classlib::TObject*) { (owner->*handler)(); };
+    if (parent) parent->Add(item);
+    return item;
+}
+
+// The first item on or after `line`: a label or heading line belongs to
+// the item below it.
+const ListedItem* ItemFromLine(const ListingMap& map, std::int64_t line) {
+    const auto& items = map.Items();
+    auto it = std::lower_bound(items.begin(), items.end(), line,
+                               [](const ListedItem& item, std::int64_t l) { return item.line < l; });
+    return it == items.end() ? nullptr : &*it;
+}
+
+// The user's marks as body offsets, for the map.
+std::vector<graphics::MarkedStretch> Marks(const korpel::ListingOptions& options, int load) {
+    std::vector<graphics::MarkedStretch> marks;
+    if (!options.Analyze) return marks;
+    for (const auto* ranges : {&options.CodeRanges, &options.DataRanges, &options.TextRanges, &options.ScreenRanges,
+                               &options.WordRanges, &options.SpriteRanges, &options.SpriteMcRanges,
+                               &options.CharRanges, &options.CharMcRanges})
+        for (const auto& r : *ranges) marks.push_back({r.first - load, r.last - load});
+    for (std::uint16_t entry : options.Entries) marks.push_back({entry - load, entry - load});
+    return marks;
+}
+
+}  // namespace
+
+GraphicsView::GraphicsView(TForm1& form)
+    : TComponent(&form), form_(form), panel_(new GraphicsPanel()), strip_(new ProgramMapStrip(*form.RichEdit1->Editor())) {
+    classlib::TMenuItem* bar = form.MainMenu1->Items();
+    View1 = new classlib::TMenuItem(this);
+    View1->SetCaption("View");
+    bar->Insert(bar->IndexOf(form.Navigation1->Search1), View1);
+    Graphics1 = NewItem(this, View1, "Graphics", &GraphicsView::GraphicsClick);
+    ProgramMap1 = NewItem(this, View1, "Program Map", &GraphicsView::ProgramMapClick);
+
+    panel_->memory = [] {
+        if (!ui::ProgramImage.IsLoaded()) return graphics::MemoryView{};
+        return graphics::MemoryView{ui::ProgramImage.LoadAddress, *ui::ProgramImage.Body};
+    };
+    panel_->onChosen = [this](int address) {
+        ListingNavigator& navigator = form_.Navigation1->Navigator();
+        if (!navigator.Mapped()) return;
+        const std::optional<std::int64_t> offset = navigator.Map().OffsetOfAddress(address);
+        const ListedItem* item = offset ? navigator.Map().ItemCovering(*offset) : nullptr;
+        if (!item) {
+            navigator.Say("The listing holds no byte at that address");
+            return;
+        }
+        navigator.Visit(item->line);
+    };
+    panel_->onClosed = [this] {
+        Graphics1->SetChecked(false);
+        form_.Navigation1->LayOutBelowView();
+        FocusView();
+    };
+    form.Navigation1->AddBelowView(panel_);
+    form.Navigation1->onListingChanged = [this] { ListingChanged(); };
+
+    strip_->onMoveTo = [this](std::int64_t line) {
+        QsciScintilla* view = form_.RichEdit1->Editor();
+        const long shown = view->SendScintilla(Sci::SCI_LINESONSCREEN);
+        view->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(std::max<std::int64_t>(0, line - shown / 2)));
+    };
+    QsciScintilla* view = form.RichEdit1->Editor();
+    QObject::connect(view, &QsciScintilla::cursorPositionChanged, panel_, [this](int, int) { CursorMoved(); });
+
+    const bool map = QSettings(QStringLiteral("Korpel"), QStringLiteral("korpel")).value(kMapKey, false).toBool();
+    ProgramMap1->SetChecked(map);
+    strip_->SetShown(map);
+}
+
+void GraphicsView::FocusView() { form_.RichEdit1->Editor()->setFocus(Qt::OtherFocusReason); }
+
+void GraphicsView::GraphicsClick() {
+    if (!panel_->isHidden()) {
+        panel_->Close();
+        return;
+    }
+    Graphics1->SetChecked(true);
+    panel_->show();
+    form_.Navigation1->LayOutBelowView();
+    CursorMoved();
+    panel_->Canvas()->setFocus(Qt::OtherFocusReason);
+}
+
+void GraphicsView::ProgramMapClick() {
+    const bool on = !ProgramMap1->Checked();
+    ProgramMap1->SetChecked(on);
+    strip_->SetShown(on);
+    QSettings(QStringLiteral("Korpel"), QStringLiteral("korpel")).setValue(kMapKey, on);
+}
+
+void GraphicsView::ListingChanged() {
+    ListingNavigator& navigator = form_.Navigation1->Navigator();
+    strip_->SetListing(navigator.Mapped() ? &navigator.Map() : nullptr,
+                       Marks(ui::ListingOptions, ui::ProgramImage.LoadAddress));
+    CursorMoved();
+}
+
+void GraphicsView::CursorMoved() {
+    if (panel_->isHidden()) return;
+    ListingNavigator& navigator = form_.Navigation1->Navigator();
+    const ListedItem* item = navigator.Mapped() ? ItemFromLine(navigator.Map(), navigator.CursorLine()) : nullptr;
+    if (item)
+        panel_->ShowFrom(navigator.Map().AddressOf(item->offset));
+    else
+        panel_->Redraw();
+}
+
+}  // namespace korpel::ui
