@@ -124,10 +124,11 @@ bool Writer::WritesUndocumentedMnemonic(const Item& item) const {
 }
 
 void Writer::Header(std::string_view fileName) {
+    for (const std::string& note : options_.HeaderNotes) text_ += note + "\n";
     text_ += "\n; Disassembly of ";
     text_ += fileName;
     text_ += "\n";
-    line_ = 2;
+    line_ = 2 + static_cast<std::int64_t>(options_.HeaderNotes.size());
     for (const analysis::MovedBlock& b : program_.moved) {
         // The program copies these bytes elsewhere before it runs them.
         text_ += "; $";
