@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "analysis_options.h"
+#include "emulation_options.h"
 #include "export/dialects.h"
 #include "format_options.h"
 
@@ -22,6 +23,7 @@ struct OptionEntry {
     const char* argument;  // what the value is called in --help; nullptr: no value
     const char* help;      // one or more lines
     Apply apply;
+    bool optional = false;  // the value may be left out (--name or --name=VALUE)
 };
 
 bool SetOutput(CommandLine& line, const std::string& value, std::string& error) {
@@ -57,6 +59,14 @@ template <const char* kName>
 bool Analysis(CommandLine& line, const std::string& value, std::string& error) {
     return ApplyAnalysisOption(kName, value, line, error);
 }
+
+template <const char* kName>
+bool Emulation(CommandLine& line, const std::string& value, std::string& error) {
+    return ApplyEmulationOption(kName, value, line, error);
+}
+
+constexpr char kRun[] = "run", kUnpack[] = "unpack", kSaveProgram[] = "save-program", kCycles[] = "cycles",
+               kStopAt[] = "stop-at", kTraceRun[] = "trace-run";
 
 constexpr char kAnalyze[] = "analyze", kEntry[] = "entry", kCode[] = "code", kData[] = "data", kCpu[] = "cpu",
                kLabels[] = "labels", kSprites[] = "sprites", kSpritesMc[] = "sprites-mc", kChars[] = "chars",
@@ -127,6 +137,23 @@ const OptionEntry kOptions[] = {
      "first line is the command that assembles it back\n"
      "to PROGRAM's exact bytes",
      SetSyntax},
+    {kTraceRun, 0, "CYCLES",
+     "with --analyze: first run the program on a model of\n"
+     "the C64 for CYCLES (default 20000000) and take what\n"
+     "it executed as code",
+     Emulation<kTraceRun>, true},
+    {kRun, 0, nullptr,
+     "run PROGRAM on a model of the C64 from its SYS line\n"
+     "(or --entry) and report where it stopped, its\n"
+     "registers and what it printed",
+     Emulation<kRun>},
+    {kUnpack, 0, nullptr,
+     "run PROGRAM until it jumps into the program it\n"
+     "unpacked (up to 8 passes) and list that instead",
+     Emulation<kUnpack>},
+    {kSaveProgram, 0, "FILE", "with --unpack: also write the unpacked program file", Emulation<kSaveProgram>},
+    {kCycles, 0, "N", "with --run or --unpack: stop after N cycles\n(default 100000000)", Emulation<kCycles>},
+    {kStopAt, 0, "ADDR", "with --run: stop where an instruction at ADDR starts", Emulation<kStopAt>},
     {kPicture, 0, "MODE",
      "write a PNG of memory to -o's FILE instead, drawn as\n"
      "the VIC-II reads it: sprites, sprites-mc, chars,\n"
@@ -246,7 +273,7 @@ std::string UsageText() {
     for (const auto& entry : kOptions) {
         std::string left = entry.letter ? std::string("  -") + entry.letter + ", " : std::string(6, ' ');
         left += std::string("--") + entry.name;
-        if (entry.argument) left += std::string("=") + entry.argument;
+        if (entry.argument) left += std::string(entry.optional ? "[=" : "=") + entry.argument + (entry.optional ? "]" : "");
         text += left;
         if (left.size() + 2 > kHelpColumn) {
             text += '\n';
@@ -273,7 +300,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
             shortOptions += entry.letter;
             if (entry.argument) shortOptions += ':';
         }
-        longOptions.push_back({entry.name, entry.argument ? required_argument : no_argument, nullptr, kLongBase + i});
+        longOptions.push_back({entry.name,
+                               entry.argument ? (entry.optional ? optional_argument : required_argument) : no_argument,
+                               nullptr, kLongBase + i});
     }
     longOptions.push_back({nullptr, 0, nullptr, 0});
 
@@ -357,7 +386,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
         error = "the option '--labels' does not apply to '--syntax'";
         return false;
     }
-    return CheckFormatOptions(line, error) && CheckAnalysisOptions(line, error) && CheckPictureOptions(line, error);
+    return CheckFormatOptions(line, error) && CheckEmulationOptions(line, error) && CheckAnalysisOptions(line, error) &&
+           CheckPictureOptions(line, error);
 }
 
 std::string VersionText(const std::string& version) {

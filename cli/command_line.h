@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "emulation_options.h"
 #include "listing/listing_writer.h"
 #include "picture_command.h"
 
@@ -25,6 +26,7 @@ struct CommandLine {
     PictureLine picture;  // --picture and its options
     std::string project;       // --project: the project file, which names the program
     std::string importLabels;  // --import-labels: a VICE label file whose names to use
+    EmulationOptions emulation;  // --run, --unpack, --trace-run and their options
     std::optional<unsigned> bank;               // --bank: the cartridge's bank to list
     std::optional<std::uint16_t> loadAddress;   // --load-address: PROGRAM is a raw binary there
     std::vector<std::string> also;              // --also: more files into the same memory

@@ -23,6 +23,7 @@
 #include "program/program_image.h"
 #include "picture_command.h"
 #include "project_command.h"
+#include "run_command.h"
 #include "source_command.h"
 
 #ifndef KORPEL_VERSION
@@ -105,8 +106,11 @@ int main(int argc, char** argv) {
     if (!line.labels.empty() && line.output.empty() && SameFile(IdentityOf(STDOUT_FILENO), line.labels))
         return Fail(line.labels + ": the label file is standard output");
 
-    // The analysis and the source see the whole body; the plain listing
-    // streams it in flat memory.
+    if (!line.emulation.saveProgram.empty() && program->SameFileAs(line.emulation.saveProgram))
+        return Fail(line.emulation.saveProgram + ": the unpacked program file is " + input);
+
+    // The analysis, the source and a run see the whole body; the plain
+    // listing streams it in flat memory.
     std::optional<ProgramImage> whole;
     if (line.picture.mode) {
         ProgramImage image;
@@ -114,11 +118,17 @@ int main(int argc, char** argv) {
         const auto warn = [](const std::string& text) { std::fprintf(stderr, "%s: warning: %s\n", kName, text.c_str()); };
         return cli::WritePictureOutput(line, image, warn, error) ? 0 : Fail(error);
     }
-    if (line.listing.Analysed() || !line.syntax.empty()) {
+    const bool runs = line.emulation.mode != cli::EmulationOptions::Mode::None || line.emulation.traceRun;
+    if (line.listing.Analysed() || !line.syntax.empty() || runs) {
         whole.emplace();
         if (!ReadProgram(*whole, *program, failure)) return Fail(failure.detail);
         const auto warn = [](const std::string& text) { std::fprintf(stderr, "%s: warning: %s\n", kName, text.c_str()); };
         if (!cli::ApplyProjectAndLabels(line, project, *whole, warn, error)) return Fail(error);
+        if (line.emulation.mode == cli::EmulationOptions::Mode::Run)
+            return cli::WriteRunReport(line, *whole, error) ? 0 : Fail(error);
+        if (line.emulation.mode == cli::EmulationOptions::Mode::Unpack && !cli::UnpackForListing(line, *whole, error))
+            return Fail(error);
+        if (line.emulation.traceRun) cli::TraceForListing(line, *whole);
         if (line.listing.Analyze) {
             const std::string wrong =
                 analysis::CheckHints(AnalysisOptionsOf(line.listing), whole->LoadAddress, whole->BodyLength());

@@ -21,6 +21,7 @@
 #include "program_opening.h"
 #include "raw_binary_opening.h"
 #include "rich_edit_listing_view.h"
+#include "run_commands.h"
 #include "window_memory.h"
 #include "workbench.h"
 
@@ -73,7 +74,7 @@ korpel::RenderOutcome RenderListing(TForm1& form, const korpel::ProgramImage& im
         ShowNoticeBox(notice);
     };
     const korpel::RenderOutcome outcome =
-        korpel::Disassemble(image, ListingOptions, comments, *ListingFile, view, show, control);
+        korpel::Disassemble(image, form.Run1->OptionsFor(image, ListingOptions), comments, *ListingFile, view, show, control);
     progress.reset();
     form.Navigation1->Rendered(outcome, image.FileName);
     place.Restore();
@@ -170,6 +171,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     StatusBar1->SetBounds(0, 230, 417, 19);
 
     Navigation1 = new ListingNavigation(*this);
+    Run1 = new RunCommands(*this);
     Workbench1 = new Workbench(*this);
     Graphics1 = new GraphicsView(*this);
     new RawBinaryOpening(*this);
@@ -220,6 +222,13 @@ void OpenProgramFile(TForm1& form, const std::string& path, OpenAs how) {
     form.Workbench1->ProgramLoaded(ProgramImage.FileName);
 }
 
+bool OpenUnpacked(TForm1& form, korpel::ProgramImage unpacked) {
+    if (Cancelled(RenderListing(form, unpacked))) return false;
+    ProgramImage = std::move(unpacked);
+    return true;
+}
+
+bool RerenderListing(TForm1& form) { return !Cancelled(RenderListing(form)); }
 korpel::RenderOutcome RenderAgain(TForm1& form) { return RenderListing(form); }
 
 void TForm1::Open1Click(TObject*) {

@@ -20,6 +20,7 @@ using namespace korpel::classlib;
 
 class GraphicsView;
 class ListingNavigation;
+class RunCommands;
 class Workbench;
 
 // The main window: the listing view, the file commands and the options.
@@ -52,6 +53,8 @@ public:
     TMenuItem* About1;
     // The Search menu and the reading aids around the view.
     ListingNavigation* Navigation1;
+    // Unpack, Save Unpacked Program As..., Trace by Running.
+    RunCommands* Run1;
     // The Edit menu, the project and the title.
     Workbench* Workbench1;
     // The View menu: the graphics panel and the program map.
@@ -84,6 +87,12 @@ enum class OpenAs { Chosen, Named };
 // Loads the program at `path` and lists it.
 void OpenProgramFile(TForm1& form, const std::string& path, OpenAs how);
 
+// Shows `unpacked` in the loaded program's place; Reload still reads the
+// file. False when the rendering was cancelled: then nothing changed.
+bool OpenUnpacked(TForm1& form, korpel::ProgramImage unpacked);
+
+// Renders the loaded program again; false when cancelled.
+bool RerenderListing(TForm1& form);
 // Renders the listing of the loaded program again with the options as they
 // now stand.
 korpel::RenderOutcome RenderAgain(TForm1& form);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "analysis/analysed_program.h"
@@ -29,6 +30,8 @@ struct ListingOptions {
     std::vector<analysis::UserText> Names{};             // the user's names, comments and notes
     std::vector<analysis::UserText> Comments{};
     std::vector<analysis::UserText> Notes{};
+    // Comment lines the header starts with, each written as given ("; unpacked by ...").
+    std::vector<std::string> HeaderNotes{};
 
     bool Analysed() const { return Analyze || Undocumented; }
 };

@@ -127,6 +127,10 @@ void ListingWriter::WriteHeader(std::string_view fileName, int loadAddress, cons
     origin[4] = '\0';
     // "%04X" would print more digits for a larger value; a load address has
     // at most four.
+    for (const std::string& note : options_.HeaderNotes) {
+        Put(note);
+        Put("\n");
+    }
     Put("\n; Disassembly of ");
     Put(fileName);
     Put("\n");
@@ -136,7 +140,9 @@ void ListingWriter::WriteHeader(std::string_view fileName, int loadAddress, cons
     Put("\n\n");
     address_ = static_cast<std::uint32_t>(loadAddress) & 0xFFFFu;
     // A CR at the name's end joins the LF after it into one break.
-    if (map_) line_ = LineBreaks(std::string(fileName) + "\n") + 4 + static_cast<std::int64_t>(notes.size());
+    if (map_)
+        line_ = LineBreaks(std::string(fileName) + "\n") + 4 +
+                static_cast<std::int64_t>(options_.HeaderNotes.size() + notes.size());
     offset_ = 0;
 }
 

@@ -70,6 +70,8 @@ TEST_F(WindowSettings, TheMenusHoldTheirItemsWithAccessKeysAndStartStates) {
         {{"File", "Open..."}, "&Open...", true, false},
         {{"File", "Save As..."}, "&Save As...", false, false},
         {{"File", "Export Source..."}, "E&xport Source...", false, false},
+        {{"File", "Unpack"}, "&Unpack", false, false},
+        {{"File", "Save Unpacked Program As..."}, "Save Unpac&ked Program As...", false, false},
         {{"File", "Exit"}, "&Exit", true, false},
         {{"Options"}, "&Options", true, false},
         {{"Options", "Show Addresses"}, "&Show Addresses", true, true},
@@ -77,6 +79,7 @@ TEST_F(WindowSettings, TheMenusHoldTheirItemsWithAccessKeysAndStartStates) {
         {{"Options", "Device Comments"}, "&Device Comments", true, false},
         {{"Options", "Device Comments", "Commodore 64"}, "&Commodore 64", true, true},
         {{"Options", "Device Comments", "Off"}, "&Off", true, false},
+        {{"Options", "Trace by Running"}, "&Trace by Running", true, false},
         {{"Help"}, "&Help", true, false},
         {{"Help", "About..."}, "&About...", true, false},
     };
@@ -99,15 +102,16 @@ TEST_F(WindowSettings, TheMenusHoldTheirItemsWithAccessKeysAndStartStates) {
     const QList<QAction*> file = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"File"})->menu()->actions();
     EXPECT_EQ(texts(file), (std::vector<std::string>{"&Open...", "Open Ra&w Binary...", "Open &Recent", "Re&load",
                                                           "&Save As...", "E&xport Source...", "Save &Project",
-                                                          "Save Project &As...", "&Import Labels...", "-", "&Exit"}));
+                                                          "Save Project &As...", "&Import Labels...", "&Unpack",
+                                                          "Save Unpac&ked Program As...", "-", "&Exit"}));
     EXPECT_EQ(texts(Form1->MainMenu1->QtMenuBar()->actions()),
               (std::vector<std::string>{"&File", "&Edit", "&Options", "&View", "&Search", "&Help"}));
     const QList<QAction*> view = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"View"})->menu()->actions();
     EXPECT_EQ(texts(view), (std::vector<std::string>{"&Graphics", "&Program Map"}));
     const QList<QAction*> options = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"Options"})->menu()->actions();
     EXPECT_EQ(texts(options), (std::vector<std::string>{"&Show Addresses", "Show &Raw Bytes", "&Device Comments", "-",
-                                                        "&Analyze Code and Data", "&Undocumented Opcodes", "-",
-                                                        "Syntax &Colours"}));
+                                                        "&Analyze Code and Data", "&Undocumented Opcodes", "&Trace by Running",
+                                                        "-", "Syntax &Colours"}));
     // A separator is a line and nothing else.
     for (QAction* action : file) {
         if (action->isSeparator()) {

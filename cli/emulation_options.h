@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace korpel::cli {
+
+struct CommandLine;
+
+// What korpel-list is asked to run: --run, --unpack, --trace-run.
+struct EmulationOptions {
+    enum class Mode { None, Run, Unpack };
+    Mode mode = Mode::None;
+    std::uint64_t cycles = 100'000'000;  // --cycles
+    bool cyclesGiven = false;
+    std::int32_t stopAt = -1;            // --stop-at
+    std::string saveProgram;             // --save-program
+    bool traceRun = false;               // --trace-run
+    std::uint64_t traceCycles = 20'000'000;
+    std::optional<std::uint16_t> entry;  // --entry with --run or --unpack: where the run starts
+};
+
+// Applies one of the options above by long name without "--" (run, unpack,
+// save-program, cycles, stop-at, trace-run) with its value.
+bool ApplyEmulationOption(std::string_view name, const std::string& value, CommandLine& line, std::string& error);
+
+// Checks what only the whole command line shows, and takes --entry as the
+// run's start for --run and --unpack. Called before the analysis options'
+// check.
+bool CheckEmulationOptions(CommandLine& line, std::string& error);
+
+}  // namespace korpel::cli

@@ -1,0 +1,338 @@
+#include "emulation/c64_machine.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "emulation/rom_routines.h"
+
+namespace korpel::emulation {
+
+namespace {
+
+constexpr std::size_t kBasicSize = 0x2000, kKernalSize = 0x2000, kCharSize = 0x1000;
+// The model's ROM reads as a JAM opcode wherever no vector stands, so that
+// running into ROM reaches C64Machine::Jam, which stands in for the
+// routine there; nothing in RAM pays for it.
+constexpr std::uint8_t kRomFill = 0x02;
+
+void PutWord(std::uint8_t* at, std::uint16_t value) {
+    at[0] = static_cast<std::uint8_t>(value);
+    at[1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+}  // namespace
+
+C64Machine::C64Machine()
+    : ram_(new std::uint8_t[0x10000]),
+      written_(new std::uint8_t[0x10000]),
+      marks_(new std::uint8_t[0x10000]),
+      basicRom_(new std::uint8_t[kBasicSize]),
+      kernalRom_(new std::uint8_t[kKernalSize]),
+      charRom_(new std::uint8_t[kCharSize]),
+      cpu_(*this) {
+    std::memset(basicRom_.get(), kRomFill, kBasicSize);
+    std::memset(kernalRom_.get(), kRomFill, kKernalSize);
+    std::memset(charRom_.get(), 0, kCharSize);
+    // BASIC's cold and warm start vectors at $A000/$A002; the 6510's NMI,
+    // RESET and IRQ vectors at $FFFA-$FFFF (the ROM listing's values).
+    PutWord(basicRom_.get() + 0, 0xE394);
+    PutWord(basicRom_.get() + 2, 0xE37B);
+    PutWord(kernalRom_.get() + 0x1FFA, 0xFE43);
+    PutWord(kernalRom_.get() + 0x1FFC, 0xFCE2);
+    PutWord(kernalRom_.get() + 0x1FFE, 0xFF48);
+    Reset();
+}
+
+void C64Machine::Reset() {
+    std::memset(ram_.get(), 0, 0x10000);
+    std::memset(written_.get(), 0, 0x10000);
+    fresh_ = 0;
+    std::memset(marks_.get(), 0, 0x10000);
+    vic_.fill(0);
+    sid_.fill(0);
+    colour_.fill(0x0E);
+    printed_.clear();
+    printedCut_ = false;
+    cia1_ = Cia();
+    cia2_ = Cia();
+    raster_ = VicRaster();
+    nmiLow_ = false;
+    cpu_.regs = CpuRegisters();
+    cpu_.regs.p = kUnused;  // SYS loads P from $030F, 0 after start-up
+    cpu_.cycles = 0;
+    cpu_.irqLine = 0;
+    cpu_.nmiEdge = false;
+
+    std::uint8_t* r = ram_.get();
+    for (int i = 0; i < 16; ++i) PutWord(r + 0x0314 + 2 * i, kDefaultVectors[i]);
+    PutWord(r + 0x0302, 0xA483);  // IMAIN
+    PutWord(r + 0x2B, 0x0801);    // TXTTAB
+    PutWord(r + 0x2D, 0x0803);    // VARTAB, ARYTAB, STREND: an empty program
+    PutWord(r + 0x2F, 0x0803);
+    PutWord(r + 0x31, 0x0803);
+    PutWord(r + 0x33, 0xA000);    // FRETOP, MEMSIZ
+    PutWord(r + 0x37, 0xA000);
+    PutWord(r + 0x0281, 0x0800);  // MEMBOT, MEMTOP
+    PutWord(r + 0x0283, 0xA000);
+    r[0x0288] = 0x04;             // HIBASE: the screen at $0400
+    r[0x0286] = 0x0E;             // COLOR
+    r[0xBA] = 8;                  // the last device
+    vic_[0x11] = 0x1B;
+    vic_[0x16] = 0xC8;
+    vic_[0x18] = 0x15;
+    vic_[0x20] = 0xFE;
+    vic_[0x21] = 0xF6;
+    raster_.SetCompare(0x037, 0);
+    // CIA 1 timer A at 60 Hz interrupting, as the KERNAL sets it.
+    cia1_.Write(0x4, 0x25, 0);
+    cia1_.Write(0x5, 0x40, 0);
+    cia1_.Write(0xD, 0x81, 0);
+    cia1_.Write(0xE, 0x11, 0);
+    cia2_.Write(0x2, 0x3F, 0);
+    cia2_.Write(0x0, 0x97, 0);
+
+    portDirection_ = 0x2F;
+    portData_ = 0x37;
+    Bank();
+}
+
+void C64Machine::Load(std::uint16_t loadAddress, std::span<const std::uint8_t> body) {
+    std::size_t n = std::min<std::size_t>(body.size(), 0x10000u - loadAddress);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t at = loadAddress + static_cast<std::uint32_t>(i);
+        if (at < 2)
+            WritePort(static_cast<std::uint16_t>(at), body[i]);
+        else
+            ram_[at] = body[i];
+    }
+    const std::uint32_t end = std::min<std::uint32_t>(loadAddress + static_cast<std::uint32_t>(n), 0xFFFF);
+    PutWord(ram_.get() + 0x2D, static_cast<std::uint16_t>(end));
+    PutWord(ram_.get() + 0x2F, static_cast<std::uint16_t>(end));
+    PutWord(ram_.get() + 0x31, static_cast<std::uint16_t>(end));
+    PutWord(ram_.get() + 0xAE, static_cast<std::uint16_t>(end));
+}
+
+bool C64Machine::RomVisible(std::uint16_t address) const {
+    const unsigned mode = (portData_ | ~portDirection_) & 7;
+    if (address >= 0xE000) return mode & 2;
+    if (address >= 0xD000) return address < 0xE000 && (mode & 3) != 0 && !(mode & 4);
+    if (address >= 0xA000 && address < 0xC000) return (mode & 3) == 3;
+    return false;
+}
+
+void C64Machine::Bank() {
+    // Banking reads the port lines with their pull-ups: (data OR NOT
+    // direction) AND 7 (Mapping the Commodore 64, locations 0-1; the PLA chart).
+    const unsigned mode = (portData_ | ~portDirection_) & 7;
+    std::uint8_t* r = ram_.get();
+    for (int page = 0; page < 256; ++page) {
+        readMap_[page] = r + page * 256;
+        writeMap_[page] = r + page * 256;
+    }
+    if ((mode & 3) == 3)
+        for (int page = 0xA0; page < 0xC0; ++page) readMap_[page] = basicRom_.get() + (page - 0xA0) * 256;
+    if (mode & 2)
+        for (int page = 0xE0; page < 0x100; ++page) readMap_[page] = kernalRom_.get() + (page - 0xE0) * 256;
+    if ((mode & 3) != 0) {
+        for (int page = 0xD0; page < 0xE0; ++page) {
+            if (mode & 4) {
+                readMap_[page] = nullptr;
+                writeMap_[page] = nullptr;
+            } else {
+                readMap_[page] = charRom_.get() + (page - 0xD0) * 256;
+            }
+        }
+    }
+    // $00 reads the direction, $01 the lines: outputs as written, inputs
+    // as pulled (bits 0-2 and 4 high, the motor line bit 5 low).
+    r[0] = portDirection_;
+    r[1] = static_cast<std::uint8_t>((portData_ & portDirection_) | (~portDirection_ & 0x17));
+}
+
+void C64Machine::WritePort(std::uint16_t address, std::uint8_t value) {
+    (address == 0 ? portDirection_ : portData_) = value;
+    Bank();
+}
+
+std::uint8_t C64Machine::ReadIo(std::uint16_t address) {
+    const std::uint64_t now = cpu_.cycles;
+    if (address < 0xD400) {
+        const unsigned reg = address & 0x3F;
+        switch (reg) {
+            case 0x11: {
+                raster_.Advance(now);
+                return static_cast<std::uint8_t>((vic_[0x11] & 0x7F) | (VicRaster::Line(now) & 0x100 ? 0x80 : 0));
+            }
+            case 0x12: return static_cast<std::uint8_t>(VicRaster::Line(now));
+            case 0x19:
+                raster_.Advance(now);
+                return static_cast<std::uint8_t>(raster_.latch | 0x70 | (raster_.Interrupt() ? 0x80 : 0));
+            case 0x1A: return static_cast<std::uint8_t>(raster_.enable | 0xF0);
+            case 0x1E:
+            case 0x1F: return 0;
+            default: return reg >= 0x2F ? 0xFF : vic_[reg];
+        }
+    }
+    if (address < 0xD800) {
+        const unsigned reg = address & 0x1F;
+        if (reg == 0x1B || reg == 0x1C) {
+            randomState_ = randomState_ * 1103515245u + 12345u;
+            return static_cast<std::uint8_t>(randomState_ >> 16);
+        }
+        return sid_[reg];
+    }
+    if (address < 0xDC00) return static_cast<std::uint8_t>(colour_[address & 0x3FF] | 0xF0);
+    if (address < 0xDD00) {
+        const std::uint8_t value = cia1_.Read(address & 15, now);
+        if ((address & 15) == 0xD) UpdateInterrupts();
+        return value;
+    }
+    if (address < 0xDE00) {
+        const std::uint8_t value = cia2_.Read(address & 15, now);
+        if ((address & 15) == 0xD) UpdateInterrupts();
+        return value;
+    }
+    return 0xFF;  // I/O 1 and 2: nothing there
+}
+
+void C64Machine::WriteIo(std::uint16_t address, std::uint8_t value) {
+    if (address < 2) {
+        WritePort(address, value);
+        return;
+    }
+    if (address < 0xD000 || address >= 0xE000) {  // not reached: only I/O pages lack a map
+        ram_[address] = value;
+        fresh_ += written_[address] ^ 1u;
+        written_[address] = 1;
+        return;
+    }
+    const std::uint64_t now = cpu_.cycles;
+    if (address < 0xD400) {
+        const unsigned reg = address & 0x3F;
+        vic_[reg] = value;
+        switch (reg) {
+            case 0x11:
+                raster_.SetCompare(static_cast<std::uint16_t>((raster_.Compare() & 0xFF) | (value & 0x80) << 1), now);
+                break;
+            case 0x12: raster_.SetCompare(static_cast<std::uint16_t>((raster_.Compare() & 0x100) | value), now); break;
+            case 0x19:
+                raster_.Advance(now);
+                raster_.latch &= static_cast<std::uint8_t>(~value & 0x0F);
+                break;
+            case 0x1A: raster_.enable = value & 0x0F; break;
+            default: return;
+        }
+        UpdateInterrupts();
+        cpu_.End();  // the next event may have moved
+        return;
+    }
+    if (address < 0xD800) {
+        sid_[address & 0x1F] = value;
+        return;
+    }
+    if (address < 0xDC00) {
+        colour_[address & 0x3FF] = value & 0x0F;
+        return;
+    }
+    if (address < 0xDE00) {
+        (address < 0xDD00 ? cia1_ : cia2_).Write(address & 15, value, now);
+        UpdateInterrupts();
+        cpu_.End();
+    }
+}
+
+void C64Machine::UpdateInterrupts() {
+    cpu_.irqLine = static_cast<std::uint8_t>((raster_.Interrupt() ? kIrqVic : 0) | (cia1_.Interrupt() ? kIrqCia1 : 0));
+    const bool low = cia2_.Interrupt();
+    if (low && !nmiLow_) cpu_.nmiEdge = true;
+    nmiLow_ = low;
+}
+
+void C64Machine::Advance() {
+    const std::uint64_t now = cpu_.cycles;
+    raster_.Advance(now);
+    cia1_.Advance(now);
+    cia2_.Advance(now);
+    UpdateInterrupts();
+}
+
+std::uint64_t C64Machine::NextEvent() const {
+    return std::min({raster_.NextEvent(), cia1_.NextEvent(), cia2_.NextEvent()});
+}
+
+void C64Machine::Stop(StopKind kind, std::uint16_t pc, std::string routine) {
+    if (stop_.kind != StopKind::None) return;
+    stop_.kind = kind;
+    stop_.pc = pc;
+    stop_.routine = std::move(routine);
+    cpu_.End();
+}
+
+bool C64Machine::Jam(C64Cpu& cpu) {
+    const std::uint16_t pc = cpu.regs.pc;
+    if (!RomVisible(pc)) return false;
+    if (!CallRomRoutine(*this)) Stop(StopKind::UnmodelledRom, pc);
+    return true;
+}
+
+bool C64Machine::Idle(C64Cpu&) { return waitOnSelfJump_; }
+
+void C64Machine::Start(std::uint16_t entry) {
+    // SYS's return address: RTS from the program lands at kSysReturn.
+    CpuRegisters& r = cpu_.regs;
+    const std::uint16_t back = kSysReturn - 1;
+    Write(static_cast<std::uint16_t>(0x100 | r.s), static_cast<std::uint8_t>(back >> 8));
+    r.s = static_cast<std::uint8_t>(r.s - 1);
+    Write(static_cast<std::uint16_t>(0x100 | r.s), static_cast<std::uint8_t>(back));
+    r.s = static_cast<std::uint8_t>(r.s - 1);
+    r.pc = entry;
+    std::memset(marks_.get(), 0, 0x10000);
+}
+
+StopInfo C64Machine::Continue(const MachineSetup& setup, TransferObserver* observer) {
+    observer_ = observer;
+    stop_ = StopInfo();
+    waitOnSelfJump_ = setup.waitOnSelfJump;
+    cpu_.stopAt = setup.stopAt;
+    cpu_.marks = setup.trace ? marks_.get() : nullptr;
+    const std::uint64_t start = cpu_.cycles;
+    budgetEnd_ = start + setup.cycleBudget;
+    deadline_ = std::chrono::steady_clock::now() + setup.wallTime;
+    constexpr std::uint64_t kClockEvery = 1 << 20;
+    nextClockCheck_ = start + kClockEvery;
+    CpuRegisters& r = cpu_.regs;
+
+    while (stop_.kind == StopKind::None) {
+        Advance();
+        if (cpu_.cycles >= budgetEnd_) {
+            Stop(StopKind::Cycles, r.pc);
+            break;
+        }
+        if (cpu_.cycles >= nextClockCheck_) {
+            if (std::chrono::steady_clock::now() >= deadline_) {
+                Stop(StopKind::WallTime, r.pc);
+                break;
+            }
+            nextClockCheck_ = cpu_.cycles + kClockEvery;
+        }
+        const std::uint64_t until =
+            std::max(cpu_.cycles + 1, std::min({NextEvent(), budgetEnd_, nextClockCheck_}));
+        if (setup.trace)
+            cpu_.Run<true>(until);
+        else
+            cpu_.Run<false>(until);
+        switch (cpu_.stopped) {
+            case CpuStop::SelfJump: Stop(StopKind::SelfJump, r.pc); break;
+            case CpuStop::Jam:
+                stop_.opcode = Read(r.pc);
+                Stop(StopKind::Jam, r.pc);
+                break;
+            case CpuStop::StopAddress: Stop(StopKind::StopAddress, r.pc); break;
+            default: break;
+        }
+    }
+    observer_ = nullptr;
+    return stop_;
+}
+
+}  // namespace korpel::emulation

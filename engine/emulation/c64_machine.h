@@ -1,0 +1,189 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "cpu6510.h"
+#include "emulation/cia_timers.h"
+#include "emulation/vic_raster.h"
+
+namespace korpel::emulation {
+
+class C64Machine;
+using C64Cpu = Cpu6510<C64Machine>;
+
+// Why a run ended.
+enum class StopKind : std::uint8_t {
+    None,
+    SelfJump,      // an instruction jumps to itself
+    Jam,           // a JAM opcode
+    Cycles,        // the cycle budget ran out
+    WallTime,      // the time limit ran out
+    StopAddress,   // the address asked for was reached
+    RomRoutine,    // a modelled ROM routine that ends a run (LOAD, SAVE, OPEN, RESET, ...)
+    BasicRun,      // BASIC's RUN or its interpreter loop was started
+    UnmodelledRom, // ROM code the model has no routine for
+    Returned,      // RTS from the program to BASIC's SYS
+    Observer,      // the observer asked for it (an unpacked program found)
+};
+
+struct StopInfo {
+    StopKind kind = StopKind::None;
+    std::uint16_t pc = 0;      // where it stopped
+    std::string routine;       // RomRoutine: the routine's name ("LOAD")
+    std::uint8_t opcode = 0;   // Jam: the opcode
+};
+
+// Watches the run where it matters for unpacking: every JMP, JSR, RTS and
+// RTI target. Returning true ends the run with StopKind::Observer.
+class TransferObserver {
+public:
+    virtual ~TransferObserver() = default;
+    virtual bool Transferred(const C64Machine& machine, std::uint16_t target) = 0;
+};
+
+// How the machine starts a program.
+struct MachineSetup {
+    std::uint64_t cycleBudget = 100'000'000;
+    std::chrono::milliseconds wallTime{10'000};
+    std::int32_t stopAt = -1;      // an address that ends the run when an instruction starts there
+    bool waitOnSelfJump = false;   // an instruction jumping to itself waits for interrupts
+                                   // instead of ending the run
+    bool trace = false;            // record executed and data bytes in Marks()
+};
+
+// A C64 with 64 KiB of RAM, the 6510's processor port banking BASIC,
+// KERNAL, character ROM and I/O, a model of the ROMs (no images: their
+// routines are stood in for, see rom_routines), the VIC's raster and
+// interrupt latch, the CIAs' timers and interrupts; every other I/O
+// register keeps what was written. Memory is fixed; a run is bounded by
+// cycles and wall time.
+class C64Machine {
+public:
+    C64Machine();
+    C64Machine(const C64Machine&) = delete;
+    C64Machine& operator=(const C64Machine&) = delete;
+
+    // The state BASIC leaves when it runs a program: port $2F/$37, the RAM
+    // vectors at their defaults, CIA 1's timer A interrupting 60 times a
+    // second, interrupts enabled; BASIC's pointers for a program at $0801.
+    void Reset();
+
+    // Places a program as LOAD does: `body` from `loadAddress` on, wrapping
+    // at $FFFF no further (the rest is dropped); bytes over $0000/$0001 go to
+    // the processor port. Sets BASIC's end-of-program pointer to the end.
+    void Load(std::uint16_t loadAddress, std::span<const std::uint8_t> body);
+
+    // Runs from `entry` as SYS would: a return address into BASIC on the stack.
+    StopInfo Run(std::uint16_t entry, const MachineSetup& setup, TransferObserver* observer = nullptr) {
+        Start(entry);
+        return Continue(setup, observer);
+    }
+    // The two halves of Run: the SYS, then running on from where the last
+    // run stopped, for up to setup.cycleBudget more cycles.
+    void Start(std::uint16_t entry);
+    StopInfo Continue(const MachineSetup& setup, TransferObserver* observer = nullptr);
+
+    C64Cpu& Cpu() { return cpu_; }
+    const C64Cpu& Cpu() const { return cpu_; }
+    std::uint64_t Cycles() const { return cpu_.cycles; }
+    // What CHROUT was given, up to kPrintedLimit bytes.
+    const std::string& Printed() const { return printed_; }
+    bool PrintedCut() const { return printedCut_; }
+    void Print(std::uint8_t c) {
+        if (printed_.size() < kPrintedLimit)
+            printed_ += static_cast<char>(c);
+        else
+            printedCut_ = true;
+    }
+    static constexpr std::size_t kPrintedLimit = 1 << 20;
+
+    // RAM as it is, beneath any ROM or I/O.
+    std::span<const std::uint8_t, 65536> Ram() const { return std::span<const std::uint8_t, 65536>(ram_.get(), 65536); }
+    std::uint8_t* RamData() { return ram_.get(); }
+    // Per address: the run has written it (RAM, beneath ROM too).
+    std::span<const std::uint8_t, 65536> Written() const {
+        return std::span<const std::uint8_t, 65536>(written_.get(), 65536);
+    }
+    // How many addresses the run has written so far (each counted once).
+    std::uint64_t FreshWrites() const { return fresh_; }
+    // With MachineSetup::trace: C64Cpu::kExecuted and kReadAsData per address.
+    std::span<const std::uint8_t, 65536> Marks() const { return std::span<const std::uint8_t, 65536>(marks_.get(), 65536); }
+
+    // Whether an address reads ROM under the current banking.
+    bool RomVisible(std::uint16_t address) const;
+
+    // The bus, as the core wants it.
+    std::uint8_t Read(std::uint16_t address) {
+        const std::uint8_t* page = readMap_[address >> 8];
+        return page ? page[address & 0xFF] : ReadIo(address);
+    }
+    void Write(std::uint16_t address, std::uint8_t value) {
+        std::uint8_t* page = writeMap_[address >> 8];
+        if (page && address > 1) {
+            page[address & 0xFF] = value;
+            fresh_ += written_[address] ^ 1u;
+            written_[address] = 1;
+        } else {
+            WriteIo(address, value);
+        }
+    }
+    void Modify(std::uint16_t address, std::uint8_t old, std::uint8_t now) {
+        if (!writeMap_[address >> 8]) WriteIo(address, old);  // I/O sees both writes
+        Write(address, now);
+    }
+    void Transfer(std::uint16_t target) {
+        if (observer_ && observer_->Transferred(*this, target)) Stop(StopKind::Observer, target);
+    }
+    bool Jam(C64Cpu& cpu);
+    bool Idle(C64Cpu& cpu);
+    // Whether an idle program waits for interrupts (MachineSetup::waitOnSelfJump).
+    bool WaitsForInterrupts() const { return waitOnSelfJump_; }
+
+    // Ends the run after the current instruction.
+    void Stop(StopKind kind, std::uint16_t pc, std::string routine = {});
+
+    // Raises or lowers the IRQ line of a source, bit per source.
+    static constexpr std::uint8_t kIrqVic = 1, kIrqCia1 = 2;
+
+private:
+    std::uint8_t ReadIo(std::uint16_t address);
+    void WriteIo(std::uint16_t address, std::uint8_t value);
+    void WritePort(std::uint16_t address, std::uint8_t value);
+    void Bank();
+    void UpdateInterrupts();
+    void Advance();  // brings the devices to the CPU's cycle
+    std::uint64_t NextEvent() const;
+
+    std::unique_ptr<std::uint8_t[]> ram_;
+    std::unique_ptr<std::uint8_t[]> written_;
+    std::uint64_t fresh_ = 0;
+    std::unique_ptr<std::uint8_t[]> marks_;
+    std::unique_ptr<std::uint8_t[]> basicRom_, kernalRom_, charRom_;
+    std::array<std::uint8_t, 64> vic_{};
+    std::array<std::uint8_t, 32> sid_{};
+    std::array<std::uint8_t, 1024> colour_{};
+    std::array<const std::uint8_t*, 256> readMap_{};
+    std::array<std::uint8_t*, 256> writeMap_{};
+    std::uint8_t portDirection_ = 0x2F, portData_ = 0x37;
+    VicRaster raster_;
+    Cia cia1_, cia2_;
+    bool nmiLow_ = false;
+    std::uint32_t randomState_ = 0x1234567;
+
+    C64Cpu cpu_;
+    TransferObserver* observer_ = nullptr;
+    StopInfo stop_;
+    bool waitOnSelfJump_ = false;
+    std::string printed_;
+    bool printedCut_ = false;
+    std::uint64_t budgetEnd_ = 0;
+    std::uint64_t nextClockCheck_ = 0;
+    std::chrono::steady_clock::time_point deadline_{};
+};
+
+}  // namespace korpel::emulation

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+
+namespace korpel::emulation {
+
+class C64Machine;
+
+// What the model does in place of a ROM routine.
+enum class RomAction : std::uint8_t {
+    Return,     // returns at once (RTS)
+    Via,        // jumps through the RAM vector, as the jump table does
+    Stops,      // ends the run, named
+    BasicRun,   // BASIC's RUN or interpreter loop: ends the run
+    SysReturn,  // where SYS's JSR returns to BASIC: ends the run
+    Chrout, Chrin, Getin, StopKey, Readst, Setlfs, Setnam, Setmsg, Memtop, Membot, Screen, Plot, Iobase,
+    Rdtim, Settim, Udtim, Restor, Ioinit, Load,
+    IrqEntry,   // $FF48: pushes A, X, Y, then through $0314 or, for BRK, $0316
+    NmiEntry,   // $FE43: SEI, through $0318
+    NmiDefault, // $FE47: acknowledges CIA 2 and returns from the interrupt
+    IrqDefault, // $EA31: UDTIM, acknowledges CIA 1, then as IrqReturn
+    IrqAck,     // $EA7E: acknowledges CIA 1, then as IrqReturn
+    IrqReturn,  // $EA81/$FEBC: PLA TAY PLA TAX PLA RTI
+    Clr,        // CLR's pointer resets
+    ClrTxtptr,  // $A659: TXTPTR to the program's start, then CLR
+    Txtptr,     // $A68E: TXTPTR to the program's start
+    Linkprg,    // $A533: relinks the BASIC lines
+    Strout,     // $AB1E: prints the zero-terminated string at A/Y
+    Linprt,     // $BDCD: prints the number A (high), X (low)
+};
+
+struct RomRoutine {
+    std::uint16_t address;
+    const char* name;
+    RomAction action;
+    std::uint16_t vector = 0;  // Via: the RAM vector
+};
+
+// The routine modelled at an address, or null.
+const RomRoutine* FindRomRoutine(std::uint16_t address);
+
+// Where SYS's return address leads: RTS from the program lands here.
+inline constexpr std::uint16_t kSysReturn = 0xE147;
+
+// The defaults of the RAM vectors $0314-$0333 RESTOR sets, in order.
+extern const std::uint16_t kDefaultVectors[16];
+
+// Performs the routine at the machine's PC, which reads ROM; false when no
+// routine is modelled there.
+bool CallRomRoutine(C64Machine& machine);
+
+}  // namespace korpel::emulation

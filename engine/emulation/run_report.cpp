@@ -1,0 +1,111 @@
+#include "emulation/run_report.h"
+
+#include <cstdio>
+
+#include "c64/basic_program.h"
+#include "c64/basic_tokens.h"
+#include "analysis/address_text.h"
+
+namespace korpel::emulation {
+
+std::optional<std::uint16_t> ProgramEntry(std::uint16_t loadAddress, std::span<const std::uint8_t> body,
+                                          std::string& why) {
+    if (body.empty()) {
+        why = "the program is empty";
+        return std::nullopt;
+    }
+    const c64::BasicProgram basic = c64::ParseBasicProgram(body, loadAddress);
+    if (basic.sys) return basic.sys;
+    if (!basic.lines.empty()) {
+        why = "the BASIC program has no SYS line to start from; give --entry";
+        return std::nullopt;
+    }
+    return loadAddress;
+}
+
+std::string GroupedNumber(std::uint64_t n) {
+    std::string digits = std::to_string(n);
+    std::string text;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+        text += digits[i];
+    }
+    return text;
+}
+
+namespace {
+
+std::string Hex2(unsigned v) {
+    char text[8];
+    std::snprintf(text, sizeof text, "$%02X", v & 0xFF);
+    return text;
+}
+
+}  // namespace
+
+std::string StopReasonText(const StopInfo& stop, const MachineSetup& setup) {
+    switch (stop.kind) {
+        case StopKind::SelfJump: return "the instruction jumps to itself";
+        case StopKind::Jam: return "the instruction is JAM (" + Hex2(stop.opcode) + ")";
+        case StopKind::Cycles: return "the cycle budget of " + GroupedNumber(setup.cycleBudget) + " cycles ran out";
+        case StopKind::WallTime:
+            return "the time limit of " + std::to_string(setup.wallTime.count() / 1000) + " seconds ran out";
+        case StopKind::StopAddress: return "the stop address was reached";
+        case StopKind::RomRoutine:
+        case StopKind::BasicRun: return "the program called " + stop.routine;
+        case StopKind::UnmodelledRom: return "the program called ROM at " + analysis::FormatAddress(stop.pc);
+        case StopKind::Returned: return "the program returned to BASIC";
+        case StopKind::Observer: return "the program jumped into the code it unpacked";
+        case StopKind::None: break;
+    }
+    return "the run ended";
+}
+
+std::string RegisterText(const CpuRegisters& regs) {
+    const std::uint8_t p = regs.p | kBreak | kUnused;
+    std::string flags;
+    const char* letters = "NV-BDIZC";
+    for (int bit = 7; bit >= 0; --bit) {
+        const char letter = letters[7 - bit];
+        if (letter == '-')
+            flags += '-';
+        else
+            flags += (p >> bit) & 1 ? letter : static_cast<char>(letter - 'A' + 'a');
+    }
+    return "A=" + Hex2(regs.a) + " X=" + Hex2(regs.x) + " Y=" + Hex2(regs.y) + " SP=" + Hex2(regs.s) + " P=" + Hex2(p) +
+           " (" + flags + ")";
+}
+
+std::string PrintedText(const std::string& petscii) {
+    std::string text;
+    for (const char c : petscii) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (byte == 0x0D)
+            text += '\n';
+        else
+            text += c64::ReadablePetscii(byte);
+    }
+    return text;
+}
+
+std::string RunReport(const C64Machine& machine, const StopInfo& stop, const MachineSetup& setup) {
+    std::string text = "stopped at " + analysis::FormatAddress(stop.pc) + " after " + std::to_string(machine.Cycles()) +
+                       " cycles: " + StopReasonText(stop, setup) + "\n";
+    text += "registers: " + RegisterText(machine.Cpu().regs) + "\n";
+    text += "printed:\n";
+    const std::string printed = PrintedText(machine.Printed());
+    text += printed;
+    if (!printed.empty() && printed.back() != '\n') text += '\n';
+    if (machine.PrintedCut())
+        text += "(the output past " + GroupedNumber(C64Machine::kPrintedLimit) + " bytes is left out)\n";
+    return text;
+}
+
+StopInfo RunProgram(C64Machine& machine, std::uint16_t loadAddress, std::span<const std::uint8_t> body,
+                    std::uint16_t entry, const MachineSetup& setup) {
+    machine.Reset();
+    machine.Load(loadAddress, body);
+    return machine.Run(entry, setup);
+}
+
+}  // namespace korpel::emulation

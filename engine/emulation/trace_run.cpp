@@ -1,0 +1,97 @@
+#include "emulation/trace_run.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+#include "cpu/opcode_info.h"
+#include "emulation/c64_machine.h"
+#include "emulation/run_report.h"
+#include "analysis/address_text.h"
+
+namespace korpel::emulation {
+
+namespace {
+
+// Where in the body a block of bytes came from: the first place holding
+// the same bytes, or -1.
+std::int64_t FindCopy(std::span<const std::uint8_t> body, std::span<const std::uint8_t> block) {
+    if (block.empty() || block.size() > body.size()) return -1;
+    const std::boyer_moore_searcher searcher(block.begin(), block.end());
+    const auto it = std::search(body.begin(), body.end(), searcher);
+    return it == body.end() ? -1 : it - body.begin();
+}
+
+}  // namespace
+
+TraceFindings TraceRun(std::uint16_t loadAddress, std::span<const std::uint8_t> body, std::uint16_t entry,
+                       std::uint64_t cycles) {
+    TraceFindings found;
+    auto machine = std::make_unique<C64Machine>();
+    machine->Load(loadAddress, body);
+    MachineSetup setup;
+    setup.cycleBudget = cycles;
+    setup.waitOnSelfJump = true;
+    setup.trace = true;
+    const StopInfo stop = machine->Run(entry, setup);
+    found.ran = true;
+    found.cycles = machine->Cycles();
+    found.stopReason = StopReasonText(stop, setup);
+
+    const auto marks = machine->Marks();
+    const auto written = machine->Written();
+    const auto ram = machine->Ram();
+    const std::uint32_t bodyEnd = std::min<std::uint32_t>(loadAddress + static_cast<std::uint32_t>(body.size()), 0x10000);
+    auto inBody = [&](std::uint32_t a) { return a >= loadAddress && a < bodyEnd; };
+
+    // Instruction starts on the loaded bytes, and the bytes they cover.
+    std::vector<std::uint8_t> code(0x10000, 0);
+    for (std::uint32_t a = loadAddress; a < bodyEnd; ++a) {
+        if (!(marks[a] & C64Cpu::kExecuted) || written[a]) continue;
+        found.executed.push_back(static_cast<std::uint16_t>(a));
+        const int length = DecodeOpcode(body[a - loadAddress], true).length;
+        for (int i = 0; i < length && a + i < 0x10000; ++i) code[a + i] = 1;
+    }
+    for (std::uint32_t a = loadAddress; a < bodyEnd;) {
+        if (!(marks[a] & C64Cpu::kReadAsData) || code[a] || written[a]) {
+            ++a;
+            continue;
+        }
+        std::uint32_t last = a;
+        while (last + 1 < bodyEnd && (marks[last + 1] & C64Cpu::kReadAsData) && !code[last + 1] && !written[last + 1])
+            ++last;
+        found.data.emplace_back(static_cast<std::uint16_t>(a), static_cast<std::uint16_t>(last));
+        a = last + 1;
+    }
+
+    // Code that ran where the run had written it: blocks of executed,
+    // written bytes (an instruction's operands included), with the body
+    // offset they were copied from when the body holds the same bytes.
+    std::vector<std::uint8_t> copied(0x10000, 0);
+    for (std::uint32_t a = 0; a < 0x10000; ++a) {
+        if (!(marks[a] & C64Cpu::kExecuted) || !written[a] || machine->RomVisible(static_cast<std::uint16_t>(a)))
+            continue;
+        const int length = DecodeOpcode(ram[a], true).length;
+        for (int i = 0; i < length && a + i < 0x10000; ++i) copied[a + i] = 1;
+    }
+    for (std::uint32_t a = 0; a < 0x10000;) {
+        if (!copied[a]) {
+            ++a;
+            continue;
+        }
+        std::uint32_t last = a;
+        while (last + 1 < 0x10000 && copied[last + 1]) ++last;
+        std::string note = "; code also runs at " + analysis::FormatAddress(a) + "-" + analysis::FormatAddress(last);
+        const std::int64_t from = FindCopy(body, ram.subspan(a, last - a + 1));
+        if (from >= 0 && !inBody(a))
+            note += ", copied from " + analysis::FormatAddress(static_cast<unsigned>(loadAddress + from));
+        else
+            note += ", written by the program";
+        found.notes.push_back(note);
+        a = last + 1;
+    }
+    return found;
+}
+
+}  // namespace korpel::emulation

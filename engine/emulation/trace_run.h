@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace korpel::emulation {
+
+// What running a program taught about its bytes.
+struct TraceFindings {
+    std::vector<std::uint16_t> executed;  // instruction starts in the body, as loaded (not rewritten by the run)
+    // Body ranges read as data and never executed, inclusive.
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> data;
+    // "code also runs at $C000-$C0FF, copied from $0900", one per block of
+    // code the run wrote and then executed.
+    std::vector<std::string> notes;
+    std::uint64_t cycles = 0;
+    bool ran = false;        // false: no entry to start from
+    std::string stopReason;  // how the run ended
+};
+
+// Runs the program from `entry` for at most `cycles` cycles (an instruction
+// jumping to itself waits for the interrupts the program installed) and
+// collects what it executed and read.
+TraceFindings TraceRun(std::uint16_t loadAddress, std::span<const std::uint8_t> body, std::uint16_t entry,
+                       std::uint64_t cycles);
+
+}  // namespace korpel::emulation

@@ -1,0 +1,42 @@
+#include "listing/run_options.h"
+
+#include <span>
+
+#include "emulation/run_report.h"
+#include "emulation/trace_run.h"
+
+namespace korpel {
+
+std::string AddTraceFindings(const ProgramImage& image, ListingOptions& options, std::uint64_t cycles,
+                             std::optional<std::uint16_t> entry) {
+    if (!image.Body) return "no program to run";
+    const std::span<const std::uint8_t> body(*image.Body);
+    const auto load = static_cast<std::uint16_t>(image.LoadAddress);
+    std::string why;
+    if (!entry) entry = emulation::ProgramEntry(load, body, why);
+    if (!entry) return "not traced: " + why;
+    const emulation::TraceFindings found = emulation::TraceRun(load, body, *entry, cycles);
+    options.Entries.insert(options.Entries.end(), found.executed.begin(), found.executed.end());
+    for (const auto& [first, last] : found.data) options.DataRanges.push_back({first, last});
+    options.HeaderNotes.insert(options.HeaderNotes.end(), found.notes.begin(), found.notes.end());
+    return "traced by running " + emulation::GroupedNumber(found.cycles) + " cycles: " +
+           emulation::GroupedNumber(found.executed.size()) + " instruction starts; " + found.stopReason;
+}
+
+ProgramImage UnpackedImage(const ProgramImage& packed, const emulation::UnpackResult& result) {
+    ProgramImage image;
+    image.FileName = packed.FileName;
+    image.LoadAddress = result.loadAddress;
+    image.Body = result.body;
+    image.FileSize = static_cast<std::int64_t>(result.body.size()) + 2;
+    return image;
+}
+
+void AddUnpackNotes(ListingOptions& options, const emulation::UnpackResult& result) {
+    options.HeaderNotes.push_back(result.HeaderLine());
+    // A BASIC program's SYS may lead outside what was unpacked.
+    if (result.entry >= result.loadAddress && static_cast<std::size_t>(result.entry - result.loadAddress) < result.body.size())
+        options.Entries.push_back(result.entry);
+}
+
+}  // namespace korpel

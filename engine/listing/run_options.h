@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "emulation/unpack.h"
+#include "listing/listing_options.h"
+#include "program/program_image.h"
+
+namespace korpel {
+
+inline constexpr std::uint64_t kDefaultTraceCycles = 20'000'000;
+
+// Trace by running: runs the loaded program from `entry` (empty: its SYS
+// line or load address) for up to `cycles` cycles and adds what it found to
+// the analysis: every instruction start executed on the loaded bytes as an
+// entry, bytes only read as data as data, code the program copied and ran
+// elsewhere as header notes. Returns a line for a status bar ("traced by
+// running 20,000,000 cycles: 312 instruction starts"), or the reason nothing
+// could be run.
+std::string AddTraceFindings(const ProgramImage& image, ListingOptions& options, std::uint64_t cycles,
+                             std::optional<std::uint16_t> entry = std::nullopt);
+
+// The unpacked program as an image under the packed one's name.
+ProgramImage UnpackedImage(const ProgramImage& packed, const emulation::UnpackResult& result);
+
+// Makes the listing of an unpacked program start with the header line and
+// take the place the run jumped to as an entry.
+void AddUnpackNotes(ListingOptions& options, const emulation::UnpackResult& result);
+
+}  // namespace korpel

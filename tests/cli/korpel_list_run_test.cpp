@@ -1,0 +1,104 @@
+// korpel-list --run, --unpack and --trace-run as a script uses them.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "copier_program.h"
+#include "korpel_list_run.h"
+#include "temp_dir.h"
+
+namespace korpel {
+namespace {
+
+using test::Bytes;
+using test::KorpelList;
+using test::Outcome;
+using test::TempDir;
+
+// 10 SYS 2061: prints "OK" through CHROUT, then jumps to itself.
+const Bytes kPrinter = {0x01, 0x08, 0x0B, 0x08, 0x0A, 0x00, 0x9E, 0x32, 0x30, 0x36, 0x31, 0x00, 0x00, 0x00,
+                        0xA9, 0x4F, 0x20, 0xD2, 0xFF, 0xA9, 0x4B, 0x20, 0xD2, 0xFF, 0x4C, 0x17, 0x08};
+
+TEST(KorpelListRun, ReportsWhereTheProgramStoppedAndWhatItPrinted) {
+    TempDir dir;
+    dir.Write("p.prg", kPrinter);
+    const Outcome run = KorpelList({"--run", "p.prg"}, dir.Path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::regex_match(run.out, std::regex("stopped at \\$0817 after [0-9]+ cycles: the instruction jumps to itself\n"
+                                                     "registers: A=\\$4B X=\\$00 Y=\\$00 SP=\\$FD P=\\$30 \\(nv-Bdizc\\)\n"
+                                                     "printed:\nOK\n")))
+        << run.out;
+    // --stop-at and --cycles end it earlier; --entry starts elsewhere.
+    const Outcome at = KorpelList({"--run", "--stop-at=$0814", "p.prg"}, dir.Path());
+    EXPECT_EQ(at.out.substr(0, 22), "stopped at $0814 after");
+    EXPECT_NE(at.out.find("the stop address was reached\n"), std::string::npos) << at.out;
+    const Outcome budget = KorpelList({"--run", "--cycles=3", "p.prg"}, dir.Path());
+    EXPECT_NE(budget.out.find("the cycle budget of 3 cycles ran out"), std::string::npos) << budget.out;
+    const Outcome entry = KorpelList({"--run", "--entry=$0812", "p.prg"}, dir.Path());
+    EXPECT_NE(entry.out.find("printed:\nK\n"), std::string::npos) << entry.out;
+}
+
+TEST(KorpelListRun, UsageErrors) {
+    TempDir dir;
+    dir.Write("p.prg", kPrinter);
+    const char* const kWrong[][2] = {
+        {"--stop-at=$1000", "the option '--stop-at' needs '--run'"},
+        {"--cycles=100", "the option '--cycles' needs '--run' or '--unpack'"},
+        {"--save-program=x.prg", "the option '--save-program' needs '--unpack'"},
+        {"--trace-run", "the option '--trace-run' needs '--analyze'"},
+        {"--cycles=0", "invalid argument '0' for '--cycles': a number of cycles from 1 to 10^12 expected"},
+    };
+    for (const auto& [option, message] : kWrong) {
+        const Outcome run = KorpelList({option, "p.prg"}, dir.Path());
+        EXPECT_EQ(run.status, 2) << option;
+        EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    }
+    const Outcome both = KorpelList({"--run", "--unpack", "p.prg"}, dir.Path());
+    EXPECT_EQ(both.status, 2);
+}
+
+TEST(KorpelListRun, UnpackingAPlainProgramFailsAndWritesNothing) {
+    TempDir dir;
+    dir.Write("p.prg", kPrinter);
+    const Outcome run = KorpelList({"--unpack", "--save-program=u.prg", "-o", "u.lst", "p.prg"}, dir.Path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("korpel-list: p.prg: the program is not packed: stopped at $0817 after "), std::string::npos)
+        << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("u.prg")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("u.lst")));
+}
+
+TEST(KorpelListRun, UnpacksListsAndSavesTheProgram) {
+    TempDir dir;
+    Bytes payload;
+    dir.Write("packed.prg", test::CopierProgram(payload));
+    const Outcome run =
+        KorpelList({"--unpack", "--entry=$0800", "--save-program=u.prg", "packed.prg"}, dir.Path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::regex_search(run.out, std::regex("^; unpacked by running [0-9,]+ cycles: \\$C000-\\$C0FF, starts at \\$C000\n"
+                                                      "\n; Disassembly of packed.prg\n\n\\*=\\$C000\n")))
+        << run.out;
+    Bytes expected = {0x00, 0xC0};
+    expected.insert(expected.end(), payload.begin(), payload.end());
+    EXPECT_EQ(test::ReadAll(dir.File("u.prg")), std::string(expected.begin(), expected.end()));
+    // The analysed listing takes the jump's target as its entry.
+    const Outcome analysed = KorpelList({"--unpack", "--entry=$0800", "--analyze", "packed.prg"}, dir.Path());
+    ASSERT_EQ(analysed.status, 0) << analysed.err;
+    EXPECT_NE(analysed.out.find("LDA #$31"), std::string::npos) << analysed.out;
+}
+
+TEST(KorpelListRun, TraceRunReportsCodeCopiedElsewhere) {
+    TempDir dir;
+    Bytes payload;
+    dir.Write("packed.prg", test::CopierProgram(payload));
+    const Outcome run = KorpelList({"--analyze", "--trace-run=100000", "packed.prg"}, dir.Path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("; code also runs at $C000-$C004, copied from $0900\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("; code also runs at $0140-$014D, copied from $080F\n"), std::string::npos) << run.out;
+}
+
+}  // namespace
+}  // namespace korpel

@@ -1,0 +1,273 @@
+// The C64 model: banking as the PLA chart gives it, the modelled ROM
+// routines, the VIC's raster and the CIAs' timers against the PAL figures
+// (312 lines of 63 cycles; 985,248 cycles a second; the KERNAL's timer
+// latch $4025 giving 60 interrupts a second).
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <regex>
+
+#include "acme_build.h"
+#include "emulation/c64_machine.h"
+#include "emulation/run_report.h"
+
+namespace korpel {
+namespace {
+
+using emulation::C64Machine;
+using emulation::MachineSetup;
+using emulation::StopInfo;
+using emulation::StopKind;
+using test::Bytes;
+
+TEST(C64Machine, ProcessorPortBanksAsThePlaChartSays) {
+    enum Area { Ram, Basic, Kernal, Char, Io };
+    struct Row {
+        std::uint8_t lines;
+        Area a000, d000, e000;
+    };
+    const Row kChart[] = {{0, Ram, Ram, Ram},    {1, Ram, Char, Ram},      {2, Ram, Char, Kernal},
+                          {3, Basic, Char, Kernal}, {4, Ram, Ram, Ram},     {5, Ram, Io, Ram},
+                          {6, Ram, Io, Kernal},  {7, Basic, Io, Kernal}};
+    for (const Row& row : kChart) {
+        auto m = std::make_unique<C64Machine>();
+        m->Write(0x0000, 0x07);
+        m->Write(0x0001, row.lines);
+        for (const std::uint16_t at : {std::uint16_t{0xA100}, std::uint16_t{0xD020}, std::uint16_t{0xE100}})
+            m->RamData()[at] = 0x5A;
+        auto check = [&](std::uint16_t at, Area area) {
+            const std::uint8_t v = m->Read(at);
+            const std::string where = "lines " + std::to_string(row.lines) + " at " + std::to_string(at);
+            EXPECT_EQ(v == 0x5A, area == Ram) << where;
+            EXPECT_EQ(m->RomVisible(at), area == Basic || area == Kernal || area == Char) << where;
+            if (area == Io) {
+                EXPECT_EQ(v, 0xFE) << where;  // the border colour register
+            }
+        };
+        check(0xA100, row.a000);
+        check(0xD020, row.d000);
+        check(0xE100, row.e000);
+        // A write under ROM lands in the RAM beneath.
+        m->Write(0xE100, 0x33);
+        EXPECT_EQ(m->Ram()[0xE100], 0x33);
+    }
+    // Inputs count as high: direction 0 gives all ROMs and I/O.
+    auto m = std::make_unique<C64Machine>();
+    m->Write(0x0000, 0x00);
+    EXPECT_TRUE(m->RomVisible(0xA000));
+    EXPECT_EQ(m->Read(0x0000), 0x00);
+}
+
+TEST(C64Machine, ABodyOverThePortSetsIt) {
+    auto m = std::make_unique<C64Machine>();
+    const Bytes body = {0x2F, 0x35, 0xAA};
+    m->Load(0x0000, body);
+    EXPECT_FALSE(m->RomVisible(0xE000));
+    EXPECT_FALSE(m->RomVisible(0xA000));
+    EXPECT_EQ(m->Read(0x0001) & 7, 5);
+    EXPECT_EQ(m->Read(0x0002), 0xAA);
+}
+
+class MachineRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!test::AcmeInstalled()) GTEST_SKIP() << "acme is not installed";
+    }
+    // Assembles `code` at $1000 and runs it from there.
+    StopInfo Run(const std::string& code, MachineSetup setup = {}) {
+        const auto file = test::AssembleText(dir_, "!cpu 6510\n*=$1000\n" + code);
+        EXPECT_TRUE(file);
+        if (!file) return {};
+        machine_->Load(0x1000, Bytes(file->begin() + 2, file->end()));
+        return machine_->Run(0x1000, setup);
+    }
+    test::TempDir dir_;
+    std::unique_ptr<C64Machine> machine_ = std::make_unique<C64Machine>();
+};
+
+TEST_F(MachineRun, KernalRoutinesActAsDocumented) {
+    const StopInfo stop = Run(R"(
+        lda #1
+        ldx #8
+        ldy #15
+        jsr $ffba     ; SETLFS
+        lda #$41
+        jsr $ffd2     ; CHROUT
+        lda #$0d
+        jsr $ffd2
+        jsr $ffe4     ; GETIN: no key
+        sta $c000
+        sec
+        jsr $fff0     ; PLOT: read
+        jsr $ffd5     ; LOAD stops the run
+    )");
+    EXPECT_EQ(stop.kind, StopKind::RomRoutine);
+    EXPECT_EQ(emulation::StopReasonText(stop, {}), "the program called LOAD");
+    EXPECT_EQ(machine_->Printed(), "A\r");
+    EXPECT_EQ(machine_->Ram()[0xB8], 1);
+    EXPECT_EQ(machine_->Ram()[0xBA], 8);
+    EXPECT_EQ(machine_->Ram()[0xB9], 15);
+    EXPECT_EQ(machine_->Ram()[0xC000], 0);
+}
+
+TEST_F(MachineRun, OtherRomAddressesStopTheRun) {
+    const StopInfo stop = Run("jsr $e544\n");
+    EXPECT_EQ(stop.kind, StopKind::UnmodelledRom);
+    EXPECT_EQ(stop.pc, 0xE544);
+    EXPECT_EQ(emulation::StopReasonText(stop, {}), "the program called ROM at $E544");
+}
+
+TEST_F(MachineRun, TheJumpTableGoesThroughTheProgramsVectors) {
+    Run(R"(
+        lda #<own
+        sta $0326
+        lda #>own
+        sta $0327
+        lda #$5a
+        jsr $ffd2
+        rts
+own     sta $c001
+        rts
+    )");
+    EXPECT_EQ(machine_->Printed(), "");
+    EXPECT_EQ(machine_->Ram()[0xC001], 0x5A);
+}
+
+TEST_F(MachineRun, ReturningAndBrk) {
+    EXPECT_EQ(emulation::StopReasonText(Run("rts\n"), {}), "the program returned to BASIC");
+    machine_ = std::make_unique<C64Machine>();
+    EXPECT_EQ(emulation::StopReasonText(Run("brk\n"), {}), "the program called the BRK warm start");
+}
+
+TEST_F(MachineRun, RasterLineFollowsTheCycles) {
+    const StopInfo stop = Run(R"(
+-       lda $d012
+        cmp #$80
+        bne -
+        jmp *
+    )");
+    EXPECT_EQ(stop.kind, StopKind::SelfJump);
+    // Line 128 begins at cycle 128 * 63.
+    EXPECT_GE(machine_->Cycles(), 128u * 63);
+    EXPECT_LT(machine_->Cycles(), 129u * 63);
+}
+
+TEST_F(MachineRun, RasterInterruptOncePerFrame) {
+    MachineSetup setup;
+    setup.waitOnSelfJump = true;
+    setup.cycleBudget = 10 * 19656 + 1000;
+    const StopInfo stop = Run(R"(
+        sei
+        lda #<irq
+        sta $0314
+        lda #>irq
+        sta $0315
+        lda #$7f
+        sta $dc0d     ; no CIA interrupts
+        lda $dc0d
+        lda #$80
+        sta $d012
+        lda $d011
+        and #$7f
+        sta $d011
+        lda #1
+        sta $d01a
+        cli
+        jmp *
+irq     inc $c000
+        asl $d019     ; acknowledges: the read-modify-write writes the latch back
+        jmp $ea81
+    )",
+                              setup);
+    EXPECT_EQ(stop.kind, StopKind::Cycles);
+    EXPECT_EQ(machine_->Ram()[0xC000], 10);
+}
+
+TEST_F(MachineRun, KernalTimerInterruptsSixtyTimesASecond) {
+    MachineSetup setup;
+    setup.waitOnSelfJump = true;
+    setup.cycleBudget = 985248;
+    Run(R"(
+        sei
+        lda #<irq
+        sta $0314
+        lda #>irq
+        sta $0315
+        cli
+        jmp *
+irq     inc $c000
+        jmp $ea31
+    )",
+        setup);
+    EXPECT_GE(machine_->Ram()[0xC000], 59);
+    EXPECT_LE(machine_->Ram()[0xC000], 60);
+    // $EA31 counts the jiffy clock.
+    EXPECT_EQ(machine_->Ram()[0xA2], machine_->Ram()[0xC000]);
+}
+
+TEST_F(MachineRun, Cia2TimerGivesNmis) {
+    MachineSetup setup;
+    setup.waitOnSelfJump = true;
+    setup.cycleBudget = 10 * 1001 + 500;
+    Run(R"(
+        sei
+        lda #<nmi
+        sta $0318
+        lda #>nmi
+        sta $0319
+        lda #<1000
+        sta $dd04
+        lda #>1000
+        sta $dd05
+        lda #$81
+        sta $dd0d
+        lda #$11
+        sta $dd0e     ; start, continuous, loaded
+        jmp *
+nmi     inc $c000
+        bit $dd0d     ; acknowledges, so the next edge comes
+        rti
+    )",
+        setup);
+    EXPECT_EQ(machine_->Ram()[0xC000], 10);
+}
+
+TEST_F(MachineRun, TheReportsForm) {
+    const auto file = test::AssembleText(dir_, R"(!cpu 6510
+*=$0801
+        !word +, 10
+        !byte $9e
+        !text "2061", 0
++       !word 0
+        ldx #0
+-       lda msg,x
+        beq +
+        jsr $ffd2
+        inx
+        bne -
++       sed
+        lda #$19
+        clc
+        adc #$28
+        jmp *
+msg     !byte $48, $49, $0d, $1c, $02, 0
+)");
+    ASSERT_TRUE(file);
+    const Bytes body(file->begin() + 2, file->end());
+    std::string why;
+    const auto entry = emulation::ProgramEntry(0x0801, body, why);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(*entry, 0x080D);
+    MachineSetup setup;
+    const StopInfo stop = emulation::RunProgram(*machine_, 0x0801, body, *entry, setup);
+    const std::string report = emulation::RunReport(*machine_, stop, setup);
+    EXPECT_TRUE(std::regex_match(report, std::regex("stopped at \\$0820 after [0-9]+ cycles: the instruction jumps to itself\n"
+                                                    "registers: A=\\$47 X=\\$05 Y=\\$00 SP=\\$FD P=\\$38 \\(nv-BDizc\\)\n"
+                                                    "printed:\n"
+                                                    "HI\n\\{red\\}\\{\\$02\\}\n")))
+        << report;
+}
+
+}  // namespace
+}  // namespace korpel

@@ -1,0 +1,109 @@
+; An LZ decruncher that runs in the zero page: the stub banks out the ROMs
+; and I/O ($01 = $34), moves the packed data to DATA_AT (default $C000) and
+; the decruncher to $0080 (clear of BASIC's pointers), which writes the
+; program from $0801, banks the ROMs back in and starts it with BASIC's RUN. The data: a token t, 0 ends; 1-127:
+; t literal bytes follow; 128-255: copy t - 125 bytes from d + 1 bytes back,
+; d the next byte.
+!cpu 6510
+!ifndef DATA_AT { DATA_AT = $c000 }
+*=$0801
+        !word line_end, 10
+        !byte $9e
+        !text "2061", 0
+line_end
+        !word 0
+        sei
+        lda #$34
+        sta $01
+        ldx #decruncher_end - decruncher
+-       lda decruncher - 1, x
+        sta $0080 - 1, x
+        dex
+        bne -
+        lda #<data
+        sta $fb
+        lda #>data
+        sta $fc
+        lda #<DATA_AT
+        sta $fd
+        lda #>DATA_AT
+        sta $fe
+        ldx #>(data_end - data + 255)
+        ldy #0
+-       lda ($fb), y
+        sta ($fd), y
+        iny
+        bne -
+        inc $fc
+        inc $fe
+        dex
+        bne -
+        jmp $0080
+decruncher
+!pseudopc $0080 {
+.src = $02
+.dst = $04
+.from = $06
+        lda #<DATA_AT
+        sta .src
+        lda #>DATA_AT
+        sta .src + 1
+        lda #$01
+        sta .dst
+        lda #$08
+        sta .dst + 1
+.token  ldy #0
+        lda (.src), y
+        beq .done
+        jsr .step
+        tax
+        bmi .match
+.lit    lda (.src), y
+        sta (.dst), y
+        jsr .step
+        jsr .out
+        dex
+        bne .lit
+        beq .token
+.match  sec
+        sbc #125
+        tax
+        lda (.src), y
+        jsr .step
+        eor #$ff
+        clc
+        adc .dst
+        sta .from
+        lda .dst + 1
+        adc #$ff
+        sta .from + 1
+.copy   lda (.from), y
+        sta (.dst), y
+        inc .from
+        bne +
+        inc .from + 1
++       jsr .out
+        dex
+        bne .copy
+        beq .token
+.step   inc .src
+        bne +
+        inc .src + 1
++       rts
+.out    inc .dst
+        bne +
+        inc .dst + 1
++       rts
+.done   lda .dst
+        sta $2d
+        lda .dst + 1
+        sta $2e
+        lda #$37
+        sta $01
+        cli
+        jsr $a659
+        jmp $a7ae
+}
+decruncher_end
+data    !binary "payload.lz"
+data_end
