@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "analysis/address_text.h"
 #include "program/whole_file.h"
 
 namespace korpel::formats {
@@ -20,11 +21,7 @@ Notice FormatWarning(const std::string& path, const std::string& reason) {
     return {"File Warning", "File Warning", path + ": " + reason};
 }
 
-std::string Hex4(unsigned value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "$%04X", value & 0xFFFFu);
-    return text;
-}
+std::string Hex4(unsigned value) { return analysis::FormatAddress(value); }
 
 std::string Hex2(unsigned value) {
     char text[4];

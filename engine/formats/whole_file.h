@@ -27,7 +27,8 @@ std::optional<WholeFile> ReadWholeFile(const std::string& path, std::int64_t lar
 Notice FormatRefusal(const std::string& path, const std::string& reason);
 Notice FormatWarning(const std::string& path, const std::string& reason);
 
-// "$1000" and "$1000-$10FF", as every header line writes addresses.
+// "$1000" (FormatAddress) and "$1000-$10FF", as every header line writes
+// addresses; "$0F" for a byte.
 std::string Hex4(unsigned value);
 std::string Hex2(unsigned value);
 std::string HexRange(unsigned first, unsigned last);
