@@ -122,6 +122,7 @@ private:
         }
         if (s.keyword == "korpel-project") return Fail(number, "a second \"korpel-project\" statement");
         if (s.keyword == "program") return Program(s.rest, number);
+        if (s.keyword == "also") return Also(s.rest, number);
         if (s.keyword == "sha256") return Sha256(s.rest, number);
         if (s.keyword == "cpu") return Cpu(s.rest, number);
         if (s.keyword == "entry") return Entry(s.rest, number);
@@ -155,6 +156,12 @@ private:
         if (!Once(hasProgram_, "program", number)) return false;
         if (rest.empty()) return Fail(number, "\"program\" needs a file name");
         project_.program = std::string(rest);
+        return true;
+    }
+
+    bool Also(std::string_view rest, int number) {
+        if (rest.empty()) return Fail(number, "\"also\" needs a file name");
+        project_.also.emplace_back(rest);
         return true;
     }
 
@@ -372,6 +379,7 @@ std::optional<Project> ParseProject(std::string_view text, std::string_view file
 std::string WriteProject(const Project& project) {
     std::string out = "korpel-project 1\n";
     out += "program " + project.program + "\n";
+    for (const std::string& file : project.also) out += "also " + file + "\n";
     if (!project.sha256.empty()) out += "sha256 " + project.sha256 + "\n";
     if (project.undocumented) out += "cpu 6510\n";
     for (const EntryPoint& e : project.Entries()) out += "entry " + analysis::FormatAddress(e.address) + "\n";

@@ -50,6 +50,12 @@ std::string ProgramPath(std::string_view projectPath, std::string_view program) 
     return folder.empty() ? std::string(program) : (folder / name).string();
 }
 
+std::vector<std::string> AlsoPaths(const Project& project, std::string_view projectPath) {
+    std::vector<std::string> paths;
+    for (const std::string& file : project.also) paths.push_back(ProgramPath(projectPath, file));
+    return paths;
+}
+
 std::string ProgramNameFor(std::string_view projectPath, std::string_view programPath) {
     std::error_code error;
     const auto project = std::filesystem::absolute(std::string(projectPath), error).lexically_normal();
