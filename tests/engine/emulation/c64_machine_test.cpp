@@ -112,6 +112,12 @@ TEST(C64Machine, AWholeMemoryImageRunsAsPlainRam) {
     EXPECT_FALSE(c64->MemoryImage());
     EXPECT_TRUE(c64->RomVisible(0xE000));
     EXPECT_TRUE(c64->RomVisible(0xA000));
+
+    // Without --entry, a memory image starts at its RESET vector, as a 6502 does.
+    image[0xFFFC] = 0x00;
+    image[0xFFFD] = 0x04;
+    std::string why;
+    EXPECT_EQ(emulation::ProgramEntry(0x0000, image, why), std::optional<std::uint16_t>(0x0400));
 }
 
 class MachineRun : public ::testing::Test {
