@@ -119,10 +119,13 @@ TEST(AnalysedListingMap, TheDataLinesOfATableReferToTheRoutines) {
     options.Analyze = 1;
     WriteListing(ImageOf(0x1000, body), options, {}, sink, &map);
     const std::vector<std::string> lines = Lines(sink.text);
-    const std::int64_t table = LineOf(lines, "1004  08 10 0C 10    !byte $08,$10,$0C,$10");
-    ASSERT_GE(table, 0) << sink.text;
-    EXPECT_EQ(map.DataLinesReferringTo(0x1008), std::vector<std::int64_t>{table});
-    EXPECT_EQ(map.DataLinesReferringTo(0x100C), std::vector<std::int64_t>{table});
+    // Each word of the table is a line of its own, naming its routine.
+    const std::int64_t first = LineOf(lines, "1004  08 10          !word L_1008");
+    const std::int64_t second = LineOf(lines, "1006  0C 10          !word L_100C");
+    ASSERT_GE(first, 0) << sink.text;
+    ASSERT_GE(second, 0) << sink.text;
+    EXPECT_EQ(map.DataLinesReferringTo(0x1008), std::vector<std::int64_t>{first});
+    EXPECT_EQ(map.DataLinesReferringTo(0x100C), std::vector<std::int64_t>{second});
     EXPECT_TRUE(map.DataLinesReferringTo(0x1004).empty());
 }
 
