@@ -7,6 +7,7 @@
 #include "analysis_options.h"
 #include "emulation_options.h"
 #include "export/dialects.h"
+#include "format_options.h"
 
 namespace korpel::cli {
 
@@ -174,12 +175,24 @@ const OptionEntry kOptions[] = {
      "with bitmap-mc or screen: each cell's colour from\nADDR (default: the foreground)",
      Picture<kColourMemory>},
     {kCharset, 0, "ADDR", "with screen: the character set at ADDR (required)", Picture<kCharset>},
-    {"dir", 0, nullptr, "print the directory of the disk or tape image IMAGE",
+    {"dir", 0, nullptr,
+     "print the directory of the disk or tape image IMAGE,\n"
+     "the header of TUNE or SNAPSHOT, the banks of CART",
      [](CommandLine& line, const std::string&, std::string&) { return line.directory = true, true; }},
     {"file", 0, "NAME",
      "list the first file of IMAGE that NAME matches, as\n"
      "the C64's DOS matches ('*' the rest, '?' one character)",
      [](CommandLine& line, const std::string& value, std::string&) { return line.imageFile = value, true; }},
+    {"bank", 0, "N", "list bank N of the cartridge CART (else its lowest)", SetBank},
+    {"load-address", 0, "ADDR",
+     "PROGRAM is a raw binary, no load-address bytes: its\n"
+     "first byte goes to ADDR",
+     SetLoadAddress},
+    {"also", 0, "FILE",
+     "load FILE into the same memory too, after PROGRAM;\n"
+     "repeats, later files win; FILE as PROGRAM, IMAGE:NAME,\n"
+     "CART.crt:N, or RAW@ADDR for a raw binary",
+     AddAlsoFile},
     {"output", 'o', "FILE",
      "write the listing to FILE instead; FILE is replaced\n"
      "only once the listing is complete",
@@ -202,12 +215,14 @@ const char* const kUsageHead =
     "Usage: korpel-list [OPTION]... PROGRAM\n"
     "  or:  korpel-list [OPTION]... [--file=NAME] IMAGE\n"
     "  or:  korpel-list [OPTION]... --project=FILE\n"
-    "  or:  korpel-list --dir IMAGE\n"
+    "  or:  korpel-list --dir IMAGE|TUNE|CART|SNAPSHOT\n"
     "  or:  korpel-list --picture=MODE --from=ADDR -o FILE.png PROGRAM\n"
     "Write the 6502 assembler listing of the Commodore 64 program file PROGRAM\n"
     "(two bytes of load address, then code) to standard output. From a disk or\n"
     "tape image IMAGE (.d64, .d71, .d81, .t64, .p00) list the file NAME, or\n"
-    "without --file its first PRG.\n"
+    "without --file its first PRG. A SID tune TUNE (.sid), a cartridge image CART\n"
+    "(.crt, one bank) and an emulator snapshot SNAPSHOT (.vsf, its 64 KiB of RAM)\n"
+    "are listed with their header's facts.\n"
     "\n";
 
 const char* const kUsageTail =
@@ -371,7 +386,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
         error = "the option '--labels' does not apply to '--syntax'";
         return false;
     }
-    return CheckEmulationOptions(line, error) && CheckAnalysisOptions(line, error) && CheckPictureOptions(line, error);
+    return CheckFormatOptions(line, error) && CheckEmulationOptions(line, error) && CheckAnalysisOptions(line, error) &&
+           CheckPictureOptions(line, error);
 }
 
 std::string VersionText(const std::string& version) {

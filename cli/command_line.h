@@ -27,6 +27,9 @@ struct CommandLine {
     std::string project;       // --project: the project file, which names the program
     std::string importLabels;  // --import-labels: a VICE label file whose names to use
     EmulationOptions emulation;  // --run, --unpack, --trace-run and their options
+    std::optional<unsigned> bank;               // --bank: the cartridge's bank to list
+    std::optional<std::uint16_t> loadAddress;   // --load-address: PROGRAM is a raw binary there
+    std::vector<std::string> also;              // --also: more files into the same memory
 };
 
 // Reads the arguments after the program name with getopt_long: options and

@@ -34,18 +34,26 @@ int RunImageDirectory(const CommandLine& line, const char* programName) {
     if (!image) return fail(failure.detail);
     for (const Notice& notice : images::DirectoryWarnings(*image))
         std::fprintf(stderr, "%s: warning: %s\n", programName, notice.detail.c_str());
+    return WriteDirectoryLines(line, programName, images::DirectoryLines(image->directory),
+                               {image->device, image->inode, true, {}}, "the image");
+}
 
-    // The directory never takes the image's place either.
-    const FileIdentity identity{image->device, image->inode, true, {}};
+int WriteDirectoryLines(const CommandLine& line, const char* programName, const std::vector<std::string>& lines,
+                        const ProgramFile::Identity& identity, const std::string& input) {
+    auto fail = [&](const std::string& message) {
+        std::fprintf(stderr, "%s: %s\n", programName, message.c_str());
+        return 1;
+    };
+    // The directory never takes the input's place either.
     if (!line.output.empty() && SameFile(identity, line.output))
-        return fail(line.output + ": the output file is the image");
-    if (line.output.empty() && SameFile(identity, STDOUT_FILENO)) return fail("standard output is the image");
+        return fail(line.output + ": the output file is " + input);
+    if (line.output.empty() && SameFile(identity, STDOUT_FILENO)) return fail("standard output is " + input);
 
     OutputFile output;
     std::string error;
     if (!line.output.empty() && !output.Open(line.output, error)) return fail(error);
     FileSink sink(output.Stream());
-    for (const std::string& text : images::DirectoryLines(image->directory)) sink.Write(text + "\n");
+    for (const std::string& text : lines) sink.Write(text + "\n");
     if (!sink.Finish()) {
         error = std::string(line.output.empty() ? "standard output" : line.output) + ": " + std::strerror(sink.Error());
         output.Close(false, error);

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "command_line.h"
 #include "program/notice.h"
@@ -17,6 +18,11 @@ bool ListsFromImage(const CommandLine& line);
 // `line.output` or standard output. Warnings and errors go to standard
 // error, prefixed with `programName`. Returns the exit status.
 int RunImageDirectory(const CommandLine& line, const char* programName);
+
+// Writes `lines` to `line.output` or standard output, refusing an output
+// that is the input file `identity` (named `input` in the message).
+int WriteDirectoryLines(const CommandLine& line, const char* programName, const std::vector<std::string>& lines,
+                        const ProgramFile::Identity& identity, const std::string& input);
 
 // The file of the image that --file names (else its first PRG), to be
 // listed as a program file is, named "IMAGE:NAME". Faults that cut the

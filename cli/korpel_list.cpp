@@ -11,6 +11,7 @@
 
 #include "analysis/address_text.h"
 #include "command_line.h"
+#include "format_listing.h"
 #include "c64/device_comments.h"
 #include "ending_signals.h"
 #include "image_listing.h"
@@ -56,10 +57,11 @@ int UsageError(const std::string& message) {
 std::optional<korpel::ProgramFile> OpenProgram(const korpel::cli::CommandLine& line, bool fromImage,
                                                korpel::Notice& failure) {
     using korpel::ProgramFile;
-    if (fromImage)
-        return korpel::cli::OpenImageProgram(
-            line, [](const korpel::Notice& notice) { std::fprintf(stderr, "%s: warning: %s\n", kName, notice.detail.c_str()); },
-            failure);
+    const korpel::ShowNotice warn = [](const korpel::Notice& notice) {
+        std::fprintf(stderr, "%s: warning: %s\n", kName, notice.detail.c_str());
+    };
+    if (korpel::cli::ListsFromFormat(line)) return korpel::cli::OpenFormatProgram(line, warn, failure);
+    if (fromImage) return korpel::cli::OpenImageProgram(line, warn, failure);
     return line.program == "-" ? ProgramFile::OpenStandardInput(failure) : ProgramFile::Open(line.program, failure);
 }
 
@@ -77,20 +79,23 @@ int main(int argc, char** argv) {
     if (line.action == CommandLine::Action::Help) return Print(cli::UsageText());
     if (line.action == CommandLine::Action::Version) return Print(cli::VersionText(KORPEL_VERSION));
 
-    if (line.directory) return cli::RunImageDirectory(line, kName);
+    if (line.directory)
+        return cli::ListsFromFormat(line) ? cli::RunFormatDirectory(line, kName) : cli::RunImageDirectory(line, kName);
     std::optional<project::Project> project;
     if (!cli::OpenProjectOf(line, project, error)) return Fail(error);
 
     // The program's bytes come from a file, standard input or an image;
     // from here on all three are listed alike.
-    const bool fromImage = cli::ListsFromImage(line);
+    const bool fromImage = cli::ListsFromImage(line) || cli::ListsFromFormat(line);
     Notice failure;
     std::optional<ProgramFile> program = OpenProgram(line, fromImage, failure);
     if (!program) return Fail(failure.detail);
 
     // The listing must never take the program's place, however either is
     // named (a link, another path, the shell's >>).
-    const std::string input = fromImage ? "the image" : "the program file";
+    const std::string input = cli::ListsFromFormat(line) ? "the input file"
+                              : fromImage                  ? "the image"
+                                                           : "the program file";
     if (!line.output.empty() && program->SameFileAs(line.output))
         return Fail(line.output + ": the output file is " + input);
     if (line.output.empty() && program->SameFileAs(STDOUT_FILENO)) return Fail("standard output is " + input);

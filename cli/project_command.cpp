@@ -14,12 +14,17 @@ bool OpenProjectOf(CommandLine& line, std::optional<project::Project>& project, 
     project = project::LoadProjectFile(line.project, error);
     if (!project) return false;
     const std::string path = project::ProgramPath(line.project, project->program);
-    if (const auto image = images::SplitImageArgument(path); image && image->name) {
-        line.program = image->image;
-        line.imageFile = image->name;
-    } else {
-        line.program = path;
-    }
+    // The program named as the window's start-up argument is: IMAGE:NAME,
+    // CART.crt:N, FILE@$ADDR, or a file.
+    const images::NameMeaning meaning = images::MeaningOfName(path, images::NameSource::StartUp);
+    line.program = meaning.path;
+    if (meaning.kind == images::NameMeaning::Kind::ImageFile && meaning.name) line.imageFile = meaning.name;
+    if (meaning.kind == images::NameMeaning::Kind::Format) line.bank = meaning.bank;
+    if (meaning.kind == images::NameMeaning::Kind::RawBinary && meaning.address)
+        line.loadAddress = static_cast<std::uint16_t>(*meaning.address);
+    // Its "also" files come before those of --also.
+    const std::vector<std::string> also = project::AlsoPaths(*project, line.project);
+    line.also.insert(line.also.begin(), also.begin(), also.end());
     return true;
 }
 

@@ -20,7 +20,7 @@ bool WriteSourceOutput(const CommandLine& line, const ProgramImage& program, std
     StringSink text;
     std::string why;
     if (!source::WriteProgramSource(body, program.LoadAddress, program.FileName, line.listing, line.comments, dialect,
-                                    text, why)) {
+                                    text, why, program.Facts)) {
         error = program.FileName + ": no exact " + std::string(dialect.name) + " source: " + why;
         return false;
     }

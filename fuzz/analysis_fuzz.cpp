@@ -1,6 +1,7 @@
 // The analysis of any body with any hints and options, and its listing.
-// Input: a flag byte (bit 0 undocumented opcodes, bit 1 no tracing, bit 4
-// text found among the data as strings), the
+// Input: a flag byte (bit 0 undocumented opcodes, bit 1 no tracing, bits 2
+// and 3 the columns, bit 4 text found among the data as strings, bit 5
+// named entries, bit 6 the interrupt named), the
 // load address (2 bytes), a hint count (low 3 bits), five bytes per hint
 // (kind: entry, code or data; two addresses), then the body. Every byte must
 // end up in exactly one item, the labels at item starts, table slots in data
@@ -10,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "analysis/address_text.h"
 #include "listing/analysed_listing.h"
@@ -39,12 +41,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint16_t a = static_cast<std::uint16_t>(data[at + 1] | data[at + 2] << 8);
         const std::uint16_t b = static_cast<std::uint16_t>(data[at + 3] | data[at + 4] << 8);
         const korpel::analysis::AddressRange range{std::min(a, b), std::max(a, b)};
+        // Flag bit 5: entries come named, as a file's format gives them,
+        // and their second address gets a machine name.
+        const bool named = data[0] >> 5 & 1;
         switch (data[at] % 3) {
-            case 0: options.entries.push_back(a); break;
+            case 0:
+                if (named) {
+                    options.entries.push_back(a);
+                    options.names.push_back({a, "NAMED" + std::to_string(i)});  // unique, as every caller keeps them
+                    options.symbols.push_back({b, "EXTRA" + std::to_string(i)});
+                } else {
+                    options.entries.push_back(a);
+                }
+                break;
             case 1: options.code.push_back(range); break;
             default: options.data.push_back(range); break;
         }
     }
+    if (data[0] >> 6 & 1) options.interruptName = "PLAY";  // flag bit 6
     if (at > size) return 0;
     const std::span<const std::uint8_t> body(data + at, size - at);
     // Hints outside the body are refused by the callers; the analysis must
@@ -60,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(next == static_cast<std::int64_t>(body.size()));
     for (std::size_t i = 0; i < program.labels.size(); ++i) {
         if (i > 0) Check(program.labels[i - 1].offset < program.labels[i].offset);
+        for (std::size_t j = 0; j < i; ++j) Check(program.labels[j].name != program.labels[i].name);
         const auto ref = program.ReferenceFor(program.labels[i].address);
         Check(ref.kind == korpel::analysis::Reference::Kind::Label && ref.plus == 0);
     }
@@ -87,7 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     korpel::ListingMap map;
     korpel::WriteAnalysedListing(program, body, "fuzz.prg", listing, korpel::LookupDeviceComment, sink, &map);
     Check(map.Items().size() == program.items.size());
-    Check(map.Labels().size() == program.labels.size());
+    // The map holds the labels and the user's names that became equates.
+    const auto userSymbols = std::count_if(program.symbols.begin(), program.symbols.end(),
+                                           [](const korpel::analysis::Symbol& s) { return s.user; });
+    Check(map.Labels().size() == program.labels.size() + static_cast<std::size_t>(userSymbols));
 
     korpel::StringSink whole;
     korpel::WriteAnalysedListing(program, body, "fuzz.prg", korpel::ListingOptions{1, 1}, korpel::LookupDeviceComment,

@@ -23,6 +23,8 @@ packages=(
   dasm
   # disk images for the image readers' tests
   cc1541
+  # a SID player, to check the tunes the SID reader's tests build
+  sidplayfp
   # screenshots of the window under a virtual X server
   xvfb xauth xdotool imagemagick
   # desktop integration checks

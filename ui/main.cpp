@@ -8,6 +8,7 @@
 #include "listing/disassemble.h"
 #include "images/disk_image.h"
 #include "export_source.h"
+#include "formats/format_file.h"
 #include "kept_place.h"
 #include "file_functions.h"
 #include "graphics_view.h"
@@ -18,6 +19,7 @@
 #include "notice_box.h"
 #include "own_file_guard.h"
 #include "program_opening.h"
+#include "raw_binary_opening.h"
 #include "rich_edit_listing_view.h"
 #include "run_commands.h"
 #include "window_memory.h"
@@ -148,6 +150,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
 
     OpenDialog1 = new TOpenDialog(this);
     OpenDialog1->SetFilter("All Files|*|C64 disk and tape images|" + korpel::images::ImageFilePatterns() +
+                           "|SID tunes, cartridges, snapshots|" + korpel::formats::FormatFilePatterns() +
                            "|Korpel projects (*.korpel)|*.korpel");
 
     SaveDialog1 = new TSaveDialog(this);
@@ -171,6 +174,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     Run1 = new RunCommands(*this);
     Workbench1 = new Workbench(*this);
     Graphics1 = new GraphicsView(*this);
+    new RawBinaryOpening(*this);
 
     OnCreate = [this](TObject* sender) { FormCreate(sender); };
     OnCloseQuery = [this](TObject* sender, bool& canClose) { FormCloseQuery(sender, canClose); };

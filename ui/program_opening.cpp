@@ -1,5 +1,7 @@
 #include "program_opening.h"
 
+#include "format_opening.h"
+#include "formats/named_file.h"
 #include "images/image_argument.h"
 #include "image_directory_dialog.h"
 #include "images/image_file.h"
@@ -34,6 +36,17 @@ bool OpenMeaning(const NameMeaning& meaning, korpel::ProgramImage& program, std:
     if (meaning.kind == NameMeaning::Kind::ProgramFile) {
         status.clear();
         return korpel::LoadProgram(program, meaning.path, ShowNoticeBox);
+    }
+    if (meaning.kind == NameMeaning::Kind::CartridgeBanks || meaning.kind == NameMeaning::Kind::Format)
+        return OpenFormat(meaning, program, status);
+    if (meaning.kind == NameMeaning::Kind::RawBinary) {
+        Notice failure;
+        if (!formats::LoadMeaning(program, meaning, failure, ShowNoticeBox)) {
+            ShowNoticeBox(failure);
+            return false;
+        }
+        status = program.FileName;
+        return true;
     }
     std::optional<OpenedImage> image = OpenShowingWarnings(meaning.path);
     if (!image) return false;

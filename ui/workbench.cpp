@@ -17,6 +17,7 @@
 #include "main.h"
 #include "message_dlg.h"
 #include "notice_box.h"
+#include "formats/joined_memory.h"
 #include "own_file_guard.h"
 #include "project/label_import.h"
 #include "project/project_io.h"
@@ -305,7 +306,18 @@ void Workbench::OpenProject(const std::string& path) {
     pending_.reset();
 }
 
-bool Workbench::Prepare(const std::string& path, const korpel::ProgramImage& candidate) {
+bool Workbench::Prepare(const std::string& path, korpel::ProgramImage& candidate) {
+    // A project's "also" files join the program's memory first, as
+    // korpel-list --project joins them; so on Reload.
+    const project::Project* joining = pending_ ? &*pending_ : path == programPath_ ? &project_ : nullptr;
+    if (joining && !joining->also.empty()) {
+        Notice failure;
+        if (!formats::JoinNamedFiles(candidate, project::AlsoPaths(*joining, pending_ ? pendingPath_ : projectPath_),
+                                     ShowNoticeBox, failure)) {
+            ShowNoticeBox({"Failed to Open the Project!", "Open Project", failure.detail});
+            return false;
+        }
+    }
     static const std::vector<std::uint8_t> kNoBody;
     const std::vector<std::uint8_t>& body = candidate.Body ? *candidate.Body : kNoBody;
     korpel::ListingOptions options = korpel::ui::ListingOptions;
@@ -397,6 +409,9 @@ bool Workbench::WriteProjectFile(const std::string& path) {
     if (RefusedAsOwnFile(korpel::ui::ProgramImage, path)) return false;
     project::Project saved = project_;
     saved.program = project::ProgramNameFor(path, programPath_);
+    saved.also.clear();
+    for (const std::string& file : project::AlsoPaths(project_, projectPath_))
+        saved.also.push_back(project::ProgramNameFor(path, file));
     saved.undocumented = korpel::ui::ListingOptions.Undocumented != 0;
     if (korpel::ui::ProgramImage.Body)
         saved.sha256 = project::ProgramSha256(korpel::ui::ProgramImage.LoadAddress, *korpel::ui::ProgramImage.Body);

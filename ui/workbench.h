@@ -57,7 +57,7 @@ public:
     void OpenProject(const std::string& path);
     // Called with a program about to be listed (`path` as opened): sets the
     // listing options for it. False when it must not be shown after all.
-    bool Prepare(const std::string& path, const korpel::ProgramImage& candidate);
+    bool Prepare(const std::string& path, korpel::ProgramImage& candidate);
     // The program is shown now.
     void ProgramLoaded(const std::string& path);
 

@@ -13,13 +13,13 @@ int HexValue(char c) {
     return -1;
 }
 
-std::string Hex4(int address) {
+}  // namespace
+
+std::string FormatAddress(unsigned address) {
     char text[8];
-    std::snprintf(text, sizeof text, "$%04X", address);
+    std::snprintf(text, sizeof text, "$%04X", address & 0xFFFFu);
     return text;
 }
-
-}  // namespace
 
 std::optional<std::uint16_t> ParseAddress(std::string_view text, std::string& error) {
     std::string_view digits = text;
@@ -67,10 +67,10 @@ std::optional<AddressRange> ParseAddressRange(std::string_view text, std::string
 std::string CheckHints(const AnalysisOptions& options, int loadAddress, std::int64_t bodyLength) {
     const std::int64_t end = std::min<std::int64_t>(static_cast<std::int64_t>(loadAddress) + bodyLength, 0x10000);
     const std::string span = bodyLength == 0 ? "the body is empty"
-                                             : "the body covers " + Hex4(loadAddress) + "-" + Hex4(static_cast<int>(end - 1));
+                                             : "the body covers " + FormatAddress(loadAddress) + "-" + FormatAddress(static_cast<int>(end - 1));
     auto outside = [&](int address) { return address < loadAddress || address >= end; };
     for (std::uint16_t entry : options.entries)
-        if (outside(entry)) return "entry point " + Hex4(entry) + " lies outside the body: " + span;
+        if (outside(entry)) return "entry point " + FormatAddress(entry) + " lies outside the body: " + span;
     const std::pair<const std::vector<AddressRange>*, const char*> kinds[] = {
         {&options.code, "code"},       {&options.data, "data"},
         {&options.sprites, "sprite"},  {&options.spritesMc, "multicolour sprite"},
@@ -78,7 +78,7 @@ std::string CheckHints(const AnalysisOptions& options, int loadAddress, std::int
     for (const auto& [ranges, kind] : kinds) {
         for (const AddressRange& r : *ranges)
             if (outside(r.first) || outside(r.last))
-                return std::string(kind) + " range " + Hex4(r.first) + "-" + Hex4(r.last) +
+                return std::string(kind) + " range " + FormatAddress(r.first) + "-" + FormatAddress(r.last) +
                        " lies outside the body: " + span;
     }
     return {};

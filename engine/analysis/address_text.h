@@ -13,6 +13,10 @@ namespace korpel::analysis {
 // in either case). On failure returns nothing with `error` saying why.
 std::optional<std::uint16_t> ParseAddress(std::string_view text, std::string& error);
 
+// Writes an address as the listings and messages do: "$C000" (the low 16
+// bits of `address`), a form ParseAddress reads back.
+std::string FormatAddress(unsigned address);
+
 // Reads "START-END" with both ends as ParseAddress takes them and START not
 // above END.
 std::optional<AddressRange> ParseAddressRange(std::string_view text, std::string& error);

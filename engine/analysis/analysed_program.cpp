@@ -58,6 +58,8 @@ void FollowRules(CodeMap& map, std::vector<std::int64_t> fresh) {
     map.SetGuessing(true);
     while (!fresh.empty()) {
         std::vector<FoundEntry> found = VectorEntries(map, fresh);
+        for (const FoundEntry& e : found)
+            if (e.vector == 0x0314 || e.vector == 0xFFFE) map.NoteInterrupt(e.entry);
         for (const FoundEntry& e : PushedReturnEntries(map, fresh)) found.push_back(e);
         for (const FoundEntry& e : ImmediatePairEntries(map, fresh)) found.push_back(e);
         for (const FoundEntry& e : SplitTableEntries(map, fresh)) found.push_back(e);
@@ -410,6 +412,18 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
         for (std::int64_t o = b.offset; o < b.offset + b.length; ++o) map.SetRole(o, Role::Data);
     FindMoreCode(map);
 
+    // The routine found installed as the interrupt is named as a user's name
+    // would be; the user's own names come after it and so win.
+    AnalysisOptions withInterrupt;
+    const AnalysisOptions* named = &options;
+    if (!options.interruptName.empty() && !map.Interrupts().empty()) {
+        withInterrupt = options;
+        withInterrupt.names.insert(withInterrupt.names.begin(),
+                                   {static_cast<std::uint16_t>(map.AddressOf(map.Interrupts().front())),
+                                    options.interruptName});
+        named = &withInterrupt;
+    }
+
     std::vector<std::uint8_t> targets = OperandTargets(map);
     for (const CopiedBlock& b : blocks)
         std::fill(targets.begin() + b.offset, targets.begin() + b.offset + b.length, std::uint8_t{0});
@@ -419,17 +433,17 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
     program.lowerCase = SwitchesToLowerCase(map);
     for (const MovedAnalysis& m : movedParts) program.lowerCase = program.lowerCase || SwitchesToLowerCase(*m.map);
     std::vector<std::uint8_t> breaks = targets;
-    AddUserBreaks(map, options, breaks);
+    AddUserBreaks(map, *named, breaks);
     const GraphicMarks graphics(program.loadAddress, covered, options);
     program.tableSlots = FindTableSlots(map);
     program.items = MakeItems(map, part, basic, std::move(breaks), WithTableWords(map, kinds, program.tableSlots, basic),
                               graphics, program.lowerCase, options.findText, blocks);
     PointTableWords(program.items, program.tableSlots, part);
-    AddNamedTargets(map, options, program.items, targets);
+    AddNamedTargets(map, *named, program.items, targets);
     program.labels = MakeLabels(map, program.items, targets);
-    program.symbols = UsedSymbols(map);
+    program.symbols = UsedSymbols(map, options.symbols);
     for (std::size_t i = 0; i < blocks.size(); ++i) SpliceMoved(program, part, blocks[i], movedParts[i], options.findText);
-    ApplyUserTexts(program, map, options);
+    ApplyUserTexts(program, map, *named);
 
     AppendTail(program, covered);
     return program;

@@ -43,6 +43,10 @@ struct AnalysisOptions {
     std::vector<UserText> notes{};           // lines of block comments above items, in order
     bool findText = false;                   // PETSCII text found among the data is written
                                              // as strings too, not only the marked text
+    std::vector<UserText> symbols{};         // more machine names, one byte each, before the C64's,
+                                             // named where used (a second SID's registers)
+    std::string interruptName{};             // names the first routine the code installs as its
+                                             // interrupt (IRQ vector, $0314 or $FFFE); empty: none
 };
 
 enum class ItemKind : std::uint8_t {

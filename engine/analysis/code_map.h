@@ -103,6 +103,10 @@ public:
         int delta = 0;     // what the program adds to it (-1 for an RTS's target)
     };
     void MarkPointedAt(std::int64_t offset) { pointedAt_.push_back(offset); }
+    // The routines found stored into an IRQ vector ($0314 or $FFFE), in the
+    // order found.
+    void NoteInterrupt(std::int64_t offset) { interrupts_.push_back(offset); }
+    const std::vector<std::int64_t>& Interrupts() const { return interrupts_; }
     const std::vector<std::int64_t>& PointedAt() const { return pointedAt_; }
     void SetImmediatePointer(std::int64_t load, ImmediatePointer pointer) { immediates_[load] = pointer; }
     const std::map<std::int64_t, ImmediatePointer>& ImmediatePointers() const { return immediates_; }
@@ -128,6 +132,7 @@ private:
     bool guessing_ = false;
     std::map<std::int64_t, std::string> notes_;
     std::vector<std::int64_t> pointedAt_;
+    std::vector<std::int64_t> interrupts_;
     std::map<std::int64_t, ImmediatePointer> immediates_;
     std::map<std::int64_t, ImmediatePointer> tableBytes_;
 };

@@ -22,6 +22,7 @@ struct FoundEntry {
     int delta = 0;               // the loads hold the entry plus this
     std::int64_t lowByte = -1;   // a split table's byte holding the low byte, -1 for none
     std::int64_t highByte = -1;
+    int vector = -1;             // the vector rule: the vector it was stored into
 };
 
 // An address stored, low byte and high byte, into one of the C64's vectors

@@ -20,7 +20,7 @@ bool IsKernalEntry(int address) {
     return false;
 }
 
-std::vector<Symbol> UsedSymbols(const CodeMap& map) {
+std::vector<Symbol> UsedSymbols(const CodeMap& map, const std::vector<UserText>& more) {
     std::vector<int> used;
     for (const std::int64_t o : map.Opcodes()) {
         const int address = map.OperandAddress(o);
@@ -32,6 +32,11 @@ std::vector<Symbol> UsedSymbols(const CodeMap& map) {
     used.erase(std::unique(used.begin(), used.end()), used.end());
     std::vector<Symbol> symbols;
     for (const int a : used) {
+        const auto extra = std::find_if(more.begin(), more.end(), [a](const UserText& n) { return n.address == a; });
+        if (extra != more.end()) {
+            symbols.push_back({extra->text, extra->address, 1});
+            continue;
+        }
         const c64::MachineSymbol* symbol = c64::FindMachineSymbol(static_cast<std::uint16_t>(a));
         if (symbol == nullptr) continue;
         if (!symbols.empty() && symbols.back().address == symbol->address) continue;

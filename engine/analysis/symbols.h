@@ -12,7 +12,9 @@ namespace korpel::analysis {
 // a name's bytes (the high byte of a vector) uses that name.
 // A JSR or JMP names only KERNAL entries and ROM routines: a vector or a variable as a jump
 // target is a placeholder that the program overwrites ("JMP $0000").
-std::vector<Symbol> UsedSymbols(const CodeMap& map);
+// `more` are names beyond the C64's own (a second SID's registers), looked
+// up first.
+std::vector<Symbol> UsedSymbols(const CodeMap& map, const std::vector<UserText>& more = {});
 
 // Whether the instruction jumps to or calls the address it names.
 bool JumpsTo(const OpcodeInfo& info);

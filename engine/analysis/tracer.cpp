@@ -5,16 +5,11 @@
 
 #include "analysis/inline_data_rule.h"
 #include "cpu/opcode_info.h"
+#include "analysis/address_text.h"
 
 namespace korpel::analysis {
 
 namespace {
-
-std::string Hex4(int address) {
-    char text[8];
-    std::snprintf(text, sizeof text, "$%04X", address & 0xFFFF);
-    return text;
-}
 
 
 // Whether the flow goes on to the next instruction.
@@ -78,8 +73,8 @@ std::vector<std::int64_t> Trace(CodeMap& map, std::span<const std::int64_t> star
             if (role == Role::Opcode) break;  // joins a path already taken
             if (role == Role::Operand) {
                 if (from >= 0)
-                    map.Note(from, "goes into the instruction at " + Hex4(map.AddressOf(InstructionStart(map, offset))) +
-                                       ", at " + Hex4(map.AddressOf(offset)));
+                    map.Note(from, "goes into the instruction at " + FormatAddress(map.AddressOf(InstructionStart(map, offset))) +
+                                       ", at " + FormatAddress(map.AddressOf(offset)));
                 break;
             }
             if (role == Role::Data || map.ForceAt(offset) == Force::Data || !map.Fits(offset)) break;
@@ -88,7 +83,7 @@ std::vector<std::int64_t> Trace(CodeMap& map, std::span<const std::int64_t> star
             const std::int64_t taken = FirstTakenByte(map, offset, info.length);
             if (taken >= 0) {
                 if (map.RoleAt(taken) == Role::Opcode)
-                    map.Note(offset, "overlaps the instruction at " + Hex4(map.AddressOf(taken)) + ": taken as data");
+                    map.Note(offset, "overlaps the instruction at " + FormatAddress(map.AddressOf(taken)) + ": taken as data");
                 break;
             }
             map.SetRole(offset, Role::Opcode);
@@ -119,7 +114,7 @@ std::vector<std::int64_t> Trace(CodeMap& map, std::span<const std::int64_t> star
                     const std::int64_t end = InlineDataEnd(map, offset, InlineShapeOf(map, routine), routine);
                     if (end > offset) {
                         for (std::int64_t o = offset; o < end; ++o) map.SetRole(o, Role::Data);
-                        map.Note(offset, "inline data read by the routine at " + Hex4(target));
+                        map.Note(offset, "inline data read by the routine at " + FormatAddress(target));
                         offset = end;
                     }
                 }

@@ -59,8 +59,11 @@ std::vector<FoundEntry> VectorEntries(const CodeMap& map, std::span<const std::i
         }
         if (lo < 0) continue;
         const std::int64_t entry = map.OffsetOf(lo | hi << 8);
-        if (DecodesAsCode(map, entry))
-            entries.push_back({entry, loLoad, hiLoad, 0});
+        if (DecodesAsCode(map, entry)) {
+            FoundEntry found{entry, loLoad, hiLoad, 0};
+            found.vector = vector;
+            entries.push_back(found);
+        }
     }
     return entries;
 }

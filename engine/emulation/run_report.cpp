@@ -4,6 +4,7 @@
 
 #include "c64/basic_program.h"
 #include "c64/basic_tokens.h"
+#include "analysis/address_text.h"
 
 namespace korpel::emulation {
 
@@ -34,12 +35,6 @@ std::string GroupedNumber(std::uint64_t n) {
 
 namespace {
 
-std::string Hex4(unsigned v) {
-    char text[8];
-    std::snprintf(text, sizeof text, "$%04X", v & 0xFFFF);
-    return text;
-}
-
 std::string Hex2(unsigned v) {
     char text[8];
     std::snprintf(text, sizeof text, "$%02X", v & 0xFF);
@@ -58,7 +53,7 @@ std::string StopReasonText(const StopInfo& stop, const MachineSetup& setup) {
         case StopKind::StopAddress: return "the stop address was reached";
         case StopKind::RomRoutine:
         case StopKind::BasicRun: return "the program called " + stop.routine;
-        case StopKind::UnmodelledRom: return "the program called ROM at " + Hex4(stop.pc);
+        case StopKind::UnmodelledRom: return "the program called ROM at " + analysis::FormatAddress(stop.pc);
         case StopKind::Returned: return "the program returned to BASIC";
         case StopKind::Observer: return "the program jumped into the code it unpacked";
         case StopKind::None: break;
@@ -94,7 +89,7 @@ std::string PrintedText(const std::string& petscii) {
 }
 
 std::string RunReport(const C64Machine& machine, const StopInfo& stop, const MachineSetup& setup) {
-    std::string text = "stopped at " + Hex4(stop.pc) + " after " + std::to_string(machine.Cycles()) +
+    std::string text = "stopped at " + analysis::FormatAddress(stop.pc) + " after " + std::to_string(machine.Cycles()) +
                        " cycles: " + StopReasonText(stop, setup) + "\n";
     text += "registers: " + RegisterText(machine.Cpu().regs) + "\n";
     text += "printed:\n";

@@ -8,16 +8,11 @@
 #include "cpu/opcode_info.h"
 #include "emulation/c64_machine.h"
 #include "emulation/run_report.h"
+#include "analysis/address_text.h"
 
 namespace korpel::emulation {
 
 namespace {
-
-std::string Hex4(unsigned v) {
-    char text[8];
-    std::snprintf(text, sizeof text, "$%04X", v & 0xFFFF);
-    return text;
-}
 
 // Where in the body a block of bytes came from: the first place holding
 // the same bytes, or -1.
@@ -87,10 +82,10 @@ TraceFindings TraceRun(std::uint16_t loadAddress, std::span<const std::uint8_t> 
         }
         std::uint32_t last = a;
         while (last + 1 < 0x10000 && copied[last + 1]) ++last;
-        std::string note = "; code also runs at " + Hex4(a) + "-" + Hex4(last);
+        std::string note = "; code also runs at " + analysis::FormatAddress(a) + "-" + analysis::FormatAddress(last);
         const std::int64_t from = FindCopy(body, ram.subspan(a, last - a + 1));
         if (from >= 0 && !inBody(a))
-            note += ", copied from " + Hex4(static_cast<unsigned>(loadAddress + from));
+            note += ", copied from " + analysis::FormatAddress(static_cast<unsigned>(loadAddress + from));
         else
             note += ", written by the program";
         found.notes.push_back(note);

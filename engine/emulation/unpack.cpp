@@ -7,16 +7,11 @@
 #include "c64/basic_program.h"
 #include "emulation/c64_machine.h"
 #include "emulation/run_report.h"
+#include "analysis/address_text.h"
 
 namespace korpel::emulation {
 
 namespace {
-
-std::string Hex4(unsigned v) {
-    char text[8];
-    std::snprintf(text, sizeof text, "$%04X", v & 0xFFFF);
-    return text;
-}
 
 // The written block around `at`: [first, last], not below $0200.
 void WrittenBlock(std::span<const std::uint8_t, 65536> written, std::uint16_t at, std::uint32_t& first,
@@ -187,7 +182,7 @@ Pass RunPassOnce(C64Machine& machine, std::uint16_t loadAddress, std::span<const
     if (watch.candidate) return FromCandidate(*watch.candidate);
     setup.cycleBudget = request.cycleBudget;
     pass.cycles = machine.Cycles();
-    pass.error = "the program is not packed: stopped at " + Hex4(stop.pc) + " after " +
+    pass.error = "the program is not packed: stopped at " + analysis::FormatAddress(stop.pc) + " after " +
                  std::to_string(machine.Cycles()) + " cycles: " + StopReasonText(stop, setup) +
                  ", without jumping into a program it wrote";
     return pass;
@@ -250,8 +245,8 @@ std::string UnpackResult::HeaderLine() const {
     const std::uint32_t last = loadAddress + static_cast<std::uint32_t>(body.size()) - 1;
     std::string line = "; unpacked ";
     if (passes > 1) line += "in " + std::to_string(passes) + " passes ";
-    line += "by running " + GroupedNumber(cycles) + " cycles: " + Hex4(loadAddress) + "-" + Hex4(last) +
-            ", starts at " + Hex4(entry);
+    line += "by running " + GroupedNumber(cycles) + " cycles: " + analysis::FormatAddress(loadAddress) + "-" + analysis::FormatAddress(last) +
+            ", starts at " + analysis::FormatAddress(entry);
     return line;
 }
 

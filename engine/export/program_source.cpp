@@ -30,12 +30,12 @@ std::string SourceOptionsText(const Dialect& dialect, const ListingOptions& opti
 
 bool WriteProgramSource(std::span<const std::uint8_t> body, int loadAddress, std::string_view programName,
                         const ListingOptions& options, bool comments, const Dialect& dialect, ListingSink& sink,
-                        std::string& error) {
+                        std::string& error, const FileFacts& facts) {
     error = ExportRefusal(dialect, loadAddress, static_cast<std::int64_t>(body.size()));
     if (!error.empty()) return false;
     ListingOptions analysed = options;
     analysed.Analyze = 1;
-    const analysis::AnalysedProgram program = analysis::Analyse(body, loadAddress, AnalysisOptionsOf(analysed));
+    const analysis::AnalysedProgram program = analysis::Analyse(body, loadAddress, AnalysisOptionsOf(analysed, facts));
     SourceOptions sourceOptions;
     sourceOptions.programName = std::string(programName);
     sourceOptions.options = SourceOptionsText(dialect, options, comments);

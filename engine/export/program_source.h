@@ -17,11 +17,11 @@ std::string SourceOptionsText(const Dialect& dialect, const ListingOptions& opti
 
 // The source of a program as both korpel-list --syntax and the window's
 // Export Source... write it: the body analysed with the options' CPU and
-// hints (the analysis always runs; the columns do not count), then written in
-// `dialect`. Returns false, having written nothing, when the dialect cannot
+// hints and what its file's format says (`facts`: entries, names; the analysis
+// always runs; the columns do not count), then written in `dialect`. Returns false, having written nothing, when the dialect cannot
 // make this program; `error` says why.
 bool WriteProgramSource(std::span<const std::uint8_t> body, int loadAddress, std::string_view programName,
                         const ListingOptions& options, bool comments, const Dialect& dialect, ListingSink& sink,
-                        std::string& error);
+                        std::string& error, const FileFacts& facts = FileFacts{});
 
 }  // namespace korpel::source

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "analysis/address_text.h"
+#include "formats/format_file.h"
 #include "images/disk_image.h"
 
 namespace korpel::images {
@@ -30,17 +32,56 @@ std::optional<ImageArgument> SplitImageArgument(const std::string& argument) {
     return std::nullopt;
 }
 
-NameMeaning MeaningOfName(const std::string& given, NameSource source, const std::optional<std::string>& imageFile) {
+namespace {
+
+// "FILE@$ADDR" for a FILE that exists, where the whole name does not: a raw
+// binary, as File > Open Raw Binary... and --also name one.
+std::optional<NameMeaning> RawArgument(const std::string& given) {
+    const std::size_t at = given.rfind('@');
+    struct stat info {};
+    if (at == std::string::npos || ::stat(given.c_str(), &info) == 0) return std::nullopt;
+    const std::string path = given.substr(0, at);
+    std::string why;
+    const std::optional<std::uint16_t> address = analysis::ParseAddress(given.substr(at + 1), why);
+    if (!address || !IsRegularFile(path)) return std::nullopt;
+    NameMeaning meaning{NameMeaning::Kind::RawBinary, path, std::nullopt};
+    meaning.address = *address;
+    return meaning;
+}
+
+NameMeaning FormatMeaning(NameMeaning::Kind kind, const std::string& path, std::optional<unsigned> bank) {
+    NameMeaning meaning{kind, path, std::nullopt};
+    meaning.bank = bank;
+    return meaning;
+}
+
+}  // namespace
+
+NameMeaning MeaningOfName(const std::string& given, NameSource source, const std::optional<std::string>& imageFile,
+                          std::optional<unsigned> bank, std::optional<unsigned> loadAddress) {
     using Kind = NameMeaning::Kind;
+    using formats::FormatKind;
+    const FormatKind format = formats::FormatOfName(given);
     switch (source) {
     case NameSource::Chosen:
         if (IsImageFileName(given)) return {Kind::ImageDirectory, given, std::nullopt};
+        if (format == FormatKind::Cartridge) return {Kind::CartridgeBanks, given, std::nullopt};
+        if (format != FormatKind::None) return {Kind::Format, given, std::nullopt};
         break;
     case NameSource::StartUp:
+        if (std::optional<formats::FormatArgument> named = formats::SplitFormatArgument(given))
+            return FormatMeaning(Kind::Format, named->path, named->bank);
         if (std::optional<ImageArgument> named = SplitImageArgument(given))
             return {Kind::ImageFile, named->image, named->name};
+        if (std::optional<NameMeaning> raw = RawArgument(given)) return *raw;
         break;
     case NameSource::CommandLine:
+        if (loadAddress) {
+            NameMeaning meaning{Kind::RawBinary, given, std::nullopt};
+            meaning.address = loadAddress;
+            return meaning;
+        }
+        if (format != FormatKind::None && !imageFile) return FormatMeaning(Kind::Format, given, bank);
         if (imageFile || IsImageFileName(given)) return {Kind::ImageFile, given, imageFile};
         break;
     }

@@ -21,7 +21,8 @@ std::optional<ImageArgument> SplitImageArgument(const std::string& argument);
 // Where a name the user gave comes from; each place has its own reading.
 enum class NameSource {
     Chosen,       // the window's file dialog or a drop: an image by its extension
-    StartUp,      // the window's start-up argument or a recent file: SplitImageArgument
+    StartUp,      // the window's start-up argument, a recent file, Reload, --also:
+                  // SplitImageArgument, "CART.crt:N", "FILE@$ADDR"
     CommandLine,  // korpel-list's operand: an image by its extension or with --file
 };
 
@@ -32,15 +33,24 @@ struct NameMeaning {
         ImageFile,       // the file `name` of the image `path`; nothing: its DefaultEntry
         ImageDirectory,  // the image `path`, whose directory is shown to choose from
                          // (a container of one file has none: its SoleFile opens)
+        Format,          // a SID tune, cartridge or snapshot by its extension; a
+                         // cartridge's bank `bank` (nothing: its lowest)
+        CartridgeBanks,  // the cartridge `path`, whose banks are shown to choose from
+        RawBinary,       // the whole file `path` as the body at `address`
     };
     Kind kind = Kind::ProgramFile;
     std::string path;
     std::optional<std::string> name;
+    std::optional<unsigned> bank;
+    std::optional<unsigned> address;
 };
 
 // The one reading of a name for the window and korpel-list alike.
-// `imageFile` is korpel-list's --file NAME; the window has none.
+// `imageFile`, `bank` and `loadAddress` are korpel-list's --file NAME,
+// --bank=N and --load-address=ADDR; the window has none.
 NameMeaning MeaningOfName(const std::string& given, NameSource source,
-                          const std::optional<std::string>& imageFile = std::nullopt);
+                          const std::optional<std::string>& imageFile = std::nullopt,
+                          std::optional<unsigned> bank = std::nullopt,
+                          std::optional<unsigned> loadAddress = std::nullopt);
 
 }  // namespace korpel::images

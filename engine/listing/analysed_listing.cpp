@@ -10,6 +10,7 @@
 #include "analysis/symbols.h"
 #include "cpu/opcode_info.h"
 #include "export/text_forms.h"
+#include "listing/listing_writer.h"
 
 namespace korpel {
 
@@ -65,7 +66,7 @@ public:
         text_.reserve(kFlushAt + 4096);
     }
 
-    void Header(std::string_view fileName);
+    void Header(std::string_view fileName, const std::vector<std::string>& notes);
     void Items();
     void Finish() { Flush(); }
     bool Stopped() const { return stopped_; }
@@ -123,12 +124,13 @@ bool Writer::WritesUndocumentedMnemonic(const Item& item) const {
     return !info.documented && UndocumentedMnemonic(opcode, Assembler::Acme) != nullptr;
 }
 
-void Writer::Header(std::string_view fileName) {
+void Writer::Header(std::string_view fileName, const std::vector<std::string>& notes) {
     for (const std::string& note : options_.HeaderNotes) text_ += note + "\n";
     text_ += "\n; Disassembly of ";
     text_ += fileName;
     text_ += "\n";
-    line_ = 2 + static_cast<std::int64_t>(options_.HeaderNotes.size());
+    text_ += NoteLines(notes);
+    line_ = 2 + static_cast<std::int64_t>(options_.HeaderNotes.size() + notes.size());
     for (const analysis::MovedBlock& b : program_.moved) {
         // The program copies these bytes elsewhere before it runs them.
         text_ += "; $";
@@ -536,10 +538,11 @@ void Writer::Items() {
 
 bool WriteAnalysedListing(const analysis::AnalysedProgram& program, std::span<const std::uint8_t> body,
                           std::string_view fileName, const ListingOptions& options, const CommentSource& comments,
-                          ListingSink& sink, ListingMap* map, const std::function<bool(std::uint64_t)>& proceed) {
+                          ListingSink& sink, ListingMap* map, const std::function<bool(std::uint64_t)>& proceed,
+                          const std::vector<std::string>& notes) {
     if (map) map->Clear();
     Writer writer(program, body, options, comments, sink, map, proceed);
-    writer.Header(fileName);
+    writer.Header(fileName, notes);
     writer.Items();
     writer.Finish();
     return !writer.Stopped();

@@ -25,6 +25,7 @@ namespace korpel {
 bool WriteAnalysedListing(const analysis::AnalysedProgram& program, std::span<const std::uint8_t> body,
                           std::string_view fileName, const ListingOptions& options, const CommentSource& comments,
                           ListingSink& sink, ListingMap* map = nullptr,
-                          const std::function<bool(std::uint64_t)>& proceed = {});
+                          const std::function<bool(std::uint64_t)>& proceed = {},
+                          const std::vector<std::string>& notes = {});
 
 }  // namespace korpel

@@ -1,6 +1,18 @@
 #include "listing/listing_options.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace korpel {
+
+namespace {
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+}  // namespace
 
 analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options) {
     analysis::AnalysisOptions analysis;
@@ -21,6 +33,33 @@ analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options) {
         analysis.comments = options.Comments;
         analysis.notes = options.Notes;
         analysis.findText = true;  // text among the data reads as strings
+    }
+    return analysis;
+}
+
+analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options, const FileFacts& facts) {
+    analysis::AnalysisOptions analysis = AnalysisOptionsOf(options);
+    if (analysis.trace) {
+        // The format's entries and their names; the user's names follow
+        // and so win where both name one address. A name taken already
+        // (two tunes in one memory both have an INIT) gets a number.
+        std::vector<analysis::UserText> named;
+        auto taken = [&](const std::string& name) {
+            auto same = [&](const analysis::UserText& t) { return Lower(t.text) == Lower(name); };
+            return std::any_of(named.begin(), named.end(), same) ||
+                   std::any_of(analysis.names.begin(), analysis.names.end(), same);
+        };
+        for (const analysis::UserText& entry : facts.entries) {
+            analysis.entries.push_back(entry.address);
+            if (entry.text.empty()) continue;
+            std::string name = entry.text;
+            for (int n = 2; taken(name); ++n) name = entry.text + "_" + std::to_string(n);
+            named.push_back({entry.address, name});
+        }
+        analysis.names.insert(analysis.names.begin(), named.begin(), named.end());
+        analysis.data.insert(analysis.data.end(), facts.data.begin(), facts.data.end());
+        analysis.symbols = facts.symbols;
+        analysis.interruptName = facts.interruptName;
     }
     return analysis;
 }

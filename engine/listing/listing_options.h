@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/analysed_program.h"
+#include "program/file_facts.h"
 
 namespace korpel {
 
@@ -38,5 +39,8 @@ struct ListingOptions {
 // What the analysis is told by a listing's options. Without Analyze every
 // byte is decoded front to back, as in the plain listing.
 analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options);
+// The same with what the file's format says: its entries and data ranges
+// beside the user's hints, its names beside the C64's.
+analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options, const FileFacts& facts);
 
 }  // namespace korpel

@@ -115,7 +115,13 @@ bool ListingWriter::Proceed(std::size_t offset) {
 
 void ListingWriter::Finish() { Flush(); }
 
-void ListingWriter::WriteHeader(std::string_view fileName, int loadAddress) {
+std::string NoteLines(const std::vector<std::string>& notes) {
+    std::string text;
+    for (const std::string& note : notes) text += "; " + note + "\n";
+    return text;
+}
+
+void ListingWriter::WriteHeader(std::string_view fileName, int loadAddress, const std::vector<std::string>& notes) {
     char origin[5];
     PutHex4(origin, static_cast<unsigned>(loadAddress));
     origin[4] = '\0';
@@ -127,12 +133,16 @@ void ListingWriter::WriteHeader(std::string_view fileName, int loadAddress) {
     }
     Put("\n; Disassembly of ");
     Put(fileName);
-    Put("\n\n*=$");
+    Put("\n");
+    Put(NoteLines(notes));
+    Put("\n*=$");
     Put({origin, 4});
     Put("\n\n");
     address_ = static_cast<std::uint32_t>(loadAddress) & 0xFFFFu;
     // A CR at the name's end joins the LF after it into one break.
-    if (map_) line_ = LineBreaks(std::string(fileName) + "\n") + 4 + static_cast<std::int64_t>(options_.HeaderNotes.size());
+    if (map_)
+        line_ = LineBreaks(std::string(fileName) + "\n") + 4 +
+                static_cast<std::int64_t>(options_.HeaderNotes.size() + notes.size());
     offset_ = 0;
 }
 

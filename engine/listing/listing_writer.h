@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct ListingControl {
     ListingMap* map = nullptr;
 };
 
+// The heading's note lines ("; Name: Tune"), one per note, for every writer.
+std::string NoteLines(const std::vector<std::string>& notes);
+
 // Writes one listing: the header, then the body's items front to back. The
 // body may arrive in windows, so a listing of any size needs little memory.
 // It stops early once the sink has failed or `control` says so; from then on
@@ -37,7 +41,8 @@ public:
     ListingWriter(const ListingWriter&) = delete;
     ListingWriter& operator=(const ListingWriter&) = delete;
 
-    void WriteHeader(std::string_view fileName, int loadAddress);
+    // `notes` go under the file's name, one comment line each.
+    void WriteHeader(std::string_view fileName, int loadAddress, const std::vector<std::string>& notes = {});
 
     // Lists the items that begin in `window` and can be decided from it, and
     // returns how many bytes they took. With `bodyEnds` the window runs to the

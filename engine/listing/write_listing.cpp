@@ -15,16 +15,16 @@ bool WriteListing(const ProgramImage& image, const ListingOptions& options, cons
     if (options.Analysed()) {
         static const std::vector<std::uint8_t> kNone;
         const std::vector<std::uint8_t>& body = image.Body ? *image.Body : kNone;
-        const analysis::AnalysedProgram program = analysis::Analyse(body, image.LoadAddress, AnalysisOptionsOf(options));
+        const analysis::AnalysedProgram program = analysis::Analyse(body, image.LoadAddress, AnalysisOptionsOf(options, image.Facts));
         return WriteAnalysedListing(program, body, image.FileName, options, comments, sink, control.map,
-                                    control.proceed);
+                                    control.proceed, image.Facts.notes);
     }
     if (control.map) {
         control.map->Clear();
         control.map->SetBody(image.LoadAddress, image.Body ? static_cast<std::int64_t>(image.Body->size()) : 0);
     }
     ListingWriter writer(options, comments, sink, control);
-    writer.WriteHeader(image.FileName, image.LoadAddress);
+    writer.WriteHeader(image.FileName, image.LoadAddress, image.Facts.notes);
     if (image.Body) writer.WriteItems(*image.Body, true);
     writer.Finish();
     return !writer.Stopped();
@@ -48,7 +48,7 @@ bool WriteListing(ProgramFile& file, std::string_view fileName, const ListingOpt
     ListingControl control;
     control.map = map;
     ListingWriter writer(options, comments, sink, control);
-    writer.WriteHeader(fileName, file.LoadAddress());
+    writer.WriteHeader(fileName, file.LoadAddress(), file.Facts.notes);
 
     // A window holds what is left of the last one (at most two bytes of an
     // unfinished instruction) and the next block of the file. The body ends

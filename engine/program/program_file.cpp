@@ -161,7 +161,8 @@ ProgramFile::ProgramFile(int fd, std::string path, std::int64_t fileSize, std::i
     : fd_(fd), path_(std::move(path)), fileSize_(fileSize), loadAddress_(loadAddress) {}
 
 ProgramFile::ProgramFile(ProgramFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
+    : Facts(std::move(other.Facts)),
+      fd_(std::exchange(other.fd_, -1)),
       path_(std::move(other.path_)),
       fileSize_(other.fileSize_),
       loadAddress_(other.loadAddress_),

@@ -8,6 +8,7 @@
 
 #include "program/file_identity.h"
 #include "program/notice.h"
+#include "program/file_facts.h"
 
 namespace korpel {
 
@@ -56,6 +57,10 @@ public:
     std::int32_t LoadAddress() const { return loadAddress_; }
     // As messages and the listing's header name it.
     const std::string& Name() const { return path_; }
+
+    // What the file's format says besides the bytes (a tune's header); the
+    // reader hands it on to the loaded image.
+    FileFacts Facts;
 
     // Reads the next body bytes, at most `capacity` and never past the body
     // length the file had when it was opened. Returns how many were read, 0

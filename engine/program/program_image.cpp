@@ -13,6 +13,7 @@ void ProgramImage::Release() {
     LoadAddress = 0;
     Body.reset();
     Source = {};
+    Facts = {};
 }
 
 namespace {
@@ -65,6 +66,7 @@ bool ReadProgram(ProgramImage& image, ProgramFile& file, Notice& failure) {
     image.LoadAddress = file.LoadAddress();
     image.Body = std::move(body);
     image.Source = file.Source();
+    image.Facts = file.Facts;
     return true;
 }
 
@@ -91,6 +93,7 @@ bool LoadProgramBytes(ProgramImage& image, const std::string& fileName, std::vec
     bytes.erase(bytes.begin(), bytes.begin() + 2);
     image.Body = std::move(bytes);
     image.Source = {};
+    image.Facts = {};
     return true;
 }
 

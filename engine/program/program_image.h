@@ -7,6 +7,7 @@
 
 #include "program/file_identity.h"
 #include "program/notice.h"
+#include "program/file_facts.h"
 
 namespace korpel {
 
@@ -22,6 +23,7 @@ struct ProgramImage {
     // The file the bytes were read from: the program file, or the disk or
     // tape image that holds it; nothing writes over it.
     FileIdentity Source;
+    FileFacts Facts;             // what a tune, cartridge or snapshot says besides
 
     bool IsLoaded() const { return Body.has_value(); }
     std::int64_t BodyLength() const { return Body ? static_cast<std::int64_t>(Body->size()) : 0; }

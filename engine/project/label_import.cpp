@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "project/project_file.h"
+#include "analysis/address_text.h"
 
 namespace korpel::project {
 
@@ -14,12 +15,6 @@ std::string Lower(std::string_view text) {
     std::string lower(text);
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return lower;
-}
-
-std::string Hex4(unsigned address) {
-    char text[8];
-    std::snprintf(text, sizeof text, "$%04X", address & 0xFFFFu);
-    return text;
 }
 
 // The words of a line, split at blanks.
@@ -80,7 +75,7 @@ bool ImportViceLabels(std::string_view text, std::string_view fileName, std::vec
         auto other = byName.find(Lower(name));
         if (other != byName.end()) {
             if (other->second == address) continue;
-            return fail("the name \"" + std::string(name) + "\" is given to " + Hex4(other->second) + " already");
+            return fail("the name \"" + std::string(name) + "\" is given to " + analysis::FormatAddress(other->second) + " already");
         }
         if (named[address]) continue;
         named[address] = true;

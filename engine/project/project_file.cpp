@@ -18,12 +18,6 @@ constexpr MarkKind kMarkKinds[] = {MarkKind::Code,    MarkKind::Data,      MarkK
                                    MarkKind::Screen,  MarkKind::Words,     MarkKind::Sprites,
                                    MarkKind::SpritesMc, MarkKind::Chars,   MarkKind::CharsMc};
 
-std::string Hex4(unsigned address) {
-    char text[8];
-    std::snprintf(text, sizeof text, "$%04X", address & 0xFFFFu);
-    return text;
-}
-
 std::string Lower(std::string_view text) {
     std::string lower(text);
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -128,6 +122,7 @@ private:
         }
         if (s.keyword == "korpel-project") return Fail(number, "a second \"korpel-project\" statement");
         if (s.keyword == "program") return Program(s.rest, number);
+        if (s.keyword == "also") return Also(s.rest, number);
         if (s.keyword == "sha256") return Sha256(s.rest, number);
         if (s.keyword == "cpu") return Cpu(s.rest, number);
         if (s.keyword == "entry") return Entry(s.rest, number);
@@ -161,6 +156,12 @@ private:
         if (!Once(hasProgram_, "program", number)) return false;
         if (rest.empty()) return Fail(number, "\"program\" needs a file name");
         project_.program = std::string(rest);
+        return true;
+    }
+
+    bool Also(std::string_view rest, int number) {
+        if (rest.empty()) return Fail(number, "\"also\" needs a file name");
+        project_.also.emplace_back(rest);
         return true;
     }
 
@@ -217,9 +218,9 @@ private:
         const std::string why = CheckName(name);
         if (!why.empty()) return Fail(number, why);
         if (project_.NameAt(address))
-            return Fail(number, Hex4(address) + " has a name already: \"" + project_.NameAt(address)->text + "\"");
+            return Fail(number, analysis::FormatAddress(address) + " has a name already: \"" + project_.NameAt(address)->text + "\"");
         if (const auto other = project_.AddressOfName(name))
-            return Fail(number, "the name \"" + std::string(name) + "\" is given to " + Hex4(*other) + " already");
+            return Fail(number, "the name \"" + std::string(name) + "\" is given to " + analysis::FormatAddress(*other) + " already");
         project_.SetName(address, std::string(name), number);
         return true;
     }
@@ -232,7 +233,7 @@ private:
             project_.AddNote(address, std::string(text), number);
             return true;
         }
-        if (project_.CommentAt(address)) return Fail(number, Hex4(address) + " has a comment already");
+        if (project_.CommentAt(address)) return Fail(number, analysis::FormatAddress(address) + " has a comment already");
         project_.SetComment(address, std::string(text), number);
         return true;
     }
@@ -378,16 +379,17 @@ std::optional<Project> ParseProject(std::string_view text, std::string_view file
 std::string WriteProject(const Project& project) {
     std::string out = "korpel-project 1\n";
     out += "program " + project.program + "\n";
+    for (const std::string& file : project.also) out += "also " + file + "\n";
     if (!project.sha256.empty()) out += "sha256 " + project.sha256 + "\n";
     if (project.undocumented) out += "cpu 6510\n";
-    for (const EntryPoint& e : project.Entries()) out += "entry " + Hex4(e.address) + "\n";
+    for (const EntryPoint& e : project.Entries()) out += "entry " + analysis::FormatAddress(e.address) + "\n";
     for (MarkKind kind : kMarkKinds)
         for (const MarkedRange& m : project.Marks())
             if (m.kind == kind)
-                out += std::string(MarkKeyword(kind)) + " " + Hex4(m.range.first) + "-" + Hex4(m.range.last) + "\n";
-    for (const AddressText& t : project.Names()) out += "label " + Hex4(t.address) + " " + t.text + "\n";
-    for (const AddressText& t : project.Comments()) out += "comment " + Hex4(t.address) + " " + t.text + "\n";
-    for (const AddressText& t : project.Notes()) out += "note " + Hex4(t.address) + " " + t.text + "\n";
+                out += std::string(MarkKeyword(kind)) + " " + analysis::FormatAddress(m.range.first) + "-" + analysis::FormatAddress(m.range.last) + "\n";
+    for (const AddressText& t : project.Names()) out += "label " + analysis::FormatAddress(t.address) + " " + t.text + "\n";
+    for (const AddressText& t : project.Comments()) out += "comment " + analysis::FormatAddress(t.address) + " " + t.text + "\n";
+    for (const AddressText& t : project.Notes()) out += "note " + analysis::FormatAddress(t.address) + " " + t.text + "\n";
     return out;
 }
 

@@ -42,6 +42,8 @@ struct AddressText {
 class Project {
 public:
     std::string program;       // as the file names it: relative to the project's folder, absolute, or IMAGE:NAME
+    std::vector<std::string> also;  // more files laid into the program's memory, in order, named
+                                    // as the program is (and CART.crt:N, FILE@$ADDR)
     std::string sha256;        // 64 lower-case hex digits of the program file, or empty
     bool undocumented = false; // cpu 6510
 

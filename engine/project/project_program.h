@@ -19,6 +19,9 @@ std::string ProgramSha256(int loadAddress, std::span<const std::uint8_t> body);
 // `projectPath` unless it is absolute (IMAGE:NAME alike, by its image).
 std::string ProgramPath(std::string_view projectPath, std::string_view program);
 
+// Where the project's "also" files are, each as ProgramPath finds the program.
+std::vector<std::string> AlsoPaths(const Project& project, std::string_view projectPath);
+
 // How the project file names `programPath`: by its name alone when it lies
 // in the project file's folder, otherwise by its absolute path.
 std::string ProgramNameFor(std::string_view projectPath, std::string_view programPath);

@@ -28,12 +28,18 @@ trap 'rm -rf "$db"' EXIT
 mkdir "$db/packages"
 cp "$xml" "$db/packages/korpel.xml"
 update-mime-database "$db" 2>/dev/null
-for ext in prg p00 d64 d71 d81 t64 korpel; do
+for ext in prg p00 d64 d71 d81 t64 crt vsf korpel; do
   grep -Eq "^[0-9]+:application/x-[a-z0-9-]+:\*\.$ext$" "$db/globs2" || { echo "no type for *.$ext"; exit 1; }
   if [[ -f "$system" ]] && grep -q "pattern=\"\*\.$ext\"" "$system"; then
-    echo "*.$ext already has a type in shared-mime-info"; exit 1
+    # An extension shared with another type needs a magic of ours to tell them apart.
+    xmllint --xpath "//*[local-name()='mime-type'][*[local-name()='glob'][@pattern='*.$ext']]/*[local-name()='magic']" "$xml" >/dev/null 2>&1 ||
+      { echo "*.$ext already has a type in shared-mime-info and ours has no magic"; exit 1; }
   fi
 done
+# SID tunes keep shared-mime-info's own type, which the entry must name.
+if [[ -f "$system" ]] && grep -q 'type="audio/prs.sid"' "$system"; then
+  sed -n 's/^MimeType=//p' "$entry" | tr ';' '\n' | grep -qx "audio/prs.sid" || { echo "the entry does not declare audio/prs.sid"; exit 1; }
+fi
 
 declared=$(sed -n 's/^MimeType=//p' "$entry" | tr ';' '\n' | sed '/^$/d')
 [[ -n "$declared" ]] || { echo "the entry declares no MimeType"; exit 1; }

@@ -39,10 +39,12 @@ TEST_F(OpenCommand, LoadsAndListsTheChosenFileAndProposesItNextTime) {
     ASSERT_EQ(responder.fileDialogs.size(), 2u);
     EXPECT_FALSE(responder.fileDialogs[0].save);
     EXPECT_EQ(responder.fileDialogs[0].fileName, "");
-    // Every file as before, the disk and tape images, or projects.
+    // Every file as before, the disk and tape images, the tunes, cartridges
+    // and snapshots, or projects.
     EXPECT_EQ(responder.fileDialogs[0].filter,
               "All Files|*|C64 disk and tape images|*.p[0-9][0-9];*.s[0-9][0-9];*.u[0-9][0-9];*.r[0-9][0-9];"
-              "*.d[0-9][0-9];*.t64;*.d64;*.d71;*.d81|Korpel projects (*.korpel)|*.korpel");
+              "*.d[0-9][0-9];*.t64;*.d64;*.d71;*.d81|SID tunes, cartridges, snapshots|*.sid;*.crt;*.vsf"
+              "|Korpel projects (*.korpel)|*.korpel");
     EXPECT_EQ(responder.fileDialogs[1].fileName, demo);
 }
 

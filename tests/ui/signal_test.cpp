@@ -55,6 +55,7 @@ protected:
         fs::create_directory(dir.Path() / run);
         fs::permissions(dir.Path() / run, fs::perms::owner_all);
         const std::string exe = dir.File("bin/korpel"), runtime = dir.File(run), log = dir.File(run + ".log");
+        const std::string config = dir.File(run + ".config");
         const pid_t pid = ::fork();
         if (pid == 0) {
             const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

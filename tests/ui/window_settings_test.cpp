@@ -100,9 +100,10 @@ TEST_F(WindowSettings, TheMenusHoldTheirItemsWithAccessKeysAndStartStates) {
         return shown;
     };
     const QList<QAction*> file = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"File"})->menu()->actions();
-    EXPECT_EQ(texts(file), (std::vector<std::string>{"&Open...", "Open &Recent", "Re&load", "&Save As...", "E&xport Source...",
-                                                          "Save &Project", "Save Project &As...", "&Import Labels...",
-                                                          "&Unpack", "Save Unpac&ked Program As...", "-", "&Exit"}));
+    EXPECT_EQ(texts(file), (std::vector<std::string>{"&Open...", "Open Ra&w Binary...", "Open &Recent", "Re&load",
+                                                          "&Save As...", "E&xport Source...", "Save &Project",
+                                                          "Save Project &As...", "&Import Labels...", "&Unpack",
+                                                          "Save Unpac&ked Program As...", "-", "&Exit"}));
     EXPECT_EQ(texts(Form1->MainMenu1->QtMenuBar()->actions()),
               (std::vector<std::string>{"&File", "&Edit", "&Options", "&View", "&Search", "&Help"}));
     const QList<QAction*> view = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"View"})->menu()->actions();

@@ -94,5 +94,46 @@ TEST(MeaningOfName, EachSourceReadsANameItsOwnWay) {
     }
 }
 
+// Tunes, cartridges, snapshots and raw binaries in each source's reading.
+TEST(MeaningOfName, TheOtherFormatsAndRawBinaries) {
+    test::TempDir dir;
+    const std::string tune = dir.Write("tune.SID", {0});
+    const std::string cart = dir.Write("game.crt", {0});
+    const std::string state = dir.Write("state.vsf", {0});
+    const std::string rom = dir.Write("rom.bin", {0});
+    const std::string at = dir.Write("odd@C000", {0});
+    using Kind = NameMeaning::Kind;
+    struct Case {
+        std::string given;
+        NameSource source;
+        std::optional<unsigned> bank, loadAddress;
+        Kind kind;
+        std::string path;
+        std::optional<unsigned> wantBank, wantAddress;
+    };
+    const Case cases[] = {
+        {tune, NameSource::Chosen, {}, {}, Kind::Format, tune, {}, {}},
+        {cart, NameSource::Chosen, {}, {}, Kind::CartridgeBanks, cart, {}, {}},
+        {state, NameSource::Chosen, {}, {}, Kind::Format, state, {}, {}},
+        {cart + ":3", NameSource::StartUp, {}, {}, Kind::Format, cart, 3, {}},
+        {cart, NameSource::StartUp, {}, {}, Kind::Format, cart, {}, {}},
+        {tune + ":3", NameSource::StartUp, {}, {}, Kind::ProgramFile, tune + ":3", {}, {}},  // banks are a cartridge's
+        {rom + "@$E000", NameSource::StartUp, {}, {}, Kind::RawBinary, rom, {}, 0xE000},
+        {rom + "@zz", NameSource::StartUp, {}, {}, Kind::ProgramFile, rom + "@zz", {}, {}},
+        {at, NameSource::StartUp, {}, {}, Kind::ProgramFile, at, {}, {}},  // an existing file is itself
+        {cart, NameSource::CommandLine, 5, {}, Kind::Format, cart, 5, {}},
+        {rom, NameSource::CommandLine, {}, 0x0801, Kind::RawBinary, rom, {}, 0x0801},
+        {tune, NameSource::CommandLine, {}, 0x1000, Kind::RawBinary, tune, {}, 0x1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        const NameMeaning meaning = MeaningOfName(c.given, c.source, std::nullopt, c.bank, c.loadAddress);
+        EXPECT_EQ(meaning.kind, c.kind);
+        EXPECT_EQ(meaning.path, c.path);
+        EXPECT_EQ(meaning.bank, c.wantBank);
+        EXPECT_EQ(meaning.address, c.wantAddress);
+    }
+}
+
 }  // namespace
 }  // namespace korpel::images

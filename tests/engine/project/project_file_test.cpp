@@ -62,6 +62,7 @@ TEST(ProjectFile, BadLinesNameTheFileAndTheLine) {
         std::string error;
     } cases[] = {
         {"frobnicate", "hello.korpel:3: unknown statement \"frobnicate\""},
+        {"also", "hello.korpel:3: \"also\" needs a file name"},
         {"Label $0840 x", "hello.korpel:3: unknown statement \"Label\""},
         {"entry", "hello.korpel:3: '' is no address: hex digits expected"},
         {"entry $10000", "hello.korpel:3: '$10000' is no address: above $FFFF"},
@@ -130,7 +131,9 @@ TEST(ProjectFile, WritesAFixedOrderAndReadsItBackToTheSameBytes) {
         "label $0840 main_loop\n"
         "note $0830 above\n"
         "program dir with spaces/hello.prg\n"
+        "also music.sid\n"
         "comment $0840 set up the screen\n"
+        "also rom.bin@$E000\n"
         "note $0840 third\n"
         "code $0840-$084F\n"
         "entry $080D\n"
@@ -144,6 +147,8 @@ TEST(ProjectFile, WritesAFixedOrderAndReadsItBackToTheSameBytes) {
     const std::string expected =
         "korpel-project 1\n"
         "program dir with spaces/hello.prg\n"
+        "also music.sid\n"
+        "also rom.bin@$E000\n"
         "sha256 " + std::string(64, 'a') + "\n"
         "cpu 6510\n"
         "entry $080D\n"

@@ -1,0 +1,58 @@
+#include "formats/joined_memory.h"
+
+#include "formats/memory_merge.h"
+#include "formats/named_file.h"
+#include "formats/whole_file.h"
+#include "program/program_image.h"
+
+namespace korpel::formats {
+
+void JoinMemory(ProgramImage& image, std::vector<ProgramImage>& more, const ShowNotice& warn) {
+    if (more.empty()) return;
+    std::vector<ProgramImage*> all{&image};
+    for (ProgramImage& m : more) all.push_back(&m);
+    std::vector<MemoryPiece> pieces;
+    std::vector<std::string> notes;
+    for (ProgramImage* p : all) {
+        static const std::vector<std::uint8_t> kNone;
+        const std::vector<std::uint8_t>& body = p->Body ? *p->Body : kNone;
+        pieces.push_back({p->FileName, static_cast<unsigned>(p->LoadAddress), body});
+        const unsigned last = static_cast<unsigned>(p->LoadAddress) + static_cast<unsigned>(body.size()) - 1;
+        notes.push_back("File: " + p->FileName + " at " +
+                        (body.empty() ? Hex4(static_cast<unsigned>(p->LoadAddress)) + " (empty)"
+                                      : HexRange(static_cast<unsigned>(p->LoadAddress), last > 0xFFFF ? 0xFFFF : last)));
+    }
+    MergedMemory merged = MergePieces(pieces);
+    for (const std::string& overlap : merged.overlaps) {
+        notes.push_back("Overlap: " + overlap);
+        if (warn) warn(FormatWarning(image.FileName, overlap));
+    }
+    FileFacts facts = image.Facts;
+    for (ProgramImage& m : more) {
+        facts.notes.insert(facts.notes.end(), m.Facts.notes.begin(), m.Facts.notes.end());
+        facts.entries.insert(facts.entries.end(), m.Facts.entries.begin(), m.Facts.entries.end());
+        facts.symbols.insert(facts.symbols.end(), m.Facts.symbols.begin(), m.Facts.symbols.end());
+        facts.data.insert(facts.data.end(), m.Facts.data.begin(), m.Facts.data.end());
+        if (facts.interruptName.empty()) facts.interruptName = m.Facts.interruptName;
+    }
+    facts.notes.insert(facts.notes.begin(), notes.begin(), notes.end());
+    facts.data.insert(facts.data.end(), merged.gaps.begin(), merged.gaps.end());
+    image.LoadAddress = static_cast<std::int32_t>(merged.loadAddress);
+    image.Body = std::move(merged.body);
+    image.Facts = std::move(facts);
+    for (const ProgramImage& m : more) image.FileSize += m.FileSize;
+}
+
+bool JoinNamedFiles(ProgramImage& image, const std::vector<std::string>& names, const ShowNotice& warn,
+                    Notice& failure) {
+    std::vector<ProgramImage> more;
+    for (const std::string& name : names) {
+        ProgramImage next;
+        if (!LoadNamedFile(next, name, failure, warn)) return false;
+        more.push_back(std::move(next));
+    }
+    JoinMemory(image, more, warn);
+    return true;
+}
+
+}  // namespace korpel::formats

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "analysis/analysed_program.h"
+
+namespace korpel {
+
+// What a file's own format says about the code it holds, beyond the bytes
+// and their address: a tune's header, a cartridge's start vectors, a
+// snapshot's registers. The listing shows the notes under its heading; the
+// analysis takes the rest as if the user had given them.
+struct FileFacts {
+    std::vector<std::string> notes;                 // header lines, printable, without "; "
+    std::vector<analysis::UserText> entries;        // code starts; a name replaces the usual label
+    std::vector<analysis::UserText> symbols;        // names of the machine beyond the C64's own
+    std::vector<analysis::AddressRange> data;       // ranges that are no code (gaps between files)
+    std::string interruptName;                      // the label of the routine the code installs as
+                                                    // its interrupt, when no entry names it
+
+    bool Empty() const { return notes.empty() && entries.empty() && symbols.empty() && data.empty() && interruptName.empty(); }
+};
+
+}  // namespace korpel

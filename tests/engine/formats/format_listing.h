@@ -1,0 +1,30 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "c64/device_comments.h"
+#include "formats/named_file.h"
+#include "listing/write_listing.h"
+#include "program/program_image.h"
+
+namespace korpel::test {
+
+// What the window lists for the user-given `name` (a tune, CART.crt:N, a
+// snapshot), analysed unless told otherwise; warnings are collected.
+inline std::string FormatListing(const std::string& name, std::vector<Notice>* warnings = nullptr, int analyze = 1) {
+    ProgramImage image;
+    Notice failure;
+    const bool loaded = formats::LoadNamedFile(image, name, failure, [&](const Notice& n) {
+        if (warnings) warnings->push_back(n);
+    });
+    EXPECT_TRUE(loaded) << failure.detail;
+    ListingOptions options;
+    options.Analyze = analyze;
+    StringSink sink;
+    WriteListing(image, options, CommentSource(LookupDeviceComment), sink);
+    return sink.text;
+}
+
+}  // namespace korpel::test

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include "component.h"
+
+namespace korpel::classlib {
+class TMenuItem;
+class TOpenDialog;
+}
+
+namespace korpel::ui {
+
+class TForm1;
+
+// File > Open Raw Binary...: a file without load-address bytes, asked for
+// the address its first byte goes to. It is then opened by the name
+// "FILE@$ADDR", so Reload and Open Recent come back to it the same way.
+class RawBinaryOpening : public classlib::TComponent {
+public:
+    explicit RawBinaryOpening(TForm1& form);
+
+    classlib::TMenuItem* OpenRawBinary1;
+
+private:
+    void OpenRawBinaryClick();
+
+    TForm1& form_;
+    classlib::TOpenDialog* dialog_;
+    std::string address_ = "$C000";  // the last one given
+};
+
+}  // namespace korpel::ui
