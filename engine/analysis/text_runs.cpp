@@ -17,6 +17,7 @@ bool IsText(std::uint8_t c) { return (c >= 0x20 && c <= 0x5F) || IsLetter(c); }
 class RunFinder {
 public:
     explicit RunFinder(std::vector<TextRun>& runs) : runs_(runs) {}
+    bool InRun() const { return start_ >= 0; }
     void Byte(std::int64_t o, std::uint8_t c, bool breaks) {
         const bool text = IsText(c) || (c == 0x0D && start_ >= 0);
         if (start_ >= 0 && (!text || breaks)) Close();
@@ -53,9 +54,11 @@ std::vector<TextRun> TextRunsIn(std::span<const std::uint8_t> body, std::int64_t
                                 const std::vector<std::uint8_t>& breaks) {
     std::vector<TextRun> runs;
     RunFinder finder(runs);
-    for (std::int64_t o = from; o < to; ++o)
-        finder.Byte(o, body[static_cast<std::size_t>(o)],
-                    static_cast<std::size_t>(o) < breaks.size() && breaks[static_cast<std::size_t>(o)] != 0);
+    for (std::int64_t o = from; o < to; ++o) {
+        const std::uint8_t c = body[static_cast<std::size_t>(o)];
+        if (!finder.InRun() && !IsText(c)) continue;  // most data starts no run
+        finder.Byte(o, c, static_cast<std::size_t>(o) < breaks.size() && breaks[static_cast<std::size_t>(o)] != 0);
+    }
     finder.Close();
     return runs;
 }
