@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -22,9 +23,13 @@
 
 namespace {
 
-void Check(bool ok) {
-    if (!ok) std::abort();
+// Says which check failed, then aborts for the fuzzer.
+void CheckAt(bool ok, int line) {
+    if (ok) return;
+    std::fprintf(stderr, "analysis_fuzz: the check at line %d failed\n", line);
+    std::abort();
 }
+#define Check(ok) CheckAt((ok), __LINE__)
 
 }  // namespace
 

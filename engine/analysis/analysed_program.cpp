@@ -136,6 +136,40 @@ std::vector<TableSlot> FindTableSlots(const CodeMap& map) {
     return slots;
 }
 
+// The words of the address tables found, as if the user had marked them,
+// where no mark of the user's lies.
+std::vector<MarkedKind> WithTableWords(const CodeMap& map, const std::vector<MarkedKind>& kinds,
+                                       const std::vector<TableSlot>& slots, const c64::BasicProgram& basic) {
+    std::vector<MarkedKind> with = kinds;
+    if (with.empty()) with.assign(static_cast<std::size_t>(map.Size()), MarkedKind::None);
+    for (const TableSlot& slot : slots) {
+        const std::int64_t o = slot.offset;
+        if (slot.length != 2 || o < basic.length || o + 1 >= map.Size()) continue;
+        const auto at = static_cast<std::size_t>(o);
+        if (with[at] != MarkedKind::None || with[at + 1] != MarkedKind::None) continue;
+        if (map.RoleAt(o) == Role::Opcode || map.RoleAt(o + 1) == Role::Opcode) continue;
+        with[at] = with[at + 1] = MarkedKind::Words;
+    }
+    return with;
+}
+
+// A table word that holds its code's address minus one (a table for RTS)
+// names that code, minus one.
+void PointTableWords(std::vector<Item>& items, const std::vector<TableSlot>& slots,
+                     std::span<const std::uint8_t> body) {
+    for (const TableSlot& slot : slots) {
+        if (slot.length != 2) continue;
+        auto item = std::lower_bound(items.begin(), items.end(), slot.offset,
+                                     [](const Item& i, std::int64_t o) { return i.offset < o; });
+        if (item == items.end() || item->offset != slot.offset || item->kind != ItemKind::Word || item->length != 2)
+            continue;
+        const int value = body[static_cast<std::size_t>(slot.offset)] | body[static_cast<std::size_t>(slot.offset) + 1] << 8;
+        if (value == slot.address) continue;
+        item->pointer = slot.address;
+        item->pointerDelta = value - slot.address;
+    }
+}
+
 std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> body, const c64::BasicProgram& basic,
                             std::vector<std::uint8_t> breaks, const std::vector<MarkedKind>& kinds,
                             const GraphicMarks& graphics, bool lowerCase, bool findText,
@@ -401,12 +435,13 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
     std::vector<std::uint8_t> breaks = targets;
     AddUserBreaks(map, *named, breaks);
     const GraphicMarks graphics(program.loadAddress, covered, options);
-    program.items = MakeItems(map, part, basic, std::move(breaks), kinds, graphics, program.lowerCase, options.findText,
-                              blocks);
+    program.tableSlots = FindTableSlots(map);
+    program.items = MakeItems(map, part, basic, std::move(breaks), WithTableWords(map, kinds, program.tableSlots, basic),
+                              graphics, program.lowerCase, options.findText, blocks);
+    PointTableWords(program.items, program.tableSlots, part);
     AddNamedTargets(map, *named, program.items, targets);
     program.labels = MakeLabels(map, program.items, targets);
     program.symbols = UsedSymbols(map, options.symbols);
-    program.tableSlots = FindTableSlots(map);
     for (std::size_t i = 0; i < blocks.size(); ++i) SpliceMoved(program, part, blocks[i], movedParts[i], options.findText);
     ApplyUserTexts(program, map, *named);
 

@@ -11,31 +11,41 @@ namespace {
 bool IsLetter(std::uint8_t c) { return (c >= 0x41 && c <= 0x5A) || (c >= 0xC1 && c <= 0xDA); }
 bool IsText(std::uint8_t c) { return (c >= 0x20 && c <= 0x5F) || IsLetter(c); }
 
-// Collects runs as the bytes come, one stretch after another.
+// Collects runs as the bytes come, one stretch after another. A RETURN
+// ends no run, but trailing ones stay out of it: the line's end and its
+// terminator read better together as bytes.
 class RunFinder {
 public:
     explicit RunFinder(std::vector<TextRun>& runs) : runs_(runs) {}
+    bool InRun() const { return start_ >= 0; }
     void Byte(std::int64_t o, std::uint8_t c, bool breaks) {
         const bool text = IsText(c) || (c == 0x0D && start_ >= 0);
-        if (start_ >= 0 && (!text || breaks)) Close(o);
+        if (start_ >= 0 && (!text || breaks)) Close();
         if (!text) return;
         if (start_ < 0) {
             if (c == 0x0D) return;
             start_ = o;
         }
+        if (c != 0x0D) end_ = o + 1;
         letters_ += IsLetter(c) ? 1 : 0;
+        wordy_ += IsLetter(c) || c == 0x20 ? 1 : 0;
     }
-    void Close(std::int64_t end) {
-        if (start_ >= 0 && end - start_ >= kShortestText && letters_ >= kFewestLetters)
-            runs_.push_back({start_, end - start_});
+    void Close() {
+        // Tables of small numbers read as digits and signs: text is mostly words.
+        const std::int64_t length = end_ - start_;
+        if (start_ >= 0 && length >= kShortestText && letters_ >= kFewestLetters && 2 * wordy_ >= length)
+            runs_.push_back({start_, length});
         start_ = -1;
         letters_ = 0;
+        wordy_ = 0;
     }
 
 private:
     std::vector<TextRun>& runs_;
     std::int64_t start_ = -1;
+    std::int64_t end_ = -1;  // past the last character that is no RETURN
     int letters_ = 0;
+    int wordy_ = 0;  // letters and blanks
 };
 
 }  // namespace
@@ -44,10 +54,12 @@ std::vector<TextRun> TextRunsIn(std::span<const std::uint8_t> body, std::int64_t
                                 const std::vector<std::uint8_t>& breaks) {
     std::vector<TextRun> runs;
     RunFinder finder(runs);
-    for (std::int64_t o = from; o < to; ++o)
-        finder.Byte(o, body[static_cast<std::size_t>(o)],
-                    static_cast<std::size_t>(o) < breaks.size() && breaks[static_cast<std::size_t>(o)] != 0);
-    finder.Close(to);
+    for (std::int64_t o = from; o < to; ++o) {
+        const std::uint8_t c = body[static_cast<std::size_t>(o)];
+        if (!finder.InRun() && !IsText(c)) continue;  // most data starts no run
+        finder.Byte(o, c, static_cast<std::size_t>(o) < breaks.size() && breaks[static_cast<std::size_t>(o)] != 0);
+    }
+    finder.Close();
     return runs;
 }
 
@@ -57,31 +69,16 @@ std::vector<TextRun> FindTextRuns(const AnalysedProgram& program, std::span<cons
     for (const Label& label : program.labels) labelled.push_back(label.offset);
     auto hasLabel = [&](std::int64_t o) { return std::binary_search(labelled.begin(), labelled.end(), o); };
 
-    std::int64_t start = -1;
-    int letters = 0;
-    auto close = [&](std::int64_t end) {
-        if (start >= 0 && end - start >= kShortestText && letters >= kFewestLetters) runs.push_back({start, end - start});
-        start = -1;
-        letters = 0;
-    };
+    RunFinder finder(runs);
     std::int64_t expected = -1;  // where the previous data item ended
     for (const Item& item : program.items) {
-        if (item.kind != ItemKind::Data || item.offset != expected) close(expected);
+        if (item.kind != ItemKind::Data || item.offset != expected) finder.Close();
         expected = item.offset + item.length;
         if (item.kind != ItemKind::Data) continue;
-        for (std::int64_t o = item.offset; o < expected && o < static_cast<std::int64_t>(body.size()); ++o) {
-            const std::uint8_t c = body[static_cast<std::size_t>(o)];
-            const bool text = IsText(c) || (c == 0x0D && start >= 0);
-            if (start >= 0 && (!text || hasLabel(o))) close(o);
-            if (!text) continue;
-            if (start < 0) {
-                if (c == 0x0D) continue;
-                start = o;
-            }
-            letters += IsLetter(c) ? 1 : 0;
-        }
+        for (std::int64_t o = item.offset; o < expected && o < static_cast<std::int64_t>(body.size()); ++o)
+            finder.Byte(o, body[static_cast<std::size_t>(o)], hasLabel(o));
     }
-    close(expected);
+    finder.Close();
     return runs;
 }
 

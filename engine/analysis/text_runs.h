@@ -19,8 +19,9 @@ inline constexpr int kFewestLetters = 3;
 
 // The runs of PETSCII text among the program's data items (not BASIC lines,
 // not fills): at least kShortestText characters that are letters (either
-// case), digits, blanks, punctuation or RETURN ($0D, not first), with at
-// least kFewestLetters letters, and no label inside (a label may stand at
+// case), digits, blanks, punctuation or RETURN ($0D, neither first nor
+// last), with at least kFewestLetters letters, at least half of them letters
+// or blanks, and no label inside (a label may stand at
 // the first character). In body order, for a writer that shows text as
 // strings.
 std::vector<TextRun> FindTextRuns(const AnalysedProgram& program, std::span<const std::uint8_t> body);

@@ -93,10 +93,24 @@ void C64Machine::Reset() {
 
     portDirection_ = 0x2F;
     portData_ = 0x37;
+    memoryImage_ = false;
     Bank();
 }
 
 void C64Machine::Load(std::uint16_t loadAddress, std::span<const std::uint8_t> body) {
+    if (IsMemoryImage(loadAddress, body.size())) {
+        memoryImage_ = true;
+        std::memcpy(ram_.get(), body.data(), 0x10000);
+        // No device can interrupt or be reached: the timers the start-up
+        // state runs are stopped, the raster interrupt is off.
+        cia1_ = Cia();
+        cia2_ = Cia();
+        raster_ = VicRaster();
+        vic_.fill(0);
+        Bank();
+        UpdateInterrupts();
+        return;
+    }
     std::size_t n = std::min<std::size_t>(body.size(), 0x10000u - loadAddress);
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint32_t at = loadAddress + static_cast<std::uint32_t>(i);
@@ -113,6 +127,7 @@ void C64Machine::Load(std::uint16_t loadAddress, std::span<const std::uint8_t> b
 }
 
 bool C64Machine::RomVisible(std::uint16_t address) const {
+    if (memoryImage_) return false;
     const unsigned mode = (portData_ | ~portDirection_) & 7;
     if (address >= 0xE000) return mode & 2;
     if (address >= 0xD000) return address < 0xE000 && (mode & 3) != 0 && !(mode & 4);
@@ -129,6 +144,7 @@ void C64Machine::Bank() {
         readMap_[page] = r + page * 256;
         writeMap_[page] = r + page * 256;
     }
+    if (memoryImage_) return;  // RAM everywhere, $0000/$0001 too
     if ((mode & 3) == 3)
         for (int page = 0xA0; page < 0xC0; ++page) readMap_[page] = basicRom_.get() + (page - 0xA0) * 256;
     if (mode & 2)
@@ -196,11 +212,11 @@ std::uint8_t C64Machine::ReadIo(std::uint16_t address) {
 }
 
 void C64Machine::WriteIo(std::uint16_t address, std::uint8_t value) {
-    if (address < 2) {
+    if (address < 2 && !memoryImage_) {
         WritePort(address, value);
         return;
     }
-    if (address < 0xD000 || address >= 0xE000) {  // not reached: only I/O pages lack a map
+    if (memoryImage_ || address < 0xD000 || address >= 0xE000) {  // not reached: only I/O pages lack a map
         ram_[address] = value;
         fresh_ += written_[address] ^ 1u;
         written_[address] = 1;
@@ -278,8 +294,14 @@ bool C64Machine::Jam(C64Cpu& cpu) {
 bool C64Machine::Idle(C64Cpu&) { return waitOnSelfJump_; }
 
 void C64Machine::Start(std::uint16_t entry) {
-    // SYS's return address: RTS from the program lands at kSysReturn.
+    // SYS's return address: RTS from the program lands at kSysReturn. A
+    // memory image has no BASIC to return to and keeps its stack page as it is.
     CpuRegisters& r = cpu_.regs;
+    if (memoryImage_) {
+        r.pc = entry;
+        std::memset(marks_.get(), 0, 0x10000);
+        return;
+    }
     const std::uint16_t back = kSysReturn - 1;
     Write(static_cast<std::uint16_t>(0x100 | r.s), static_cast<std::uint8_t>(back >> 8));
     r.s = static_cast<std::uint8_t>(r.s - 1);

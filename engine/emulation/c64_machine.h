@@ -76,7 +76,22 @@ public:
     // Places a program as LOAD does: `body` from `loadAddress` on, wrapping
     // at $FFFF no further (the rest is dropped); bytes over $0000/$0001 go to
     // the processor port. Sets BASIC's end-of-program pointer to the end.
+    // A body that fills all 64 KiB from $0000 is a memory image instead (see
+    // IsMemoryImage): it becomes the whole memory, RAM everywhere.
     void Load(std::uint16_t loadAddress, std::span<const std::uint8_t> body);
+
+    // Whether a load of `size` bytes at `loadAddress` is a whole-memory
+    // image. Such an image carries its own zero page, stack and the CPU's
+    // vectors at $FFFA-$FFFF, so it is run as the plain 6502 memory it was
+    // made for: every address RAM ($0000/$0001 too), no ROM models, no I/O,
+    // no interrupt sources, no SYS return address pushed. A C64 program
+    // can never be one: it would overwrite the I/O, the KERNAL's vectors and
+    // the processor port at once.
+    static bool IsMemoryImage(std::uint16_t loadAddress, std::size_t size) {
+        return loadAddress == 0 && size >= 0x10000;
+    }
+    // Whether the loaded program was a memory image.
+    bool MemoryImage() const { return memoryImage_; }
 
     // Runs from `entry` as SYS would: a return address into BASIC on the stack.
     StopInfo Run(std::uint16_t entry, const MachineSetup& setup, TransferObserver* observer = nullptr) {
@@ -170,6 +185,7 @@ private:
     std::array<const std::uint8_t*, 256> readMap_{};
     std::array<std::uint8_t*, 256> writeMap_{};
     std::uint8_t portDirection_ = 0x2F, portData_ = 0x37;
+    bool memoryImage_ = false;
     VicRaster raster_;
     Cia cia1_, cia2_;
     bool nmiLow_ = false;

@@ -195,6 +195,10 @@ void Cpu6510<Bus>::Run(std::uint64_t until) {
     auto nz = [&](std::uint8_t v) { fn = fz = v; };
 
     unsigned op = 0;
+    // The cycle count where the current instruction began: a trap loop is
+    // reported as reached, not as run once more, so its cycles are given
+    // back when the run ends on it.
+    std::uint64_t began = 0;
     // Effective addresses. The indexed ones add the table's page-crossing
     // cycle; for stores and read-modify-writes the table has none.
     auto imm = [&]() -> std::uint16_t { return pc++; };
@@ -305,6 +309,7 @@ void Cpu6510<Bus>::Run(std::uint64_t until) {
             regs.pc = at;
             if (!bus.Idle(*this)) {
                 stopped = CpuStop::SelfJump;
+                cycles = began;
                 limit_ = 0;
             } else if (cycles < limit_) {
                 cycles = limit_;
@@ -392,6 +397,7 @@ void Cpu6510<Bus>::Run(std::uint64_t until) {
             break;
         }
         if constexpr (kTrace) marks[at] |= kExecuted;
+        began = cycles;
         op = fetch();
         cycles += table.base[op];
         switch (op) {
@@ -503,6 +509,7 @@ void Cpu6510<Bus>::Run(std::uint64_t until) {
                     save();
                     if (!bus.Idle(*this)) {
                         stopped = CpuStop::SelfJump;
+                        cycles = began;
                         limit_ = 0;
                     } else if (cycles < limit_) {
                         cycles = limit_;

@@ -14,6 +14,10 @@ std::optional<std::uint16_t> ProgramEntry(std::uint16_t loadAddress, std::span<c
         why = "the program is empty";
         return std::nullopt;
     }
+    // A memory image starts where a 6502 starts after reset: at its own
+    // RESET vector.
+    if (C64Machine::IsMemoryImage(loadAddress, body.size()))
+        return static_cast<std::uint16_t>(body[0xFFFC] | body[0xFFFD] << 8);
     const c64::BasicProgram basic = c64::ParseBasicProgram(body, loadAddress);
     if (basic.sys) return basic.sys;
     if (!basic.lines.empty()) {

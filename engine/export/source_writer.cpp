@@ -234,8 +234,14 @@ private:
         if (piece.item && piece.item->kind == ItemKind::Word && piece.length == 2) {
             text_.assign(dialect_.wordDirective);
             text_ += ' ';
-            PutExpression(text_, body_[static_cast<std::size_t>(piece.offset)] |
-                                     body_[static_cast<std::size_t>(piece.offset) + 1] << 8, 4);
+            const int value = body_[static_cast<std::size_t>(piece.offset)] |
+                              body_[static_cast<std::size_t>(piece.offset) + 1] << 8;
+            const analysis::Item& word = *piece.item;
+            const bool minus = word.pointer >= 0 && word.pointerDelta != 0 &&
+                               program_.ReferenceIndexFor(word.pointer).kind != Reference::Kind::Number;
+            // A table for RTS: the routine's name minus one, where it has one.
+            PutExpression(text_, minus ? word.pointer : value, 4);
+            if (minus) text_ += std::to_string(word.pointerDelta);
             PutLine(out_, text_, comment);
             Flush(false);
             return;

@@ -447,7 +447,13 @@ void Writer::TextLines(const Item& item) {
 
 void Writer::WordLine(const Item& item) {
     Columns(item.offset, item.length);
-    Text("!word " + Operand(item.target, 4), item.comment, false);
+    std::string operand = Operand(item.target, 4);
+    if (item.pointer >= 0 && item.pointerDelta != 0) {
+        // A table for RTS: the routine's name minus one, where it has one.
+        std::string named = Operand(item.pointer, 4);
+        if (named[0] != '$') operand = named + std::to_string(item.pointerDelta);
+    }
+    Text("!word " + operand, item.comment, false);
 }
 
 void Writer::Items() {

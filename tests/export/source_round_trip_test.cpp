@@ -471,6 +471,27 @@ TEST_P(SourceRoundTrip, GraphicMarks) {
     EXPECT_NE(text.find("; multicolour character 0 at $2BB8\n"), std::string::npos);
 }
 
+// Address tables the analysis finds, written as words that name their
+// routines: a table read by LDA (!word L_1008) and an RTS table of
+// addresses minus one (!word L_100F-1), each byte for byte.
+TEST_P(SourceRoundTrip, AddressTablesFoundByTheAnalysisNameTheirRoutines) {
+    // LDA table / RTS / !word $1008,$100C / INC $D020 RTS / DEC $D020 RTS
+    const Bytes read = {0xAD, 0x04, 0x10, 0x60, 0x08, 0x10, 0x0C, 0x10, 0xEE, 0x20, 0xD0, 0x60, 0xCE, 0x20, 0xD0, 0x60};
+    // LDX #0 / LDA table+1,X / PHA / LDA table,X / PHA / RTS / !word $100E,$1012 / the same two routines
+    const Bytes pushed = {0xA2, 0x00, 0xBD, 0x0C, 0x10, 0x48, 0xBD, 0x0B, 0x10, 0x48, 0x60,
+                          0x0E, 0x10, 0x12, 0x10, 0xEE, 0x20, 0xD0, 0x60, 0xCE, 0x20, 0xD0, 0x60};
+    std::vector<Case> cases = {Analysed("table read by LDA", 0x1000, read, false),
+                               Analysed("table for RTS", 0x1000, pushed, false)};
+    Check(cases);
+    const std::string word(dialect().wordDirective);
+    const std::string first = test::SourceOf(cases[0].program, cases[0].body, dialect());
+    EXPECT_NE(first.find(word + " L_1008\n"), std::string::npos) << first;
+    EXPECT_NE(first.find(word + " L_100C\n"), std::string::npos) << first;
+    const std::string second = test::SourceOf(cases[1].program, cases[1].body, dialect());
+    EXPECT_NE(second.find(word + " L_100F-1\n"), std::string::npos) << second;
+    EXPECT_NE(second.find(word + " L_1013-1\n"), std::string::npos) << second;
+}
+
 // Programs with random marks, names, comments and notes, as a project
 // gives them: strings, address tables and the user's names must not change
 // a byte.

@@ -484,7 +484,7 @@ TEST_F(AnalysedNavigation, ATablesDataLineRefersToTheRoutinesItHolds) {
     PutCursorOn(LineStarting("100C"));
     Key(Qt::Key_F12, Qt::ShiftModifier);
     EXPECT_EQ(Nav().References().Title(), "1 line refers to $100C");
-    EXPECT_EQ(Referring(), std::vector<std::string>{"1004  08 10 0C 10    !byte $08,$10,$0C,$10"});
+    EXPECT_EQ(Referring(), std::vector<std::string>{"1006  0C 10          !word L_100C"});
 }
 
 TEST_F(AnalysedNavigation, TheMachinesNamesAreTargetsOfReferencesAndGoTo) {

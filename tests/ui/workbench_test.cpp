@@ -85,12 +85,14 @@ TEST_F(Workbench, MarksNamesCommentsAndNotesAreStepsToUndoAndRedo) {
     CursorTo("080D");
     Key(Qt::Key_E);
     EXPECT_TRUE(Form1->AnalyzeCode1->Checked());
-    EXPECT_TRUE(Shows("L_082D:\n082D  48 45 4C 4C    !byte"));
-    // Text over the selected lines' bytes.
+    // The analysis finds the text by itself.
+    EXPECT_TRUE(Shows("L_082D:\n082D  48 45 4C 4C 4F !pet \"hello, world\"\n0839  0D 00          !byte $0D,$00"))
+        << ViewText();
+    // Screen codes over the selected line's bytes: the user's mark wins.
     CursorTo("082D");
-    for (int i = 0; i < 3; ++i) Key(Qt::Key_Down, Qt::ShiftModifier);
-    Key(Qt::Key_A);
-    EXPECT_TRUE(Shows("082D  48 45 4C 4C 4F !pet \"hello, world\"\n")) << ViewText();
+    Key(Qt::Key_S);
+    EXPECT_TRUE(Shows("082D  48 45 4C 4C 4F !scr")) << ViewText();
+    EXPECT_FALSE(Shows("!pet")) << ViewText();
     EXPECT_EQ(Title(), "*hello.prg - Korpel v1.0b");
 
     // The cursor stays on its item; N names it, ; comments it, Insert
@@ -132,19 +134,20 @@ TEST_F(Workbench, MarksNamesCommentsAndNotesAreStepsToUndoAndRedo) {
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(Shows("L_0827:\n"));
     Key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_FALSE(Shows("!pet"));
+    EXPECT_FALSE(Shows("!scr"));
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Title(), "hello.prg - Korpel v1.0b");
     Key(Qt::Key_Y, Qt::ControlModifier);
     Key(Qt::Key_Y, Qt::ControlModifier);
     Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_TRUE(Shows("!pet \"hello, world\""));
+    EXPECT_TRUE(Shows("082D  48 45 4C 4C 4F !scr"));
     EXPECT_TRUE(Shows("irq:\n"));
 
     // Undefine takes the mark off; D and C mark data and code.
     CursorTo("082D");
     Key(Qt::Key_U);
-    EXPECT_FALSE(Shows("!pet"));
+    EXPECT_FALSE(Shows("!scr"));
+    EXPECT_TRUE(Shows("!pet \"hello, world\""));
     CursorTo("080D");
     Key(Qt::Key_D);
     EXPECT_TRUE(Shows("080D  A2 00          !byte $A2,$00")) << ViewText();
@@ -211,7 +214,7 @@ TEST_F(Workbench, AProjectIsSavedOpenedAtStartAndAskedForBeforeItIsDropped) {
     EXPECT_EQ(responder.messages[0].buttons, (TMsgDlgButtons{mbSave, mbDiscard, mbCancel}));
     responder.Press(mbSave);
     EXPECT_TRUE(Form1->QtWindow()->close());
-    EXPECT_NE(ReadAll(project).find("screen $082D-$0830\n"), std::string::npos) << ReadAll(project);
+    EXPECT_NE(ReadAll(project).find("screen $082D-$0838\n"), std::string::npos) << ReadAll(project);
 
     // Started with the project: its program, marks and names.
     app.reset();

@@ -187,13 +187,14 @@ TEST_F(AnalysisRules, ReadableTextFollowsTheCharacterSet) {
 TEST_F(AnalysisRules, TextRunsAreFoundInData) {
     const test::Bytes body = test::AssembleAcme(
         "  lda second\n  rts\n  !pet \"Hello, World!\", 13, 0\n  !byte 1, 2\n  !pet \"ABCD\", 0\n"
-        "  !pet \"12345\", 0\n  !pet \"one \"\nsecond !pet \"two three\"\n");
+        "  !pet \"12345\", 0\n  !pet \"one \"\nsecond !pet \"two three\", 0\n  !pet \"A12,B34,C56\"\n");
     const AnalysedProgram program = Analyse(body, 0x1000, {});
     const std::vector<analysis::TextRun> runs = analysis::FindTextRuns(program, body);
     ASSERT_EQ(runs.size(), 2u);
-    EXPECT_EQ(runs[0].offset, 4);  // "Hello, World!" and its RETURN
-    EXPECT_EQ(runs[0].length, 14);
-    EXPECT_EQ(runs[1].offset, 36);  // "two three" from its label; "one " alone is too short, "12345" has no letters
+    EXPECT_EQ(runs[0].offset, 4);  // "Hello, World!" without its closing RETURN
+    EXPECT_EQ(runs[0].length, 13);
+    EXPECT_EQ(runs[1].offset, 36);  // "two three" from its label; "one " alone is too short, "12345" has no letters,
+                                    // and a table of numbers with a few letters is not mostly words
     EXPECT_EQ(runs[1].length, 9);
 
     // Asked to, the analysis makes those runs text items, and only them.
@@ -209,7 +210,7 @@ TEST_F(AnalysisRules, TextRunsAreFoundInData) {
             else
                 texts.emplace_back(item.offset, item.length);
         }
-    const std::vector<std::pair<std::int64_t, std::int64_t>> expected = {{4, 14}, {36, 9}};
+    const std::vector<std::pair<std::int64_t, std::int64_t>> expected = {{4, 13}, {36, 9}};
     EXPECT_EQ(texts, expected);
 }
 

@@ -69,6 +69,57 @@ TEST(C64Machine, ABodyOverThePortSetsIt) {
     EXPECT_EQ(m->Read(0x0002), 0xAA);
 }
 
+// A body of all 64 KiB from $0000 is a memory image: RAM everywhere, its
+// own vectors, no interrupt sources; one byte short, it is a C64 program
+// whose $00 = 0 leaves every port line an input, so the ROMs show.
+TEST(C64Machine, AWholeMemoryImageRunsAsPlainRam) {
+    Bytes image(0x10000, 0x00);
+    const Bytes code = {
+        0xA9, 0x00, 0x85, 0x01,        // $0400 LDA #0, STA $01
+        0xAD, 0x00, 0xE0, 0x85, 0x10,  // $0404 LDA $E000, STA $10
+        0xAD, 0x20, 0xD0, 0x85, 0x11,  // $0409 LDA $D020, STA $11
+        0xAD, 0x00, 0xA0, 0x85, 0x12,  // $040E LDA $A000, STA $12
+        0x58, 0x00, 0xEA,              // $0413 CLI, BRK (and its padding byte)
+        0xA2, 0x00, 0xA0, 0x40,        // $0416 LDX #0, LDY #$40
+        0xCA, 0xD0, 0xFD, 0x88, 0xD0, 0xFA,  // $041A about 82,000 cycles of waiting
+        0x4C, 0x20, 0x04};             // $0420 JMP *
+    std::copy(code.begin(), code.end(), image.begin() + 0x0400);
+    image[0x0500] = 0xE6;  // the BRK handler: INC $13, RTI
+    image[0x0501] = 0x13;
+    image[0x0502] = 0x40;
+    image[0xE000] = 0x77;
+    image[0xD020] = 0x66;
+    image[0xA000] = 0x55;
+    image[0xFFFE] = 0x00;
+    image[0xFFFF] = 0x05;
+
+    auto m = std::make_unique<C64Machine>();
+    m->Load(0x0000, image);
+    EXPECT_TRUE(m->MemoryImage());
+    const StopInfo stop = m->Run(0x0400, MachineSetup{});
+    EXPECT_EQ(stop.kind, StopKind::SelfJump);
+    EXPECT_EQ(stop.pc, 0x0420);
+    EXPECT_EQ(m->Ram()[0x10], 0x77);  // RAM, not the KERNAL model
+    EXPECT_EQ(m->Ram()[0x11], 0x66);  // RAM, not the VIC
+    EXPECT_EQ(m->Ram()[0x12], 0x55);  // RAM, not the BASIC model
+    EXPECT_EQ(m->Ram()[0x13], 1);     // the image's own IRQ/BRK vector, once: no timer interrupts
+    EXPECT_EQ(m->Read(0x0001), 0x00); // $01 is a RAM byte
+    EXPECT_EQ(m->Cpu().regs.s, 0xFF); // no SYS return address pushed
+    EXPECT_FALSE(m->RomVisible(0xE000));
+
+    auto c64 = std::make_unique<C64Machine>();
+    c64->Load(0x0000, std::span<const std::uint8_t>(image).first(0xFFFF));
+    EXPECT_FALSE(c64->MemoryImage());
+    EXPECT_TRUE(c64->RomVisible(0xE000));
+    EXPECT_TRUE(c64->RomVisible(0xA000));
+
+    // Without --entry, a memory image starts at its RESET vector, as a 6502 does.
+    image[0xFFFC] = 0x00;
+    image[0xFFFD] = 0x04;
+    std::string why;
+    EXPECT_EQ(emulation::ProgramEntry(0x0000, image, why), std::optional<std::uint16_t>(0x0400));
+}
+
 class MachineRun : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -515,8 +515,20 @@ TEST(Cpu6510, JamAndSelfJumpStopTheRun) {
     EXPECT_EQ(cpu.stopped, CpuStop::SelfJump);
     EXPECT_EQ(cpu.regs.pc, 0x0403);
     EXPECT_EQ(cpu.regs.x, 0);
-    // 255 taken branches of 3 cycles, one not taken, 256 INX, the JMP.
-    EXPECT_EQ(cpu.cycles, 255u * 3 + 2 + 256 * 2 + 3);
+    // 255 taken branches of 3 cycles, one not taken, 256 INX; the trap
+    // JMP is reached, not counted (the CPU test programs' cycle figures
+    // count up to their trap).
+    EXPECT_EQ(cpu.cycles, 255u * 3 + 2 + 256 * 2);
+    // A branch to itself likewise: LDA #0 (2 cycles), then BEQ *.
+    auto bus2 = std::make_unique<FlatBus>();
+    FlatCpu cpu2(*bus2);
+    Load(cpu2, {0, 0, 0, U, 0, 0xFF});
+    const std::uint8_t trap[] = {0xA9, 0x00, 0xF0, 0xFE};
+    std::memcpy(&bus2->memory[kCode], trap, sizeof trap);
+    cpu2.Run(100000);
+    EXPECT_EQ(cpu2.stopped, CpuStop::SelfJump);
+    EXPECT_EQ(cpu2.regs.pc, kCode + 2);
+    EXPECT_EQ(cpu2.cycles, 2u);
 }
 
 }  // namespace

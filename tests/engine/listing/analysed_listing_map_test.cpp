@@ -119,10 +119,13 @@ TEST(AnalysedListingMap, TheDataLinesOfATableReferToTheRoutines) {
     options.Analyze = 1;
     WriteListing(ImageOf(0x1000, body), options, {}, sink, &map);
     const std::vector<std::string> lines = Lines(sink.text);
-    const std::int64_t table = LineOf(lines, "1004  08 10 0C 10    !byte $08,$10,$0C,$10");
-    ASSERT_GE(table, 0) << sink.text;
-    EXPECT_EQ(map.DataLinesReferringTo(0x1008), std::vector<std::int64_t>{table});
-    EXPECT_EQ(map.DataLinesReferringTo(0x100C), std::vector<std::int64_t>{table});
+    // Each word of the table is a line of its own, naming its routine.
+    const std::int64_t first = LineOf(lines, "1004  08 10          !word L_1008");
+    const std::int64_t second = LineOf(lines, "1006  0C 10          !word L_100C");
+    ASSERT_GE(first, 0) << sink.text;
+    ASSERT_GE(second, 0) << sink.text;
+    EXPECT_EQ(map.DataLinesReferringTo(0x1008), std::vector<std::int64_t>{first});
+    EXPECT_EQ(map.DataLinesReferringTo(0x100C), std::vector<std::int64_t>{second});
     EXPECT_TRUE(map.DataLinesReferringTo(0x1004).empty());
 }
 
@@ -137,7 +140,7 @@ TEST(AnalysedListingMap, WithoutTheAddressColumnItemsAreIndentedAndLabelsAreNot)
     const std::int64_t at = LineOf(raw.lines, "L_081A:");
     ASSERT_GE(at, 0);
     EXPECT_EQ(std::vector<std::string>(raw.lines.begin() + at, raw.lines.begin() + at + 4), expected);
-    EXPECT_EQ(LineOf(raw.lines, "        48 45 4C 4C    !byte $48,$45,$4C,$4C   ; HELL") - 1,
+    EXPECT_EQ(LineOf(raw.lines, "        48 45 4C 4C 4F !pet \"hello, world\"") - 1,
               LineOf(raw.lines, "L_082D:"));
 
     const Listed bare = Analysed({0, 0});
