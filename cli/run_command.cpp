@@ -5,6 +5,7 @@
 #include "command_line.h"
 #include "emulation/c64_machine.h"
 #include "emulation/run_report.h"
+#include "emulation/start_state.h"
 #include "emulation/unpack.h"
 #include "listing/run_options.h"
 #include "output_file.h"
@@ -16,18 +17,25 @@ namespace korpel::cli {
 bool WriteRunReport(const CommandLine& line, const ProgramImage& program, std::string& error) {
     const std::span<const std::uint8_t> body(*program.Body);
     const auto load = static_cast<std::uint16_t>(program.LoadAddress);
-    std::string why;
-    const std::optional<std::uint16_t> entry =
-        line.emulation.entry ? line.emulation.entry : emulation::ProgramEntry(load, body, why);
-    if (!entry) {
-        error = program.FileName + ": " + why;
-        return false;
-    }
     emulation::MachineSetup setup;
     setup.cycleBudget = line.emulation.cycles;
     setup.stopAt = line.emulation.stopAt;
     auto machine = std::make_unique<emulation::C64Machine>();
-    const emulation::StopInfo stop = emulation::RunProgram(*machine, load, body, *entry, setup);
+    emulation::StopInfo stop;
+    if (program.Facts.startState) {
+        // A snapshot resumes where it was caught (or at --entry).
+        emulation::ResumeFrom(*machine, load, body, *program.Facts.startState, line.emulation.entry);
+        stop = machine->Continue(setup);
+    } else {
+        std::string why;
+        const std::optional<std::uint16_t> entry =
+            line.emulation.entry ? line.emulation.entry : emulation::ProgramEntry(load, body, why);
+        if (!entry) {
+            error = program.FileName + ": " + why;
+            return false;
+        }
+        stop = emulation::RunProgram(*machine, load, body, *entry, setup);
+    }
     const std::string report = emulation::RunReport(*machine, stop, setup);
 
     OutputFile output;
@@ -62,6 +70,10 @@ bool SaveProgram(const std::string& path, const std::vector<std::uint8_t>& bytes
 }  // namespace
 
 bool UnpackForListing(CommandLine& line, ProgramImage& program, std::string& error) {
+    if (const std::optional<std::string> refused = UnpackRefusal(program)) {
+        error = program.FileName + ": " + *refused;
+        return false;
+    }
     emulation::UnpackRequest request;
     request.entry = line.emulation.entry;
     request.cycleBudget = line.emulation.cycles;

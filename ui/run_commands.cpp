@@ -80,6 +80,10 @@ korpel::ListingOptions RunCommands::OptionsFor(const korpel::ProgramImage& image
 
 void RunCommands::UnpackClick() {
     if (!ProgramImage.IsLoaded()) return;
+    if (const std::optional<std::string> refused = korpel::UnpackRefusal(ProgramImage)) {
+        form_.StatusBar1->SetSimpleText("Not unpacked: " + *refused);
+        throw classlib::Exception("Cannot Unpack!", ProgramImage.FileName + ": " + *refused);
+    }
     const korpel::emulation::UnpackResult result = korpel::emulation::Unpack(
         static_cast<std::uint16_t>(ProgramImage.LoadAddress), *ProgramImage.Body, {});
     if (!result.unpacked) {

@@ -8,6 +8,7 @@
 #include "cpu/opcode_info.h"
 #include "emulation/c64_machine.h"
 #include "emulation/run_report.h"
+#include "emulation/start_state.h"
 #include "analysis/address_text.h"
 
 namespace korpel::emulation {
@@ -26,15 +27,21 @@ std::int64_t FindCopy(std::span<const std::uint8_t> body, std::span<const std::u
 }  // namespace
 
 TraceFindings TraceRun(std::uint16_t loadAddress, std::span<const std::uint8_t> body, std::uint16_t entry,
-                       std::uint64_t cycles) {
+                       std::uint64_t cycles, const StartState* state) {
     TraceFindings found;
     auto machine = std::make_unique<C64Machine>();
-    machine->Load(loadAddress, body);
     MachineSetup setup;
     setup.cycleBudget = cycles;
     setup.waitOnSelfJump = true;
     setup.trace = true;
-    const StopInfo stop = machine->Run(entry, setup);
+    StopInfo stop;
+    if (state) {
+        ResumeFrom(*machine, loadAddress, body, *state, entry);
+        stop = machine->Continue(setup);
+    } else {
+        machine->Load(loadAddress, body);
+        stop = machine->Run(entry, setup);
+    }
     found.ran = true;
     found.cycles = machine->Cycles();
     found.stopReason = StopReasonText(stop, setup);

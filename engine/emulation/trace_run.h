@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <span>
+
+#include "program/file_facts.h"
 #include <string>
 #include <vector>
 
@@ -22,8 +24,9 @@ struct TraceFindings {
 
 // Runs the program from `entry` for at most `cycles` cycles (an instruction
 // jumping to itself waits for the interrupts the program installed) and
-// collects what it executed and read.
+// collects what it executed and read. With `state` (a snapshot's), the run
+// resumes from it at `entry` instead of being started by SYS.
 TraceFindings TraceRun(std::uint16_t loadAddress, std::span<const std::uint8_t> body, std::uint16_t entry,
-                       std::uint64_t cycles);
+                       std::uint64_t cycles, const StartState* state = nullptr);
 
 }  // namespace korpel::emulation

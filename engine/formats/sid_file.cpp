@@ -2,7 +2,10 @@
 
 #include <cstdio>
 
+#include <algorithm>
+
 #include "c64/rom_names.h"
+#include "emulation/installed_interrupt.h"
 #include "formats/byte_fields.h"
 #include "formats/whole_file.h"
 
@@ -50,6 +53,20 @@ bool InRom(unsigned address) {
 }
 
 }  // namespace
+
+std::optional<std::uint16_t> RunInitForPlay(const SidTune& tune) {
+    const SidHeader& h = tune.header;
+    if (h.playAddress != 0 || (h.rsid && (h.flags & kSpecificFlag) != 0) || (h.flags & kMusFlag)) return std::nullopt;
+    const std::size_t room = 0x10000u - tune.loadAddress;
+    emulation::InitCall call;
+    call.loadAddress = static_cast<std::uint16_t>(tune.loadAddress);
+    call.data = std::span<const std::uint8_t>(tune.data).first(std::min(room, tune.data.size()));
+    call.init = static_cast<std::uint16_t>(tune.initAddress);
+    const unsigned song = h.startSong == 0 || (h.songs != 0 && h.startSong > h.songs) ? 1 : h.startSong;
+    call.song = static_cast<std::uint8_t>(song - 1);
+    call.port = h.rsid ? 0x37 : emulation::PsidInitPort(call.init);
+    return emulation::InstalledInterrupt(call);
+}
 
 bool LooksLikeSid(std::span<const std::uint8_t> bytes) {
     const ByteFields fields(bytes);
@@ -223,13 +240,20 @@ FileFacts SidFacts(const SidTune& tune) {
     }
     const bool basic = h.rsid && (h.flags & kSpecificFlag) != 0;
     if (!basic) facts.entries.push_back({static_cast<std::uint16_t>(tune.initAddress), "INIT"});
-    // Play 0: the analysis's vector rule finds what init stores into the
-    // IRQ vector. Running init on an emulated 6510 and reading the vector
-    // afterwards would also find a routine installed in other ways.
-    if (h.playAddress != 0)
+    // Play 0: init installs the routine as its interrupt. Running init finds
+    // it for certain, however the vector is set (copied, computed, the
+    // 6510's own vector with the KERNAL banked out); where it finds nothing
+    // the analysis's vector rule names what init stores into the IRQ
+    // vector. Where both find one and they differ, the run's wins: the
+    // vector rule reads the stores, the run sees the vector init left.
+    if (h.playAddress != 0) {
         facts.entries.push_back({static_cast<std::uint16_t>(h.playAddress), "PLAY"});
-    else
+    } else if (const std::optional<std::uint16_t> play = RunInitForPlay(tune)) {
+        facts.entries.push_back({*play, "PLAY"});
+        facts.notes.push_back("Play found by running init: " + Hex4(*play) + ", the interrupt it installs");
+    } else {
         facts.interruptName = "PLAY";
+    }
     // The extra SIDs' registers, named as the first SID's are with its
     // "SID_" turned into "SID2_" or "SID3_".
     const unsigned extras[] = {SecondSidAddress(h), ThirdSidAddress(h)};

@@ -53,6 +53,11 @@ std::vector<std::string> SidHeaderLines(const SidTune& tune);
 unsigned SecondSidAddress(const SidHeader& header);
 unsigned ThirdSidAddress(const SidHeader& header);
 
+// For a tune with play 0: runs its init on the emulated C64 (A the start
+// song less one, $01 as a player sets it) and returns the interrupt routine
+// it installed, when that lies in the data.
+std::optional<std::uint16_t> RunInitForPlay(const SidTune& tune);
+
 // The heading's notes, INIT and PLAY as entries (play 0: the routine init
 // installs as its interrupt, named PLAY), the extra SIDs' registers named
 // like the first SID's.

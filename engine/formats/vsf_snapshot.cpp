@@ -145,6 +145,10 @@ FileFacts SnapshotFacts(const Snapshot& s) {
     facts.data.push_back({0x0000, 0x01FF});
     facts.notes.push_back("Zero page and stack at $0000-$01FF listed as data");
     facts.entries.push_back({static_cast<std::uint16_t>(s.cpu.pc), "SNAPSHOT_PC"});
+    auto byte = [](unsigned v) { return static_cast<std::uint8_t>(v); };
+    facts.startState = StartState{byte(s.cpu.a),       byte(s.cpu.x),        byte(s.cpu.y),
+                                  byte(s.cpu.sp),      byte(s.cpu.p),        static_cast<std::uint16_t>(s.cpu.pc),
+                                  byte(s.portDirection), byte(s.portData)};
     return facts;
 }
 

@@ -12,15 +12,23 @@ std::string AddTraceFindings(const ProgramImage& image, ListingOptions& options,
     if (!image.Body) return "no program to run";
     const std::span<const std::uint8_t> body(*image.Body);
     const auto load = static_cast<std::uint16_t>(image.LoadAddress);
+    // A snapshot resumes where it was caught.
+    const StartState* state = image.Facts.startState ? &*image.Facts.startState : nullptr;
     std::string why;
+    if (!entry && state) entry = state->pc;
     if (!entry) entry = emulation::ProgramEntry(load, body, why);
     if (!entry) return "not traced: " + why;
-    const emulation::TraceFindings found = emulation::TraceRun(load, body, *entry, cycles);
+    const emulation::TraceFindings found = emulation::TraceRun(load, body, *entry, cycles, state);
     options.Entries.insert(options.Entries.end(), found.executed.begin(), found.executed.end());
     for (const auto& [first, last] : found.data) options.DataRanges.push_back({first, last});
     options.HeaderNotes.insert(options.HeaderNotes.end(), found.notes.begin(), found.notes.end());
     return "traced by running " + emulation::GroupedNumber(found.cycles) + " cycles: " +
            emulation::GroupedNumber(found.executed.size()) + " instruction starts; " + found.stopReason;
+}
+
+std::optional<std::string> UnpackRefusal(const ProgramImage& image) {
+    if (image.Facts.startState) return std::string("a snapshot is not unpacked: it resumes where it was caught");
+    return std::nullopt;
 }
 
 ProgramImage UnpackedImage(const ProgramImage& packed, const emulation::UnpackResult& result) {

@@ -22,6 +22,11 @@ inline constexpr std::uint64_t kDefaultTraceCycles = 20'000'000;
 std::string AddTraceFindings(const ProgramImage& image, ListingOptions& options, std::uint64_t cycles,
                              std::optional<std::uint16_t> entry = std::nullopt);
 
+// Why the loaded program cannot be unpacked, or nothing: a snapshot holds
+// a machine caught mid-run, whose unpacked program is in its memory
+// already; running it is --run's and tracing's.
+std::optional<std::string> UnpackRefusal(const ProgramImage& image);
+
 // The unpacked program as an image under the packed one's name.
 ProgramImage UnpackedImage(const ProgramImage& packed, const emulation::UnpackResult& result);
 

@@ -1,12 +1,21 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "analysis/analysed_program.h"
 
 namespace korpel {
+
+// The processor as a file caught it (a snapshot): where a run resumes,
+// with the memory the file holds.
+struct StartState {
+    std::uint8_t a = 0, x = 0, y = 0, sp = 0xFF, p = 0x20;
+    std::uint16_t pc = 0;
+    std::uint8_t portDirection = 0x2F, portData = 0x37;  // $00 and $01
+};
 
 // What a file's own format says about the code it holds, beyond the bytes
 // and their address: a tune's header, a cartridge's start vectors, a
@@ -19,8 +28,10 @@ struct FileFacts {
     std::vector<analysis::AddressRange> data;       // ranges that are no code (gaps between files)
     std::string interruptName;                      // the label of the routine the code installs as
                                                     // its interrupt, when no entry names it
+    std::optional<StartState> startState;           // a run starts here rather than by SYS
 
-    bool Empty() const { return notes.empty() && entries.empty() && symbols.empty() && data.empty() && interruptName.empty(); }
+    bool Empty() const { return notes.empty() && entries.empty() && symbols.empty() && data.empty() && interruptName.empty() &&
+                                 !startState; }
 };
 
 }  // namespace korpel

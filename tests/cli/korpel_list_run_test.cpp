@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "copier_program.h"
+#include "format_files.h"
 #include "korpel_list_run.h"
 #include "temp_dir.h"
 
@@ -98,6 +99,61 @@ TEST(KorpelListRun, TraceRunReportsCodeCopiedElsewhere) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("; code also runs at $C000-$C004, copied from $0900\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("; code also runs at $0140-$014D, copied from $080F\n"), std::string::npos) << run.out;
+}
+
+// A snapshot resumes where it was caught: its registers, stack, memory and
+// processor port, not a fresh machine's. The code at $C000 prints X, Y, the
+// byte at $A000 and the byte PLA takes from the snapshot's stack, then
+// jumps to itself:
+//   C000 TXA / JSR $FFD2 / TYA / JSR $FFD2 / LDA $A000 / JSR $FFD2
+//   C00E PLA / JSR $FFD2 / C012 JMP $C012
+// $01=$36 banks BASIC out, so $A000 reads the RAM's 'B'; with BASIC in it
+// would read the ROM. The vector CHROUT goes through is in the RAM. SP=$F0: PLA takes the 'S' at $01F1.
+// At $C020 an RTS returns through the stack's $C03F to $C040, code no
+// static rule can reach: INC $D020 / JMP $C040.
+TEST(KorpelListRun, ASnapshotRunsFromItsRegistersMemoryAndPort) {
+    TempDir dir;
+    Bytes ram(0x10000, 0);
+    const Bytes code = {0x8A, 0x20, 0xD2, 0xFF, 0x98, 0x20, 0xD2, 0xFF, 0xAD, 0x00, 0xA0,
+                        0x20, 0xD2, 0xFF, 0x68, 0x20, 0xD2, 0xFF, 0x4C, 0x12, 0xC0};
+    std::copy(code.begin(), code.end(), ram.begin() + 0xC000);
+    ram[0xC020] = 0x60;
+    const Bytes loop = {0xEE, 0x20, 0xD0, 0x4C, 0x40, 0xC0};
+    std::copy(loop.begin(), loop.end(), ram.begin() + 0xC040);
+    ram[0xA000] = 'B';
+    ram[0x01F1] = 'S';
+    ram[0x0326] = 0xCA;  // CHROUT goes through its RAM vector, at its default $F1CA
+    ram[0x0327] = 0xF1;
+    test::VsfFields f;
+    f.a = 0x00, f.x = 'K', f.y = 'O', f.sp = 0xF0, f.p = 0x24, f.pc = 0xC000;
+    f.portData = 0x36;
+    dir.Write("state.vsf", test::VsfBytes(f, ram));
+    const Outcome run = KorpelList({"--run", "state.vsf"}, dir.Path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::regex_match(run.out, std::regex("stopped at \\$C012 after [0-9]+ cycles: the instruction jumps to itself\n"
+                                                     "registers: A=\\$53 X=\\$4B Y=\\$4F SP=\\$F1 P=\\$[0-9A-F]{2} \\(.*\\)\n"
+                                                     "printed:\nKOBS\n")))
+        << run.out;
+    // --entry starts at another address with the snapshot's state.
+    const Outcome entry = KorpelList({"--run", "--entry=$C00E", "state.vsf"}, dir.Path());
+    EXPECT_NE(entry.out.find("printed:\nS\n"), std::string::npos) << entry.out;
+
+    // Tracing resumes there too: the RTS at the caught PC leads to $C040.
+    f.pc = 0xC020;
+    ram[0x01F1] = 0x3F;
+    ram[0x01F2] = 0xC0;
+    dir.Write("rts.vsf", test::VsfBytes(f, ram));
+    const Outcome plain = KorpelList({"--analyze", "rts.vsf"}, dir.Path());
+    const Outcome traced = KorpelList({"--analyze", "--trace-run=10000", "rts.vsf"}, dir.Path());
+    ASSERT_EQ(traced.status, 0) << traced.err;
+    EXPECT_EQ(plain.out.find("JMP L_C040"), std::string::npos) << plain.out;
+    EXPECT_NE(traced.out.find("JMP L_C040"), std::string::npos) << traced.out;
+
+    // Unpacking a snapshot is refused: it resumes, it is not started.
+    const Outcome unpack = KorpelList({"--unpack", "state.vsf"}, dir.Path());
+    EXPECT_EQ(unpack.status, 1);
+    EXPECT_NE(unpack.err.find("state.vsf: a snapshot is not unpacked: it resumes where it was caught"), std::string::npos)
+        << unpack.err;
 }
 
 }  // namespace

@@ -99,6 +99,89 @@ TEST_F(SidTune, PlayZeroIsTheRoutineInitInstallsAsItsInterrupt) {
     EXPECT_NE(text.find("PLAY:\n"), std::string::npos) << text;
 }
 
+// Init picks the song's interrupt from a table by A (the start song less
+// one) and copies it into the vector: only running init knows which.
+const char* const kTablePlayer = R"(
+* = $1000
+init    asl
+        tax
+        lda plays,x
+        sta $0314
+        lda plays+1,x
+        sta $0315
+        rts
+plays   !word song1, song2
+song1   inc $d401
+        jmp $ea31
+song2   inc $d408
+        jmp $ea31
+)";
+
+// Init banks the KERNAL out and installs its routine in the 6510's own
+// vector at $FFFE.
+const char* const kBankedOutPlayer = R"(
+* = $1000
+init    sei
+        lda #$35
+        sta $01
+        lda #<play
+        sta $fffe
+        lda #>play
+        sta $ffff
+        cli
+        rts
+play    inc $d401
+        rti
+)";
+
+TEST_F(SidTune, PlayZeroIsFoundByRunningInit) {
+    struct Case {
+        const char* what;
+        const char* source;
+        std::string magic;
+        unsigned startSong;
+        const char* play;       // the address running init finds
+        const char* playLine;   // its first instruction, as listed
+    };
+    const Case cases[] = {
+        {"a table indexed by the start song", kTablePlayer, "PSID", 2, "$1019", "INC SID_V2_FREQ_HI"},
+        {"the first song of that table", kTablePlayer, "PSID", 1, "$1013", "INC SID_V1_FREQ_HI"},
+        {"$FFFE with the KERNAL banked out, an RSID", kBankedOutPlayer, "RSID", 1, "$1011", "INC SID_V1_FREQ_HI"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SidFields fields;
+        fields.magic = c.magic;
+        fields.play = 0;
+        fields.songs = 2;
+        fields.startSong = c.startSong;
+        fields.loadInData = c.magic == "RSID";
+        const std::string text = FormatListing(Write(fields, c.source));
+        EXPECT_NE(text.find(std::string("; Play found by running init: ") + c.play + ", the interrupt it installs\n"),
+                  std::string::npos)
+            << text;
+        const std::size_t label = text.find("PLAY:\n");
+        ASSERT_NE(label, std::string::npos) << text;
+        EXPECT_NE(text.find(c.playLine, label), std::string::npos) << text;
+        EXPECT_EQ(text.find("PLAY:\n", label + 1), std::string::npos) << "one PLAY only\n" << text;
+    }
+}
+
+TEST_F(SidTune, InitThatInstallsNothingInTheDataLeavesTheVectorRule) {
+    SidFields fields;
+    fields.play = 0;
+    Notice failure;
+    std::vector<Notice> warnings;
+    const Bytes bytes = SidTuneBytes(fields, Code(kPlayer));  // init installs no interrupt
+    std::optional<formats::SidTune> tune = formats::ReadSid("t.sid", bytes, failure, warnings);
+    ASSERT_TRUE(tune) << failure.detail;
+    EXPECT_FALSE(formats::RunInitForPlay(*tune));
+    EXPECT_EQ(formats::SidFacts(*tune).interruptName, "PLAY");
+    // A nonzero play address is the header's, nothing is run.
+    tune->header.playAddress = 0x1015;
+    EXPECT_FALSE(formats::RunInitForPlay(*tune));
+}
+
 TEST_F(SidTune, SecondAndThirdSidRegistersAreNamedLikeTheFirst) {
     SidFields fields;
     fields.version = 4;
