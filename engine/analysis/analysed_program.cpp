@@ -51,6 +51,26 @@ c64::BasicProgram MarkBasicPart(CodeMap& map, std::span<const std::uint8_t> body
     return part;
 }
 
+// Traces from the entries rules found; those that became code are pointed
+// at, and the immediates and table bytes that build them name them.
+// Returns the opcodes traced.
+std::vector<std::int64_t> TraceFound(CodeMap& map, const std::vector<FoundEntry>& found) {
+    std::vector<std::int64_t> more;
+    more.reserve(found.size());
+    for (const FoundEntry& e : found) more.push_back(e.entry);
+    std::vector<std::int64_t> fresh = Trace(map, more);
+    for (const FoundEntry& e : found) {
+        if (map.RoleAt(e.entry) != Role::Opcode) continue;
+        map.MarkPointedAt(e.entry);
+        const int address = map.AddressOf(e.entry);
+        if (e.lowLoad >= 0) map.SetImmediatePointer(e.lowLoad, {address, false, e.delta});
+        if (e.highLoad >= 0) map.SetImmediatePointer(e.highLoad, {address, true, e.delta});
+        if (e.lowByte >= 0) map.SetTablePointer(e.lowByte, {address, false, e.delta});
+        if (e.highByte >= 0) map.SetTablePointer(e.highByte, {address, true, e.delta});
+    }
+    return fresh;
+}
+
 // The rules that follow what freshly traced code does with addresses, until
 // they find nothing more; what they add is guessed.
 void FollowRules(CodeMap& map, std::vector<std::int64_t> fresh) {
@@ -63,18 +83,7 @@ void FollowRules(CodeMap& map, std::vector<std::int64_t> fresh) {
         for (const FoundEntry& e : PushedReturnEntries(map, fresh)) found.push_back(e);
         for (const FoundEntry& e : ImmediatePairEntries(map, fresh)) found.push_back(e);
         for (const FoundEntry& e : SplitTableEntries(map, fresh)) found.push_back(e);
-        std::vector<std::int64_t> more;
-        for (const FoundEntry& e : found) more.push_back(e.entry);
-        fresh = Trace(map, more);
-        for (const FoundEntry& e : found) {
-            if (map.RoleAt(e.entry) != Role::Opcode) continue;
-            map.MarkPointedAt(e.entry);
-            const int address = map.AddressOf(e.entry);
-            if (e.lowLoad >= 0) map.SetImmediatePointer(e.lowLoad, {address, false, e.delta});
-            if (e.highLoad >= 0) map.SetImmediatePointer(e.highLoad, {address, true, e.delta});
-            if (e.lowByte >= 0) map.SetTablePointer(e.lowByte, {address, false, e.delta});
-            if (e.highByte >= 0) map.SetTablePointer(e.highByte, {address, true, e.delta});
-        }
+        fresh = TraceFound(map, found);
     }
     map.SetGuessing(guessing);
 }
@@ -101,18 +110,22 @@ void FindMoreCode(CodeMap& map) {
     map.SetGuessing(true);
     // Traces from rules' entries, marking the ones that became code as
     // pointed at; whether any did.
-    auto traceFound = [&](const std::vector<std::int64_t>& found) {
-        std::vector<std::int64_t> fresh = Trace(map, found);
-        for (std::int64_t e : found)
-            if (map.RoleAt(e) == Role::Opcode) map.MarkPointedAt(e);
+    auto traceFound = [&](const std::vector<FoundEntry>& found) {
+        std::vector<std::int64_t> fresh = TraceFound(map, found);
         const bool any = !fresh.empty();
         FollowRules(map, std::move(fresh));
         return any;
     };
+    auto asFound = [](const std::vector<std::int64_t>& entries) {
+        std::vector<FoundEntry> found;
+        found.reserve(entries.size());
+        for (const std::int64_t e : entries) found.push_back({e, -1, -1, 0});
+        return found;
+    };
     constexpr int kRounds = 4;
     for (int round = 0; round < kRounds; ++round) {
         bool found = traceFound(IndirectJumpEntries(map));
-        found = traceFound(AddressTableEntries(map)) || found;
+        found = traceFound(asFound(AddressTableEntries(map))) || found;
         for (std::int64_t at = NextCleanRun(map, 0); at >= 0; at = NextCleanRun(map, at + 1)) {
             const std::int64_t start[] = {at};
             std::vector<std::int64_t> fresh = Trace(map, start);

@@ -1,4 +1,5 @@
 #include "analysis/entry_rules.h"
+#include "analysis/paired_store.h"
 #include "analysis/plausible_code.h"
 #include "analysis/register_values.h"
 
@@ -21,8 +22,6 @@ int VectorOf(int address, bool& high) {
     return -1;
 }
 
-constexpr int kWindow = 8;  // instructions either side
-
 }  // namespace
 
 std::vector<FoundEntry> VectorEntries(const CodeMap& map, std::span<const std::int64_t> fresh) {
@@ -34,33 +33,13 @@ std::vector<FoundEntry> VectorEntries(const CodeMap& map, std::span<const std::i
         bool high = false;
         const int vector = VectorOf(map.OperandAddress(store), high);
         if (vector < 0 || !high) continue;
-        std::int64_t hiLoad = -1, loLoad = -1;
-        const int hi = ImmediateInRegister(map, store, reg, &hiLoad);
-        if (hi < 0) continue;
-        // The low byte's store, among the instructions just before.
-        int lo = -1;
-        std::int64_t at = store;
-        for (int i = 0; i < kWindow && lo < 0; ++i) {
-            at = PreviousInstruction(map, at);
-            if (at < 0) break;
-            const OpcodeInfo& before = map.InfoAt(at);
-            const char r = StoredRegister(before);
-            if (r != 0 && before.mode == Absolute && map.OperandAddress(at) == vector)
-                lo = ImmediateInRegister(map, at, r, &loLoad);
-        }
-        // Or just after.
-        at = store + info.length;
-        for (int i = 0; i < kWindow && lo < 0 && at < map.Size() && map.RoleAt(at) == Role::Opcode; ++i) {
-            const OpcodeInfo& after = map.InfoAt(at);
-            const char r = StoredRegister(after);
-            if (r != 0 && after.mode == Absolute && map.OperandAddress(at) == vector)
-                lo = ImmediateInRegister(map, at, r, &loLoad);
-            at += after.length;
-        }
-        if (lo < 0) continue;
-        const std::int64_t entry = map.OffsetOf(lo | hi << 8);
+        const StoredImmediate hi = ImmediateStored(map, store);
+        if (hi.value < 0) continue;
+        const StoredImmediate lo = NearbyStoredImmediate(map, store, vector);
+        if (lo.value < 0) continue;
+        const std::int64_t entry = map.OffsetOf(lo.value | hi.value << 8);
         if (DecodesAsCode(map, entry)) {
-            FoundEntry found{entry, loLoad, hiLoad, 0};
+            FoundEntry found{entry, lo.load, hi.load, 0};
             found.vector = vector;
             entries.push_back(found);
         }

@@ -153,10 +153,41 @@ TEST_F(AnalysisRules, DispatchThroughTablesAndVectors) {
          {0x100D, 0x1010}, {}},
         {"an address minus one pushed for RTS whose routine calls a part loaded elsewhere",
          "  lda #>(go-1)\n  pha\n  lda #<(go-1)\n  pha\n  rts\ngo jsr $2000\n  rts\n", {0x1007, 0x100A}, {}},
-        {"a vector the program writes is not followed",
+        {"a vector the program fills with immediates, two addresses in turn",
+         "  lda #<one\n  sta vec\n  ldx #3\n  lda #>one\n  sta vec+1\n  jsr go\n  lda #<two\n  sta vec\n"
+         "  lda #>two\n  sta vec+1\ngo jmp (vec)\nvec !word 0\none jsr $2000\n  rts\ntwo jsr $2001\n  rts\n",
+         {0x101E, 0x1021, 0x1022, 0x1025}, {0x101C, 0x101D}},
+        {"a zero-page vector whose high byte is set once, far from the low bytes",
+         "  jsr init\n  jsr a\n  jsr b\n  rts\na lda #<one\n  sta $fb\n  jmp ($00fb)\nb lda #<two\n  sta $fb\n"
+         "  jmp ($00fb)\n  !byte $02\ninit lda #>one\n  sta $fc\n  rts\none jsr $2000\n  rts\ntwo jsr $2001\n  rts\n",
+         {0x101E, 0x1022}, {}},
+        {"a vector also written with a byte read from memory is not followed",
+         "  lda #<one\n  sta vec\n  lda #>one\n  sta vec+1\n  jsr go\n  lda $fb\n  sta vec\ngo jmp (vec)\n"
+         "vec !word 0\none jsr $2000\n  rts\n",
+         {}, {0x1017, 0x101A}},
+        {"a vector the program writes is not followed to what it held",
          "  lda #1\n  sta vec\n  jmp (vec)\nvec !word go\ngo jsr $2000\n  rts\n", {}, {0x100A, 0x100D}},
     };
     for (const Case& c : cases) Check(c);
+}
+
+// A vector set twice in a row: each immediate is written as a byte of its
+// own routine's label, not of the other's.
+TEST_F(AnalysisRules, EachHalfStoredIntoAVectorNamesItsOwnRoutine) {
+    const test::Bytes body = test::AssembleAcme(
+        "  lda #<one\n  sta vec\n  lda #>one\n  sta vec+1\n  jsr go\n  lda #<two\n  sta vec\n  lda #>two\n"
+        "  sta vec+1\ngo jmp (vec)\nvec !word 0\none jsr $2000\n  rts\n  !fill 256, 0\ntwo jsr $2001\n  rts\n");
+    const AnalysedProgram program = Analyse(body, 0x1000, {});
+    const struct {
+        int load, pointer;
+        bool high;
+    } loads[] = {{0x1000, 0x101C, false}, {0x1005, 0x101C, true}, {0x100D, 0x1120, false}, {0x1012, 0x1120, true}};
+    for (const auto& l : loads) {
+        const analysis::Item* item = test::ItemAt(program, l.load);
+        ASSERT_TRUE(item) << std::hex << l.load;
+        EXPECT_EQ(item->pointer, l.pointer) << std::hex << l.load;
+        EXPECT_EQ(item->pointerHigh, l.high) << std::hex << l.load;
+    }
 }
 
 // The readable text of data follows the character set the program uses:
