@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "analysis/address_table_rule.h"
 #include "c64/basic_program.h"
@@ -105,8 +106,10 @@ void FindCertainCode(CodeMap& map, const std::vector<std::int64_t>& entries) {
 
 // Vectors that indirect jumps use, tables of addresses, then stretches no
 // path reaches; each may lead to more of the others, so a few rounds. All
-// of it guessed: an undocumented opcode ends such a path.
-void FindMoreCode(CodeMap& map) {
+// of it guessed: an undocumented opcode ends such a path. Returns the
+// address tables' slots as the code ends up when the last round found
+// nothing (its scan of the tables then saw the final code), else nothing.
+std::optional<std::vector<TableSlot>> FindMoreCode(CodeMap& map) {
     map.SetGuessing(true);
     // Traces from rules' entries, marking the ones that became code as
     // pointed at; whether any did.
@@ -123,24 +126,31 @@ void FindMoreCode(CodeMap& map) {
         return found;
     };
     constexpr int kRounds = 4;
+    std::vector<TableSlot> slots;
     for (int round = 0; round < kRounds; ++round) {
         bool found = traceFound(IndirectJumpEntries(map));
-        found = traceFound(asFound(AddressTableEntries(map))) || found;
+        slots.clear();
+        found = traceFound(asFound(AddressTableEntries(map, &slots))) || found;
         for (std::int64_t at = NextCleanRun(map, 0); at >= 0; at = NextCleanRun(map, at + 1)) {
             const std::int64_t start[] = {at};
             std::vector<std::int64_t> fresh = Trace(map, start);
             found = found || !fresh.empty();
             FollowRules(map, std::move(fresh));
         }
-        if (!found) break;
+        if (!found) return slots;
     }
+    return std::nullopt;
 }
 
 // The table bytes that lead to code, read once the code is known: every
-// address table and every pair of split tables the rules take as such.
-std::vector<TableSlot> FindTableSlots(const CodeMap& map) {
+// address table and every pair of split tables the rules take as such. The
+// address tables' are read again unless `addressTables` holds them already.
+std::vector<TableSlot> FindTableSlots(const CodeMap& map, std::optional<std::vector<TableSlot>> addressTables) {
     std::vector<TableSlot> slots;
-    AddressTableEntries(map, &slots);
+    if (addressTables)
+        slots = std::move(*addressTables);
+    else
+        AddressTableEntries(map, &slots);
     SplitTableEntries(map, map.Opcodes(), &slots);
     std::sort(slots.begin(), slots.end(), [](const TableSlot& a, const TableSlot& b) { return a.offset < b.offset; });
     slots.erase(std::unique(slots.begin(), slots.end(),
@@ -423,7 +433,7 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
     const std::vector<CopiedBlock> blocks = CopiedBlocks(map);
     for (const CopiedBlock& b : blocks)
         for (std::int64_t o = b.offset; o < b.offset + b.length; ++o) map.SetRole(o, Role::Data);
-    FindMoreCode(map);
+    std::optional<std::vector<TableSlot>> addressTables = FindMoreCode(map);
 
     // The routine found installed as the interrupt is named as a user's name
     // would be; the user's own names come after it and so win.
@@ -448,7 +458,7 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
     std::vector<std::uint8_t> breaks = targets;
     AddUserBreaks(map, *named, breaks);
     const GraphicMarks graphics(program.loadAddress, covered, options);
-    program.tableSlots = FindTableSlots(map);
+    program.tableSlots = FindTableSlots(map, std::move(addressTables));
     program.items = MakeItems(map, part, basic, std::move(breaks), WithTableWords(map, kinds, program.tableSlots, basic),
                               graphics, program.lowerCase, options.findText, blocks);
     PointTableWords(program.items, program.tableSlots, part);

@@ -5,10 +5,18 @@
 namespace korpel::analysis {
 
 std::int64_t NextCleanRun(const CodeMap& map, std::int64_t from) {
-    for (std::int64_t o = from < 0 ? 0 : from; o < map.Size(); ++o) {
-        if (map.RoleAt(o) != Role::Unknown || map.ForceAt(o) == Force::Data) continue;
-        const bool stretchStarts = o == 0 || map.RoleAt(o - 1) != Role::Unknown || map.ForceAt(o - 1) == Force::Data;
-        if (stretchStarts && PlausibleCode(map, o)) return o;
+    auto open = [&](std::int64_t o) { return map.RoleAt(o) == Role::Unknown && map.ForceAt(o) != Force::Data; };
+    const std::int64_t size = map.Size();
+    std::int64_t o = from < 0 ? 0 : from;
+    while (o < size) {
+        if (!open(o)) {
+            ++o;
+            continue;
+        }
+        if ((o == 0 || !open(o - 1)) && PlausibleCode(map, o)) return o;
+        // The rest of this stretch starts none.
+        for (++o; o < size && open(o); ++o) {
+        }
     }
     return -1;
 }

@@ -1,6 +1,7 @@
 #include "analysis/text_runs.h"
 
 #include <algorithm>
+#include <array>
 
 namespace korpel::analysis {
 
@@ -8,8 +9,19 @@ namespace {
 
 // PETSCII: $20-$3F blanks, punctuation and digits; $41-$5A and $C1-$DA the
 // two cases of letters; $5B-$5F a few more signs.
-bool IsLetter(std::uint8_t c) { return (c >= 0x41 && c <= 0x5A) || (c >= 0xC1 && c <= 0xDA); }
-bool IsText(std::uint8_t c) { return (c >= 0x20 && c <= 0x5F) || IsLetter(c); }
+// Looked up, not compared: the scan asks this of every byte of data.
+constexpr std::uint8_t kText = 1, kLetter = 2;
+constexpr std::array<std::uint8_t, 256> kClasses = [] {
+    std::array<std::uint8_t, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        const bool letter = (c >= 0x41 && c <= 0x5A) || (c >= 0xC1 && c <= 0xDA);
+        const bool text = (c >= 0x20 && c <= 0x5F) || letter;
+        classes[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>((text ? kText : 0) | (letter ? kLetter : 0));
+    }
+    return classes;
+}();
+bool IsLetter(std::uint8_t c) { return (kClasses[c] & kLetter) != 0; }
+bool IsText(std::uint8_t c) { return (kClasses[c] & kText) != 0; }
 
 // Collects runs as the bytes come, one stretch after another. A RETURN
 // ends no run, but trailing ones stay out of it: the line's end and its
@@ -52,14 +64,36 @@ private:
 
 std::vector<TextRun> TextRunsIn(std::span<const std::uint8_t> body, std::int64_t from, std::int64_t to,
                                 const std::vector<std::uint8_t>& breaks) {
-    std::vector<TextRun> runs;
-    RunFinder finder(runs);
-    for (std::int64_t o = from; o < to; ++o) {
+    // A run lies within a stretch of characters and RETURNs at least as
+    // long as the shortest run, so only such stretches go to the finder. A
+    // byte that is neither, kShortestText - 1 bytes on, rules out every
+    // stretch starting before it: most data is skipped a few bytes a look,
+    // without a branch on each byte that random data would keep missing.
+    auto textOrReturn = [&](std::int64_t o) {
         const std::uint8_t c = body[static_cast<std::size_t>(o)];
-        if (!finder.InRun() && !IsText(c)) continue;  // most data starts no run
-        finder.Byte(o, c, static_cast<std::size_t>(o) < breaks.size() && breaks[static_cast<std::size_t>(o)] != 0);
+        return IsText(c) || c == 0x0D;
+    };
+    std::vector<TextRun> runs;
+    std::int64_t o = from;  // no stretch that ends before here is left
+    while (o + kShortestText <= to) {
+        const std::int64_t probe = o + kShortestText - 1;
+        if (!textOrReturn(probe)) {
+            o = probe + 1;
+            continue;
+        }
+        std::int64_t start = probe;
+        while (start > o && textOrReturn(start - 1)) --start;
+        std::int64_t end = probe + 1;
+        while (end < to && textOrReturn(end)) ++end;
+        if (end - start >= kShortestText) {
+            RunFinder finder(runs);
+            for (std::int64_t at = start; at < end; ++at)
+                finder.Byte(at, body[static_cast<std::size_t>(at)],
+                            static_cast<std::size_t>(at) < breaks.size() && breaks[static_cast<std::size_t>(at)] != 0);
+            finder.Close();
+        }
+        o = end + 1;  // the byte at `end` is neither, or the end
     }
-    finder.Close();
     return runs;
 }
 
