@@ -16,6 +16,7 @@
 #include "analysis/hints.h"
 #include "analysis/indirect_jump_rule.h"
 #include "analysis/labeller.h"
+#include "analysis/screen_text_rule.h"
 #include "analysis/linear_items.h"
 #include "analysis/symbols.h"
 #include "analysis/text_runs.h"
@@ -193,6 +194,38 @@ void PointTableWords(std::vector<Item>& items, const std::vector<TableSlot>& slo
     }
 }
 
+// A run of text found among the data, and its kind.
+struct KindedRun {
+    std::int64_t offset = 0;
+    std::int64_t length = 0;
+    MarkedKind kind = MarkedKind::Text;
+};
+
+// The text in the data [from, to): the screen-code runs the program copies
+// to the screen (cut to the stretch), and the PETSCII runs that overlap
+// none of them, in body order.
+std::vector<KindedRun> TextIn(std::span<const std::uint8_t> body, std::int64_t from, std::int64_t to,
+                              const std::vector<std::uint8_t>& breaks, const std::vector<TextRun>& screenRuns) {
+    std::vector<KindedRun> runs;
+    auto screen = std::lower_bound(screenRuns.begin(), screenRuns.end(), from,
+                                   [](const TextRun& r, std::int64_t o) { return r.offset + r.length <= o; });
+    std::vector<KindedRun> inside;
+    for (; screen != screenRuns.end() && screen->offset < to; ++screen) {
+        const std::int64_t start = std::max(from, screen->offset);
+        const std::int64_t end = std::min(to, screen->offset + screen->length);
+        inside.push_back({start, end - start, MarkedKind::Screen});
+    }
+    std::size_t next = 0;
+    for (const TextRun& run : TextRunsIn(body, from, to, breaks)) {
+        while (next < inside.size() && inside[next].offset + inside[next].length <= run.offset)
+            runs.push_back(inside[next++]);
+        const bool overlaps = next < inside.size() && inside[next].offset < run.offset + run.length;
+        if (!overlaps) runs.push_back({run.offset, run.length, MarkedKind::Text});
+    }
+    runs.insert(runs.end(), inside.begin() + static_cast<std::ptrdiff_t>(next), inside.end());
+    return runs;
+}
+
 std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> body, const c64::BasicProgram& basic,
                             std::vector<std::uint8_t> breaks, const std::vector<MarkedKind>& kinds,
                             const GraphicMarks& graphics, bool lowerCase, bool findText,
@@ -209,6 +242,7 @@ std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> bo
         if (byte + 1 < map.Size()) breaks[static_cast<std::size_t>(byte + 1)] = 1;
     }
 
+    const std::vector<TextRun> screenRuns = findText ? ScreenTextRuns(map) : std::vector<TextRun>{};
     std::vector<Item> items;
     items.reserve(static_cast<std::size_t>(map.Size() / 3) + 8);
     for (const c64::BasicLine& line : basic.lines)
@@ -243,9 +277,9 @@ std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> bo
         } else {
             // Text found among the data is written as strings.
             std::int64_t at = o;
-            for (const TextRun& run : TextRunsIn(body, o, end, breaks)) {
+            for (const KindedRun& run : TextIn(body, o, end, breaks, screenRuns)) {
                 AppendDataItems(items, body, at, run.offset, breaks, lowerCase);
-                AppendMarkedItems(items, map, run.offset, run.offset + run.length, MarkedKind::Text, breaks);
+                AppendMarkedItems(items, map, run.offset, run.offset + run.length, run.kind, breaks);
                 at = run.offset + run.length;
             }
             AppendDataItems(items, body, at, end, breaks, lowerCase);

@@ -1,9 +1,9 @@
 // The analysis measured on a second set of hand-written programs, written in
 // ACME after the shapes real programs use (a sloppy BASIC stub, jumps through
-// vectors inside the program, RTS dispatch, self-modified calls, split tables
-// with an offset base, inline arguments, code copied elsewhere, music
-// tables, a raster-IRQ demo, a monitor's command loop), with ACME's report
-// listing as the truth. No hints.
+// vectors inside the program and vectors set with immediates, RTS dispatch,
+// self-modified calls, split tables with an offset base, inline arguments,
+// code copied elsewhere, music tables, a raster-IRQ demo, a monitor's
+// command loop), with ACME's report listing as the truth. No hints.
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ using test::Truth;
 
 const char* const kPrograms[] = {"sloppy_stub",  "vector_jmp",  "rts_dispatch", "selfmod_dispatch",
                                  "offset_split", "inline_word", "copy_run",     "music_tables",
-                                 "demo_irq",     "monitor_cmds"};
+                                 "demo_irq",     "monitor_cmds", "vector_states"};
 
 std::string Path(const std::string& name, const char* extension) {
     return std::string(KORPEL_SOURCE_DIR) + "/tests/engine/analysis/handwritten2/" + name + extension;

@@ -245,6 +245,41 @@ TEST_F(AnalysisRules, TextRunsAreFoundInData) {
     EXPECT_EQ(texts, expected);
 }
 
+// Screen codes are text where the program copies them to the screen; the
+// same bytes elsewhere stay bytes (small numbers look like letters there).
+TEST_F(AnalysisRules, ScreenCodesCopiedToTheScreenAreText) {
+    // Small numbers behind the messages read as letters, but have no blank.
+    const char* table = "msg !scr \"press fire\", 0, \"to play\", 0\n  !byte 1, 2, 3, 4, 5, 6, 7, 8, 0\n";
+    const struct {
+        const char* what;
+        const char* copy;
+        std::vector<std::pair<std::int64_t, std::int64_t>> runs;  // offset, length
+    } cases[] = {
+        {"copied to the screen, and the message behind the first",
+         "  ldx #0\n- lda msg,x\n  beq +\n  sta $0400,x\n  inx\n  bne -\n+ rts\n", {{14, 10}, {25, 7}}},
+        {"reversed on the way, with Y", "  ldy #0\n- lda msg,y\n  ora #$80\n  sta $07c0,y\n  iny\n  bne -\n  rts\n",
+         {{14, 10}, {25, 7}}},
+        {"copied to colour RAM", "  ldx #0\n- lda msg,x\n  sta $d800,x\n  inx\n  bne -\n  rts\n", {}},
+        {"the index changed before the store", "  ldx #0\n- lda msg,x\n  inx\n  sta $0400,x\n  bne -\n  rts\n", {}},
+    };
+    for (const auto& c : cases) {
+        const test::Bytes body = test::AssembleAcme(std::string(c.copy) + table);
+        AnalysisOptions find;
+        find.findText = true;
+        const AnalysedProgram program = Analyse(body, 0x1000, find);
+        test::ExpectComplete(program);
+        std::vector<std::pair<std::int64_t, std::int64_t>> runs;
+        for (const analysis::Item& item : program.items) {
+            if (item.kind != analysis::ItemKind::ScreenText) continue;
+            if (!runs.empty() && runs.back().first + runs.back().second == item.offset)
+                runs.back().second += item.length;
+            else
+                runs.emplace_back(item.offset, item.length);
+        }
+        EXPECT_EQ(runs, c.runs) << c.what;
+    }
+}
+
 // A block the program copies elsewhere and jumps into is analysed where it
 // runs: its addresses and labels are those of $C000 on.
 TEST_F(AnalysisRules, CodeCopiedAndRunElsewhere) {
