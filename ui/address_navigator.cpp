@@ -25,6 +25,9 @@ std::string Hex(long long value, int digits) {
     return buffer;
 }
 
+// "1 byte", "4 bytes".
+std::string Bytes(std::uint32_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
+
 std::string Quoted(std::string_view text) {
     std::string quoted(1, '"');
     quoted.append(text);
@@ -138,11 +141,11 @@ void ListingNavigator::UpdatePosition() {
                     what = korpel::CycleText(
                         korpel::DecodeOpcode((*image_.Body)[static_cast<std::size_t>(item->offset)], false));
                 break;
-            case korpel::ListedKind::Data: what = std::to_string(item->length) + " bytes of data"; break;
+            case korpel::ListedKind::Data: what = Bytes(item->length) + " of data"; break;
             case korpel::ListedKind::NoOpcode: what = "no instruction"; break;
             case korpel::ListedKind::CutOff: what = "cut off by the end of the program"; break;
-            case korpel::ListedKind::Text: what = std::to_string(item->length) + " bytes of text"; break;
-            case korpel::ListedKind::Graphics: what = std::to_string(item->length) + " bytes of graphics"; break;
+            case korpel::ListedKind::Text: what = Bytes(item->length) + " of text"; break;
+            case korpel::ListedKind::Graphics: what = Bytes(item->length) + " of graphics"; break;
         }
         if (!what.empty()) text += "   " + what;
     }

@@ -477,6 +477,19 @@ TEST_F(AnalysedNavigation, TheBytesOfALabelReferToItAndFollowLeadsThere) {
     EXPECT_EQ(Nav().References().Title(), "1 line refers to $080F");
 }
 
+TEST_F(AnalysedNavigation, TheStatusBarCountsTheBytesOfDataAndText) {
+    OpenAnalysed();
+    PutCursorOn(LineStarting("080B"));
+    EXPECT_EQ(Position(), "$080B   file offset $000C   2 bytes of data");
+    PutCursorOn(LineStarting("082D"));
+    EXPECT_EQ(Position(), "$082D   file offset $002E   12 bytes of text");
+    // A lone byte: the status bar should count it in the singular.
+    Open({0x00, 0x10, 0x60, 0xFF});
+    Click({"Options", "Analyze Code and Data"});
+    PutCursorOn(LineStarting("1001"));
+    EXPECT_EQ(Position(), "$1001   file offset $0003   1 byte of data");
+}
+
 TEST_F(AnalysedNavigation, ATablesDataLineRefersToTheRoutinesItHolds) {
     // LDA table / RTS / table: !word $1008, $100C / INC $D020 RTS / DEC $D020 RTS
     Open({0x00, 0x10, 0xAD, 0x04, 0x10, 0x60, 0x08, 0x10, 0x0C, 0x10, 0xEE, 0x20, 0xD0, 0x60, 0xCE, 0x20, 0xD0, 0x60});
