@@ -31,6 +31,22 @@ void Check(const Case& c, const AnalysisOptions& options = {}) {
     for (int a : c.data) EXPECT_TRUE(test::DataAt(program, a)) << c.what << ": data at $" << std::hex << a;
 }
 
+// An item that is one byte of the address of code: where it lies, the
+// address it names and which byte of it.
+struct PointerByte {
+    int at, pointer;
+    bool high;
+};
+
+void ExpectPointers(const AnalysedProgram& program, std::initializer_list<PointerByte> bytes) {
+    for (const PointerByte& b : bytes) {
+        const analysis::Item* item = test::ItemAt(program, b.at);
+        ASSERT_TRUE(item) << std::hex << b.at;
+        EXPECT_EQ(item->pointer, b.pointer) << std::hex << b.at;
+        EXPECT_EQ(item->pointerHigh, b.high) << std::hex << b.at;
+    }
+}
+
 class AnalysisRules : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -177,17 +193,8 @@ TEST_F(AnalysisRules, EachHalfStoredIntoAVectorNamesItsOwnRoutine) {
     const test::Bytes body = test::AssembleAcme(
         "  lda #<one\n  sta vec\n  lda #>one\n  sta vec+1\n  jsr go\n  lda #<two\n  sta vec\n  lda #>two\n"
         "  sta vec+1\ngo jmp (vec)\nvec !word 0\none jsr $2000\n  rts\n  !fill 256, 0\ntwo jsr $2001\n  rts\n");
-    const AnalysedProgram program = Analyse(body, 0x1000, {});
-    const struct {
-        int load, pointer;
-        bool high;
-    } loads[] = {{0x1000, 0x101C, false}, {0x1005, 0x101C, true}, {0x100D, 0x1120, false}, {0x1012, 0x1120, true}};
-    for (const auto& l : loads) {
-        const analysis::Item* item = test::ItemAt(program, l.load);
-        ASSERT_TRUE(item) << std::hex << l.load;
-        EXPECT_EQ(item->pointer, l.pointer) << std::hex << l.load;
-        EXPECT_EQ(item->pointerHigh, l.high) << std::hex << l.load;
-    }
+    ExpectPointers(Analyse(body, 0x1000, {}),
+                   {{0x1000, 0x101C, false}, {0x1005, 0x101C, true}, {0x100D, 0x1120, false}, {0x1012, 0x1120, true}});
 }
 
 // The readable text of data follows the character set the program uses:
@@ -321,16 +328,12 @@ TEST_F(AnalysisRules, SplitTableBytesNameTheirRoutines) {
         "  ldx #1\n  lda lo,x\n  sta $fb\n  lda hi,x\n  sta $fc\n  jmp ($00fb)\nlo !byte <one, <two\nhi !byte >one, >two\n"
         "one inc $d020\n  rts\ntwo dec $d020\n  rts\n");
     const AnalysedProgram program = Analyse(body, 0x1000, {});
-    const struct {
-        int address, pointer;
-        bool high;
-    } bytes[] = {{0x100F, 0x1013, false}, {0x1010, 0x1017, false}, {0x1011, 0x1013, true}, {0x1012, 0x1017, true}};
-    for (const auto& b : bytes) {
-        const analysis::Item* item = test::ItemAt(program, b.address);
-        ASSERT_TRUE(item) << std::hex << b.address;
-        EXPECT_EQ(item->length, 1u);
-        EXPECT_EQ(item->pointer, b.pointer) << std::hex << b.address;
-        EXPECT_EQ(item->pointerHigh, b.high) << std::hex << b.address;
+    ExpectPointers(program,
+                   {{0x100F, 0x1013, false}, {0x1010, 0x1017, false}, {0x1011, 0x1013, true}, {0x1012, 0x1017, true}});
+    for (int at = 0x100F; at <= 0x1012; ++at) {
+        const analysis::Item* item = test::ItemAt(program, at);
+        ASSERT_TRUE(item) << std::hex << at;
+        EXPECT_EQ(item->length, 1u) << std::hex << at;  // a line each
     }
 }
 
