@@ -91,19 +91,15 @@ std::string HardwareTypeName(unsigned type) {
 std::optional<Cartridge> ReadCartridge(const std::string& path, std::span<const std::uint8_t> bytes, Notice& failure,
                                        std::vector<Notice>& warnings) {
     const ByteFields f(bytes);
-    auto refuse = [&](const std::string& reason) {
-        failure = FormatRefusal(path, reason);
-        return std::nullopt;
-    };
-    auto warn = [&](const std::string& reason) { warnings.push_back(FormatWarning(path, reason)); };
+    const FormatNotices notices(path, failure, warnings);
 
     for (std::string_view other : kOtherMachines)
         if (f.Matches(0, other))
-            return refuse("it is a cartridge of another machine (\"" + std::string(other.substr(0, other.find(' '))) +
+            return notices.Refuse("it is a cartridge of another machine (\"" + std::string(other.substr(0, other.find(' '))) +
                           "\"), not of the C64");
-    if (!f.Matches(0, kMagic)) return refuse("it is no cartridge image: it does not begin with \"C64 CARTRIDGE\"");
+    if (!f.Matches(0, kMagic)) return notices.Refuse("it is no cartridge image: it does not begin with \"C64 CARTRIDGE\"");
     if (bytes.size() < kHeaderLength)
-        return refuse("its header is cut short: " + std::to_string(bytes.size()) + " bytes of 64");
+        return notices.Refuse("its header is cut short: " + std::to_string(bytes.size()) + " bytes of 64");
     Cartridge c;
     c.headerLength = static_cast<unsigned>(std::min<std::uint32_t>(f.LongBE(0x10), 0xFFFFFFFFu));
     c.version = f.WordBE(0x14);
@@ -115,25 +111,25 @@ std::optional<Cartridge> ReadCartridge(const std::string& path, std::span<const 
 
     std::size_t at = c.headerLength;
     if (c.headerLength == kShortHeaderLength) {
-        warn("its header length is $20, not $40; the packets are read from $40");
+        notices.Warn("its header length is $20, not $40; the packets are read from $40");
         at = kHeaderLength;
     } else if (c.headerLength < kHeaderLength) {
-        return refuse("its header length " + std::to_string(c.headerLength) + " is below the header's 64 bytes");
+        return notices.Refuse("its header length " + std::to_string(c.headerLength) + " is below the header's 64 bytes");
     } else if (c.headerLength > bytes.size()) {
-        return refuse("its header length " + std::to_string(c.headerLength) + " runs past the file's end");
+        return notices.Refuse("its header length " + std::to_string(c.headerLength) + " runs past the file's end");
     } else if (c.headerLength != kHeaderLength) {
-        warn("its header length is " + std::to_string(c.headerLength) + ", not 64; the packets are read after it");
+        notices.Warn("its header length is " + std::to_string(c.headerLength) + ", not 64; the packets are read after it");
     }
-    if (c.version >> 8 != 1 && c.version != 0x0200) warn("its version " + Hex4(c.version) + " is none the layout knows");
-    if (c.exrom > 1 || c.game > 1) warn("its EXROM or GAME byte is neither 0 nor 1");
+    if (c.version >> 8 != 1 && c.version != 0x0200) notices.Warn("its version " + Hex4(c.version) + " is none the layout knows");
+    if (c.exrom > 1 || c.game > 1) notices.Warn("its EXROM or GAME byte is neither 0 nor 1");
 
     while (at < bytes.size()) {
         const std::string where = "its packet at offset " + std::to_string(at);
         if (bytes.size() - at < kChipHeader) {
-            warn("it ends in " + std::to_string(bytes.size() - at) + " bytes that are no whole packet header");
+            notices.Warn("it ends in " + std::to_string(bytes.size() - at) + " bytes that are no whole packet header");
             break;
         }
-        if (!f.Matches(at, "CHIP")) return refuse(where + " does not begin with \"CHIP\"");
+        if (!f.Matches(at, "CHIP")) return notices.Refuse(where + " does not begin with \"CHIP\"");
         const std::uint32_t length = f.LongBE(at + 4);
         CrtChip chip;
         chip.type = f.WordBE(at + 8);
@@ -141,27 +137,27 @@ std::optional<Cartridge> ReadCartridge(const std::string& path, std::span<const 
         chip.loadAddress = f.WordBE(at + 0x0C);
         chip.size = f.WordBE(at + 0x0E);
         chip.dataOffset = at + kChipHeader;
-        if (length < kChipHeader) return refuse(where + " gives a length of " + std::to_string(length) + ", below its own header");
+        if (length < kChipHeader) return notices.Refuse(where + " gives a length of " + std::to_string(length) + ", below its own header");
         if (length > bytes.size() - at)
-            return refuse(where + " is cut short: it gives " + std::to_string(length) + " bytes, the file has " +
+            return notices.Refuse(where + " is cut short: it gives " + std::to_string(length) + " bytes, the file has " +
                           std::to_string(bytes.size() - at) + " left");
         if (chip.size > length - kChipHeader)
-            return refuse(where + " holds an image of " + std::to_string(chip.size) + " bytes in a packet of " +
+            return notices.Refuse(where + " holds an image of " + std::to_string(chip.size) + " bytes in a packet of " +
                           std::to_string(length));
-        if (chip.size == 0) return refuse(where + " holds an empty image");
+        if (chip.size == 0) return notices.Refuse(where + " holds an empty image");
         if (chip.loadAddress + chip.size > 0x10000)
-            return refuse(where + ": its image of " + std::to_string(chip.size) + " bytes at " + Hex4(chip.loadAddress) +
+            return notices.Refuse(where + ": its image of " + std::to_string(chip.size) + " bytes at " + Hex4(chip.loadAddress) +
                           " runs past $FFFF");
         if (length != chip.size + kChipHeader)
-            warn(where + " is " + std::to_string(length) + " bytes long for an image of " + std::to_string(chip.size));
-        if (chip.type > 3) warn(where + " has chip type " + std::to_string(chip.type) + ", none of 0-3");
+            notices.Warn(where + " is " + std::to_string(length) + " bytes long for an image of " + std::to_string(chip.size));
+        if (chip.type > 3) notices.Warn(where + " has chip type " + std::to_string(chip.type) + ", none of 0-3");
         if (chip.loadAddress != 0x8000 && chip.loadAddress != 0xA000 && chip.loadAddress != 0xE000 &&
             chip.loadAddress != 0xF000)
-            warn(where + " loads at " + Hex4(chip.loadAddress) + ", none of $8000, $A000, $E000");
+            notices.Warn(where + " loads at " + Hex4(chip.loadAddress) + ", none of $8000, $A000, $E000");
         c.chips.push_back(chip);
         at += length;
     }
-    if (c.chips.empty()) return refuse("it holds no CHIP packet");
+    if (c.chips.empty()) return notices.Refuse("it holds no CHIP packet");
     return c;
 }
 

@@ -84,24 +84,20 @@ unsigned ThirdSidAddress(const SidHeader& header) {
 std::optional<SidTune> ReadSid(const std::string& path, std::span<const std::uint8_t> bytes, Notice& failure,
                                std::vector<Notice>& warnings) {
     const ByteFields f(bytes);
-    auto refuse = [&](const std::string& reason) {
-        failure = FormatRefusal(path, reason);
-        return std::nullopt;
-    };
-    auto warn = [&](const std::string& reason) { warnings.push_back(FormatWarning(path, reason)); };
+    const FormatNotices notices(path, failure, warnings);
 
-    if (!LooksLikeSid(bytes)) return refuse("it is no SID tune: it does not begin with \"PSID\" or \"RSID\"");
+    if (!LooksLikeSid(bytes)) return notices.Refuse("it is no SID tune: it does not begin with \"PSID\" or \"RSID\"");
     SidTune tune;
     SidHeader& h = tune.header;
     h.rsid = f.Matches(0, "RSID");
     const char* const kind = h.rsid ? "RSID" : "PSID";
     h.version = f.WordBE(0x04);
     if (h.version < (h.rsid ? 2u : 1u) || h.version > 4)
-        return refuse(std::string("its ") + kind + " version " + std::to_string(h.version) + " is none of " +
+        return notices.Refuse(std::string("its ") + kind + " version " + std::to_string(h.version) + " is none of " +
                       (h.rsid ? "2-4" : "1-4"));
     const std::size_t headerSize = h.version == 1 ? kVersion1Header : kVersion2Header;
     if (bytes.size() < headerSize)
-        return refuse("its header is cut short: " + std::to_string(bytes.size()) + " bytes of " +
+        return notices.Refuse("its header is cut short: " + std::to_string(bytes.size()) + " bytes of " +
                       std::to_string(headerSize));
     h.dataOffset = f.WordBE(0x06);
     h.loadAddress = f.WordBE(0x08);
@@ -122,66 +118,66 @@ std::optional<SidTune> ReadSid(const std::string& path, std::span<const std::uin
     }
 
     if (h.dataOffset < headerSize)
-        return refuse("its data offset " + Hex4(h.dataOffset) + " lies inside the version " +
+        return notices.Refuse("its data offset " + Hex4(h.dataOffset) + " lies inside the version " +
                       std::to_string(h.version) + " header of " + Hex4(static_cast<unsigned>(headerSize)) + " bytes");
     if (h.dataOffset > bytes.size())
-        return refuse("its data offset " + Hex4(h.dataOffset) + " lies past the file's end");
+        return notices.Refuse("its data offset " + Hex4(h.dataOffset) + " lies past the file's end");
     if (h.dataOffset != headerSize)
-        warn("its data offset is " + Hex4(h.dataOffset) + ", not the version's " +
+        notices.Warn("its data offset is " + Hex4(h.dataOffset) + ", not the version's " +
              Hex4(static_cast<unsigned>(headerSize)) + "; the data is read from there");
 
     std::size_t start = h.dataOffset;
     if (h.loadAddress == 0) {
-        if (bytes.size() - start < 2) return refuse("its data holds no load address: the header's is 0");
+        if (bytes.size() - start < 2) return notices.Refuse("its data holds no load address: the header's is 0");
         tune.loadAddress = f.WordLE(start);
         start += 2;
     } else {
-        if (h.rsid) return refuse("an RSID tune's header load address must be 0, not " + Hex4(h.loadAddress));
+        if (h.rsid) return notices.Refuse("an RSID tune's header load address must be 0, not " + Hex4(h.loadAddress));
         tune.loadAddress = h.loadAddress;
     }
     tune.data.assign(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.end());
-    if (tune.data.empty()) return refuse("it holds no data after its header");
+    if (tune.data.empty()) return notices.Refuse("it holds no data after its header");
     const unsigned end = tune.loadAddress + static_cast<unsigned>(tune.data.size()) - 1;
-    if (end > 0xFFFF) warn("its data runs past $FFFF: " + std::to_string(end - 0xFFFF) + " bytes too many");
+    if (end > 0xFFFF) notices.Warn("its data runs past $FFFF: " + std::to_string(end - 0xFFFF) + " bytes too many");
     const unsigned last = end > 0xFFFF ? 0xFFFF : end;
     auto inData = [&](unsigned a) { return a >= tune.loadAddress && a <= last; };
 
     const bool basic = h.rsid && (h.flags & kSpecificFlag) != 0;
     tune.initAddress = h.initAddress == 0 && !basic ? tune.loadAddress : h.initAddress;
     if (h.rsid) {
-        if (h.playAddress != 0) return refuse("an RSID tune's play address must be 0, not " + Hex4(h.playAddress));
-        if (h.speed != 0) return refuse("an RSID tune's speed field must be 0");
+        if (h.playAddress != 0) return notices.Refuse("an RSID tune's play address must be 0, not " + Hex4(h.playAddress));
+        if (h.speed != 0) return notices.Refuse("an RSID tune's speed field must be 0");
         if (tune.loadAddress < kLowestRsidAddress)
-            return refuse("an RSID tune cannot load below " + Hex4(kLowestRsidAddress) + ", this one loads at " +
+            return notices.Refuse("an RSID tune cannot load below " + Hex4(kLowestRsidAddress) + ", this one loads at " +
                           Hex4(tune.loadAddress));
         if (basic && h.initAddress != 0)
-            return refuse("an RSID tune run by BASIC must have init address 0, not " + Hex4(h.initAddress));
+            return notices.Refuse("an RSID tune run by BASIC must have init address 0, not " + Hex4(h.initAddress));
         if (!basic && (tune.initAddress < kLowestRsidAddress || InRom(tune.initAddress)))
-            return refuse("an RSID tune's init address " + Hex4(tune.initAddress) +
+            return notices.Refuse("an RSID tune's init address " + Hex4(tune.initAddress) +
                           " lies below $07E8 or in ROM or I/O");
     }
-    if (!basic && !inData(tune.initAddress)) warn("its init address " + Hex4(tune.initAddress) + " lies outside the data");
+    if (!basic && !inData(tune.initAddress)) notices.Warn("its init address " + Hex4(tune.initAddress) + " lies outside the data");
     if (h.playAddress != 0 && !inData(h.playAddress))
-        warn("its play address " + Hex4(h.playAddress) + " lies outside the data");
-    if (h.songs == 0 || h.songs > 256) warn("its song count " + std::to_string(h.songs) + " is none of 1-256");
+        notices.Warn("its play address " + Hex4(h.playAddress) + " lies outside the data");
+    if (h.songs == 0 || h.songs > 256) notices.Warn("its song count " + std::to_string(h.songs) + " is none of 1-256");
     if (h.startSong == 0 || (h.songs != 0 && h.startSong > h.songs))
-        warn("its start song " + std::to_string(h.startSong) + " is no song of the tune; players start with 1");
+        notices.Warn("its start song " + std::to_string(h.startSong) + " is no song of the tune; players start with 1");
     if ((h.flags & ~ValidFlagBits(h.version)) != 0)
-        warn("its flags " + Hex4(h.flags) + " set bits this version leaves reserved");
+        notices.Warn("its flags " + Hex4(h.flags) + " set bits this version leaves reserved");
     if (h.version >= 2) {
         const unsigned pageStart = h.startPage << 8, pageEnd = pageStart + (h.pageLength << 8);
         if ((h.startPage == 0 || h.startPage == 0xFF) && h.pageLength != 0)
-            warn("its page length is " + std::to_string(h.pageLength) + " where the start page " +
+            notices.Warn("its page length is " + std::to_string(h.pageLength) + " where the start page " +
                  Hex2(h.startPage) + " gives none");
         else if (h.startPage != 0 && h.startPage != 0xFF && pageStart <= last && pageEnd > tune.loadAddress)
-            warn("its free pages from " + Hex4(pageStart) + " overlap the data");
+            notices.Warn("its free pages from " + Hex4(pageStart) + " overlap the data");
     }
     if (h.version >= 3 && h.secondSid != 0 && SecondSidAddress(h) == 0)
-        warn("its second SID address byte " + Hex2(h.secondSid) + " names no SID address");
-    if (h.version == 3 && h.thirdSid != 0) warn("its reserved byte $7B is " + Hex2(h.thirdSid) + ", not 0");
+        notices.Warn("its second SID address byte " + Hex2(h.secondSid) + " names no SID address");
+    if (h.version == 3 && h.thirdSid != 0) notices.Warn("its reserved byte $7B is " + Hex2(h.thirdSid) + ", not 0");
     if (h.version >= 4 && h.thirdSid != 0) {
-        if (ThirdSidAddress(h) == 0) warn("its third SID address byte " + Hex2(h.thirdSid) + " names no SID address");
-        else if (ThirdSidAddress(h) == SecondSidAddress(h)) warn("its third SID address is its second's");
+        if (ThirdSidAddress(h) == 0) notices.Warn("its third SID address byte " + Hex2(h.thirdSid) + " names no SID address");
+        else if (ThirdSidAddress(h) == SecondSidAddress(h)) notices.Warn("its third SID address is its second's");
     }
     return tune;
 }

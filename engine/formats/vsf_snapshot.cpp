@@ -42,23 +42,19 @@ bool LooksLikeSnapshot(std::span<const std::uint8_t> bytes) {
 std::optional<Snapshot> ReadSnapshot(const std::string& path, std::span<const std::uint8_t> bytes, Notice& failure,
                                      std::vector<Notice>& warnings) {
     const ByteFields f(bytes);
-    auto refuse = [&](const std::string& reason) {
-        failure = FormatRefusal(path, reason);
-        return std::nullopt;
-    };
-    auto warn = [&](const std::string& reason) { warnings.push_back(FormatWarning(path, reason)); };
+    const FormatNotices notices(path, failure, warnings);
 
-    if (!LooksLikeSnapshot(bytes)) return refuse("it is no emulator snapshot: it does not begin with \"VICE Snapshot File\"");
-    if (bytes.size() < kVersionAt) return refuse("its header is cut short");
+    if (!LooksLikeSnapshot(bytes)) return notices.Refuse("it is no emulator snapshot: it does not begin with \"VICE Snapshot File\"");
+    if (bytes.size() < kVersionAt) return notices.Refuse("its header is cut short");
     Snapshot s;
     s.formatMajor = f.Byte(0x13);
     s.formatMinor = f.Byte(0x14);
     s.machine = f.Text(kMachineAt, 16);
     if (s.machine != "C64")
-        return refuse("it is a snapshot of the machine \"" + s.machine + "\", not of the C64");
+        return notices.Refuse("it is a snapshot of the machine \"" + s.machine + "\", not of the C64");
     std::size_t at = kOldModulesAt;
     if (f.Matches(kVersionAt, kVersionMagic)) {
-        if (bytes.size() < kModulesAt) return refuse("its header is cut short");
+        if (bytes.size() < kModulesAt) return notices.Refuse("its header is cut short");
         char version[32];
         std::snprintf(version, sizeof version, "%u.%u.%u", f.Byte(0x32), f.Byte(0x33), f.Byte(0x34));
         s.viceVersion = version;
@@ -68,7 +64,7 @@ std::optional<Snapshot> ReadSnapshot(const std::string& path, std::span<const st
     std::optional<Module> cpu, mem;
     while (at < bytes.size()) {
         if (bytes.size() - at < kModuleHeader) {
-            warn("it ends in " + std::to_string(bytes.size() - at) + " bytes that are no whole module header");
+            notices.Warn("it ends in " + std::to_string(bytes.size() - at) + " bytes that are no whole module header");
             break;
         }
         Module m;
@@ -77,10 +73,10 @@ std::optional<Snapshot> ReadSnapshot(const std::string& path, std::span<const st
         m.minor = f.Byte(at + 0x11);
         const std::uint32_t size = f.LongLE(at + 0x12);
         if (size < kModuleHeader)
-            return refuse("its module \"" + m.name + "\" at offset " + std::to_string(at) + " gives a size of " +
+            return notices.Refuse("its module \"" + m.name + "\" at offset " + std::to_string(at) + " gives a size of " +
                           std::to_string(size) + ", below its own header");
         if (size > bytes.size() - at)
-            return refuse("its module \"" + m.name + "\" at offset " + std::to_string(at) + " is cut short");
+            return notices.Refuse("its module \"" + m.name + "\" at offset " + std::to_string(at) + " is cut short");
         m.data = at + kModuleHeader;
         m.size = size - kModuleHeader;
         s.modules.push_back(m.name);
@@ -88,21 +84,21 @@ std::optional<Snapshot> ReadSnapshot(const std::string& path, std::span<const st
         if (m.name == "C64MEM" && !mem) mem = m;
         at += size;
     }
-    if (!mem) return refuse("it holds no C64 memory module (C64MEM)");
-    if (!cpu) return refuse("it holds no main CPU module (MAINCPU)");
+    if (!mem) return notices.Refuse("it holds no C64 memory module (C64MEM)");
+    if (!cpu) return notices.Refuse("it holds no main CPU module (MAINCPU)");
 
     if (mem->size < kMemRam + kRam)
-        return refuse("its C64 memory module holds " + std::to_string(mem->size) + " bytes, too few for 64 KiB of RAM");
+        return notices.Refuse("its C64 memory module holds " + std::to_string(mem->size) + " bytes, too few for 64 KiB of RAM");
     s.portData = f.Byte(mem->data + kMemPort);
     s.portDirection = f.Byte(mem->data + kMemPort + 1);
     s.ramOffset = mem->data + kMemRam;
 
     // The clock grew from 4 to 8 bytes with module version 1.2.
     const std::size_t clock = (cpu->major > 1 || (cpu->major == 1 && cpu->minor >= 2)) ? 8 : 4;
-    if (cpu->size < clock + 7) return refuse("its main CPU module is cut short");
+    if (cpu->size < clock + 7) return notices.Refuse("its main CPU module is cut short");
     const std::size_t r = cpu->data + clock;
     s.cpu = {f.Byte(r), f.Byte(r + 1), f.Byte(r + 2), f.Byte(r + 3), f.Byte(r + 6), f.WordLE(r + 4)};
-    if (cpu->major != 1) warn("its main CPU module has version " + std::to_string(cpu->major) + "." +
+    if (cpu->major != 1) notices.Warn("its main CPU module has version " + std::to_string(cpu->major) + "." +
                               std::to_string(cpu->minor) + "; its registers are read as in version 1");
     return s;
 }

@@ -27,6 +27,24 @@ std::optional<WholeFile> ReadWholeFile(const std::string& path, std::int64_t lar
 Notice FormatRefusal(const std::string& path, const std::string& reason);
 Notice FormatWarning(const std::string& path, const std::string& reason);
 
+// What a reader has to say of the file at `path`: Refuse sets the failure
+// and gives the nothing to return; Warn adds a warning.
+class FormatNotices {
+public:
+    FormatNotices(const std::string& path, Notice& failure, std::vector<Notice>& warnings)
+        : path_(path), failure_(failure), warnings_(warnings) {}
+    std::nullopt_t Refuse(const std::string& reason) const {
+        failure_ = FormatRefusal(path_, reason);
+        return std::nullopt;
+    }
+    void Warn(const std::string& reason) const { warnings_.push_back(FormatWarning(path_, reason)); }
+
+private:
+    const std::string& path_;
+    Notice& failure_;
+    std::vector<Notice>& warnings_;
+};
+
 // "$1000" (FormatAddress) and "$1000-$10FF", as every header line writes
 // addresses; "$0F" for a byte.
 std::string Hex4(unsigned value);

@@ -34,6 +34,18 @@ std::optional<ImageArgument> SplitImageArgument(const std::string& argument) {
 
 namespace {
 
+// A meaning, every field given.
+NameMeaning Meaning(NameMeaning::Kind kind, const std::string& path, std::optional<std::string> name = std::nullopt,
+                    std::optional<unsigned> bank = std::nullopt, std::optional<unsigned> address = std::nullopt) {
+    NameMeaning meaning;
+    meaning.kind = kind;
+    meaning.path = path;
+    meaning.name = std::move(name);
+    meaning.bank = bank;
+    meaning.address = address;
+    return meaning;
+}
+
 // "FILE@$ADDR" for a FILE that exists, where the whole name does not: a raw
 // binary, as File > Open Raw Binary... and --also name one.
 std::optional<NameMeaning> RawArgument(const std::string& given) {
@@ -44,16 +56,10 @@ std::optional<NameMeaning> RawArgument(const std::string& given) {
     std::string why;
     const std::optional<std::uint16_t> address = analysis::ParseAddress(given.substr(at + 1), why);
     if (!address || !IsRegularFile(path)) return std::nullopt;
-    NameMeaning meaning{NameMeaning::Kind::RawBinary, path, std::nullopt};
-    meaning.address = *address;
-    return meaning;
+    return Meaning(NameMeaning::Kind::RawBinary, path, std::nullopt, std::nullopt, *address);
 }
 
-NameMeaning FormatMeaning(NameMeaning::Kind kind, const std::string& path, std::optional<unsigned> bank) {
-    NameMeaning meaning{kind, path, std::nullopt};
-    meaning.bank = bank;
-    return meaning;
-}
+
 
 }  // namespace
 
@@ -64,28 +70,26 @@ NameMeaning MeaningOfName(const std::string& given, NameSource source, const std
     const FormatKind format = formats::FormatOfName(given);
     switch (source) {
     case NameSource::Chosen:
-        if (IsImageFileName(given)) return {Kind::ImageDirectory, given, std::nullopt};
-        if (format == FormatKind::Cartridge) return {Kind::CartridgeBanks, given, std::nullopt};
-        if (format != FormatKind::None) return {Kind::Format, given, std::nullopt};
+        if (IsImageFileName(given)) return Meaning(Kind::ImageDirectory, given);
+        if (format == FormatKind::Cartridge) return Meaning(Kind::CartridgeBanks, given);
+        if (format != FormatKind::None) return Meaning(Kind::Format, given);
         break;
     case NameSource::StartUp:
         if (std::optional<formats::FormatArgument> named = formats::SplitFormatArgument(given))
-            return FormatMeaning(Kind::Format, named->path, named->bank);
+            return Meaning(Kind::Format, named->path, std::nullopt, named->bank);
         if (std::optional<ImageArgument> named = SplitImageArgument(given))
-            return {Kind::ImageFile, named->image, named->name};
+            return Meaning(Kind::ImageFile, named->image, named->name);
         if (std::optional<NameMeaning> raw = RawArgument(given)) return *raw;
         break;
     case NameSource::CommandLine:
         if (loadAddress) {
-            NameMeaning meaning{Kind::RawBinary, given, std::nullopt};
-            meaning.address = loadAddress;
-            return meaning;
+            return Meaning(Kind::RawBinary, given, std::nullopt, std::nullopt, loadAddress);
         }
-        if (format != FormatKind::None && !imageFile) return FormatMeaning(Kind::Format, given, bank);
-        if (imageFile || IsImageFileName(given)) return {Kind::ImageFile, given, imageFile};
+        if (format != FormatKind::None && !imageFile) return Meaning(Kind::Format, given, std::nullopt, bank);
+        if (imageFile || IsImageFileName(given)) return Meaning(Kind::ImageFile, given, imageFile);
         break;
     }
-    return {Kind::ProgramFile, given, std::nullopt};
+    return Meaning(Kind::ProgramFile, given);
 }
 
 }  // namespace korpel::images
