@@ -4,9 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <Qsci/qsciscintilla.h>
@@ -16,6 +14,7 @@
 #include "listing/write_listing.h"
 #include "program_map_strip.h"
 #include "random_program.h"
+#include "offscreen_main.h"
 
 namespace {
 
@@ -53,11 +52,4 @@ BENCHMARK(BM_ProgramMapRepaint1MiB)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecon
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return korpel::bench::RunOffscreenBenchmarks(argc, argv); }

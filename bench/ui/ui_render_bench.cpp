@@ -13,6 +13,7 @@
 #include "bench_window.h"
 #include "listing_menu_commands.h"
 #include "references_panel.h"
+#include "offscreen_main.h"
 
 namespace {
 
@@ -177,13 +178,4 @@ BENCHMARK(BM_FindReferences)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    // Measured without a display, the same on every machine.
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return korpel::bench::RunOffscreenBenchmarks(argc, argv); }

@@ -9,6 +9,7 @@
 
 #include "bench_window.h"
 #include "workbench.h"
+#include "offscreen_main.h"
 
 namespace {
 
@@ -73,13 +74,4 @@ BENCHMARK(BM_Undo)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    // Measured without a display, the same on every machine.
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return korpel::bench::RunOffscreenBenchmarks(argc, argv); }
