@@ -17,6 +17,8 @@
 #include "cpu/instruction_set.h"
 #include "listing/write_listing.h"
 #include "program/program_image.h"
+#include "cc65_samples.h"
+#include "program_images.h"
 #include "random_program.h"
 #include "temp_dir.h"
 
@@ -103,8 +105,8 @@ BENCHMARK(BM_EntryHintsOverBasic)->ArgName("hints")->Arg(0)->Arg(64000)->Unit(be
 // The score of the analysis without hints on cc65's samples, with the
 // linker's map as the truth; the time is the builds' and does not matter.
 void BM_AnalysisScoreCc65(benchmark::State& state) {
-    if (std::system("command -v cl65 >/dev/null 2>&1") != 0) {
-        state.SkipWithError("cl65 (Debian package cc65) not installed");
+    if (!test::HaveCc65()) {
+        state.SkipWithError("cl65 or its samples (Debian package cc65) not installed");
         return;
     }
     const char* programs[] = {"hello", "ascii", "sieve", "mandelbrot", "plasma", "fire",
@@ -114,17 +116,12 @@ void BM_AnalysisScoreCc65(benchmark::State& state) {
         total = {};
         test::TempDir dir;
         for (const char* name : programs) {
-            const std::string prg = dir.File(std::string(name) + ".prg"), map = dir.File(std::string(name) + ".map");
-            // cl65 leaves its object file beside the source, so it gets a copy of its own.
-            const std::string source = dir.File(std::string(name) + ".c");
-            std::filesystem::copy_file(std::string("/usr/share/cc65/samples/") + name + ".c", source);
-            const std::string command = "cl65 -t c64 -O -m '" + map + "' -o '" + prg + "' '" + source + "' >/dev/null 2>&1";
-            if (std::system(command.c_str()) != 0) continue;
-            const std::string file = test::ReadAll(prg);
-            const int load = static_cast<std::uint8_t>(file[0]) | static_cast<std::uint8_t>(file[1]) << 8;
-            const test::Bytes body(file.begin() + 2, file.end());
-            total += test::ScoreAnalysis(analysis::Analyse(body, load, {}),
-                                         test::TruthFromLinkerMap(test::ReadAll(map), load, body.size()));
+            const std::optional<test::Cc65Build> built = test::BuildCc65Sample(dir, name, "-O");
+            if (!built) continue;
+            const test::ProgramFile file = test::ReadProgramFile(built->prg);
+            if (file.load < 0) continue;
+            total += test::ScoreAnalysis(analysis::Analyse(file.body, file.load, {}),
+                                         test::TruthFromLinkerMap(test::ReadAll(built->map), file.load, file.body.size()));
         }
     }
     state.counters["code_pct"] = total.CodePercent();

@@ -13,6 +13,8 @@
 #include "export/dialects.h"
 #include "export/source_writer.h"
 #include "listing/listing_sink.h"
+#include "cc65_samples.h"
+#include "program_images.h"
 #include "random_project.h"
 #include "round_trip.h"
 
@@ -49,9 +51,9 @@ Case Analysed(std::string name, int loadAddress, Bytes body, bool undocumented) 
 }
 
 Bytes ReadProgram(const std::string& path, int& loadAddress) {
-    const std::string file = test::ReadAll(path);
-    loadAddress = file.size() < 2 ? -1 : static_cast<unsigned char>(file[0]) | static_cast<unsigned char>(file[1]) << 8;
-    return file.size() < 2 ? Bytes() : Bytes(file.begin() + 2, file.end());
+    test::ProgramFile file = test::ReadProgramFile(path);
+    loadAddress = file.load;
+    return std::move(file.body);
 }
 
 class SourceRoundTrip : public ::testing::TestWithParam<const Dialect*> {
@@ -378,25 +380,21 @@ TEST_P(SourceRoundTrip, FillRuns) {
 
 // C programs as cc65 builds them for the C64, at two optimisation levels.
 TEST_P(SourceRoundTrip, CompiledPrograms) {
-    if (std::system("command -v cl65 >/dev/null 2>&1") != 0) GTEST_SKIP() << "cl65 (Debian package cc65) missing";
+    if (!test::HaveCc65()) GTEST_SKIP() << "cl65 or its samples (Debian package cc65) missing";
     test::TempDir dir;
     std::vector<Case> cases;
     for (const char* sample : {"hello", "sieve", "mandelbrot"}) {
-        const std::string c = std::string(KORPEL_CC65_SAMPLES "/") + sample + ".c";
-        if (!std::filesystem::exists(c)) continue;
-        std::filesystem::copy_file(c, dir.File(std::string(sample) + ".c"));
         for (const char* optimise : {"-O", "-Oirs"}) {
-            const std::string prg = dir.File(std::string(sample) + optimise + ".prg");
-            const std::string command = "cd '" + dir.Path().string() + "' && cl65 -t c64 " + optimise + " -o '" + prg +
-                                        "' " + sample + ".c >/dev/null 2>&1";
-            ASSERT_EQ(std::system(command.c_str()), 0) << command;
+            const std::optional<test::Cc65Build> built = test::BuildCc65Sample(dir, sample, optimise);
+            ASSERT_TRUE(built) << "cl65 could not build " << sample << " " << optimise;
+            const std::string& prg = built->prg;
             int load = 0;
             const Bytes body = ReadProgram(prg, load);
             for (bool undocumented : {false, true})
                 cases.push_back(Analysed(std::string(sample) + optimise, load, body, undocumented));
         }
     }
-    ASSERT_FALSE(cases.empty()) << "no cc65 samples in " KORPEL_CC65_SAMPLES;
+    ASSERT_FALSE(cases.empty());
     Check(cases);
 }
 

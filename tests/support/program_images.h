@@ -19,4 +19,17 @@ inline ProgramImage ImageOf(int loadAddress, Bytes body, std::string name = "dem
     return image;
 }
 
+// A program file as it lies on disk: its load address (-1 when the file is
+// shorter than one) and the body after it.
+struct ProgramFile {
+    int load = -1;
+    Bytes body;
+};
+
+inline ProgramFile ReadProgramFile(const std::string& path) {
+    const std::string file = ReadAll(path);
+    if (file.size() < 2) return {};
+    return {static_cast<std::uint8_t>(file[0]) | static_cast<std::uint8_t>(file[1]) << 8, Bytes(file.begin() + 2, file.end())};
+}
+
 }  // namespace korpel::test

@@ -17,6 +17,7 @@
 #include "analysis_score.h"
 #include "listing/write_listing.h"
 #include "program/program_image.h"
+#include "program_images.h"
 #include "temp_dir.h"
 
 namespace korpel {
@@ -74,24 +75,18 @@ std::vector<Truth> TruthFromAcmeReport(const std::string& report, int load, std:
     return truth;
 }
 
-struct Program {
-    int load = 0;
-    Bytes body;
-};
-
-Program Load(const std::string& name) {
-    const std::string file = test::ReadAll(Path(name, ".prg"));
-    EXPECT_GT(file.size(), 2u) << name;
-    if (file.size() < 2) return {};
-    return {static_cast<std::uint8_t>(file[0]) | static_cast<std::uint8_t>(file[1]) << 8,
-            Bytes(file.begin() + 2, file.end())};
+// The kept program file `name`.
+test::ProgramFile Load(const std::string& name) {
+    test::ProgramFile file = test::ReadProgramFile(Path(name, ".prg"));
+    EXPECT_TRUE(file.load >= 0 && !file.body.empty()) << name;
+    return file;
 }
 
 test::Score ScoreSet(bool undocumented) {
     test::Score total;
     std::printf("%s\n", undocumented ? "with the undocumented opcodes" : "documented opcodes only");
     for (const char* name : kPrograms) {
-        const Program program = Load(name);
+        const test::ProgramFile program = Load(name);
         analysis::AnalysisOptions options;
         options.undocumented = undocumented;
         const auto analysed = analysis::Analyse(program.body, program.load, options);
@@ -117,7 +112,7 @@ TEST(AcmeHandwrittenScore, CodeAndDataOfAssemblyPrograms) {
 
 // The truth is read right: a few bytes whose kind the sources make plain.
 TEST(AcmeHandwrittenScore, TheReportGivesEachByteItsKind) {
-    const Program program = Load("rts_dispatch");
+    const test::ProgramFile program = Load("rts_dispatch");
     const std::vector<Truth> truth =
         TruthFromAcmeReport(test::ReadAll(Path("rts_dispatch", ".lst")), program.load, program.body.size());
     ASSERT_EQ(truth.size(), program.body.size());
@@ -143,7 +138,7 @@ TEST(AcmeHandwrittenScore, TheAnalysedListingsReassembleWithAcme) {
     test::TempDir dir;
     for (const bool undocumented : {false, true}) {
         for (const char* name : kPrograms) {
-            const Program program = Load(name);
+            const test::ProgramFile program = Load(name);
             ProgramImage image;
             image.FileName = name;
             image.LoadAddress = program.load;

@@ -9,6 +9,8 @@
 #include "listing/write_listing.h"
 #include "c64/device_comments.h"
 #include "program/program_image.h"
+#include "cc65_samples.h"
+#include "program_images.h"
 #include "random_project.h"
 #include "temp_dir.h"
 
@@ -63,24 +65,20 @@ TEST(AcmeRoundTrip, ExamplePrograms) {
     if (!HaveAcme()) GTEST_SKIP() << "acme (Debian package acme) not installed";
     for (const auto& entry : std::filesystem::directory_iterator(KORPEL_SOURCE_DIR "/examples")) {
         if (entry.path().extension() != ".prg") continue;
-        const std::string file = test::ReadAll(entry.path().string());
-        ASSERT_GT(file.size(), 2u);
-        const int load = static_cast<std::uint8_t>(file[0]) | static_cast<std::uint8_t>(file[1]) << 8;
-        for (bool undocumented : {false, true})
-            ExpectRoundTrip(load, Bytes(file.begin() + 2, file.end()), undocumented, entry.path().string());
+        const test::ProgramFile file = test::ReadProgramFile(entry.path().string());
+        ASSERT_TRUE(file.load >= 0 && !file.body.empty()) << entry.path();
+        for (bool undocumented : {false, true}) ExpectRoundTrip(file.load, file.body, undocumented, entry.path().string());
     }
 }
 
 TEST(AcmeRoundTrip, CompiledProgram) {
-    if (!HaveAcme() || std::system("command -v cl65 >/dev/null 2>&1") != 0) GTEST_SKIP() << "acme or cl65 missing";
+    if (!HaveAcme() || !test::HaveCc65()) GTEST_SKIP() << "acme or cl65 and its samples missing";
     test::TempDir dir;
-    const std::string prg = dir.File("hello.prg");
-    // A copy of its own: cl65 leaves the object file beside the source.
-    const std::string source = dir.File("hello.c");
-    std::filesystem::copy_file("/usr/share/cc65/samples/hello.c", source);
-    ASSERT_EQ(std::system(("cl65 -t c64 -O -o '" + prg + "' '" + source + "' >/dev/null 2>&1").c_str()), 0);
-    const std::string file = test::ReadAll(prg);
-    ExpectRoundTrip(0x0801, Bytes(file.begin() + 2, file.end()), false, "hello");
+    const std::optional<test::Cc65Build> built = test::BuildCc65Sample(dir, "hello", "-O");
+    ASSERT_TRUE(built) << "cl65 could not build hello";
+    const test::ProgramFile file = test::ReadProgramFile(built->prg);
+    ASSERT_EQ(file.load, 0x0801);
+    ExpectRoundTrip(file.load, file.body, false, "hello");
 }
 
 // Random bytes at load addresses that matter: a BASIC start, zero page
@@ -115,9 +113,10 @@ TEST(AcmeRoundTrip, ProjectsWithRandomMarksAndNames) {
     std::string all;
     for (const auto& entry : std::filesystem::directory_iterator(KORPEL_SOURCE_DIR "/examples")) {
         if (entry.path().extension() != ".prg") continue;
-        const std::string file = test::ReadAll(entry.path().string());
-        const int load = static_cast<std::uint8_t>(file[0]) | static_cast<std::uint8_t>(file[1]) << 8;
-        const Bytes body(file.begin() + 2, file.end());
+        const test::ProgramFile file = test::ReadProgramFile(entry.path().string());
+        ASSERT_TRUE(file.load >= 0 && !file.body.empty()) << entry.path();
+        const int load = file.load;
+        const Bytes& body = file.body;
         for (int variant = 0; variant < 3; ++variant) {
             const project::Project p = test::RandomProject(load, body.size(), seed++, 20 + 30 * variant);
             ExpectRoundTrip(load, body, variant == 2, entry.path().string() + " with project " + std::to_string(variant), &p,

@@ -5,24 +5,17 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 
 #include "analysis/analysed_program.h"
 #include "analysis_score.h"
-#include "temp_dir.h"
+#include "cc65_samples.h"
+#include "program_images.h"
 
 namespace korpel {
 namespace {
 
-using test::Bytes;
-
-constexpr const char* kSamples = "/usr/share/cc65/samples";
-
-bool HaveCc65() { return std::system("command -v cl65 >/dev/null 2>&1") == 0 && std::filesystem::exists(kSamples); }
-
 TEST(Cc65Score, CodeAndDataOfCompiledPrograms) {
-    if (!HaveCc65()) GTEST_SKIP() << "cl65 or its samples (Debian package cc65) not installed";
+    if (!test::HaveCc65()) GTEST_SKIP() << "cl65 or its samples (Debian package cc65) not installed";
     const struct {
         const char* program;
         const char* options;
@@ -34,19 +27,13 @@ TEST(Cc65Score, CodeAndDataOfCompiledPrograms) {
     test::TempDir dir;
     test::Score total;
     for (const auto& build : builds) {
-        const std::string prg = dir.File(std::string(build.program) + ".prg");
-        const std::string map = dir.File(std::string(build.program) + ".map");
-        // cl65 leaves its object file beside the source: a copy of its own keeps
-        // runs side by side from writing over each other's.
-        const std::string source = dir.File(std::string(build.program) + ".c");
-        std::filesystem::copy_file(std::string(kSamples) + "/" + build.program + ".c", source);
-        const std::string command = std::string("cl65 -t c64 ") + build.options + " -m '" + map + "' -o '" + prg +
-                                    "' '" + source + "' >/dev/null 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        const std::string file = test::ReadAll(prg), mapText = test::ReadAll(map);
-        ASSERT_GT(file.size(), 2u);
-        const int load = static_cast<std::uint8_t>(file[0]) | static_cast<std::uint8_t>(file[1]) << 8;
-        const Bytes body(file.begin() + 2, file.end());
+        const std::optional<test::Cc65Build> built = test::BuildCc65Sample(dir, build.program, build.options);
+        ASSERT_TRUE(built) << "cl65 could not build " << build.program;
+        const test::ProgramFile file = test::ReadProgramFile(built->prg);
+        ASSERT_TRUE(file.load >= 0 && !file.body.empty()) << build.program;
+        const std::string mapText = test::ReadAll(built->map);
+        const int load = file.load;
+        const test::Bytes& body = file.body;
 
         const analysis::AnalysedProgram program = analysis::Analyse(body, load, {});
         const test::Score score = test::ScoreAnalysis(program, test::TruthFromLinkerMap(mapText, load, body.size()));

@@ -13,6 +13,7 @@
 #include "analysis_score.h"
 #include "listing/write_listing.h"
 #include "program/program_image.h"
+#include "program_images.h"
 #include "temp_dir.h"
 #include "tass_listing.h"
 
@@ -29,17 +30,11 @@ std::string Path(const std::string& name, const char* extension) {
     return std::string(KORPEL_SOURCE_DIR) + "/tests/engine/analysis/handwritten/" + name + extension;
 }
 
-struct Program {
-    int load = 0;
-    Bytes body;
-};
-
-Program Load(const std::string& name) {
-    const std::string file = test::ReadAll(Path(name, ".prg"));
-    EXPECT_GT(file.size(), 2u) << name;
-    if (file.size() < 2) return {};
-    return {static_cast<std::uint8_t>(file[0]) | static_cast<std::uint8_t>(file[1]) << 8,
-            Bytes(file.begin() + 2, file.end())};
+// The kept program file `name`.
+test::ProgramFile Load(const std::string& name) {
+    test::ProgramFile file = test::ReadProgramFile(Path(name, ".prg"));
+    EXPECT_TRUE(file.load >= 0 && !file.body.empty()) << name;
+    return file;
 }
 
 // Each program's own figure: the bytes its listing calls code and data (a
@@ -64,7 +59,7 @@ TEST(HandwrittenScore, CodeAndDataOfAssemblyPrograms) {
     test::Score total;
     for (const Figure& figure : kFigures) {
         const std::string name = figure.program;
-        const Program program = Load(name);
+        const test::ProgramFile program = Load(name);
         const auto analysed = analysis::Analyse(program.body, program.load, {});
         const test::Score score = test::ScoreAnalysis(
             analysed, TruthFromTassListing(test::ReadAll(Path(name, ".lst")), program.load, program.body.size()));
@@ -98,7 +93,7 @@ TEST(HandwrittenScore, TheAnalysedListingsReassembleWithAcme) {
     if (std::system("command -v acme >/dev/null 2>&1") != 0) GTEST_SKIP() << "acme not installed";
     test::TempDir dir;
     for (const char* name : kPrograms) {
-        const Program program = Load(name);
+        const test::ProgramFile program = Load(name);
         ProgramImage image;
         image.FileName = name;
         image.LoadAddress = program.load;
