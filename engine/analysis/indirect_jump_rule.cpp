@@ -132,18 +132,22 @@ std::vector<FoundEntry> IndirectJumpEntries(CodeMap& map) {
         // value.
         auto pairUp = [&](const Writes* half, bool isLow, const SoleValue& other) {
             if (!half) return;
+            // This half's byte with the other's, low byte first.
+            auto take = [&](const StoredImmediate& mine, int theirs, std::int64_t theirLoad) {
+                if (isLow)
+                    consider(mine.value, theirs, mine.load, theirLoad);
+                else
+                    consider(theirs, mine.value, theirLoad, mine.load);
+            };
             for (const StoredImmediate& s : half->known) {
                 const StoredImmediate partner = NearbyStoredImmediate(map, s.store, isLow ? v.high : v.low);
                 if (partner.value >= 0) {
-                    if (isLow) consider(s.value, partner.value, s.load, partner.load);
-                    continue;  // the low half's pass takes the pair
+                    if (isLow) take(s, partner.value, partner.load);  // the low half's pass takes the pair
+                    continue;
                 }
                 if (other.value < 0) continue;
-                if (other.loads.empty()) {
-                    isLow ? consider(s.value, other.value, s.load, -1) : consider(other.value, s.value, -1, s.load);
-                }
-                for (const std::int64_t load : other.loads)
-                    isLow ? consider(s.value, other.value, s.load, load) : consider(other.value, s.value, load, s.load);
+                if (other.loads.empty()) take(s, other.value, -1);  // held in the body, never written
+                for (const std::int64_t load : other.loads) take(s, other.value, load);
             }
         };
         pairUp(low, true, soleHigh);

@@ -47,18 +47,17 @@ bool StoredToScreen(const CodeMap& map, std::int64_t load) {
 // message reads as letters all through.
 std::int64_t TextAt(const CodeMap& map, std::int64_t from, bool following) {
     std::int64_t end = from;
-    int letters = 0, screenLetters = 0, wordy = 0, blanks = 0;
+    int screenLetters = 0, wordy = 0, blanks = 0;
     while (end < map.Size() && map.RoleAt(end) == Role::Unknown && IsCharacter(map.Byte(end))) {
         const std::uint8_t c = map.Byte(end);
-        letters += IsLetter(c) ? 1 : 0;
-        screenLetters += c <= 0x1A ? 1 : 0;
+        screenLetters += c <= 0x1A ? 1 : 0;  // a character from $01
         blanks += c == 0x20 ? 1 : 0;
         wordy += IsLetter(c) || c == 0x20 ? 1 : 0;
         ++end;
     }
     const std::int64_t length = end - from;
-    const bool text = length >= kShortestText && letters >= kFewestLetters && screenLetters >= kFewestLetters &&
-                      2 * wordy >= length && (!following || blanks > 0);
+    const bool text = length >= kShortestText && screenLetters >= kFewestLetters && 2 * wordy >= length &&
+                      (!following || blanks > 0);
     return text ? length : 0;
 }
 
