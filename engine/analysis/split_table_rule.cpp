@@ -138,7 +138,7 @@ std::vector<FoundEntry> SplitTableEntries(const CodeMap& map, std::span<const st
         std::int64_t at = first + info.length;
         for (int i = 0; i < kWindow && at < map.Size() && map.RoleAt(at) == Role::Opcode; ++i) {
             const OpcodeInfo& next = map.InfoAt(at);
-            AddressingMode otherMode;
+            AddressingMode otherMode = Implied;
             if (push && next.op == Op::PHA) {
                 // Pushed high byte first: the RTS goes to the value plus one.
                 const int low = TableBefore(map, at, otherMode);

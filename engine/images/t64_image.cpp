@@ -153,9 +153,10 @@ bool ReadFile(ImageBytes image, const DirectoryEntry& entry, FileContents& file,
     const std::size_t length = std::min<std::size_t>(entry.second, image.size() - entry.first);
     // An end address past what the container holds for the file: what is
     // there is read, and the user told.
-    if (entry.endAddress > entry.startAddress && entry.endAddress - entry.startAddress > length) {
+    const int span = entry.endAddress - entry.startAddress;
+    if (span > 0 && static_cast<std::size_t>(span) > length) {
         const bool last = entry.first + length == image.size();
-        file.warning = "its directory gives it " + std::to_string(entry.endAddress - entry.startAddress) +
+        file.warning = "its directory gives it " + std::to_string(span) +
                        " bytes (" + Hex(entry.startAddress) + " to " + Hex(entry.endAddress) + "), but only " +
                        std::to_string(length) + (last ? " are left before the image ends" : " lie before the next file") +
                        "; those are read";

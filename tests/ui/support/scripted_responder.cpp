@@ -81,7 +81,9 @@ std::optional<int> ScriptedResponder::AskChoice(const ListChoiceRequest& request
     }
     const std::optional<int> pick = picks_.front();
     picks_.pop_front();
-    if (pick) EXPECT_TRUE(*pick >= 0 && *pick < static_cast<int>(request.rows.size())) << "no such row " << *pick;
+    if (pick) {
+        EXPECT_TRUE(*pick >= 0 && *pick < static_cast<int>(request.rows.size())) << "no such row " << *pick;
+    }
     return pick;
 }
 
