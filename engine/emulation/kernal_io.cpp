@@ -437,6 +437,7 @@ Outcome Chrin(RomCall& c) {
 Outcome Chrout(RomCall& c) {
     const std::uint8_t device = c.Peek(kOutput);
     const std::uint8_t a = c.r.a;
+    c.m.Print(a);
     if (device == 3) {
         screen::Output(c, a);
         c.r.a = a;

@@ -350,6 +350,7 @@ Outcome Act(C64Machine& machine, RomCall& c, const RomRoutine& routine) {
         case A::InitVic: screen::InitVic(c); return Outcome::Return;
         case A::ScreenOut: {
             const std::uint8_t a = r.a;
+            machine.Print(a);
             screen::Output(c, a);
             r.a = a;
             return Outcome::Return;

@@ -123,8 +123,9 @@ std::string RunReport(const C64Machine& machine, const StopInfo& stop, const Mac
 }
 
 StopInfo RunProgram(C64Machine& machine, std::uint16_t loadAddress, std::span<const std::uint8_t> body,
-                    std::uint16_t entry, const MachineSetup& setup) {
+                    std::uint16_t entry, const MachineSetup& setup, const RunInputs* inputs) {
     machine.Reset();
+    if (inputs) GiveInputs(machine, *inputs);
     machine.Load(loadAddress, body);
     return machine.Run(entry, setup);
 }

@@ -424,7 +424,6 @@ void PutAtCursor(RomCall& c, std::uint8_t code, std::uint8_t colour) {
 }
 
 void Output(RomCall& c, std::uint8_t a) {
-    c.m.Print(a);
     c.Poke(kLast, a);
     c.Poke(0xD0, 0);
     if (a & 0x80) {

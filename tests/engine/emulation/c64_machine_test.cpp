@@ -327,7 +327,9 @@ msg     !byte $48, $49, $0d, $1c, $02, 0
     EXPECT_TRUE(std::regex_match(report, std::regex("stopped at \\$0820 after [0-9]+ cycles: the instruction jumps to itself\n"
                                                     "registers: A=\\$47 X=\\$05 Y=\\$00 SP=\\$FD P=\\$38 \\(nv-BDizc\\)\n"
                                                     "printed:\n"
-                                                    "HI\n\\{red\\}\\{\\$02\\}\n")))
+                                                    "HI\n\\{red\\}\\{\\$02\\}\n"
+                                                    "screen:\n"
+                                                    "HI\n")))
         << report;
 }
 
