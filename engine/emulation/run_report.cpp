@@ -22,7 +22,8 @@ std::optional<std::uint16_t> ProgramEntry(std::uint16_t loadAddress, std::span<c
     const c64::BasicProgram basic = c64::ParseBasicProgram(body, loadAddress);
     if (basic.sys) return basic.sys;
     if (!basic.lines.empty()) {
-        why = "the BASIC program has no SYS line to start from; give --entry";
+        why = basic.noEntry.empty() ? "the BASIC program has no SYS line to start from; give --entry"
+                                    : "no SYS to start from: " + basic.noEntry + "; give --entry";
         return std::nullopt;
     }
     return loadAddress;

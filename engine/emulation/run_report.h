@@ -10,8 +10,10 @@
 
 namespace korpel::emulation {
 
-// Where a program file starts when run: the first SYS of its BASIC line at
-// $0801, else its load address unless it is a BASIC program without SYS.
+// Where a program file starts when run: where its BASIC hands over to
+// machine code (the SYS that runs first, read from the start of BASIC even
+// in a program saved from below it, as the analysis reads it), else its
+// load address unless it is a BASIC program without SYS.
 // Empty, with `why` filled, when there is no such entry.
 std::optional<std::uint16_t> ProgramEntry(std::uint16_t loadAddress, std::span<const std::uint8_t> body,
                                           std::string& why);

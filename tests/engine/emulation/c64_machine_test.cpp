@@ -295,6 +295,26 @@ nmi     inc $c000
     EXPECT_EQ(machine_->Ram()[0xC000], 10);
 }
 
+// A program saved from $0800 starts where its BASIC line's SYS says, read
+// from $0801, not at the zero byte at $0800; a SYS BASIC would refuse gives
+// no start, and says why.
+TEST_F(MachineRun, AProgramSavedFromBelowBasicStartsAtItsSys) {
+    // $0800: 00; $0801: 10 SYS2061; $080B: 00 00; $080D: LDA #$41, JSR $FFD2, JMP $0812.
+    const Bytes body{0x00, 0x0B, 0x08, 0x0A, 0x00, 0x9E, '2', '0', '6', '1', 0x00, 0x00, 0x00,
+                     0xA9, 0x41, 0x20, 0xD2, 0xFF, 0x4C, 0x12, 0x08};
+    std::string why;
+    const auto entry = emulation::ProgramEntry(0x0800, body, why);
+    ASSERT_TRUE(entry) << why;
+    EXPECT_EQ(*entry, 0x080D);
+    MachineSetup setup;
+    const StopInfo stop = emulation::RunProgram(*machine_, 0x0800, body, *entry, setup);
+    EXPECT_EQ(stop.kind, StopKind::SelfJump);
+    EXPECT_EQ(stop.pc, 0x0812);
+    const Bytes refused{0x00, 0x0A, 0x08, 0x0A, 0x00, 0x9E, 'A', '$', 0x00, 0x00, 0x00, 0x60};
+    EXPECT_FALSE(emulation::ProgramEntry(0x0800, refused, why));
+    EXPECT_NE(why.find("?TYPE MISMATCH  ERROR IN 10"), std::string::npos) << why;
+}
+
 TEST_F(MachineRun, TheReportsForm) {
     const auto file = test::AssembleText(dir_, R"(!cpu 6510
 *=$0801
