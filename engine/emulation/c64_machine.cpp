@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "cpu/opcode_info.h"
+#include "emulation/basic_routines.h"
 #include "emulation/disk_drive.h"
 #include "emulation/rom_call.h"
 #include "emulation/rom_routines.h"
@@ -115,6 +116,8 @@ void C64Machine::BootKernal() {
     RomCall c{*this, cpu_.regs};
     const CpuRegisters regs = cpu_.regs;
     screen::InitScreen(c);
+    basic::SetVectors(c);
+    basic::PutChrget(*this);
     c.PokeWord(0xB2, 0x033C);
     c.Poke(0x0282, 0x08);
     cpu_.regs = regs;

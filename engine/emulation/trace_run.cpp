@@ -7,6 +7,7 @@
 
 #include "cpu/opcode_info.h"
 #include "emulation/c64_machine.h"
+#include "emulation/basic_routines.h"
 #include "emulation/run_inputs.h"
 #include "emulation/run_report.h"
 #include "emulation/start_state.h"
@@ -44,6 +45,7 @@ TraceFindings TraceRun(std::uint16_t loadAddress, std::span<const std::uint8_t> 
     } else {
         if (inputs) GiveInputs(*machine, *inputs);
         machine->Load(loadAddress, body);
+        basic::SetTextPointerAtSys(*machine);
         stop = machine->Run(entry, setup);
     }
     found.ran = true;
