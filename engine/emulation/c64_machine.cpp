@@ -42,6 +42,7 @@ C64Machine::C64Machine()
     // RESET and IRQ vectors at $FFFA-$FFFF (the ROM listing's values).
     PutWord(basicRom_.get() + 0, 0xE394);
     PutWord(basicRom_.get() + 2, 0xE37B);
+    kernalRom_[0x1F80] = 0x03;  // $FF80: the KERNAL's version, 901227-03
     PutWord(kernalRom_.get() + 0x1FFA, 0xFE43);
     PutWord(kernalRom_.get() + 0x1FFC, 0xFCE2);
     PutWord(kernalRom_.get() + 0x1FFE, 0xFF48);

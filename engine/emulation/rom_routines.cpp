@@ -142,6 +142,7 @@ constexpr RomRoutine kRoutines[] = {
     {0xE3BF, "INITIALISE BASIC", A::Unmodelled},
     {0xE422, "PRINT START-UP MESSAGE", A::Unmodelled},
     {0xE453, "INITIALISE BASIC VECTORS", A::BasicVectors},
+    {0xE4DA, "CLEAR COLOUR BYTE", A::ClearColourByte},
     {0xE500, "IOBASE", A::Iobase},
     {0xE505, "SCREEN", A::Screen},
     {0xE50A, "PLOT", A::Plot},
@@ -161,6 +162,7 @@ constexpr RomRoutine kRoutines[] = {
     {0xE9F0, "SET SCREEN LINE POINTER", A::LinePointer},
     {0xE9FF, "CLEAR SCREEN LINE", A::ClearLine},
     {0xEA13, "PUT CHARACTER AT CURSOR", A::PutChar},
+    {0xEA1C, "PUT CHARACTER AND COLOUR", A::PutCharOnly},
     {0xEA24, "SET COLOUR POINTER", A::ColourPointer},
     {0xEA31, "the IRQ handler", A::IrqDefault},
     {0xEA7E, "the IRQ handler's end", A::IrqAck},
@@ -408,6 +410,16 @@ Outcome Act(C64Machine& machine, RomCall& c, const RomRoutine& routine) {
         case A::LinePointer: screen::SetLinePointer(c, r.x); return Outcome::Return;
         case A::ColourPointer: screen::SetColourPointer(c); return Outcome::Return;
         case A::PutChar: screen::PutAtCursor(c, r.a, r.x); return Outcome::Return;
+        case A::PutCharOnly: {
+            const std::uint8_t col = c.Peek(0xD3);
+            c.Poke(static_cast<std::uint16_t>(c.Word(0xD1) + col), r.a);
+            c.Poke(static_cast<std::uint16_t>(c.Word(0xF3) + col), r.x);
+            return Outcome::Return;
+        }
+        case A::ClearColourByte:
+            r.a = c.Peek(0xD021);
+            c.Poke(static_cast<std::uint16_t>(c.Word(0xF3) + r.y), r.a);
+            return Outcome::Return;
         case A::NextLine: screen::NextLine(c); return Outcome::Return;
         case A::TakeKey: kernal::TakeKey(c); return Outcome::Return;
         case A::LineInput: return kernal::LineInput(c, false);

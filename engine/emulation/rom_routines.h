@@ -45,6 +45,8 @@ enum class RomAction : std::uint8_t {
     InputDirect,  // $A483: a line typed, or the end of the run when none is
     ExecuteDirect,// the typed line run
     WarmStart,    // $E37B
+    PutCharOnly,  // $EA1C: A and colour X at the cursor
+    ClearColourByte, // $E4DA: the background colour at ($F3),Y
     Float,        // BASIC's number routines: basic::FloatOp in `vector`
 };
 

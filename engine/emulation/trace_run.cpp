@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "c64/basic_tokens.h"
 #include "cpu/opcode_info.h"
 #include "emulation/c64_machine.h"
 #include "emulation/basic_routines.h"
@@ -97,10 +98,18 @@ TraceFindings TraceRun(std::uint16_t loadAddress, std::span<const std::uint8_t> 
         while (last + 1 < 0x10000 && copied[last + 1]) ++last;
         std::string note = "; code also runs at " + analysis::FormatAddress(a) + "-" + analysis::FormatAddress(last);
         const std::int64_t from = FindCopy(body, ram.subspan(a, last - a + 1));
-        if (from >= 0 && !inBody(a))
+        const LoadedFile* loaded = nullptr;
+        for (const LoadedFile& file : machine->Loaded())
+            if (a >= file.first && a < file.end) loaded = &file;
+        if (loaded) {
+            std::string name;
+            for (const std::uint8_t c : loaded->name) name += c64::ReadablePetscii(c);
+            note += ", loaded from \"" + name + "\"";
+        } else if (from >= 0 && !inBody(a)) {
             note += ", copied from " + analysis::FormatAddress(static_cast<unsigned>(loadAddress + from));
-        else
+        } else {
             note += ", written by the program";
+        }
         found.notes.push_back(note);
         a = last + 1;
     }

@@ -19,6 +19,8 @@
 #include "emulation/run_report.h"
 #include "emulation/screen_editor.h"
 #include "emulation/trace_run.h"
+#include "listing/run_options.h"
+#include "program_images.h"
 
 namespace korpel {
 namespace {
@@ -264,6 +266,18 @@ hidden  inc $d020      ; $0832: called only by the second part
 
     const emulation::TraceFindings found = emulation::TraceRun(0x0801, body, 0x080D, 100'000, nullptr, &inputs);
     EXPECT_NE(std::find(found.executed.begin(), found.executed.end(), 0x0832), found.executed.end());
+
+    // Trace by Running on the loader opened from its disk: the disk is
+    // drive 8 untold, and the routine only the second part calls becomes
+    // an entry the static analysis alone has no way to find.
+    ProgramImage opened = test::ImageOf(0x0801, body, *disk + ":LOADER");
+    ListingOptions options;
+    options.Analyze = 1;
+    const std::string status = AddTraceFindings(opened, options, 100'000);
+    EXPECT_NE(std::find(options.Entries.begin(), options.Entries.end(), 0x0832), options.Entries.end()) << status;
+    EXPECT_NE(std::find(options.HeaderNotes.begin(), options.HeaderNotes.end(),
+                        "; code also runs at $C000-$C00A, loaded from \"PART2\""),
+              options.HeaderNotes.end());
 }
 
 // The drive's DOS: the command channel's messages, the directory, a SAVE
