@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "c64/device_comments.h"
-#include "export/dialects.h"
+#include "source/dialects.h"
 #include "analysis/analysed_program.h"
-#include "export/program_source.h"
-#include "export/source_writer.h"
+#include "source/program_source.h"
+#include "source/source_writer.h"
 #include "listing/write_listing.h"
 #include "program/program_image.h"
 #include "random_program.h"

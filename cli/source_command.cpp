@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "command_line.h"
-#include "export/dialects.h"
-#include "export/program_source.h"
+#include "source/dialects.h"
+#include "source/program_source.h"
 #include "listing/listing_sink.h"
 #include "output_file.h"
 #include "program/program_image.h"

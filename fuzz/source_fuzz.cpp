@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <span>
 
-#include "export/dialects.h"
-#include "export/program_source.h"
-#include "export/source_writer.h"
+#include "source/dialects.h"
+#include "source/program_source.h"
+#include "source/source_writer.h"
 #include "listing/listing_sink.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "exceptions.h"
-#include "export/dialects.h"
-#include "export/program_source.h"
+#include "source/dialects.h"
+#include "source/program_source.h"
 #include "line_text.h"
 #include "own_file_guard.h"
 #include "program/replace_file.h"

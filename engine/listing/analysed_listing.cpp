@@ -9,7 +9,7 @@
 
 #include "analysis/symbols.h"
 #include "cpu/opcode_info.h"
-#include "export/text_forms.h"
+#include "source/text_forms.h"
 #include "listing/listing_writer.h"
 
 namespace korpel {

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "export/dialects.h"
-#include "export/program_source.h"
+#include "source/dialects.h"
+#include "source/program_source.h"
 #include "korpel_list_run.h"
 #include "listing/listing_sink.h"
 #include "round_trip.h"

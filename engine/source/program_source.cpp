@@ -1,8 +1,8 @@
-#include "export/program_source.h"
+#include "source/program_source.h"
 
 #include "analysis/analysed_program.h"
-#include "export/source_text.h"
-#include "export/source_writer.h"
+#include "source/source_text.h"
+#include "source/source_writer.h"
 
 namespace korpel::source {
 

@@ -1,4 +1,4 @@
-#include "export/source_writer.h"
+#include "source/source_writer.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "cpu/opcode_info.h"
-#include "export/source_names.h"
-#include "export/source_text.h"
+#include "source/source_names.h"
+#include "source/source_text.h"
 
 namespace korpel::source {
 

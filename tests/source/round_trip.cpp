@@ -4,7 +4,7 @@
 #include <map>
 
 #include "cpu/opcode_info.h"
-#include "export/source_writer.h"
+#include "source/source_writer.h"
 #include "listing/listing_sink.h"
 
 namespace korpel::test {

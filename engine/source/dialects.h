@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-#include "export/dialect.h"
+#include "source/dialect.h"
 
 namespace korpel::source {
 

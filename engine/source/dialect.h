@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "cpu/opcode_info.h"
-#include "export/text_forms.h"
+#include "source/text_forms.h"
 
 namespace korpel::source {
 

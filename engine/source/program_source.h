@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "export/dialect.h"
+#include "source/dialect.h"
 #include "listing/listing_sink.h"
 #include "listing/listing_options.h"
 

@@ -1,4 +1,4 @@
-#include "export/source_text.h"
+#include "source/source_text.h"
 
 namespace korpel::source {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "analysis/analysed_program.h"
-#include "export/dialect.h"
+#include "source/dialect.h"
 #include "listing/listing_sink.h"
 
 namespace korpel::source {

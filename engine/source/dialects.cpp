@@ -1,4 +1,4 @@
-#include "export/dialects.h"
+#include "source/dialects.h"
 
 #include <array>
 #include <string>
