@@ -16,7 +16,7 @@
 #include "c64/device_comments.h"
 #include "source/dialects.h"
 #include "source/source_writer.h"
-#include "listing/listing_sink.h"
+#include "program/listing_sink.h"
 #include "listing/listing_options.h"
 #include "project/project_file.h"
 #include "project/project_program.h"

@@ -6,7 +6,7 @@
 
 #include "analysis/analysed_program.h"
 #include "source/dialect.h"
-#include "listing/listing_sink.h"
+#include "program/listing_sink.h"
 
 namespace korpel::source {
 

@@ -5,7 +5,7 @@
 
 #include "cpu/opcode_info.h"
 #include "source/source_writer.h"
-#include "listing/listing_sink.h"
+#include "program/listing_sink.h"
 
 namespace korpel::test {
 

@@ -12,7 +12,7 @@
 #include "cpu/opcode_info.h"
 #include "source/dialects.h"
 #include "source/source_writer.h"
-#include "listing/listing_sink.h"
+#include "program/listing_sink.h"
 #include "cc65_samples.h"
 #include "program_images.h"
 #include "random_project.h"
