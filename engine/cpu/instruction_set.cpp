@@ -187,7 +187,13 @@ namespace {
 // instruction.
 inline FormattedInstruction Format(const char* mnemonic, int mode, const std::uint8_t* operands, int address) {
     const ModeFormat& format = kModeFormats.mode[mode];
-    const unsigned value = static_cast<unsigned>(OperandValueOf(static_cast<AddressingMode>(mode), operands, address));
+    unsigned value = 0;
+    switch (format.value) {
+        case OperandValue::None: break;
+        case OperandValue::Byte: value = operands[0]; break;
+        case OperandValue::Word: value = operands[0] + 256u * operands[1]; break;
+        case OperandValue::BranchTarget: value = static_cast<unsigned>(BranchTarget(address, operands[0])); break;
+    }
 
     // Each piece is copied as a fixed four-byte block and the position moved
     // by its real length; the text never needs more than 14 of the 16 bytes.

@@ -46,6 +46,14 @@ inline constexpr OperandShape kOperandShapes[kAddressingModeCount] = {
 
 constexpr const OperandShape& ShapeOf(AddressingMode mode) { return kOperandShapes[mode]; }
 
+// The modes whose operand is a whole address, and those whose operand is an
+// address in zero page: the same address below $100 has a form in each.
+constexpr bool IsAbsoluteMode(AddressingMode mode) { return mode == Absolute || mode == AbsoluteX || mode == AbsoluteY; }
+constexpr bool IsZeroPageMode(AddressingMode mode) {
+    return mode == ZeroPage || mode == ZeroPageX || mode == ZeroPageY || mode == IndexedIndirect ||
+           mode == IndirectIndexed;
+}
+
 // Where a branch whose opcode lies at `address` leads with the operand byte
 // `displacement`: the address behind the branch plus the signed byte. It may
 // lie outside $0000-$FFFF, where the processor wraps it.

@@ -30,6 +30,8 @@ const Dialect* FindDialect(std::string_view id) {
     return nullptr;
 }
 
+const Dialect& ListingDialect() { return kAcmeDialect; }
+
 std::string DialectIds() {
     std::string ids;
     for (const Dialect* dialect : kDialects) {

@@ -32,7 +32,7 @@ FAULTS = [
  ("16 $0316 not a vector", "engine/analysis/vector_rule.cpp", "constexpr int kVectors[] = {0x0314, 0x0316,", "constexpr int kVectors[] = {0x0314, 0x0314,"),
  ("17 T64 free slot taken as a file", "engine/images/t64_image.cpp", "if (image[at + kEntryType] == 0) continue;", "if (image[at + kEntryType] == 0 && false) continue;"),
  ("18 quoted PETSCII token expanded", "engine/c64/basic_tokens.cpp", "const char* keyword = quoted ? nullptr : BasicKeyword(c);", "const char* keyword = BasicKeyword(c);"),
- ("19 branch target one short in the listing", "engine/cpu/instruction_set.cpp", "value = static_cast<unsigned>(address + 2 + static_cast<std::int8_t>(operands[0])) & 0xFFFFu;", "value = static_cast<unsigned>(address + 1 + static_cast<std::int8_t>(operands[0])) & 0xFFFFu;"),
+ ("19 branch target one short", "engine/cpu/operand_shapes.h", "return address + 2 + static_cast<std::int8_t>(displacement);", "return address + 1 + static_cast<std::int8_t>(displacement);"),
  ("20 a register's name mistyped", "engine/c64/device_comments.cpp", '"VIC Sprite 3 - y position"', '"VIC Sprite 3 - x position"'),
  ("21 CHRIN and CHROUT swapped", "engine/c64/rom_names.cpp", '{0xFFCF, 3, "CHRIN"},  {0xFFD2, 3, "CHROUT"},', '{0xFFCF, 3, "CHROUT"}, {0xFFD2, 3, "CHRIN"},'),
  ("22 ICLOSE and IOPEN swapped", "engine/c64/rom_names.cpp", '{0x031A, 2, "IOPEN"},\n    {0x031C, 2, "ICLOSE"},', '{0x031A, 2, "ICLOSE"},\n    {0x031C, 2, "IOPEN"},'),
