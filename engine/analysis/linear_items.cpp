@@ -17,7 +17,7 @@ std::vector<Item> LinearItems(std::span<const std::uint8_t> body, int loadAddres
             continue;
         }
         const int target =
-            OperandAddress(info.mode, &body[static_cast<std::size_t>(o) + 1], loadAddress + static_cast<int>(o));
+            OperandAddress(info.mode, body.data() + o + 1, loadAddress + static_cast<int>(o));
         items.push_back({o, static_cast<std::uint32_t>(info.length), ItemKind::Instruction, target, {}});
         o += info.length;
     }
