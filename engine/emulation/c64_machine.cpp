@@ -340,9 +340,11 @@ StopInfo C64Machine::Continue(const MachineSetup& setup, TransferObserver* obser
         const std::uint64_t until =
             std::max(cpu_.cycles + 1, std::min({NextEvent(), budgetEnd_, nextClockCheck_}));
         if (setup.trace)
-            cpu_.Run<true>(until);
+            cpu_.Run<RunRecord::Trace>(until);
+        else if (cpu_.writers)
+            cpu_.Run<RunRecord::Writers>(until);
         else
-            cpu_.Run<false>(until);
+            cpu_.Run<RunRecord::Nothing>(until);
         switch (cpu_.stopped) {
             case CpuStop::SelfJump: Stop(StopKind::SelfJump, r.pc); break;
             case CpuStop::Jam:
