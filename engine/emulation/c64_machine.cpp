@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "emulation/rom_routines.h"
 
@@ -15,6 +16,12 @@ constexpr std::size_t kBasicSize = 0x2000, kKernalSize = 0x2000, kCharSize = 0x1
 // routine there; nothing in RAM pays for it.
 constexpr std::uint8_t kRomFill = 0x02;
 
+std::uint8_t* Zeroed(std::size_t size) {
+    void* p = std::calloc(size, 1);
+    if (!p) throw std::bad_alloc();
+    return static_cast<std::uint8_t*>(p);
+}
+
 void PutWord(std::uint8_t* at, std::uint16_t value) {
     at[0] = static_cast<std::uint8_t>(value);
     at[1] = static_cast<std::uint8_t>(value >> 8);
@@ -23,9 +30,9 @@ void PutWord(std::uint8_t* at, std::uint16_t value) {
 }  // namespace
 
 C64Machine::C64Machine()
-    : ram_(new std::uint8_t[0x10000]),
-      written_(new std::uint8_t[0x10000]),
-      marks_(new std::uint8_t[0x10000]),
+    : ram_(Zeroed(0x10000)),
+      written_(Zeroed(0x10000)),
+      marks_(Zeroed(0x10000)),
       basicRom_(new std::uint8_t[kBasicSize]),
       kernalRom_(new std::uint8_t[kKernalSize]),
       charRom_(new std::uint8_t[kCharSize]),
@@ -44,10 +51,13 @@ C64Machine::C64Machine()
 }
 
 void C64Machine::Reset() {
-    std::memset(ram_.get(), 0, 0x10000);
-    std::memset(written_.get(), 0, 0x10000);
+    if (memoryUsed_) {
+        std::memset(ram_.get(), 0, 0x10000);
+        std::memset(written_.get(), 0, 0x10000);
+        memoryUsed_ = false;
+    }
     fresh_ = 0;
-    std::memset(marks_.get(), 0, 0x10000);
+    ClearMarks();
     vic_.fill(0);
     sid_.fill(0);
     colour_.fill(0x0E);
@@ -64,6 +74,7 @@ void C64Machine::Reset() {
     cpu_.nmiEdge = false;
 
     std::uint8_t* r = ram_.get();
+    memoryUsed_ = true;  // the start-up state below, then the run
     for (int i = 0; i < 16; ++i) PutWord(r + 0x0314 + 2 * i, kDefaultVectors[i]);
     PutWord(r + 0x0302, 0xA483);  // IMAIN
     PutWord(r + 0x2B, 0x0801);    // TXTTAB
@@ -299,7 +310,7 @@ void C64Machine::Start(std::uint16_t entry) {
     CpuRegisters& r = cpu_.regs;
     if (memoryImage_) {
         r.pc = entry;
-        std::memset(marks_.get(), 0, 0x10000);
+        ClearMarks();
         return;
     }
     const std::uint16_t back = kSysReturn - 1;
@@ -308,7 +319,13 @@ void C64Machine::Start(std::uint16_t entry) {
     Write(static_cast<std::uint16_t>(0x100 | r.s), static_cast<std::uint8_t>(back));
     r.s = static_cast<std::uint8_t>(r.s - 1);
     r.pc = entry;
+    ClearMarks();
+}
+
+void C64Machine::ClearMarks() {
+    if (!marksUsed_) return;
     std::memset(marks_.get(), 0, 0x10000);
+    marksUsed_ = false;
 }
 
 StopInfo C64Machine::Continue(const MachineSetup& setup, TransferObserver* observer) {
@@ -317,6 +334,7 @@ StopInfo C64Machine::Continue(const MachineSetup& setup, TransferObserver* obser
     waitOnSelfJump_ = setup.waitOnSelfJump;
     cpu_.stopAt = setup.stopAt;
     cpu_.marks = setup.trace ? marks_.get() : nullptr;
+    marksUsed_ = marksUsed_ || setup.trace;
     const std::uint64_t start = cpu_.cycles;
     budgetEnd_ = start + setup.cycleBudget;
     deadline_ = std::chrono::steady_clock::now() + setup.wallTime;

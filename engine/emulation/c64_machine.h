@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <span>
 #include <string>
@@ -170,14 +171,23 @@ private:
     void WriteIo(std::uint16_t address, std::uint8_t value);
     void WritePort(std::uint16_t address, std::uint8_t value);
     void Bank();
+    void ClearMarks();
     void UpdateInterrupts();
     void Advance();  // brings the devices to the CPU's cycle
     std::uint64_t NextEvent() const;
 
-    std::unique_ptr<std::uint8_t[]> ram_;
-    std::unique_ptr<std::uint8_t[]> written_;
+    // RAM, the written flags and the trace's marks come zeroed from the
+    // allocator and are cleared again only once a run has used them.
+    struct Free {
+        void operator()(std::uint8_t* p) const { std::free(p); }
+    };
+    using ZeroedBytes = std::unique_ptr<std::uint8_t[], Free>;
+    ZeroedBytes ram_;
+    ZeroedBytes written_;
     std::uint64_t fresh_ = 0;
-    std::unique_ptr<std::uint8_t[]> marks_;
+    ZeroedBytes marks_;
+    bool memoryUsed_ = false;  // RAM or written flags changed since they were zeroed
+    bool marksUsed_ = false;   // a traced run marked since they were zeroed
     std::unique_ptr<std::uint8_t[]> basicRom_, kernalRom_, charRom_;
     std::array<std::uint8_t, 64> vic_{};
     std::array<std::uint8_t, 32> sid_{};

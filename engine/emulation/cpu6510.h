@@ -29,7 +29,7 @@ enum class CpuStop : std::uint8_t { None, SelfJump, Jam, StopAddress, Bus };
 enum class RunRecord : std::uint8_t {
     Nothing,
     Trace,    // `marks`: kExecuted where an instruction started, kReadAsData where one read data
-    Writers,  // `writers`: the address of the instruction that stored there last
+    Writers,  // `writers` and `writeTimes`: the instruction that stored there last, and when
 };
 
 template <class Bus, RunRecord kRecord>
@@ -63,7 +63,15 @@ public:
     bool nmiEdge = false;
     std::int32_t stopAt = -1;          // an address whose instruction start stops the run
     std::uint8_t* marks = nullptr;     // with RunRecord::Trace, 64 KiB
-    std::uint16_t* writers = nullptr;  // with RunRecord::Writers, 64 Ki entries
+    // With RunRecord::Writers, 64 Ki entries each: per address, where the
+    // instruction that stored there last started (0: none since the record
+    // was cleared), and the store's number in `storeCount`, which counts the
+    // instructions' stores (not the stack's pushes); `firstStores` counts
+    // those to an address with no writer yet.
+    std::uint16_t* writers = nullptr;
+    std::uint32_t* writeTimes = nullptr;
+    std::uint32_t storeCount = 0;
+    std::uint64_t firstStores = 0;
     CpuStop stopped = CpuStop::None;
 
     static constexpr std::uint8_t kExecuted = 1, kReadAsData = 2;

@@ -142,7 +142,11 @@ private:
         return bus_.Read(ea);
     }
     KORPEL_HOT_INLINE void NoteWriter(std::uint16_t ea) {
-        if constexpr (kRecord == RunRecord::Writers) cpu_.writers[ea] = at_;
+        if constexpr (kRecord == RunRecord::Writers) {
+            cpu_.firstStores += cpu_.writers[ea] == 0;
+            cpu_.writers[ea] = at_;
+            cpu_.writeTimes[ea] = ++cpu_.storeCount;
+        }
     }
     KORPEL_HOT_INLINE void Store(std::uint16_t ea, std::uint8_t v) {
         NoteWriter(ea);

@@ -3,9 +3,13 @@
 ; the decruncher to $0080 (clear of BASIC's pointers), which writes the
 ; program from $0801, banks the ROMs back in and starts it with BASIC's RUN. The data: a token t, 0 ends; 1-127:
 ; t literal bytes follow; 128-255: copy t - 125 bytes from d + 1 bytes back,
-; d the next byte.
+; d the next byte. With -DEFFECT=1 the border flashes while it works (I/O
+; banked in for the store, as crunchers' effects do); with -DEXIT_JMP=1 it
+; ends with JMP ENTRY instead of RUN.
 !cpu 6510
 !ifndef DATA_AT { DATA_AT = $c000 }
+!ifndef EFFECT { EFFECT = 0 }
+!ifndef EXIT_JMP { EXIT_JMP = 0 }
 *=$0801
         !word line_end, 10
         !byte $9e
@@ -90,11 +94,24 @@ decruncher
         bne +
         inc .src + 1
 +       rts
-.out    inc .dst
+.out
+!if EFFECT {
+        inc $01
+        inc $d020
+        dec $01
+}
+        inc .dst
         bne +
         inc .dst + 1
 +       rts
-.done   lda .dst
+.done
+!if EXIT_JMP {
+        lda #$37
+        sta $01
+        cli
+        jmp ENTRY
+} else {
+        lda .dst
         sta $2d
         lda .dst + 1
         sta $2e
@@ -103,6 +120,7 @@ decruncher
         cli
         jsr $a659
         jmp $a7ae
+}
 }
 decruncher_end
 data    !binary "payload.lz"
