@@ -30,9 +30,10 @@ void PutWord(std::uint8_t* at, std::uint16_t value) {
 }  // namespace
 
 C64Machine::C64Machine()
-    : ram_(Zeroed(0x10000)),
-      written_(Zeroed(0x10000)),
-      marks_(Zeroed(0x10000)),
+    : memory_(Zeroed(3 * 0x10000)),
+      ram_(memory_.get()),
+      written_(memory_.get() + 0x10000),
+      marks_(memory_.get() + 2 * 0x10000),
       basicRom_(new std::uint8_t[kBasicSize]),
       kernalRom_(new std::uint8_t[kKernalSize]),
       charRom_(new std::uint8_t[kCharSize]),
@@ -52,8 +53,8 @@ C64Machine::C64Machine()
 
 void C64Machine::Reset() {
     if (memoryUsed_) {
-        std::memset(ram_.get(), 0, 0x10000);
-        std::memset(written_.get(), 0, 0x10000);
+        std::memset(ram_, 0, 0x10000);
+        std::memset(written_, 0, 0x10000);
         memoryUsed_ = false;
     }
     fresh_ = 0;
@@ -73,7 +74,7 @@ void C64Machine::Reset() {
     cpu_.irqLine = 0;
     cpu_.nmiEdge = false;
 
-    std::uint8_t* r = ram_.get();
+    std::uint8_t* r = ram_;
     memoryUsed_ = true;  // the start-up state below, then the run
     for (int i = 0; i < 16; ++i) PutWord(r + 0x0314 + 2 * i, kDefaultVectors[i]);
     PutWord(r + 0x0302, 0xA483);  // IMAIN
@@ -111,7 +112,7 @@ void C64Machine::Reset() {
 void C64Machine::Load(std::uint16_t loadAddress, std::span<const std::uint8_t> body) {
     if (IsMemoryImage(loadAddress, body.size())) {
         memoryImage_ = true;
-        std::memcpy(ram_.get(), body.data(), 0x10000);
+        std::memcpy(ram_, body.data(), 0x10000);
         // No device can interrupt or be reached: the timers the start-up
         // state runs are stopped, the raster interrupt is off.
         cia1_ = Cia();
@@ -131,10 +132,10 @@ void C64Machine::Load(std::uint16_t loadAddress, std::span<const std::uint8_t> b
             ram_[at] = body[i];
     }
     const std::uint32_t end = std::min<std::uint32_t>(loadAddress + static_cast<std::uint32_t>(n), 0xFFFF);
-    PutWord(ram_.get() + 0x2D, static_cast<std::uint16_t>(end));
-    PutWord(ram_.get() + 0x2F, static_cast<std::uint16_t>(end));
-    PutWord(ram_.get() + 0x31, static_cast<std::uint16_t>(end));
-    PutWord(ram_.get() + 0xAE, static_cast<std::uint16_t>(end));
+    PutWord(ram_ + 0x2D, static_cast<std::uint16_t>(end));
+    PutWord(ram_ + 0x2F, static_cast<std::uint16_t>(end));
+    PutWord(ram_ + 0x31, static_cast<std::uint16_t>(end));
+    PutWord(ram_ + 0xAE, static_cast<std::uint16_t>(end));
 }
 
 bool C64Machine::RomVisible(std::uint16_t address) const {
@@ -150,7 +151,7 @@ void C64Machine::Bank() {
     // Banking reads the port lines with their pull-ups: (data OR NOT
     // direction) AND 7 (Mapping the Commodore 64, locations 0-1; the PLA chart).
     const unsigned mode = (portData_ | ~portDirection_) & 7;
-    std::uint8_t* r = ram_.get();
+    std::uint8_t* r = ram_;
     for (int page = 0; page < 256; ++page) {
         readMap_[page] = r + page * 256;
         writeMap_[page] = r + page * 256;
@@ -324,7 +325,7 @@ void C64Machine::Start(std::uint16_t entry) {
 
 void C64Machine::ClearMarks() {
     if (!marksUsed_) return;
-    std::memset(marks_.get(), 0, 0x10000);
+    std::memset(marks_, 0, 0x10000);
     marksUsed_ = false;
 }
 
@@ -333,7 +334,7 @@ StopInfo C64Machine::Continue(const MachineSetup& setup, TransferObserver* obser
     stop_ = StopInfo();
     waitOnSelfJump_ = setup.waitOnSelfJump;
     cpu_.stopAt = setup.stopAt;
-    cpu_.marks = setup.trace ? marks_.get() : nullptr;
+    cpu_.marks = setup.trace ? marks_ : nullptr;
     marksUsed_ = marksUsed_ || setup.trace;
     const std::uint64_t start = cpu_.cycles;
     budgetEnd_ = start + setup.cycleBudget;

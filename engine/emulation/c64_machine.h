@@ -119,16 +119,16 @@ public:
     static constexpr std::size_t kPrintedLimit = 1 << 20;
 
     // RAM as it is, beneath any ROM or I/O.
-    std::span<const std::uint8_t, 65536> Ram() const { return std::span<const std::uint8_t, 65536>(ram_.get(), 65536); }
-    std::uint8_t* RamData() { return ram_.get(); }
+    std::span<const std::uint8_t, 65536> Ram() const { return std::span<const std::uint8_t, 65536>(ram_, 65536); }
+    std::uint8_t* RamData() { return ram_; }
     // Per address: the run has written it (RAM, beneath ROM too).
     std::span<const std::uint8_t, 65536> Written() const {
-        return std::span<const std::uint8_t, 65536>(written_.get(), 65536);
+        return std::span<const std::uint8_t, 65536>(written_, 65536);
     }
     // How many addresses the run has written so far (each counted once).
     std::uint64_t FreshWrites() const { return fresh_; }
     // With MachineSetup::trace: C64Cpu::kExecuted and kReadAsData per address.
-    std::span<const std::uint8_t, 65536> Marks() const { return std::span<const std::uint8_t, 65536>(marks_.get(), 65536); }
+    std::span<const std::uint8_t, 65536> Marks() const { return std::span<const std::uint8_t, 65536>(marks_, 65536); }
 
     // Whether an address reads ROM under the current banking.
     bool RomVisible(std::uint16_t address) const;
@@ -176,16 +176,17 @@ private:
     void Advance();  // brings the devices to the CPU's cycle
     std::uint64_t NextEvent() const;
 
-    // RAM, the written flags and the trace's marks come zeroed from the
-    // allocator and are cleared again only once a run has used them.
+    // RAM, the written flags and the trace's marks: one block that comes
+    // zeroed from the allocator (large enough to be fresh pages of the
+    // system's), cleared again only once a run has used them.
     struct Free {
         void operator()(std::uint8_t* p) const { std::free(p); }
     };
-    using ZeroedBytes = std::unique_ptr<std::uint8_t[], Free>;
-    ZeroedBytes ram_;
-    ZeroedBytes written_;
+    std::unique_ptr<std::uint8_t[], Free> memory_;
+    std::uint8_t* ram_;
+    std::uint8_t* written_;
     std::uint64_t fresh_ = 0;
-    ZeroedBytes marks_;
+    std::uint8_t* marks_;
     bool memoryUsed_ = false;  // RAM or written flags changed since they were zeroed
     bool marksUsed_ = false;   // a traced run marked since they were zeroed
     std::unique_ptr<std::uint8_t[]> basicRom_, kernalRom_, charRom_;

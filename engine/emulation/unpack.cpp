@@ -1,8 +1,10 @@
 #include "emulation/unpack.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <new>
 
 #include "analysis/address_text.h"
 #include "c64/basic_program.h"
@@ -140,6 +142,16 @@ std::uint16_t Word(std::span<const std::uint8_t, 65536> ram, std::uint16_t at) {
     return static_cast<std::uint16_t>(ram[at] | ram[at + 1] << 8);
 }
 
+// Whether the run ended by starting BASIC's RUN: called directly, or by
+// going back to BASIC with RUN typed into the keyboard buffer ($0277, its
+// length at $C6; Mapping the Commodore 64).
+bool EndsInRun(const StopInfo& stop, std::span<const std::uint8_t, 65536> ram) {
+    if (stop.kind == StopKind::BasicRun) return true;
+    const bool toBasic = stop.kind == StopKind::Returned ||
+                         (stop.kind == StopKind::RomRoutine && stop.routine.rfind("BASIC's", 0) == 0);
+    return toBasic && ram[0xC6] >= 3 && ram[0xC6] <= 10 && ram[0x277] == 'R' && ram[0x278] == 'U' && ram[0x279] == 'N';
+}
+
 // BASIC's RUN on the program at ($2B), which this layer wrote: its block,
 // ending where the decruncher's ($2D) says when it set that.
 std::optional<Layer> FromBasicRun(const C64Machine& machine, const StoreRecord& record) {
@@ -167,11 +179,14 @@ class Unpacker {
 public:
     Unpacker(std::uint16_t loadAddress, std::span<const std::uint8_t> body, const UnpackRequest& request)
         : body_(body), request_(request), machine_(std::make_unique<C64Machine>()),
-          writers_(0x10000), times_(0x10000), record_{std::span<const std::uint16_t, 65536>(writers_.data(), 65536),
-                                                      std::span<const std::uint32_t, 65536>(times_.data(), 65536)},
+          writers_(static_cast<std::uint16_t*>(std::calloc(0x10000, sizeof(std::uint16_t)))),
+          times_(new std::uint32_t[0x10000]),  // read only where a writer is
+          record_{std::span<const std::uint16_t, 65536>(writers_.get(), 65536),
+                  std::span<const std::uint32_t, 65536>(times_.get(), 65536)},
           watch_(body, record_), loadAddress_(loadAddress) {
-        machine_->Cpu().writers = writers_.data();
-        machine_->Cpu().writeTimes = times_.data();
+        if (!writers_) throw std::bad_alloc();
+        machine_->Cpu().writers = writers_.get();
+        machine_->Cpu().writeTimes = times_.get();
         deadline_ = std::chrono::steady_clock::now() + request.wallTime;
     }
 
@@ -185,7 +200,7 @@ public:
             end = RunLayer();
             std::optional<Layer> layer = std::move(watch_.found);
             bool goOn = layer.has_value();
-            if (!layer && end.stop.kind == StopKind::BasicRun) {
+            if (!layer && EndsInRun(end.stop, machine_->Ram())) {
                 layer = FromBasicRun(*machine_, record_);
                 if (layer && layer->entry != layer->loadAddress) {
                     machine_->Start(layer->entry);  // its SYS, as RUN would reach it
@@ -202,7 +217,7 @@ public:
             if (!layer) break;
             layers.push_back(std::move(*layer));
             if (!goOn) break;
-            std::fill(writers_.begin(), writers_.end(), 0);
+            std::fill(writers_.get(), writers_.get() + 0x10000, std::uint16_t{0});
         }
         UnpackResult result;
         if (layers.empty()) {
@@ -284,8 +299,11 @@ private:
     std::span<const std::uint8_t> body_;
     const UnpackRequest& request_;
     std::unique_ptr<C64Machine> machine_;
-    std::vector<std::uint16_t> writers_;
-    std::vector<std::uint32_t> times_;
+    struct Free {
+        void operator()(void* p) const { std::free(p); }
+    };
+    std::unique_ptr<std::uint16_t[], Free> writers_;
+    std::unique_ptr<std::uint32_t[]> times_;
     StoreRecord record_;
     UnpackWatch watch_;
     std::uint16_t loadAddress_;

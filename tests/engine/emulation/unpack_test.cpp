@@ -3,7 +3,7 @@
 // original program file: a relocating stack-page copier; an RLE decruncher
 // under the BASIC ROM that flashes the border and ends with the RTS trick;
 // an LZ decruncher in the zero page, with or without a border effect,
-// ending with BASIC's RUN or a JMP; a backward LZ decruncher in the stack
+// ending with BASIC's RUN, a JMP, or RUN typed for BASIC; a backward LZ decruncher in the stack
 // page that moves its data next to the screen's last cell, steps that cell
 // while it works and writes the program from its end down. Each packs a
 // program of 845 bytes and one of 103; the RUN-ending ones also a BASIC
@@ -88,6 +88,7 @@ const Shape kShapes[] = {
     {"RLE under the BASIC ROM, the RTS trick", "rle_packer.s", "", false},
     {"LZ in the zero page, RUN", "lz_packer.s", "", true},
     {"LZ in the zero page, border effect, JMP", "lz_packer.s", "-DEFFECT=1 -DEXIT_JMP=1", false},
+    {"LZ in the zero page, RUN typed into the keyboard buffer", "lz_packer.s", "-DEXIT_KEYS=1", true},
     {"backward LZ in the stack page, screen effect, JMP", "backward_packer.s", "", false},
     {"backward LZ in the stack page, screen effect, RUN", "backward_packer.s", "-DBASIC_RUN=1", true},
 };

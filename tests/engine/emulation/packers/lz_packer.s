@@ -5,11 +5,13 @@
 ; t literal bytes follow; 128-255: copy t - 125 bytes from d + 1 bytes back,
 ; d the next byte. With -DEFFECT=1 the border flashes while it works (I/O
 ; banked in for the store, as crunchers' effects do); with -DEXIT_JMP=1 it
-; ends with JMP ENTRY instead of RUN.
+; ends with JMP ENTRY instead of RUN, with -DEXIT_KEYS=1 by returning to
+; BASIC with RUN typed into the keyboard buffer.
 !cpu 6510
 !ifndef DATA_AT { DATA_AT = $c000 }
 !ifndef EFFECT { EFFECT = 0 }
 !ifndef EXIT_JMP { EXIT_JMP = 0 }
+!ifndef EXIT_KEYS { EXIT_KEYS = 0 }
 *=$0801
         !word line_end, 10
         !byte $9e
@@ -19,6 +21,13 @@ line_end
         sei
         lda #$34
         sta $01
+!if EXIT_KEYS {
+        ldx #tail_end - tail
+-       lda tail - 1, x
+        sta $0334 - 1, x
+        dex
+        bne -
+}
         ldx #decruncher_end - decruncher
 -       lda decruncher - 1, x
         sta $0080 - 1, x
@@ -115,6 +124,9 @@ decruncher
         sta $2d
         lda .dst + 1
         sta $2e
+!if EXIT_KEYS {
+        jmp $0334
+} else {
         lda #$37
         sta $01
         cli
@@ -122,6 +134,27 @@ decruncher
         jmp $a7ae
 }
 }
+}
 decruncher_end
+!if EXIT_KEYS {
+; Typing RUN needs $C6, where the decruncher lies: a tail in the tape
+; buffer does it.
+tail
+!pseudopc $0334 {
+        lda #$37
+        sta $01
+        cli
+        ldx #3
+-       lda .keys, x
+        sta $0277, x
+        dex
+        bpl -
+        lda #4
+        sta $c6
+        rts
+.keys   !byte $52, $55, $4e, $0d
+}
+tail_end
+}
 data    !binary "payload.lz"
 data_end
