@@ -151,26 +151,35 @@ void C64Machine::Bank() {
     // Banking reads the port lines with their pull-ups: (data OR NOT
     // direction) AND 7 (Mapping the Commodore 64, locations 0-1; the PLA chart).
     const unsigned mode = (portData_ | ~portDirection_) & 7;
+    const int mapping = memoryImage_ ? 8 : static_cast<int>(mode);
     std::uint8_t* r = ram_;
-    for (int page = 0; page < 256; ++page) {
-        readMap_[page] = r + page * 256;
-        writeMap_[page] = r + page * 256;
-    }
-    if (memoryImage_) return;  // RAM everywhere, $0000/$0001 too
-    if ((mode & 3) == 3)
-        for (int page = 0xA0; page < 0xC0; ++page) readMap_[page] = basicRom_.get() + (page - 0xA0) * 256;
-    if (mode & 2)
-        for (int page = 0xE0; page < 0x100; ++page) readMap_[page] = kernalRom_.get() + (page - 0xE0) * 256;
-    if ((mode & 3) != 0) {
-        for (int page = 0xD0; page < 0xE0; ++page) {
-            if (mode & 4) {
-                readMap_[page] = nullptr;
-                writeMap_[page] = nullptr;
-            } else {
-                readMap_[page] = charRom_.get() + (page - 0xD0) * 256;
+    // Only $A000-$BFFF and $D000-$FFFF change with the banking, and only
+    // when it does: decrunchers switch the I/O in and out for every byte.
+    if (mapping != mapping_) {
+        const int first = mapping_ < 0 ? 0 : 0xA0;
+        mapping_ = mapping;
+        for (int page = first; page < 256; ++page) {
+            readMap_[page] = r + page * 256;
+            writeMap_[page] = r + page * 256;
+        }
+        if (!memoryImage_) {  // a memory image is RAM everywhere, $0000/$0001 too
+            if ((mode & 3) == 3)
+                for (int page = 0xA0; page < 0xC0; ++page) readMap_[page] = basicRom_.get() + (page - 0xA0) * 256;
+            if (mode & 2)
+                for (int page = 0xE0; page < 0x100; ++page) readMap_[page] = kernalRom_.get() + (page - 0xE0) * 256;
+            if ((mode & 3) != 0) {
+                for (int page = 0xD0; page < 0xE0; ++page) {
+                    if (mode & 4) {
+                        readMap_[page] = nullptr;
+                        writeMap_[page] = nullptr;
+                    } else {
+                        readMap_[page] = charRom_.get() + (page - 0xD0) * 256;
+                    }
+                }
             }
         }
     }
+    if (memoryImage_) return;
     // $00 reads the direction, $01 the lines: outputs as written, inputs
     // as pulled (bits 0-2 and 4 high, the motor line bit 5 low).
     r[0] = portDirection_;

@@ -20,11 +20,13 @@ namespace {
 // decruncher put together), not into a program.
 constexpr std::uint32_t kMinProgramBytes = 16;
 // The run is looked at between slices: the clock, and what it stored.
-constexpr std::uint64_t kSlice = 1 << 18;
+constexpr std::uint64_t kSlice = 1 << 17;
 // A run that stores to fewer than kIdleStores new addresses in each of
-// kIdleSlices slices in a row is not unpacking (any more).
-constexpr std::uint64_t kIdleStores = 64;
-constexpr int kIdleSlices = 4;
+// kIdleSlices slices in a row is not unpacking (any more): a decruncher
+// stores a byte every few hundred cycles, and a packed program starts by
+// moving its decruncher and its data.
+constexpr std::uint64_t kIdleStores = 32;
+constexpr int kIdleSlices = 3;
 // A jump into moved bytes stands once a window of kSettleCycles after it
 // stores to fewer than kSettleStores new addresses.
 constexpr std::uint64_t kSettleCycles = 1'000'000;
@@ -85,19 +87,15 @@ public:
 
     void BeginLayer(std::span<const std::uint8_t, 65536> memory) {
         memory_.assign(memory.begin(), memory.end());
-        judged_ = Block{1, 0};
+        judged_.clear();
         moved.reset();
         found.reset();
     }
 
     bool Transferred(const C64Machine& machine, std::uint16_t target) override {
         if (target < 0x0200 || !record_.writers[target]) return false;
-        // Within the moved block judged last, whose code has not changed.
-        if (judged_.Contains(target) && record_.times[target] <= judgedAt_) return false;
-        if (machine.RomVisible(target)) return false;
+        if (JudgedMoved(target) || machine.RomVisible(target)) return false;
         const Block block = OutputBlock(record_, target);
-        judged_ = block;
-        judgedAt_ = *std::max_element(record_.times.begin() + block.first, record_.times.begin() + block.last + 1);
         const std::span<const std::uint8_t> bytes = machine.Ram().subspan(block.first, block.Size());
         const bool copyOfLoaded = IsCopyOf(memory_, bytes) || IsCopyOf(loaded_, bytes);
         Layer layer{static_cast<std::uint16_t>(block.first), {bytes.begin(), bytes.end()}, target, machine.Cycles()};
@@ -106,6 +104,7 @@ public:
             return true;
         }
         if (block.Size() >= kMinProgramBytes) Consider(block, std::move(layer), copyOfLoaded);
+        Remember(block);
         return false;
     }
 
@@ -113,6 +112,26 @@ public:
     std::optional<MovedJump> moved;
 
 private:
+    // The moved blocks judged lately: a jump into one, where no store has
+    // changed the code since, is judged the same (a decruncher calling its
+    // routines, wherever they lie).
+    struct Judged {
+        Block block;
+        std::uint32_t at = 0;  // the latest store into it then
+    };
+    static constexpr std::size_t kJudgedKept = 8;
+    bool JudgedMoved(std::uint16_t target) const {
+        for (const Judged& j : judged_)
+            if (j.block.Contains(target) && record_.times[target] <= j.at) return true;
+        return false;
+    }
+    void Remember(const Block& block) {
+        const std::uint32_t at =
+            *std::max_element(record_.times.begin() + block.first, record_.times.begin() + block.last + 1);
+        if (judged_.size() == kJudgedKept) judged_.erase(judged_.begin());
+        judged_.push_back({block, at});
+    }
+
     // A later jump into moved bytes takes the place of the one kept when it
     // lands in bytes all stored since, which are no copy of the kept block
     // (the program copying code of its own to run), unless the kept block
@@ -134,8 +153,7 @@ private:
     std::span<const std::uint8_t> loaded_;
     const StoreRecord& record_;
     std::vector<std::uint8_t> memory_;  // as the layer began
-    Block judged_{1, 0};
-    std::uint32_t judgedAt_ = 0;
+    std::vector<Judged> judged_;
 };
 
 std::uint16_t Word(std::span<const std::uint8_t, 65536> ram, std::uint16_t at) {

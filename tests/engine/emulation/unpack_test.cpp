@@ -14,8 +14,7 @@
 #include <algorithm>
 #include <array>
 
-#include "acme_build.h"
-#include "packers.h"
+#include "pack_program.h"
 #include "emulation/unpack.h"
 
 namespace korpel {
@@ -26,54 +25,9 @@ using test::TempDir;
 
 Bytes BodyOf(const Bytes& file) { return Bytes(file.begin() + 2, file.end()); }
 
-// Whether the backward packer's decruncher, reading `data` from its end
-// down below the program it writes from its end down, reads every byte
-// before it writes over it (the data lies from $07E8, the program from
-// $0801).
-bool BackwardInPlaceIsSafe(const Bytes& data, std::size_t length) {
-    long read = 0x07E8 + static_cast<long>(data.size()), write = 0x0801 + static_cast<long>(length);
-    auto get = [&]() {
-        --read;
-        return read < write ? data[static_cast<std::size_t>(read - 0x07E8)] : -1;
-    };
-    for (;;) {
-        const int token = get();
-        if (token <= 0) return token == 0;
-        if (token < 128) {
-            for (int i = 0; i < token; ++i)
-                if (get() < 0) return false;
-            write -= token;
-        } else {
-            if (get() < 0) return false;
-            write -= token - 125;
-        }
-    }
-}
-
-// Packs `original` (a program file at $0801, started at `entry`) with one of
-// the packers and extra ACME `defines`.
 std::optional<Bytes> Pack(const TempDir& dir, const std::string& packer, const Bytes& original,
-                          const std::string& defines = "", unsigned entry = 2061) {
-    const Bytes body = BodyOf(original);
-    const std::string common =
-        defines + " -DENTRY=" + std::to_string(entry) + " -DLENGTH=" + std::to_string(body.size());
-    if (packer == "stack_copier.s") {
-        dir.Write("payload.bin", body);
-        return test::AssemblePacker(dir, packer, common);
-    }
-    if (packer == "rle_packer.s") {
-        std::uint8_t escape = 0;
-        dir.Write("payload.rle", test::RlePack(body, escape));
-        return test::AssemblePacker(dir, packer, common + " -DESCAPE=" + std::to_string(escape));
-    }
-    if (packer == "backward_packer.s") {
-        const Bytes data = test::LzPackBackward(body);
-        if (!BackwardInPlaceIsSafe(data, body.size())) return std::nullopt;
-        dir.Write("payload.lzb", data);
-        return test::AssemblePacker(dir, packer, common + " -DDATA_LENGTH=" + std::to_string(data.size()));
-    }
-    dir.Write("payload.lz", test::LzPack(body));
-    return test::AssemblePacker(dir, packer, common);
+                          const std::string& defines = "") {
+    return test::PackProgram(dir, packer, original, defines);
 }
 
 struct Shape {
@@ -228,7 +182,7 @@ TEST_F(Unpacking, APlainProgramIsNotPacked) {
 }
 
 // A program that runs on without storing anything new, never jumping into
-// memory it wrote, is given up on within about a million cycles, not at the
+// memory it wrote, is given up on within about 400,000 cycles, not at the
 // end of the budget.
 TEST_F(Unpacking, AProgramThatStoresNothingNewStopsEarly) {
     const auto looping = test::AssembleText(dir_, R"(!cpu 6510
@@ -245,10 +199,10 @@ TEST_F(Unpacking, AProgramThatStoresNothingNewStopsEarly) {
     ASSERT_TRUE(looping);
     const emulation::UnpackResult result = UnpackFile(*looping);
     EXPECT_FALSE(result.unpacked);
-    EXPECT_NE(result.error.find(": it stored nothing new for 1,048,576 cycles, without jumping into a program it wrote"),
+    EXPECT_NE(result.error.find(": it stored nothing new for 393,216 cycles, without jumping into a program it wrote"),
               std::string::npos)
         << result.error;
-    EXPECT_LT(result.cycles, 2'000'000u) << result.error;
+    EXPECT_LT(result.cycles, 1'000'000u) << result.error;
 }
 
 TEST_F(Unpacking, TheCycleBudgetEndsAnUnfinishedRun) {
