@@ -181,7 +181,7 @@ std::optional<Layer> FromBasicRun(const C64Machine& machine, const StoreRecord& 
     const std::uint16_t end = Word(ram, 0x2D);
     if (record.writers[0x2D] && record.writers[0x2E] && end > start + 2u) block.last = end - 1u;
     const std::span<const std::uint8_t> text = ram.subspan(start, block.Size());
-    const c64::BasicProgram basic = c64::ParseBasicProgram(text, start);
+    const c64::BasicProgram basic = c64::ParseBasicProgram(text, start, start);
     if (basic.lines.empty()) return std::nullopt;
     return Layer{start, {text.begin(), text.end()}, basic.sys ? *basic.sys : start, machine.Cycles()};
 }
