@@ -125,6 +125,7 @@ void ApplyUserTexts(AnalysedProgram& program, const CodeMap& map, const Analysis
             program.symbols.insert(symbol, Symbol{name.text, name.address, 1, true});
         }
     }
+    for (const Constant& constant : options.constants) userNames.insert(Lower(constant.name));
     if (!userNames.empty()) {
         // The automatic names give way to the user's.
         std::unordered_set<std::string> taken = userNames;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace korpel::c64 {
 
@@ -26,6 +27,9 @@ std::span<const MachineSymbol> IoRegisters();        // VIC, SID, CIA 1, CIA 2
 
 // The name that starts exactly at `address`, or null when none does.
 const char* MachineName(std::uint16_t address);
+
+// The symbol named `name`, matched in any case, or null.
+const MachineSymbol* FindMachineSymbolNamed(std::string_view name);
 
 // The symbol whose bytes include `address`, or null.
 const MachineSymbol* FindMachineSymbol(std::uint16_t address);

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "analysis/symbols.h"
+#include "source/formed_operand.h"
 #include "cpu/opcode_info.h"
 #include "cpu/operand_shapes.h"
 #include "listing/listing_writer.h"
@@ -31,6 +33,8 @@ constexpr std::size_t kFlushAt = 60 * 1024;
 // indented as in exported source, so that the labels stand out at the left.
 constexpr int kItemIndent = 8;
 constexpr std::uint32_t kBytesPerDataLine = 4;
+// A label line's references stand behind the label, from this column on.
+constexpr std::size_t kLabelField = 10;
 
 // The listing is ACME source (the dialect's directives, its mnemonics) with
 // the address and raw-byte columns in front and the device comments behind.
@@ -38,9 +42,9 @@ class Writer final : public source::ItemEmitter {
 public:
     Writer(const AnalysedProgram& program, std::span<const std::uint8_t> body, const ListingOptions& options,
            const CommentSource& comments, ListingSink& sink, ListingMap* map,
-           const std::function<bool(std::uint64_t)>& proceed)
+           const std::function<bool(std::uint64_t)>& proceed, const analysis::CrossReferences* references)
         : program_(program), body_(body), options_(options), comments_(comments), sink_(sink), map_(map),
-          proceed_(proceed) {
+          proceed_(proceed), references_(references) {
         text_.reserve(kFlushAt + 4096);
     }
 
@@ -100,6 +104,7 @@ private:
     ListingSink& sink_;
     ListingMap* map_;
     const std::function<bool(std::uint64_t)>& proceed_;
+    const analysis::CrossReferences* references_;  // null: no references on the label lines
     bool stopped_ = false;
     std::int64_t done_ = 0;  // body bytes listed
     std::string text_;
@@ -138,6 +143,7 @@ void Writer::Header(std::string_view fileName, const std::vector<std::string>& n
     NewLine();
     std::size_t width = 0;
     for (const auto& s : program_.symbols) width = std::max(width, s.name.size());
+    for (const auto& c : program_.constants) width = std::max(width, c.name.size());
     for (const auto& s : program_.symbols) {
         if (map_) map_->AddSymbol(s.name, s.address, s.size, line_);
         text_ += s.name;
@@ -149,7 +155,14 @@ void Writer::Header(std::string_view fileName, const std::vector<std::string>& n
             text::AppendHex(text_, s.address, 4);
         NewLine();
     }
-    if (!program_.symbols.empty()) NewLine();
+    for (const auto& c : program_.constants) {
+        text_ += c.name;
+        text_.append(width - c.name.size(), ' ');
+        text_ += " = ";
+        text_ += c.text;
+        NewLine();
+    }
+    if (!program_.symbols.empty() || !program_.constants.empty()) NewLine();
     if (std::any_of(program_.items.begin(), program_.items.end(),
                     [this](const Item& item) { return WritesUndocumentedMnemonic(item); })) {
         text_ += acme_.undocumentedCpu;
@@ -205,6 +218,7 @@ void Writer::EndText(std::size_t start, std::string_view comment, bool deviceCom
 }
 
 const std::string& Writer::NameOf(const analysis::ReferenceIndex& ref) const {
+    if (ref.kind == Reference::Kind::Constant) return program_.constants[ref.index].name;
     return ref.kind == Reference::Kind::Label ? program_.labels[ref.index].name : program_.symbols[ref.index].name;
 }
 
@@ -258,22 +272,39 @@ void Writer::Instruction(const Item& item) {
     std::string text;
     const bool acme = source::PutMnemonic(text, info, opcode, acme_.assembler);
     if (!acme) text = info.mnemonic;
-    // A label or name that stands for an address below $0100 would let the
-    // assembler pick another length than the bytes have: say which.
-    const analysis::ReferenceIndex target = program_.ReferenceIndexFor(item.target);
-    const bool named = target.kind == Reference::Kind::Label ||
-                       (target.kind == Reference::Kind::Symbol &&
-                        (!analysis::JumpsTo(info) || analysis::IsKernalEntry(item.target) ||
-                         program_.symbols[target.index].user));
-    if (named && item.target >= 0 && item.target < 0x100) {
-        if (IsAbsoluteMode(info.mode)) text += acme_.absolute.mnemonicSuffix;
-        if (IsZeroPageMode(info.mode) && target.kind == Reference::Kind::Label) text += acme_.zeroPage.mnemonicSuffix;
-    }
     const OperandShape& shape = ShapeOf(info.mode);
-    if (info.mode == Immediate)
-        source::PutOperand(text, info.mode, ImmediateValue(item, operands[0]));
-    else if (shape.value != OperandValue::None)
-        source::PutOperand(text, info.mode, Operand(value, shape.digits, info.mode == Absolute && analysis::JumpsTo(info)));
+    if (item.form >= 0 && acme) {
+        // The user's form, as the dialect writes it.
+        const analysis::OperandFormOf& form = program_.forms[static_cast<std::size_t>(item.form)];
+        const source::FormedOperand formed = source::FormOperand(
+            acme_, form, value, shape.digits, form.kind == analysis::FormKind::Name ? NameOf(form.name) : std::string());
+        // Only four hex digits keep a number below $0100 absolute.
+        if (IsAbsoluteMode(info.mode) && value < 0x100 && form.kind != analysis::FormKind::Hex)
+            text += acme_.absolute.mnemonicSuffix;
+        if (IsZeroPageMode(info.mode) && form.kind == analysis::FormKind::Name &&
+            form.name.kind == Reference::Kind::Label)
+            text += acme_.zeroPage.mnemonicSuffix;
+        source::PutOperand(text, info.mode, formed.value);
+        if (!formed.linePrefix.empty()) text = std::string(formed.linePrefix) + text + std::string(formed.lineSuffix);
+    } else {
+        // A label or name that stands for an address below $0100 would let
+        // the assembler pick another length than the bytes have: say which.
+        const analysis::ReferenceIndex target = program_.ReferenceIndexFor(item.target);
+        const bool named = target.kind == Reference::Kind::Label ||
+                           (target.kind == Reference::Kind::Symbol &&
+                            (!analysis::JumpsTo(info) || analysis::IsKernalEntry(item.target) ||
+                             program_.symbols[target.index].user));
+        if (named && item.target >= 0 && item.target < 0x100) {
+            if (IsAbsoluteMode(info.mode)) text += acme_.absolute.mnemonicSuffix;
+            if (IsZeroPageMode(info.mode) && target.kind == Reference::Kind::Label)
+                text += acme_.zeroPage.mnemonicSuffix;
+        }
+        if (info.mode == Immediate)
+            source::PutOperand(text, info.mode, ImmediateValue(item, operands[0]));
+        else if (shape.value != OperandValue::None)
+            source::PutOperand(text, info.mode,
+                               Operand(value, shape.digits, info.mode == Absolute && analysis::JumpsTo(info)));
+    }
 
     std::string comment;
     bool device = false;
@@ -442,8 +473,19 @@ void Writer::Label(std::size_t index) {
     const analysis::Label& label = program_.labels[index];
     NewLine();
     if (map_) map_->AddNamedLine({line_, label.address, 1, true});
+    const std::size_t start = text_.size();
     text_ += label.name;
     text_ += ':';
+    if (references_) {
+        const std::string comment =
+            analysis::ReferencesComment(references_->ToLabel(program_, index), program_.undocumented);
+        if (!comment.empty()) {
+            const std::size_t used = text_.size() - start;
+            text_.append(used < kLabelField ? kLabelField - used : 1, ' ');
+            text_ += "; ";
+            text_ += comment;
+        }
+    }
 }
 
 void Writer::Write(const source::Piece& piece) {
@@ -490,9 +532,12 @@ void Writer::Write(const source::Piece& piece) {
 bool WriteAnalysedListing(const analysis::AnalysedProgram& program, std::span<const std::uint8_t> body,
                           std::string_view fileName, const ListingOptions& options, const CommentSource& comments,
                           ListingSink& sink, ListingMap* map, const std::function<bool(std::uint64_t)>& proceed,
-                          const std::vector<std::string>& notes) {
+                          const std::vector<std::string>& notes, const analysis::CrossReferences* references) {
     if (map) map->Clear();
-    Writer writer(program, body, options, comments, sink, map, proceed);
+    // The references are asked for once and built once.
+    std::optional<analysis::CrossReferences> own;
+    if (options.ShowReferences && !references) references = &own.emplace(program, body);
+    Writer writer(program, body, options, comments, sink, map, proceed, options.ShowReferences ? references : nullptr);
     writer.Header(fileName, notes);
     writer.Items();
     writer.Finish();

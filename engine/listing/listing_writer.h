@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 namespace korpel {
 
 class ListingMap;
+struct ListedProgram;
 
 // Optional watch over a long listing. `proceed` is asked after each block of
 // text (64 KiB) goes to the sink, never per item, with the number of body
@@ -24,6 +26,9 @@ struct ListingControl {
     // With a map, every item is recorded in it as it is written; without,
     // nothing is recorded and nothing is lost.
     ListingMap* map = nullptr;
+    // Given, an analysed listing keeps what it was written from here (its
+    // analysis, references and routines); a plain one leaves null.
+    std::shared_ptr<const ListedProgram>* listed = nullptr;
 };
 
 // The heading's note lines ("; Name: Tune"), one per note, for every writer.

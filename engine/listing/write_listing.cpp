@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "listing/analysed_listing.h"
+#include "listing/listed_program.h"
 #include "listing/listing_map.h"
 #include "program/program_file.h"
 #include "program/program_image.h"
@@ -15,10 +16,16 @@ bool WriteListing(const ProgramImage& image, const ListingOptions& options, cons
     if (options.Analysed()) {
         static const std::vector<std::uint8_t> kNone;
         const std::vector<std::uint8_t>& body = image.Body ? *image.Body : kNone;
-        const analysis::AnalysedProgram program = analysis::Analyse(body, image.LoadAddress, AnalysisOptionsOf(options, image.Facts));
-        return WriteAnalysedListing(program, body, image.FileName, options, comments, sink, control.map,
-                                    control.proceed, image.Facts.notes);
+        analysis::AnalysedProgram program = analysis::Analyse(body, image.LoadAddress, AnalysisOptionsOf(options, image.Facts));
+        if (!control.listed)
+            return WriteAnalysedListing(program, body, image.FileName, options, comments, sink, control.map,
+                                        control.proceed, image.Facts.notes);
+        *control.listed = MakeListedProgram(std::move(program), body);
+        const ListedProgram& listed = **control.listed;
+        return WriteAnalysedListing(listed.program, body, image.FileName, options, comments, sink, control.map,
+                                    control.proceed, image.Facts.notes, &listed.references);
     }
+    if (control.listed) control.listed->reset();
     if (control.map) {
         control.map->Clear();
         control.map->SetBody(image.LoadAddress, image.Body ? static_cast<std::int64_t>(image.Body->size()) : 0);

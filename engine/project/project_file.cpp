@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "analysis/address_text.h"
+#include "analysis/operand_forms.h"
 #include "source/source_names.h"
 
 namespace korpel::project {
@@ -129,6 +130,8 @@ private:
         for (MarkKind kind : kMarkKinds)
             if (s.keyword == MarkKeyword(kind)) return Mark(kind, s.rest, number);
         if (s.keyword == "label") return Label(s.rest, number);
+        if (s.keyword == "constant") return Constant(s.rest, number);
+        if (s.keyword == "operand") return Operand(s.rest, number);
         if (s.keyword == "comment" || s.keyword == "note") return Text(s.keyword, s.rest, number);
         return Fail(number, "unknown statement \"" + std::string(s.keyword) + "\"");
     }
@@ -207,7 +210,10 @@ private:
         text = s.rest;
         if (text.empty())
             return Fail(number, "\"" + std::string(keyword) + "\" needs " +
-                                    (keyword == "label" ? "a name" : "a text") + " after the address");
+                                    (keyword == "label"     ? "a name"
+                                     : keyword == "operand" ? "a form"
+                                                            : "a text") +
+                                    " after the address");
         return true;
     }
 
@@ -221,7 +227,38 @@ private:
             return Fail(number, analysis::FormatAddress(address) + " has a name already: \"" + project_.NameAt(address)->text + "\"");
         if (const auto other = project_.AddressOfName(name))
             return Fail(number, "the name \"" + std::string(name) + "\" is given to " + analysis::FormatAddress(*other) + " already");
+        if (const NamedConstant* constant = project_.ConstantNamed(name))
+            return Fail(number, "the name \"" + std::string(name) + "\" is a constant's already (line " +
+                                    std::to_string(constant->line) + ")");
         project_.SetName(address, std::string(name), number);
+        return true;
+    }
+
+    bool Constant(std::string_view rest, int number) {
+        const Statement s = Split(rest);
+        if (s.keyword.empty()) return Fail(number, "\"constant\" needs a name and a number");
+        std::string why = CheckName(s.keyword);
+        if (!why.empty()) return Fail(number, why);
+        if (s.rest.empty()) return Fail(number, "\"constant\" needs a number after the name");
+        const std::optional<std::uint16_t> value = analysis::ParseConstantValue(s.rest, why);
+        if (!value) return Fail(number, why);
+        const std::string quoted = "the name \"" + std::string(s.keyword) + "\"";
+        if (project_.ConstantNamed(s.keyword)) return Fail(number, quoted + " is a constant's already");
+        if (const auto other = project_.AddressOfName(s.keyword))
+            return Fail(number, quoted + " is given to " + analysis::FormatAddress(*other) + " already");
+        project_.SetConstant(std::string(s.keyword), *value, std::string(s.rest), number);
+        return true;
+    }
+
+    bool Operand(std::string_view rest, int number) {
+        std::uint16_t address = 0;
+        std::string_view form;
+        if (!AddressAndText("operand", rest, number, address, form)) return false;
+        std::string why;
+        if (!analysis::ParseOperandForm(form, why)) return Fail(number, why);
+        if (project_.OperandAt(address))
+            return Fail(number, analysis::FormatAddress(address) + " has an operand form already");
+        project_.SetOperand(address, std::string(form), number);
         return true;
     }
 
@@ -332,6 +369,41 @@ void Project::AddNote(std::uint16_t address, std::string text, int line) {
     notes_.insert(it, {address, std::move(text), line});
 }
 
+void Project::SetConstant(std::string name, std::uint16_t value, std::string text, int line) {
+    const std::string lower = Lower(name);
+    std::erase_if(constants_, [&](const NamedConstant& c) { return Lower(c.name) == lower; });
+    if (text.empty()) return;
+    auto it = std::lower_bound(constants_.begin(), constants_.end(), lower,
+                               [](const NamedConstant& c, const std::string& l) { return Lower(c.name) < l; });
+    constants_.insert(it, {std::move(name), value, std::move(text), line});
+}
+
+void Project::SetOperand(std::uint16_t address, std::string form, int line) {
+    auto it = ByAddress(operands_, address);
+    const bool there = it != operands_.end() && it->address == address;
+    if (form.empty()) {
+        if (there) operands_.erase(it);
+    } else if (there) {
+        it->text = std::move(form);
+        it->line = line;
+    } else {
+        operands_.insert(it, {address, std::move(form), line});
+    }
+}
+
+const AddressText* Project::OperandAt(std::uint16_t address) const {
+    auto it = std::lower_bound(operands_.begin(), operands_.end(), address,
+                               [](const AddressText& t, std::uint16_t a) { return t.address < a; });
+    return it != operands_.end() && it->address == address ? &*it : nullptr;
+}
+
+const NamedConstant* Project::ConstantNamed(std::string_view name) const {
+    const std::string lower = Lower(name);
+    for (const NamedConstant& c : constants_)
+        if (Lower(c.name) == lower) return &c;
+    return nullptr;
+}
+
 const AddressText* Project::NameAt(std::uint16_t address) const {
     auto it = std::lower_bound(names_.begin(), names_.end(), address,
                                [](const AddressText& t, std::uint16_t a) { return t.address < a; });
@@ -388,6 +460,8 @@ std::string WriteProject(const Project& project) {
             if (m.kind == kind)
                 out += std::string(MarkKeyword(kind)) + " " + analysis::FormatAddress(m.range.first) + "-" + analysis::FormatAddress(m.range.last) + "\n";
     for (const AddressText& t : project.Names()) out += "label " + analysis::FormatAddress(t.address) + " " + t.text + "\n";
+    for (const NamedConstant& c : project.Constants()) out += "constant " + c.name + " " + c.text + "\n";
+    for (const AddressText& t : project.Operands()) out += "operand " + analysis::FormatAddress(t.address) + " " + t.text + "\n";
     for (const AddressText& t : project.Comments()) out += "comment " + analysis::FormatAddress(t.address) + " " + t.text + "\n";
     for (const AddressText& t : project.Notes()) out += "note " + analysis::FormatAddress(t.address) + " " + t.text + "\n";
     return out;

@@ -35,6 +35,8 @@ extern const Dialect kAcmeDialect = {
     .cpu = "", .undocumentedCpu = "!cpu 6510", .reservedWords = kReserved, .refusal = Refusal,
     .wordDirective = "!word", .petscii = {"!pet", AcmePetsciiTable, "", ""},
     .screen = {"!scr", AcmeScreenTable, "", ""},
+    .petsciiChar = {PlainTable},
+    .screenChar = {AcmeScreenTable, "'", "'", "!ct scr { ", " }"},
 };
 
 }  // namespace korpel::source

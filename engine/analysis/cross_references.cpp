@@ -1,0 +1,125 @@
+#include "analysis/cross_references.h"
+
+#include <algorithm>
+
+#include "analysis/labeller.h"
+#include "cpu/opcode_info.h"
+#include "text/hex_text.h"
+
+namespace korpel::analysis {
+
+namespace {
+
+constexpr int kAddresses = 0x10000;
+constexpr std::size_t kShownPlaces = 4;
+
+bool ByPlace(const CrossReference& a, const CrossReference& b) {
+    return a.from != b.from ? a.from < b.from : a.fromOffset < b.fromOffset;
+}
+
+}  // namespace
+
+CrossReferences::CrossReferences(const AnalysedProgram& program, std::span<const std::uint8_t> body) {
+    std::vector<CrossReference> found;
+    found.reserve(program.items.size() / 2 + program.tableSlots.size());
+    auto add = [&](std::int64_t offset, int to, ReferenceHow how, std::uint8_t opcode) {
+        if (to < 0 || to >= kAddresses) return;
+        found.push_back({offset, static_cast<std::uint16_t>(program.AddressAt(offset)), static_cast<std::uint16_t>(to),
+                         how, opcode});
+    };
+    // The table slots the items do not show as words or split bytes
+    // (a slot inside a BASIC line or a mark of the user's) count all the same.
+    auto slot = program.tableSlots.begin();
+    const auto slotsEnd = program.tableSlots.end();
+    for (const Item& item : program.items) {
+        for (; slot != slotsEnd && slot->offset < item.offset; ++slot) add(slot->offset, slot->address, ReferenceHow::TableSlot, 0);
+        const bool shown = item.kind == ItemKind::Word || (item.kind == ItemKind::Data && item.pointer >= 0);
+        if (shown && slot != slotsEnd && slot->offset == item.offset) ++slot;
+        switch (item.kind) {
+            case ItemKind::Instruction: {
+                const std::uint8_t opcode = body[static_cast<std::size_t>(item.offset)];
+                add(item.offset, item.target, ReferenceHow::Operand, opcode);
+                if (item.pointer >= 0) add(item.offset, item.pointer, ReferenceHow::ByteOf, opcode);
+                break;
+            }
+            case ItemKind::Word:
+                if (item.length == 2)
+                    add(item.offset, item.pointer >= 0 ? item.pointer : item.target, ReferenceHow::TableSlot, 0);
+                break;
+            case ItemKind::Data:
+                if (item.pointer >= 0) add(item.offset, item.pointer, ReferenceHow::TableSlot, 0);
+                break;
+            default: break;
+        }
+    }
+    for (; slot != slotsEnd; ++slot) add(slot->offset, slot->address, ReferenceHow::TableSlot, 0);
+
+    // A counting sort by the address referred to keeps each address's
+    // references in the order they were found, the body's.
+    start_.assign(kAddresses + 1, 0);
+    for (const CrossReference& r : found) ++start_[r.to + 1u];
+    for (int a = 0; a < kAddresses; ++a) start_[a + 1u] += start_[static_cast<std::size_t>(a)];
+    references_.resize(found.size());
+    std::vector<std::uint32_t> next(start_.begin(), start_.end() - 1);
+    for (const CrossReference& r : found) references_[next[r.to]++] = r;
+}
+
+std::span<const CrossReference> CrossReferences::To(int address) const {
+    if (start_.empty() || address < 0 || address >= kAddresses) return {};
+    const auto a = static_cast<std::size_t>(address);
+    return std::span<const CrossReference>(references_).subspan(start_[a], start_[a + 1] - start_[a]);
+}
+
+std::vector<CrossReference> CrossReferences::ToRange(int first, int last) const {
+    first = std::max(first, 0);
+    last = std::min(last, kAddresses - 1);
+    std::vector<CrossReference> out;
+    if (start_.empty() || first > last) return out;
+    const auto begin = references_.begin() + start_[static_cast<std::size_t>(first)];
+    const auto end = references_.begin() + start_[static_cast<std::size_t>(last) + 1];
+    out.assign(begin, end);
+    if (first != last || !std::is_sorted(out.begin(), out.end(), ByPlace)) std::stable_sort(out.begin(), out.end(), ByPlace);
+    return out;
+}
+
+std::vector<CrossReference> CrossReferences::ToLabel(const AnalysedProgram& program, std::size_t index) const {
+    if (index >= program.labels.size()) return {};
+    const Label& label = program.labels[index];
+    const Item* item = ItemCovering(program.items, label.offset);
+    const std::int64_t length = item && item->offset == label.offset ? item->length : 1;
+    return ToRange(label.address, static_cast<int>(std::min<std::int64_t>(label.address + length - 1, kAddresses - 1)));
+}
+
+int CrossReferences::CallsTo(int address) const {
+    int calls = 0;
+    for (const CrossReference& r : To(address))
+        if (r.how == ReferenceHow::Operand && DecodeOpcode(r.opcode, true).flow == Flow::Call) ++calls;
+    return calls;
+}
+
+std::string ReferenceText(const CrossReference& reference, bool undocumented) {
+    std::string text;
+    if (reference.how == ReferenceHow::TableSlot) {
+        text = "table";
+    } else {
+        const OpcodeInfo& info = DecodeOpcode(reference.opcode, undocumented);
+        text = info.IsInstruction() ? info.mnemonic : "???";
+    }
+    text += " $";
+    text::AppendHex(text, reference.from, 4);
+    return text;
+}
+
+std::string ReferencesComment(std::span<const CrossReference> references, bool undocumented) {
+    if (references.empty()) return {};
+    std::string text = "from ";
+    const std::size_t shown = std::min(references.size(), kShownPlaces);
+    for (std::size_t i = 0; i < shown; ++i) {
+        if (i > 0) text += ", ";
+        text += ReferenceText(references[i], undocumented);
+    }
+    if (references.size() > shown) text += ", +" + std::to_string(references.size() - shown) + " more";
+    return text;
+}
+
+}  // namespace korpel::analysis
