@@ -71,23 +71,41 @@ std::span<const CrossReference> CrossReferences::To(int address) const {
 }
 
 std::vector<CrossReference> CrossReferences::ToRange(int first, int last) const {
-    first = std::max(first, 0);
-    last = std::min(last, kAddresses - 1);
     std::vector<CrossReference> out;
-    if (start_.empty() || first > last) return out;
-    const auto begin = references_.begin() + start_[static_cast<std::size_t>(first)];
-    const auto end = references_.begin() + start_[static_cast<std::size_t>(last) + 1];
-    out.assign(begin, end);
-    if (first != last || !std::is_sorted(out.begin(), out.end(), ByPlace)) std::stable_sort(out.begin(), out.end(), ByPlace);
+    ToRange(first, last, out);
     return out;
 }
 
+void CrossReferences::ToRange(int first, int last, std::vector<CrossReference>& out) const {
+    first = std::max(first, 0);
+    last = std::min(last, kAddresses - 1);
+    out.clear();
+    if (start_.empty() || first > last) return;
+    const auto begin = references_.begin() + start_[static_cast<std::size_t>(first)];
+    const auto end = references_.begin() + start_[static_cast<std::size_t>(last) + 1];
+    out.assign(begin, end);
+    if (!std::is_sorted(out.begin(), out.end(), ByPlace)) std::stable_sort(out.begin(), out.end(), ByPlace);
+}
+
 std::vector<CrossReference> CrossReferences::ToLabel(const AnalysedProgram& program, std::size_t index) const {
-    if (index >= program.labels.size()) return {};
+    std::vector<CrossReference> out;
+    ToLabel(program, index, out);
+    return out;
+}
+
+void CrossReferences::ToLabel(const AnalysedProgram& program, std::size_t index, std::vector<CrossReference>& out) const {
+    out.clear();
+    if (index >= program.labels.size()) return;
     const Label& label = program.labels[index];
     const Item* item = ItemCovering(program.items, label.offset);
-    const std::int64_t length = item && item->offset == label.offset ? item->length : 1;
-    return ToRange(label.address, static_cast<int>(std::min<std::int64_t>(label.address + length - 1, kAddresses - 1)));
+    if (item && item->offset == label.offset)
+        ToLabel(label, *item, out);
+    else
+        ToRange(label.address, label.address, out);
+}
+
+void CrossReferences::ToLabel(const Label& label, const Item& item, std::vector<CrossReference>& out) const {
+    ToRange(label.address, static_cast<int>(std::min<std::int64_t>(label.address + item.length - 1, kAddresses - 1)), out);
 }
 
 int CrossReferences::CallsTo(int address) const {
@@ -97,28 +115,46 @@ int CrossReferences::CallsTo(int address) const {
     return calls;
 }
 
-std::string ReferenceText(const CrossReference& reference, bool undocumented) {
-    std::string text;
+namespace {
+
+void PutReferenceText(std::string& out, const CrossReference& reference, bool undocumented) {
     if (reference.how == ReferenceHow::TableSlot) {
-        text = "table";
+        out += "table";
     } else {
         const OpcodeInfo& info = DecodeOpcode(reference.opcode, undocumented);
-        text = info.IsInstruction() ? info.mnemonic : "???";
+        out += info.IsInstruction() ? info.mnemonic : "???";
     }
-    text += " $";
-    text::AppendHex(text, reference.from, 4);
+    char digits[6] = {' ', '$'};
+    text::PutHex4(digits + 2, reference.from);
+    out.append(digits, sizeof digits);
+}
+
+}  // namespace
+
+std::string ReferenceText(const CrossReference& reference, bool undocumented) {
+    std::string text;
+    PutReferenceText(text, reference, undocumented);
     return text;
 }
 
-std::string ReferencesComment(std::span<const CrossReference> references, bool undocumented) {
-    if (references.empty()) return {};
-    std::string text = "from ";
+void PutReferencesComment(std::string& out, std::span<const CrossReference> references, bool undocumented) {
+    if (references.empty()) return;
+    out += "from ";
     const std::size_t shown = std::min(references.size(), kShownPlaces);
     for (std::size_t i = 0; i < shown; ++i) {
-        if (i > 0) text += ", ";
-        text += ReferenceText(references[i], undocumented);
+        if (i > 0) out += ", ";
+        PutReferenceText(out, references[i], undocumented);
     }
-    if (references.size() > shown) text += ", +" + std::to_string(references.size() - shown) + " more";
+    if (references.size() > shown) {
+        out += ", +";
+        out += std::to_string(references.size() - shown);
+        out += " more";
+    }
+}
+
+std::string ReferencesComment(std::span<const CrossReference> references, bool undocumented) {
+    std::string text;
+    PutReferencesComment(text, references, undocumented);
     return text;
 }
 

@@ -38,9 +38,14 @@ public:
     // The references to any address from `first` to `last`, by the address
     // they stand at.
     std::vector<CrossReference> ToRange(int first, int last) const;
+    // The same into `out`, which keeps its room from one call to the next.
+    void ToRange(int first, int last, std::vector<CrossReference>& out) const;
     // The references to the item the program's label `index` stands at
     // (any of its bytes), by the address they stand at.
     std::vector<CrossReference> ToLabel(const AnalysedProgram& program, std::size_t index) const;
+    void ToLabel(const AnalysedProgram& program, std::size_t index, std::vector<CrossReference>& out) const;
+    // The same for a writer that walks the items and has the label's at hand.
+    void ToLabel(const Label& label, const Item& item, std::vector<CrossReference>& out) const;
     // How many JSRs call `address`.
     int CallsTo(int address) const;
     std::size_t Size() const { return references_.size(); }
@@ -56,5 +61,7 @@ std::string ReferenceText(const CrossReference& reference, bool undocumented);
 // The comment of a label line: "from JSR $0840, JSR $0C13, JMP $0D02, +3
 // more" (at most four places, in address order); empty without references.
 std::string ReferencesComment(std::span<const CrossReference> references, bool undocumented);
+// The same appended to `out`.
+void PutReferencesComment(std::string& out, std::span<const CrossReference> references, bool undocumented);
 
 }  // namespace korpel::analysis

@@ -105,6 +105,8 @@ private:
     ListingMap* map_;
     const std::function<bool(std::uint64_t)>& proceed_;
     const analysis::CrossReferences* references_;  // null: no references on the label lines
+    std::vector<analysis::CrossReference> referring_;  // kept for its room
+    std::size_t labelItem_ = 0;  // the item of the last label
     bool stopped_ = false;
     std::int64_t done_ = 0;  // body bytes listed
     std::string text_;
@@ -477,13 +479,18 @@ void Writer::Label(std::size_t index) {
     text_ += label.name;
     text_ += ':';
     if (references_) {
-        const std::string comment =
-            analysis::ReferencesComment(references_->ToLabel(program_, index), program_.undocumented);
-        if (!comment.empty()) {
+        // Labels come in body order: the item they stand at is found going on.
+        const auto& items = program_.items;
+        while (labelItem_ + 1 < items.size() && items[labelItem_].offset < label.offset) ++labelItem_;
+        if (labelItem_ < items.size() && items[labelItem_].offset == label.offset)
+            references_->ToLabel(label, items[labelItem_], referring_);
+        else
+            references_->ToLabel(program_, index, referring_);
+        if (!referring_.empty()) {
             const std::size_t used = text_.size() - start;
             text_.append(used < kLabelField ? kLabelField - used : 1, ' ');
             text_ += "; ";
-            text_ += comment;
+            analysis::PutReferencesComment(text_, referring_, program_.undocumented);
         }
     }
 }

@@ -4,6 +4,8 @@
 // body with .org, so no linker configuration is needed. The target's one
 // memory area is sized by two weak symbols, which the source exports large
 // enough for the whole file.
+// A character constant ('A') is its ASCII code without a character map;
+// ca65 has no screen codes of its own.
 
 #include <algorithm>
 #include <array>

@@ -2,6 +2,8 @@
 // with the load address written as a word and the body placed by rorg, so an
 // empty body and one running past $FFFF come out exact. It takes its
 // undocumented mnemonics under the plain 6502.
+// A character constant is a quote and the character, without a closing
+// quote ('A), taken as its ASCII code.
 
 #include "source/dialect.h"
 

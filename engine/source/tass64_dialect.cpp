@@ -3,6 +3,9 @@
 // the body in a .logical block over a flat output, which has no such limit.
 // Labels are not case-sensitive by default; the names are made unique
 // regardless of case.
+// A character in an operand ('A') is encoded as strings are: plain ASCII
+// under the default encoding, screen codes between .enc "screen" and
+// .enc "none".
 
 #include <array>
 
