@@ -110,6 +110,8 @@ void FollowRules(CodeMap& map, std::vector<std::int64_t> fresh) {
         for (const FoundEntry& e : PushedReturnEntries(map, fresh)) found.push_back(e);
         for (const FoundEntry& e : ImmediatePairEntries(map, fresh)) found.push_back(e);
         for (const FoundEntry& e : SplitTableEntries(map, fresh)) found.push_back(e);
+        for (const FoundEntry& e : OffsetTableEntries(map, fresh)) found.push_back(e);
+        for (const FoundEntry& e : RecordTableEntries(map, fresh)) found.push_back(e);
         fresh = TraceFound(map, found);
     }
     map.SetGuessing(guessing);
@@ -178,6 +180,7 @@ std::vector<TableSlot> FindTableSlots(const CodeMap& map, std::optional<std::vec
     else
         AddressTableEntries(map, &slots);
     SplitTableEntries(map, map.Opcodes(), &slots);
+    RecordTableEntries(map, map.Opcodes(), &slots);
     std::sort(slots.begin(), slots.end(), [](const TableSlot& a, const TableSlot& b) { return a.offset < b.offset; });
     slots.erase(std::unique(slots.begin(), slots.end(),
                             [](const TableSlot& a, const TableSlot& b) { return a.offset == b.offset; }),

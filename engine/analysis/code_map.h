@@ -77,6 +77,14 @@ public:
     // indexed): an operand among them is rewritten by the program itself.
     void MarkWritten(std::int64_t offset) { written_[static_cast<std::size_t>(offset)] = 1; }
     bool IsWritten(std::int64_t offset) const { return written_[static_cast<std::size_t>(offset)] != 0; }
+    // Whether some STA, STX or STY absolute anywhere in the body's bytes,
+    // traced or not, names the byte, and no instruction there reads it
+    // (LDA, INC, CMP and the like, absolute): an operand there is a
+    // placeholder the program rewrites before it runs, not a variable laid
+    // over code that ran once.
+    bool MayBeRewritten(std::int64_t offset) const { return storeTargets_[static_cast<std::size_t>(offset)] == kStored; }
+    // Whether any such store or read names the byte.
+    bool MayBeAccessed(std::int64_t offset) const { return storeTargets_[static_cast<std::size_t>(offset)] != 0; }
     // Whether the instruction at `offset` has an operand byte that the
     // program rewrites.
     bool OperandWritten(std::int64_t offset) const {
@@ -91,8 +99,13 @@ public:
     // no code.
     void SetGuessing(bool guessing) { guessing_ = guessing; }
     bool Guessing() const { return guessing_; }
-    void MarkNamed(std::int64_t offset) { named_[static_cast<std::size_t>(offset)] = 1; }
-    bool IsNamed(std::int64_t offset) const { return named_[static_cast<std::size_t>(offset)] != 0; }
+    void MarkNamed(std::int64_t offset) { named_[static_cast<std::size_t>(offset)] |= kNamed; }
+    bool IsNamed(std::int64_t offset) const { return (named_[static_cast<std::size_t>(offset)] & kNamed) != 0; }
+    // Bytes the program names in a way that says they are no routine to
+    // guess at: a variable a pointer is set to, the old target of a JMP or
+    // JSR the program rewrites. A stretch starting there is no clean run.
+    void MarkNoGuess(std::int64_t offset) { named_[static_cast<std::size_t>(offset)] |= kNoGuess; }
+    bool NoGuess(std::int64_t offset) const { return (named_[static_cast<std::size_t>(offset)] & kNoGuess) != 0; }
 
     // Addresses the rules found in operands or tables: they get labels. An
     // immediate that is one byte of such an address is kept, to be written
@@ -126,8 +139,11 @@ private:
     std::vector<Role> role_;
     std::vector<Force> force_;
     std::vector<std::uint8_t> read_;   // flags, a byte each: a bit vector costs
-    std::vector<std::uint8_t> named_;  // more in the per-byte scans
+    std::vector<std::uint8_t> named_;  // more in the per-byte scans; kNamed, kNoGuess
+    static constexpr std::uint8_t kNamed = 1, kNoGuess = 2;
     std::vector<std::uint8_t> written_;
+    std::vector<std::uint8_t> storeTargets_;  // bit 0 stored into, bit 1 read
+    static constexpr std::uint8_t kStored = 1, kReadToo = 2;
     std::vector<std::int64_t> opcodes_;
     bool guessing_ = false;
     std::map<std::int64_t, std::string> notes_;

@@ -207,6 +207,25 @@ TEST_F(AnalysisRules, DispatchThroughTablesAndVectors) {
          "  lda #<one\n  sta vec\n  lda #>one\n  sta vec+1\n  jsr go\n  lda $fb\n  sta vec\ngo jmp (vec)\n"
          "vec !word 0\none jsr $2000\n  rts\n",
          {}, {0x1017, 0x101A}},
+        {"one-byte offsets stored as a vector's low byte, the high byte an immediate, the index masked",
+         "  lda $fb\n  and #1\n  tay\n  lda offs,y\n  sta vec\n  lda #>one\n  sta vec+1\n  jmp (vec)\nvec !word 0\n"
+         "offs !byte <one, <two\none jsr $2000\n  rts\ntwo jsr $2001\n  rts\n",
+         {0x1017, 0x101B}, {0x1013, 0x1015, 0x1016}},
+        {"offsets added to a base, the carry into the high byte, the index compared",
+         "  ldx $fb\n  cpx #2\n  bcs +\n  lda offs,x\n  clc\n  adc #<base\n  sta vec\n  lda #>base\n  adc #0\n"
+         "  sta vec+1\n  jmp (vec)\n+ rts\nvec !word 0\noffs !byte one-base, two-base\nbase\n"
+         "one jsr $2000\n  rts\ntwo jsr $2001\n  rts\n",
+         {0x101E, 0x1022}, {0x101C, 0x101D}},
+        {"an offset stored into the low byte of a JMP's operand",
+         "  lda $fb\n  and #1\n  tax\n  lda offs,x\n  sta go+1\ngo jmp one\noffs !byte <one, <two\n"
+         "one jsr $2000\n  rts\ntwo jsr $2001\n  rts\n",
+         {0x1010, 0x1014}, {0x100E, 0x100F}},
+        {"a call set from a table of records walked by a pointer, up to the record that ends it",
+         "  lda #<recs\n  sta $fb\n  lda #>recs\n  sta $fc\nnext ldy #0\n  lda ($fb),y\n  beq done\n  iny\n"
+         "  lda ($fb),y\n  sta call+1\n  iny\n  lda ($fb),y\n  sta call+2\ncall jsr $ffff\n  lda $fb\n  clc\n"
+         "  adc #3\n  sta $fb\n  bcc next\n  inc $fc\n  bne next\ndone rts\nrecs !byte 1\n  !word one\n  !byte 1\n"
+         "  !word two\n  !byte 0\none jsr $2000\n  rts\ntwo jsr $2001\n  rts\n",
+         {0x1032, 0x1036}, {0x102B, 0x102C, 0x102F, 0x1031}},
         {"a vector the program writes is not followed to what it held",
          "  lda #1\n  sta vec\n  jmp (vec)\nvec !word go\ngo jsr $2000\n  rts\n", {}, {0x100A, 0x100D}},
     };
@@ -419,6 +438,17 @@ TEST_F(AnalysisRules, DataStaysData) {
         {"a table read as data", "  ldx #0\n  lda tab,x\n  rts\ntab !byte $a9,$01,$60\n", {}, {0x1006, 0x1007, 0x1008}},
         {"a run that jumps outside the body and the ROMs", "  rts\n  inc $d020\n  jmp $2000\n", {}, {0x1001}},
         {"an absolute operand below $0100 where zero page would do", "  rts\n  lda $0012\n  rts\n", {}, {0x1001}},
+        {"a table read through an operand one below it by a loop counting down to 1",
+         "  ldx #3\n- lda tab-1,x\n  sta $0400,x\n  dex\n  bne -\n  rts\ntab !byte $a9,$01,$60\n", {0x100B},
+         {0x100C, 0x100D, 0x100E}},
+        {"a pointer to a variable the program writes",
+         "  lda #<var\n  ldx #>var\n  sta $fb\n  stx $fc\n  inc var\n  rts\nvar !byte $a9,$01,$60\n", {},
+         {0x100C, 0x100D, 0x100E}},
+        {"a placeholder call the program rewrites before it runs",
+         "  lda #<one\n  sta hook+1\n  lda #>one\n  sta hook+2\nhook jsr fake\n  rts\none inc $d020\n  rts\n"
+         "fake !byte $a9,$01,$60\n",
+         {0x100A, 0x100E}, {0x1012, 0x1013, 0x1014}},
+
     };
     for (const Case& c : cases) Check(c);
     // With the undocumented opcodes decoded, bytes no certain flow reaches
