@@ -42,6 +42,9 @@ public:
     // traced: the scans over the code visit these rather than every byte.
     const std::vector<std::int64_t>& Opcodes() const { return opcodes_; }
     void AddOpcode(std::int64_t offset) { opcodes_.push_back(offset); }
+    // The pointers of the JMP (pointer) instructions traced so far.
+    void NoteIndirectJump(int pointer) { indirectPointers_.push_back(pointer); }
+    const std::vector<int>& IndirectPointers() const { return indirectPointers_; }
     void SetRole(std::int64_t offset, Role role) { role_[static_cast<std::size_t>(offset)] = role; }
     Force ForceAt(std::int64_t offset) const { return force_[static_cast<std::size_t>(offset)]; }
     void SetForce(std::int64_t offset, Force force) { force_[static_cast<std::size_t>(offset)] = force; }
@@ -145,6 +148,7 @@ private:
     std::vector<std::uint8_t> storeTargets_;  // bit 0 stored into, bit 1 read
     static constexpr std::uint8_t kStored = 1, kReadToo = 2;
     std::vector<std::int64_t> opcodes_;
+    std::vector<int> indirectPointers_;
     bool guessing_ = false;
     std::map<std::int64_t, std::string> notes_;
     std::vector<std::int64_t> pointedAt_;

@@ -63,11 +63,8 @@ bool JumpsThrough(const CodeMap& map, int pointer) {
         const OpcodeInfo& info = map.InfoAt(opcode);
         if (info.mode == Absolute && (info.op == Op::JMP || info.op == Op::JSR)) return true;
     }
-    for (const std::int64_t o : map.Opcodes()) {
-        const OpcodeInfo& info = map.InfoAt(o);
-        if (info.op == Op::JMP && info.mode == Indirect && map.OperandAddress(o) == pointer) return true;
-    }
-    return false;
+    const std::vector<int>& pointers = map.IndirectPointers();
+    return std::find(pointers.begin(), pointers.end(), pointer) != pointers.end();
 }
 
 }  // namespace korpel::analysis

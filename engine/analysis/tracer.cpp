@@ -138,6 +138,7 @@ std::vector<std::int64_t> Trace(CodeMap& map, std::span<const std::int64_t> star
             for (int k = 1; k < info.length; ++k) map.SetRole(offset + k, Role::Operand);
             marked.push_back(offset);
             map.AddOpcode(offset);
+            if (info.op == Op::JMP && info.mode == Indirect) map.NoteIndirectJump(map.OperandAddress(offset));
 
             const int target = map.OperandAddress(offset);
             // An operand the program rewrites is a placeholder: where it
