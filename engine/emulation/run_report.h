@@ -6,6 +6,7 @@
 #include <string>
 
 #include "emulation/c64_machine.h"
+#include "emulation/run_inputs.h"
 
 namespace korpel::emulation {
 
@@ -38,7 +39,8 @@ std::string GroupedNumber(std::uint64_t n);
 std::string RunReport(const C64Machine& machine, const StopInfo& stop, const MachineSetup& setup);
 
 // Loads and runs a program file's body from `entry`.
+// With `inputs`, the machine has their drive and types their keys.
 StopInfo RunProgram(C64Machine& machine, std::uint16_t loadAddress, std::span<const std::uint8_t> body,
-                    std::uint16_t entry, const MachineSetup& setup);
+                    std::uint16_t entry, const MachineSetup& setup, const RunInputs* inputs = nullptr);
 
 }  // namespace korpel::emulation

@@ -151,10 +151,18 @@ TEST_F(MachineRun, KernalRoutinesActAsDocumented) {
         sta $c000
         sec
         jsr $fff0     ; PLOT: read
-        jsr $ffd5     ; LOAD stops the run
+        lda #0
+        jsr $ffbd     ; SETNAM: no name
+        jsr $ffd5     ; LOAD: error 8, missing file name
+        sta $c002
+        php
+        pla
+        sta $c003
+        jmp *
     )");
-    EXPECT_EQ(stop.kind, StopKind::RomRoutine);
-    EXPECT_EQ(emulation::StopReasonText(stop, {}), "the program called LOAD");
+    EXPECT_EQ(stop.kind, StopKind::SelfJump);
+    EXPECT_EQ(machine_->Ram()[0xC002], 8);
+    EXPECT_EQ(machine_->Ram()[0xC003] & 1, 1);  // carry set
     EXPECT_EQ(machine_->Printed(), "A\r");
     EXPECT_EQ(machine_->Ram()[0xB8], 1);
     EXPECT_EQ(machine_->Ram()[0xBA], 8);
@@ -163,10 +171,13 @@ TEST_F(MachineRun, KernalRoutinesActAsDocumented) {
 }
 
 TEST_F(MachineRun, OtherRomAddressesStopTheRun) {
-    const StopInfo stop = Run("jsr $e544\n");
+    const StopInfo stop = Run("jsr $e100\n");
     EXPECT_EQ(stop.kind, StopKind::UnmodelledRom);
-    EXPECT_EQ(stop.pc, 0xE544);
-    EXPECT_EQ(emulation::StopReasonText(stop, {}), "the program called ROM at $E544");
+    EXPECT_EQ(stop.pc, 0xE100);
+    EXPECT_EQ(emulation::StopReasonText(stop, {}), "the program called ROM at $E100");
+    // An entry the model knows by name only says its name.
+    machine_ = std::make_unique<C64Machine>();
+    EXPECT_EQ(emulation::StopReasonText(Run("jsr $e26b\n"), {}), "the program called ROM at $E26B (SIN)");
 }
 
 TEST_F(MachineRun, TheJumpTableGoesThroughTheProgramsVectors) {
@@ -336,7 +347,9 @@ msg     !byte $48, $49, $0d, $1c, $02, 0
     EXPECT_TRUE(std::regex_match(report, std::regex("stopped at \\$0820 after [0-9]+ cycles: the instruction jumps to itself\n"
                                                     "registers: A=\\$47 X=\\$05 Y=\\$00 SP=\\$FD P=\\$38 \\(nv-BDizc\\)\n"
                                                     "printed:\n"
-                                                    "HI\n\\{red\\}\\{\\$02\\}\n")))
+                                                    "HI\n\\{red\\}\\{\\$02\\}\n"
+                                                    "screen:\n"
+                                                    "HI\n")))
         << report;
 }
 
