@@ -30,6 +30,7 @@ public:
     std::int64_t Size() const { return static_cast<std::int64_t>(body_.size()); }
     int LoadAddress() const { return load_; }
     std::uint8_t Byte(std::int64_t offset) const { return body_[static_cast<std::size_t>(offset)]; }
+    std::span<const std::uint8_t> Bytes() const { return body_; }
     int AddressOf(std::int64_t offset) const { return load_ + static_cast<int>(offset); }
     // The offset of an address, or -1 when the body does not hold it.
     std::int64_t OffsetOf(int address) const {

@@ -1,8 +1,11 @@
 #include "analysis/threaded_code_rule.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 #include "analysis/plausible_code.h"
+#include "cpu/opcode_info.h"
 
 namespace korpel::analysis {
 
@@ -34,8 +37,11 @@ bool ParseHeader(const CodeMap& map, std::int64_t at, Layout layout, ThreadedHea
     const std::int64_t link = layout == Layout::LinkFirst ? at : name + length;
     const std::int64_t field = layout == Layout::LinkFirst ? name + length : link + 2;
     if (field + 2 > map.Size()) return false;
-    for (std::int64_t o = at; o < field + 2; ++o)
-        if (map.RoleAt(o) == Role::Opcode || map.RoleAt(o) == Role::Operand) return false;
+    // The cheap tests first: a link to 0 or back to a header before, a code
+    // field into the body, then the name.
+    const int linked = map.Byte(link) | map.Byte(link + 1) << 8;
+    if (linked != 0 && (map.OffsetOf(linked) < 0 || map.OffsetOf(linked) >= at)) return false;
+    if (map.OffsetOf(map.Byte(field) | map.Byte(field + 1) << 8) < 0) return false;
     for (int k = 0; k < length; ++k) {
         const std::uint8_t ch = map.Byte(name + k);
         if (!NameCharacter(ch)) return false;
@@ -43,6 +49,8 @@ bool ParseHeader(const CodeMap& map, std::int64_t at, Layout layout, ThreadedHea
         if ((ch & 0x80) && k != length - 1) return false;
     }
     if (layout == Layout::NameFirst && !(map.Byte(name + length - 1) & 0x80)) return false;
+    for (std::int64_t o = at; o < field + 2; ++o)
+        if (map.RoleAt(o) == Role::Opcode || map.RoleAt(o) == Role::Operand) return false;
     header.start = at;
     header.count = count;
     header.name = name;
@@ -59,24 +67,52 @@ int WordAt(const CodeMap& map, std::int64_t at) { return map.Byte(at) | map.Byte
 // a link of 0, at least kShortestChain of them.
 std::vector<ThreadedHeader> Dictionary(const CodeMap& map, Layout layout) {
     const std::int64_t size = map.Size();
-    std::vector<std::int32_t> index(static_cast<std::size_t>(size), -1);
-    std::vector<ThreadedHeader> parsed;
-    for (std::int64_t o = 0; o < size; ++o) {
+    std::vector<ThreadedHeader> parsed;  // in offset order
+    const std::int64_t lead = layout == Layout::LinkFirst ? 2 : 0;  // the count byte's place
+    // Most bytes fail on the count byte or the name's first character, and
+    // so do most places a link leads to: two looks into tables.
+    static const auto kTables = [] {
+        std::array<std::array<bool, 256>, 3> t{};  // count byte link first, count byte name first, name character
+        for (int c = 0; c < 256; ++c) {
+            t[0][c] = (c & 0x1F) != 0;
+            t[1][c] = (c & 0x1F) != 0 && (c & 0x80);
+            t[2][c] = NameCharacter(static_cast<std::uint8_t>(c));
+        }
+        return t;
+    }();
+    const auto& countOk = kTables[layout == Layout::LinkFirst ? 0 : 1];
+    const auto& nameOk = kTables[2];
+    const std::span<const std::uint8_t> bytes = map.Bytes();
+    auto looksLikeHeader = [&](std::int64_t o) {
+        if (o < 0 || o + lead + 1 >= size) return false;
+        return countOk[bytes[static_cast<std::size_t>(o + lead)]] && nameOk[bytes[static_cast<std::size_t>(o + lead + 1)]];
+    };
+    for (std::int64_t o = 0; o + lead + 1 < size; ++o) {
+        if (!countOk[bytes[static_cast<std::size_t>(o + lead)]] || !nameOk[bytes[static_cast<std::size_t>(o + lead + 1)]]) continue;
+        const std::int64_t linkAt = layout == Layout::LinkFirst ? o : o + 1 + (map.Byte(o) & 0x1F);
+        if (linkAt + 1 >= size) continue;
+        const int link = WordAt(map, linkAt);
+        if (link != 0) {
+            const std::int64_t to = map.OffsetOf(link);
+            if (!looksLikeHeader(to) && !(layout == Layout::LinkFirst && looksLikeHeader(to - 2))) continue;
+        }
         if (map.RoleAt(o) == Role::Opcode || map.RoleAt(o) == Role::Operand) continue;
         ThreadedHeader h;
-        if (!ParseHeader(map, o, layout, h)) continue;
-        index[static_cast<std::size_t>(o)] = static_cast<std::int32_t>(parsed.size());
-        parsed.push_back(h);
+        if (ParseHeader(map, o, layout, h)) parsed.push_back(h);
     }
+    if (parsed.size() < static_cast<std::size_t>(kShortestChain)) return {};
+    std::vector<std::int32_t> index(static_cast<std::size_t>(size), -1);
+    for (std::size_t i = 0; i < parsed.size(); ++i) index[static_cast<std::size_t>(parsed[i].start)] = static_cast<std::int32_t>(i);
+    auto indexOf = [&](std::int64_t offset) -> std::int64_t { return index[static_cast<std::size_t>(offset)]; };
     // Each header's predecessor by its link, -1 for the end (link 0), -2 for none.
     auto previous = [&](const ThreadedHeader& h) -> std::int64_t {
         const int link = WordAt(map, h.link);
         if (link == 0) return -1;
         const std::int64_t to = map.OffsetOf(link);
         if (to < 0) return -2;
-        if (index[static_cast<std::size_t>(to)] >= 0) return index[static_cast<std::size_t>(to)];
-        if (layout == Layout::LinkFirst && to >= 2 && index[static_cast<std::size_t>(to - 2)] >= 0)
-            return index[static_cast<std::size_t>(to - 2)];
+        if (const std::int64_t i = indexOf(to); i >= 0) return i;
+        if (layout == Layout::LinkFirst && to >= 2)
+            if (const std::int64_t i = indexOf(to - 2); i >= 0) return i;
         return -2;
     };
     // The length of each header's chain down to a link of 0; 0 for a chain
@@ -136,6 +172,26 @@ std::vector<ThreadedHeader> Dictionary(const CodeMap& map, Layout layout) {
 
 std::vector<ThreadedHeader> FindDictionary(const CodeMap& map) {
     std::vector<ThreadedHeader> best;
+    // Only a program with an interpreter has a dictionary to run: a jump
+    // through a pointer it loads from the thread (LDA (IP),Y STA W ... JMP
+    // (W)), or fig-FORTH's JMP W-1, where W-1 holds the JMP (W) opcode.
+    std::vector<int> loaded;  // addresses stored from a read through a pointer
+    std::vector<int> zeroPageJumps;
+    for (const std::int64_t o : map.Opcodes()) {
+        const OpcodeInfo& info = map.InfoAt(o);
+        if (info.op == Op::JMP && info.mode == Absolute && map.OperandAddress(o) < 0x100)
+            zeroPageJumps.push_back(map.OperandAddress(o));
+        if (info.op != Op::STA || (info.mode != ZeroPage && info.mode != Absolute)) continue;
+        const std::int64_t before = o > 0 ? InstructionStart(map, o - 1) : -1;
+        if (before >= 0 && map.InfoAt(before).op == Op::LDA && map.InfoAt(before).mode == IndirectIndexed)
+            loaded.push_back(map.OperandAddress(o));
+    }
+    bool interpreter = false;
+    for (const int w : loaded) {
+        for (const int p : map.IndirectPointers()) interpreter = interpreter || p == w;
+        for (const int j : zeroPageJumps) interpreter = interpreter || j + 1 == w;
+    }
+    if (!interpreter) return best;
     for (const Layout layout : {Layout::NameFirst, Layout::LinkFirst}) {
         std::vector<ThreadedHeader> found = Dictionary(map, layout);
         if (found.size() > best.size()) best = std::move(found);

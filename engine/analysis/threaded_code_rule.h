@@ -23,8 +23,11 @@ struct ThreadedHeader {
 // usual layouts (link, count byte, name, code field; or fig-FORTH's count
 // byte with bit 7 set, name with its last character's bit 7 set, link, code
 // field), each linking to the one before (to its start, or to its count
-// byte), at least four in a chain that ends in a link of 0. Names are
-// printable characters. In body order.
+// byte; the dictionary grows upwards), at least four in a chain that ends
+// in a link of 0, each code field
+// pointing into the body. Names are printable characters. Only in a program with an interpreter's jump: an
+// indirect JMP, or a JMP into the zero page (fig-FORTH's JMP W-1). In body
+// order.
 std::vector<ThreadedHeader> FindDictionary(const CodeMap& map);
 
 // Makes the headers' bytes data and gives the code each code field points

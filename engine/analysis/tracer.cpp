@@ -163,7 +163,7 @@ std::vector<std::int64_t> Trace(CodeMap& map, std::span<const std::int64_t> star
             // placeholder: its target is no evidence of code. (Where the
             // opcode is stored into or read too, the bytes are variables
             // laid over code that ran before: cc65's ONCE under its BSS.)
-            const bool rewritable = info.flow != Flow::Branch && !map.MayBeAccessed(offset) &&
+            const bool rewritable = info.HasTarget() && info.flow != Flow::Branch && !map.MayBeAccessed(offset) &&
                                     (map.MayBeRewritten(offset + 1) || map.MayBeRewritten(offset + 2));
             if (info.HasTarget()) {
                 const std::int64_t to = map.OffsetOf(target);

@@ -538,20 +538,20 @@ TEST(AnalysisBasic, AProgramSavedFromBelowTheStartOfBasic) {
 // code field. The code fields lead to the code; the headers are data.
 TEST_F(AnalysisRules, ADictionarysCodeFieldsAreEntries) {
     const char* source =
-        "  rts\n"
+        "  jmp next\n"
         "h1 !word 0\n  !byte 3\n  !text \"DUP\"\nc1 !word *+2\n  ldx $fb\n  jmp next\n"
         "h2 !word h1\n  !byte 4\n  !text \"DROP\"\nc2 !word *+2\n  inc $fb\n  jmp next\n"
         "h3 !word h2\n  !byte $85\n  !text \"SWAP!\"\nc3 !word *+2\n  dec $fb\n  jmp next\n"
         "h4 !word h3\n  !byte 1\n  !text \"+\"\nc4 !word docol\n  !word c1, c2, c3\n"
-        "next rts\ndocol lda $fc\n  rts\n";
-    // h1 $1001: link $1001, count $1003, DUP $1004, field $1007, code $1009;
-    // h2 $100E: field $1015, code $1017; h3 $101C: field $1024, code $1026;
-    // h4 $102B: field $102F (to docol $1038), list $1031; next $1037.
-    Check({"a dictionary", source, {0x1009, 0x100B, 0x1017, 0x1026, 0x1038}, {0x1001, 0x1003, 0x1004, 0x1007, 0x102F, 0x1031}});
+        "next ldy #0\n  lda ($f7),y\n  sta $fb\n  jmp ($00fb)\ndocol lda $fc\n  rts\n";
+    // h1 $1003: link $1003, count $1005, DUP $1006, field $1009, code $100B;
+    // h2 $1010: field $1017, code $1019; h3 $101E: field $1026, code $1028;
+    // h4 $102D: field $1031 (to docol $1042), list $1033; next $1039.
+    Check({"a dictionary", source, {0x100B, 0x100D, 0x1019, 0x1028, 0x1042}, {0x1003, 0x1005, 0x1006, 0x1009, 0x1031, 0x1033}});
     // Three headers are too few to be sure of.
     Check({"three headers", "  rts\nh1 !word 0\n  !byte 3\n  !text \"DUP\"\n  !word *+2\n  ldx $fb\n  rts\n"
            "h2 !word h1\n  !byte 3\n  !text \"ROT\"\n  !word *+2\n  ldx $fc\n  jmp ($2000)\n"
-           "h3 !word h2\n  !byte 3\n  !text \"DIP\"\n  !word *+2\n  ldx $fd\n  jmp ($2000)\n",
+           "h3 !word h2\n  !byte 3\n  !text \"DIP\"\n  !word *+2\n  ldx $fd\n  jmp ($00fb)\n",
            {}, {0x1009}});
 }
 
