@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "analysis/entry_rules.h"
 #include "analysis/paired_store.h"
 #include "analysis/plausible_code.h"
@@ -46,16 +48,27 @@ PointerRead ReadBefore(const CodeMap& map, std::int64_t store) {
     return {map.OperandAddress(load), y};
 }
 
+// The traced stores, absolute or zero page, by the address they name.
+std::vector<std::pair<int, std::int64_t>> StoresByAddress(const CodeMap& map) {
+    std::vector<std::pair<int, std::int64_t>> stores;
+    for (const std::int64_t o : map.Opcodes()) {
+        const OpcodeInfo& info = map.InfoAt(o);
+        if ((info.mode == ZeroPage || info.mode == Absolute) && StoredRegister(info) != 0)
+            stores.emplace_back(map.OperandAddress(o), o);
+    }
+    std::sort(stores.begin(), stores.end());
+    return stores;
+}
+
 // Where the program points `pointer` with immediates (LDA #<t STA p LDA #>t
 // STA p+1), and the constant it adds to it (LDA p CLC ADC #s STA p); -1
 // each when not known.
-void PointerWalk(const CodeMap& map, int pointer, int& base, int& stride) {
+void PointerWalk(const CodeMap& map, const std::vector<std::pair<int, std::int64_t>>& stores, int pointer, int& base,
+                 int& stride) {
     base = stride = -1;
-    for (const std::int64_t o : map.Opcodes()) {
-        const OpcodeInfo& info = map.InfoAt(o);
-        if (StoredRegister(info) == 0 || (info.mode != ZeroPage && info.mode != Absolute) ||
-            map.OperandAddress(o) != pointer)
-            continue;
+    auto it = std::lower_bound(stores.begin(), stores.end(), std::pair<int, std::int64_t>{pointer, -1});
+    for (; it != stores.end() && it->first == pointer; ++it) {
+        const std::int64_t o = it->second;
         const StoredImmediate low = ImmediateStored(map, o);
         if (low.value >= 0 && base < 0) {
             const StoredImmediate high = NearbyStoredImmediate(map, o, pointer + 1);
@@ -102,13 +115,15 @@ EndMark EndOfRecords(const CodeMap& map, int pointer) {
 std::vector<FoundEntry> RecordTableEntries(const CodeMap& map, std::span<const std::int64_t> fresh,
                                            std::vector<TableSlot>* slots) {
     std::vector<FoundEntry> entries;
+    std::vector<int> walked;  // pointers whose records are taken already
+    std::vector<std::pair<int, std::int64_t>> stores;  // made at the first need
     for (const std::int64_t store : fresh) {
         const OpcodeInfo& info = map.InfoAt(store);
         if (info.op != Op::STA || (info.mode != Absolute && info.mode != ZeroPage)) continue;
-        const int low = map.OperandAddress(store);
-        if (!JumpsThrough(map, low)) continue;
         const PointerRead lowRead = ReadBefore(map, store);
         if (lowRead.pointer < 0) continue;
+        const int low = map.OperandAddress(store);
+        if (!JumpsThrough(map, low)) continue;
         // The high byte from the same record, the next byte of it, stored
         // a few instructions on.
         bool paired = false;
@@ -124,8 +139,12 @@ std::vector<FoundEntry> RecordTableEntries(const CodeMap& map, std::span<const s
             at += next.length;
         }
         if (!paired) continue;
+        const int key = lowRead.pointer << 8 | lowRead.y;
+        if (std::find(walked.begin(), walked.end(), key) != walked.end()) continue;
+        walked.push_back(key);
+        if (stores.empty()) stores = StoresByAddress(map);
         int base, stride;
-        PointerWalk(map, lowRead.pointer, base, stride);
+        PointerWalk(map, stores, lowRead.pointer, base, stride);
         if (base < 0 || stride <= 0 || stride > kLongestRecord || lowRead.y + 1 >= stride) continue;
         const EndMark end = EndOfRecords(map, lowRead.pointer);
         for (int r = 0; r < kMostRecords; ++r) {
