@@ -485,6 +485,15 @@ ReferenceIndex AnalysedProgram::ReferenceIndexFor(int address) const {
                 return ref;
             }
         }
+        if (!labelAt.empty()) {
+            // The lookup Analyse leaves: one look instead of two searches.
+            const auto at = static_cast<std::size_t>(offset);
+            if (labelAt[at] < 0) return ref;
+            ref.kind = Reference::Kind::Label;
+            ref.index = static_cast<std::size_t>(labelAt[at]);
+            ref.plus = labelPlus[at];
+            return ref;
+        }
         const Item* item = ItemCovering(items, offset);
         if (item == nullptr) return ref;
         auto label = std::lower_bound(labels.begin(), labels.end(), item->offset,
@@ -594,7 +603,24 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
     ApplyUserTexts(program, map, *named);
 
     AppendTail(program, covered);
+    IndexLabels(program, covered);
     return program;
+}
+
+void IndexLabels(AnalysedProgram& program, std::int64_t covered) {
+    program.labelAt.assign(static_cast<std::size_t>(covered), -1);
+    program.labelPlus.assign(static_cast<std::size_t>(covered), 0);
+    std::size_t label = 0;
+    for (const Item& item : program.items) {
+        if (item.offset >= covered) break;
+        while (label < program.labels.size() && program.labels[label].offset < item.offset) ++label;
+        if (label == program.labels.size() || program.labels[label].offset != item.offset) continue;
+        const std::int64_t end = std::min<std::int64_t>(covered, item.offset + item.length);
+        for (std::int64_t o = item.offset; o < end; ++o) {
+            program.labelAt[static_cast<std::size_t>(o)] = static_cast<std::int32_t>(label);
+            program.labelPlus[static_cast<std::size_t>(o)] = static_cast<std::uint16_t>(o - item.offset);
+        }
+    }
 }
 
 }  // namespace korpel::analysis

@@ -30,14 +30,6 @@ CodeMap::CodeMap(std::span<const std::uint8_t> body, int loadAddress, bool undoc
     }
 }
 
-int CodeMap::OperandAddress(std::int64_t offset) const {
-    const OpcodeInfo& info = InfoAt(offset);
-    if (!info.IsInstruction() || offset + info.length > Size()) return -1;
-    if (info.length < 2) return -1;  // implied or accumulator: no operand bytes to read
-    const std::uint8_t operands[2] = {Byte(offset + 1), info.length > 2 ? Byte(offset + 2) : std::uint8_t{0}};
-    return korpel::OperandAddress(info.mode, operands, AddressOf(offset));
-}
-
 int CodeMap::ImmediateAt(std::int64_t offset) const {
     const OpcodeInfo& info = InfoAt(offset);
     if (!info.IsInstruction() || info.mode != Immediate || offset + 2 > Size()) return -1;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cpu/opcode_info.h"
+#include "cpu/operand_shapes.h"
 
 namespace korpel::analysis {
 
@@ -60,7 +61,13 @@ public:
     }
     // The 16-bit address the operand of the instruction at `offset` names
     // (a branch's target), or -1 for none.
-    int OperandAddress(std::int64_t offset) const;
+    int OperandAddress(std::int64_t offset) const {
+        const OpcodeInfo& info = InfoAt(offset);
+        if (!info.IsInstruction() || offset + info.length > Size()) return -1;
+        if (info.length < 2) return -1;  // implied or accumulator: no operand bytes to read
+        const std::uint8_t operands[2] = {Byte(offset + 1), info.length > 2 ? Byte(offset + 2) : std::uint8_t{0}};
+        return korpel::OperandAddress(info.mode, operands, AddressOf(offset));
+    }
     // The immediate operand at `offset`, or -1 when the instruction has none.
     int ImmediateAt(std::int64_t offset) const;
 
