@@ -13,7 +13,8 @@ trap 'rm -rf "$work"' EXIT
 
 cp /usr/share/cc65/samples/nachtm.c "$work/"
 cl65 -t c64 -O -o "$work/nachtm.prg" "$work/nachtm.c" >/dev/null
-cl65 -t c64 -O -o "$work/tour.prg" "$root/bench/programs/library_tour.c" >/dev/null
+cp "$root/bench/programs/library_tour.c" "$work/"
+cl65 -t c64 -O -o "$work/tour.prg" "$work/library_tour.c" >/dev/null
 
 for name in nachtm tour; do
   prg="$work/$name.prg"
