@@ -26,8 +26,10 @@ struct FoundEntry {
 };
 
 // An address stored, low byte and high byte, into one of the C64's vectors
-// ($0314, $0316, $0318, $FFFA, $FFFC, $FFFE) with immediates. The machine
-// jumps there, so the entry need only decode as code (DecodesAsCode).
+// ($0314, $0316, $0318, $FFFA, $FFFC, $FFFE) with immediates, or loaded from
+// a word of the program that nothing writes (LDA word STA vector, LDA
+// word+1 STA vector+1). The machine jumps there, so the entry need only
+// decode as code (DecodesAsCode).
 std::vector<FoundEntry> VectorEntries(const CodeMap& map, std::span<const std::int64_t> fresh);
 
 // An address built from two immediates: LDA #<x with LDX #>x (or LDY, or

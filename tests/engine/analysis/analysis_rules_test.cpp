@@ -461,6 +461,18 @@ TEST_F(AnalysisRules, DataStaysData) {
           undocumented);
 }
 
+// Letters that happen to point into the body are text, not a table: "BA"
+// and "DC" are $4142 and $4344, where data reads as code.
+TEST_F(AnalysisRules, WordsInsideTextAreNoTable) {
+    const test::Bytes body = test::AssembleAcme(
+        "  rts\n  !text \"BADC AND MORE\"\n  !fill $4140-*, 0\n  !byte $ff,$ff,$a9,$01,$60\n"
+        "  !fill $4342-*, 0\n  !byte $ff,$ff,$a9,$02,$60\n",
+        0x4100);
+    const AnalysedProgram program = Analyse(body, 0x4100, {});
+    test::ExpectComplete(program);
+    for (const int a : {0x4101, 0x4103, 0x4142, 0x4344}) EXPECT_TRUE(test::DataAt(program, a)) << std::hex << a;
+}
+
 TEST_F(AnalysisRules, HintsOverrideTheRules) {
     const char* source = "  nop\n  rts\n  !byte $a9,$01,$60\n  !byte $ea,$ea,$60\n";
     const struct {
