@@ -11,9 +11,9 @@ namespace {
 constexpr std::uint8_t kRemToken = 0x8F;
 constexpr std::uint8_t kPlus = 0xAA, kMinus = 0xAB, kTimes = 0xAC, kDivide = 0xAD;
 constexpr std::uint8_t kPeekToken = 0xC2;
-// TXTTAB, the start-of-BASIC pointer, in zero page: PEEK(43) and PEEK(44)
-// read its low and high byte (C64 Programmer's Reference Guide, memory map).
-constexpr int kTxttab = 43;
+// TXTTAB, the start-of-BASIC pointer, is in zero page: on the C64 PEEK(43)
+// and PEEK(44) read its low and high byte (C64 Programmer's Reference Guide,
+// memory map); a dialect says where other machines keep it.
 // Parentheses deeper than this end the argument: BASIC's own formula
 // evaluator runs out of stack after a few levels, and a bound keeps the
 // descent's stack small on any input.
@@ -22,8 +22,8 @@ constexpr int kDeepestNesting = 16;
 // Recursive descent over a SYS argument with BASIC's precedence.
 class SysExpression {
 public:
-    SysExpression(std::span<const std::uint8_t> text, std::uint16_t basicStart)
-        : text_(text), basicStart_(basicStart) {}
+    SysExpression(std::span<const std::uint8_t> text, std::uint16_t basicStart, int txttab)
+        : text_(text), basicStart_(basicStart), txttab_(txttab) {}
 
     std::optional<double> Sum() {
         std::optional<double> value = Product();
@@ -59,8 +59,8 @@ private:
             ++at_;
             if (Peek() != '(') return std::nullopt;
             const std::optional<double> address = Parenthesised();
-            if (address == kTxttab) return basicStart_ & 0xFF;
-            if (address == kTxttab + 1) return basicStart_ >> 8;
+            if (txttab_ != 0 && address == txttab_) return basicStart_ & 0xFF;
+            if (txttab_ != 0 && address == txttab_ + 1) return basicStart_ >> 8;
             return std::nullopt;
         }
         if (Peek() == '(') return Parenthesised();
@@ -95,46 +95,57 @@ private:
 
     std::span<const std::uint8_t> text_;
     std::uint16_t basicStart_;
+    int txttab_;
     std::size_t at_ = 0;
     int depth_ = 0;
 };
 
-// The argument of the first SYS outside quotes and before any REM.
-std::optional<std::uint16_t> FindSys(std::span<const std::uint8_t> text) {
+// The argument of the first SYS outside quotes and before any REM (a
+// two-byte token's second byte is never taken for either).
+std::optional<std::uint16_t> FindSys(std::span<const std::uint8_t> text, const BasicDialect& dialect) {
     bool quoted = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '"') quoted = !quoted;
         if (quoted) continue;
         if (text[i] == kRemToken) return std::nullopt;
         if (text[i] == kSysToken) {
-            if (auto target = SysArgument(text.subspan(i + 1))) return target;
+            if (auto target = SysArgument(text.subspan(i + 1), dialect)) return target;
         }
+        std::size_t length = 1;
+        if (machines::KeywordAt(dialect.version, text.subspan(i), length) != nullptr) i += length - 1;
     }
     return std::nullopt;
 }
 
 // Whether a line's text is what BASIC's tokeniser stores: outside quotes
-// and before a REM only printable characters and keyword tokens, never a
-// control code. Inside quotes and after REM anything but $00 may stand.
-bool TokenisedText(std::span<const std::uint8_t> text) {
+// and before a REM only printable characters and the version's keyword
+// tokens, never a control code. Inside quotes and after REM anything but $00
+// may stand.
+bool TokenisedText(std::span<const std::uint8_t> text, machines::BasicVersion version) {
     bool quoted = false;
-    for (const std::uint8_t c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::uint8_t c = text[i];
         if (c == '"') quoted = !quoted;
         if (quoted) continue;
         if (c == kRemToken) return true;
-        if (c < 0x20 || (c >= 0x80 && c > kLastToken && c != 0xFF)) return false;
+        if (c < 0x20) return false;
+        if (c < 0x80 || c == 0xFF) continue;
+        std::size_t length = 1;
+        if (machines::KeywordAt(version, text.subspan(i), length) == nullptr) return false;
+        i += length - 1;
     }
     return true;
 }
 
-BasicLine MakeLine(std::span<const std::uint8_t> body, std::int64_t at, std::int64_t next) {
+BasicLine MakeLine(std::span<const std::uint8_t> body, std::int64_t at, std::int64_t next,
+                   machines::BasicVersion version) {
     const std::span<const std::uint8_t> text = body.subspan(static_cast<std::size_t>(at + 4),
                                                             static_cast<std::size_t>(next - 1 - (at + 4)));
     BasicLine line;
     line.offset = at;
     line.length = static_cast<std::uint32_t>(next - at);
     line.number = static_cast<std::uint16_t>(body[at + 2] | body[at + 3] << 8);
-    line.text = std::to_string(line.number) + " " + DetokeniseLine(text);
+    line.text = std::to_string(line.number) + " " + DetokeniseLine(text, version);
     return line;
 }
 
@@ -144,7 +155,7 @@ BasicLine MakeLine(std::span<const std::uint8_t> body, std::int64_t at, std::int
 // relinking does). The walk counts only when it reaches that end inside the
 // body, each $00 within 255 bytes of its line's start, and every text reads
 // as tokenised BASIC.
-bool RelinkedWalk(std::span<const std::uint8_t> body, BasicProgram& program) {
+bool RelinkedWalk(std::span<const std::uint8_t> body, machines::BasicVersion version, BasicProgram& program) {
     const auto size = static_cast<std::int64_t>(body.size());
     std::int64_t at = 0;
     while (at + 2 <= size) {
@@ -159,9 +170,10 @@ bool RelinkedWalk(std::span<const std::uint8_t> body, BasicProgram& program) {
         const auto zero = std::find(body.begin() + searchFrom, body.begin() + searchEnd, 0);
         if (zero == body.begin() + searchEnd) return false;
         const std::int64_t next = zero - body.begin() + 1;
-        if (!TokenisedText(body.subspan(static_cast<std::size_t>(at + 4), static_cast<std::size_t>(next - 1 - (at + 4)))))
+        if (!TokenisedText(body.subspan(static_cast<std::size_t>(at + 4), static_cast<std::size_t>(next - 1 - (at + 4))),
+                           version))
             return false;
-        program.lines.push_back(MakeLine(body, at, next));
+        program.lines.push_back(MakeLine(body, at, next, version));
         at = next;
     }
     return false;
@@ -171,7 +183,8 @@ bool RelinkedWalk(std::span<const std::uint8_t> body, BasicProgram& program) {
 // line's own $00 and inside the body. The first line that fails ends the
 // part, so a stub followed by code without an end link still gives its
 // lines.
-void LinkedWalk(std::span<const std::uint8_t> body, std::uint16_t loadAddress, BasicProgram& program) {
+void LinkedWalk(std::span<const std::uint8_t> body, std::uint16_t loadAddress, machines::BasicVersion version,
+                BasicProgram& program) {
     const auto size = static_cast<std::int64_t>(body.size());
     std::int64_t at = 0;
     while (at + 2 <= size) {
@@ -190,7 +203,7 @@ void LinkedWalk(std::span<const std::uint8_t> body, std::uint16_t loadAddress, B
         const std::int64_t next = zero - body.begin() + 1;
         const std::int64_t linkOffset = static_cast<std::int64_t>(link) - loadAddress;
         if (linkOffset < next || linkOffset + 2 > size) break;
-        program.lines.push_back(MakeLine(body, at, next));
+        program.lines.push_back(MakeLine(body, at, next, version));
         program.length = next;
         at = next;
     }
@@ -198,23 +211,24 @@ void LinkedWalk(std::span<const std::uint8_t> body, std::uint16_t loadAddress, B
 
 }  // namespace
 
-std::optional<std::uint16_t> SysArgument(std::span<const std::uint8_t> text) {
-    const std::optional<double> value = SysExpression(text, kBasicStart).Sum();
+std::optional<std::uint16_t> SysArgument(std::span<const std::uint8_t> text, const BasicDialect& dialect) {
+    const std::optional<double> value = SysExpression(text, dialect.start, dialect.txttab).Sum();
     // Written so that NaN (an overflow times zero) is refused too.
     if (!value || !(*value >= 0 && *value < 65536)) return std::nullopt;
     return static_cast<std::uint16_t>(*value);  // SYS truncates as BASIC's INT does for positives
 }
 
-BasicProgram ParseBasicProgram(std::span<const std::uint8_t> body, std::uint16_t loadAddress) {
+BasicProgram ParseBasicProgram(std::span<const std::uint8_t> body, std::uint16_t loadAddress,
+                               const BasicDialect& dialect) {
     BasicProgram program;
-    if (loadAddress != kBasicStart) return program;
-    if (!RelinkedWalk(body, program)) {
+    if (loadAddress != dialect.start) return program;
+    if (!RelinkedWalk(body, dialect.version, program)) {
         program = {};
-        LinkedWalk(body, loadAddress, program);
+        LinkedWalk(body, loadAddress, dialect.version, program);
     }
     for (const BasicLine& line : program.lines) {
         const auto text = body.subspan(static_cast<std::size_t>(line.offset + 4), line.length - 5);
-        if ((program.sys = FindSys(text))) break;
+        if ((program.sys = FindSys(text, dialect))) break;
     }
     return program;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "machines/basic_keywords.h"
+
 namespace korpel::c64 {
 
 // One line of a BASIC program as stored: link, line number, text, $00.
@@ -28,6 +30,14 @@ struct BasicProgram {
 // after power-on.
 inline constexpr std::uint16_t kBasicStart = 0x0801;
 
+// Where a machine's BASIC keeps its program and how it reads it; the
+// defaults are the C64's.
+struct BasicDialect {
+    std::uint16_t start = kBasicStart;  // the start-of-BASIC pointer's value after power-on
+    machines::BasicVersion version = machines::BasicVersion::V2;
+    std::uint8_t txttab = 43;           // that pointer's place in zero page (PEEK(43)); 0: unknown
+};
+
 // The BASIC program at the front of `body`, loaded at `loadAddress`; only a
 // program loaded where BASIC starts has one. Lines are walked as LOAD
 // relinks them: the stored links do not matter, only a link whose high byte
@@ -35,14 +45,17 @@ inline constexpr std::uint16_t kBasicStart = 0x0801;
 // BASIC. Where that walk reaches no end, the lines whose stored links hold
 // (forward, past their own $00, inside the body) are the BASIC part, up to
 // the first that fails. Nothing is read outside `body`; a body that starts
-// with the end link has no BASIC part.
-BasicProgram ParseBasicProgram(std::span<const std::uint8_t> body, std::uint16_t loadAddress);
+// with the end link has no BASIC part. `dialect` says where BASIC starts and
+// which tokens its lines may hold.
+BasicProgram ParseBasicProgram(std::span<const std::uint8_t> body, std::uint16_t loadAddress,
+                               const BasicDialect& dialect = {});
 
 // The address a SYS statement's argument names, from the byte after the SYS
 // token: decimal numbers, PEEK(43) and PEEK(44) (the bytes of the start of
-// BASIC, $0801) joined by + - * / (BASIC's precedence, blanks allowed
-// between digits as BASIC skips them) and parentheses up to 16 deep. Empty
-// when the argument is no such expression or not an address (0-65535).
-std::optional<std::uint16_t> SysArgument(std::span<const std::uint8_t> text);
+// BASIC, $0801; the dialect's pointer and start elsewhere) joined by + - * /
+// (BASIC's precedence, blanks allowed between digits as BASIC skips them)
+// and parentheses up to 16 deep. Empty when the argument is no such
+// expression or not an address (0-65535).
+std::optional<std::uint16_t> SysArgument(std::span<const std::uint8_t> text, const BasicDialect& dialect = {});
 
 }  // namespace korpel::c64

@@ -4,6 +4,8 @@
 #include <span>
 #include <string>
 
+#include "machines/basic_keywords.h"
+
 namespace korpel::c64 {
 
 inline constexpr int kFirstToken = 0x80;
@@ -18,7 +20,9 @@ const char* BasicKeyword(std::uint8_t token);
 std::string ReadablePetscii(std::uint8_t character);
 
 // A line's tokenised text (between the line number and its $00) as LIST
-// shows it: keywords expanded outside quotes, PETSCII made readable.
-std::string DetokeniseLine(std::span<const std::uint8_t> text);
+// shows it: keywords of `version` expanded outside quotes, PETSCII made
+// readable.
+std::string DetokeniseLine(std::span<const std::uint8_t> text,
+                           machines::BasicVersion version = machines::BasicVersion::V2);
 
 }  // namespace korpel::c64
