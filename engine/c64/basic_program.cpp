@@ -222,7 +222,9 @@ BasicProgram ParseBasicProgram(std::span<const std::uint8_t> body, std::uint16_t
                                const BasicDialect& dialect) {
     BasicProgram program;
     if (loadAddress != dialect.start) return program;
-    if (!RelinkedWalk(body, dialect.version, program)) {
+    if (RelinkedWalk(body, dialect.version, program)) {
+        program.tokenised = true;
+    } else {
         program = {};
         LinkedWalk(body, loadAddress, dialect.version, program);
     }

@@ -24,6 +24,8 @@ struct BasicProgram {
     std::int64_t length = 0;          // bytes of the BASIC part: the lines and, when
                                       // terminated, the 2-byte end link
     std::optional<std::uint16_t> sys; // target of the first SYS with a number
+    bool tokenised = false;           // LOAD's relinking walk read every line as the dialect's
+                                      // tokenised BASIC (not only the stored links held)
 };
 
 // Where the C64 keeps a BASIC program: the start-of-BASIC pointer's value

@@ -95,11 +95,18 @@ MachineChoice ChooseMachine(std::optional<MachineId> chosen, int loadAddress, st
     body = body.first(std::min<std::size_t>(body.size(), static_cast<std::size_t>(std::max(0, 0x10000 - loadAddress))));
     std::vector<const Machine*> candidates;
     std::size_t code = 0;  // where the first SYS leads, else past the BASIC part
+    bool tokenised = false;
     for (const Machine& m : Machines()) {
         if (m.id == MachineId::C64 || !m.HasBasic() || m.StartFor(loadAddress).address != loadAddress) continue;
         const c64::BasicProgram basic =
             c64::ParseBasicProgram(body, static_cast<std::uint16_t>(loadAddress), DialectFor(m, loadAddress));
         if (basic.lines.empty()) continue;
+        // Lines that read as one machine's BASIC and not another's tell.
+        if (!candidates.empty() && basic.tokenised != tokenised) {
+            if (!basic.tokenised) continue;
+            candidates.clear();
+        }
+        tokenised = basic.tokenised;
         if (candidates.empty()) {
             code = static_cast<std::size_t>(basic.length);
             if (basic.sys && *basic.sys >= loadAddress && *basic.sys - loadAddress < static_cast<int>(body.size()))
