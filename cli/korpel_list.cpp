@@ -13,11 +13,11 @@
 #include "command_line.h"
 #include "format_listing.h"
 #include "c64/device_comments.h"
-#include "machines/machine_choice.h"
 #include "ending_signals.h"
 #include "image_listing.h"
 #include "label_file.h"
 #include "listing/listing_map.h"
+#include "listing/run_options.h"
 #include "listing/write_listing.h"
 #include "output_file.h"
 #include "program/program_file.h"
@@ -125,13 +125,9 @@ int main(int argc, char** argv) {
         if (!ReadProgram(*whole, *program, failure)) return Fail(failure.detail);
         const auto warn = [](const std::string& text) { std::fprintf(stderr, "%s: warning: %s\n", kName, text.c_str()); };
         if (!cli::ApplyProjectAndLabels(line, project, *whole, warn, error)) return Fail(error);
-        if (runs) {
-            static const std::vector<std::uint8_t> kNone;
-            const machines::MachineChoice machine = machines::ChooseMachine(
-                line.listing.Machine, whole->LoadAddress, whole->Body ? *whole->Body : kNone);
-            if (const std::string refusal = machines::NotModelled(machine.id); !refusal.empty())
-                return Fail(whole->FileName + ": " + refusal);
-        }
+        if (runs)
+            if (const std::optional<std::string> refused = RunRefusal(*whole, line.listing))
+                return Fail(whole->FileName + ": " + *refused);
         if (line.emulation.mode == cli::EmulationOptions::Mode::Run)
             return cli::WriteRunReport(line, *whole, error) ? 0 : Fail(error);
         if (line.emulation.mode == cli::EmulationOptions::Mode::Unpack && !cli::UnpackForListing(line, *whole, error))
