@@ -6,7 +6,7 @@
 
 #include "analysis_options.h"
 #include "emulation_options.h"
-#include "export/dialects.h"
+#include "source/dialects.h"
 #include "format_options.h"
 #include "machines/machines.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "analysis/analysed_program.h"
-#include "export/dialect.h"
-#include "listing/listing_sink.h"
+#include "source/dialect.h"
+#include "program/listing_sink.h"
 
 namespace korpel::source {
 

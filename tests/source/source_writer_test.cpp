@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "export/dialects.h"
-#include "export/source_names.h"
+#include "source/dialects.h"
+#include "source/source_names.h"
 #include "round_trip.h"
 
 namespace korpel {

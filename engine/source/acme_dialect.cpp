@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "export/dialect.h"
+#include "source/dialect.h"
 
 namespace korpel::source {
 
@@ -30,7 +30,7 @@ constexpr std::array<std::string_view, 0> kReserved = {};
 extern const Dialect kAcmeDialect = {
     .id = "acme", .name = "ACME", .fileType = "ACME source (*.asm)", .extension = "asm",
     .assembler = Assembler::Acme, .byteDirective = "!byte",
-    .fillDirective = "!fill", .absolute = {"+2", ""}, .layout = kLayout,
+    .fillDirective = "!fill", .absolute = {"+2", ""}, .zeroPage = {"+1", ""}, .layout = kLayout,
     .elsewhere = {"!pseudopc", " {", "}"},
     .cpu = "", .undocumentedCpu = "!cpu 6510", .reservedWords = kReserved, .refusal = Refusal,
     .wordDirective = "!word", .petscii = {"!pet", AcmePetsciiTable, "", ""},

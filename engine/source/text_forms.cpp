@@ -10,7 +10,7 @@
 // - 64tass's default encoding, ca65 without a character map and dasm take
 //   each character as its ASCII code.
 
-#include "export/text_forms.h"
+#include "source/text_forms.h"
 
 #include <vector>
 

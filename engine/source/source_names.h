@@ -4,7 +4,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "export/dialect.h"
+#include "source/dialect.h"
 
 namespace korpel::source {
 

@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-#include "export/dialect.h"
+#include "source/dialect.h"
 
 namespace korpel::source {
 
@@ -12,6 +12,10 @@ std::span<const Dialect* const> Dialects();
 
 // The dialect whose id is `id`, or null.
 const Dialect* FindDialect(std::string_view id);
+
+// The dialect the analysed listing is written in: ACME, whose source it is
+// with its columns off.
+const Dialect& ListingDialect();
 
 // "acme, 64tass, ca65, dasm"
 std::string DialectIds();

@@ -4,8 +4,8 @@
 #include <map>
 
 #include "cpu/opcode_info.h"
-#include "export/source_writer.h"
-#include "listing/listing_sink.h"
+#include "source/source_writer.h"
+#include "program/listing_sink.h"
 
 namespace korpel::test {
 

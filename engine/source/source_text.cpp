@@ -1,9 +1,10 @@
-#include "export/source_text.h"
+#include "source/source_text.h"
+
+#include "text/hex_text.h"
 
 namespace korpel::source {
 
 namespace {
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 constexpr std::size_t kIndent = 8;
 constexpr std::size_t kCommentColumn = 32;
 // The most comment text on one line. dasm is the strictest: it reads at most
@@ -46,15 +47,11 @@ void PutPieces(std::string& out, std::string_view comment, std::size_t column) {
 
 }  // namespace
 
-std::string Hex(unsigned value, int digits) {
-    std::string text(static_cast<std::size_t>(digits) + 1, '$');
-    for (int i = digits; i >= 1; --i, value >>= 4) text[static_cast<std::size_t>(i)] = kHexDigits[value & 0xF];
-    return text;
-}
+std::string Hex(unsigned value, int digits) { return text::Hex(value, digits); }
 
 void PutHex(std::string& out, unsigned value, int digits) {
     out += '$';
-    for (int i = digits - 1; i >= 0; --i) out += kHexDigits[(value >> (4 * i)) & 0xF];
+    text::AppendHex(out, value, digits);
 }
 
 void PutLine(std::string& out, std::string_view text, std::string_view comment) {

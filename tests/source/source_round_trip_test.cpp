@@ -10,10 +10,10 @@
 #include <functional>
 
 #include "cpu/opcode_info.h"
-#include "export/dialects.h"
-#include "export/source_writer.h"
 #include "machines/machine_names.h"
-#include "listing/listing_sink.h"
+#include "source/dialects.h"
+#include "source/source_writer.h"
+#include "program/listing_sink.h"
 #include "cc65_samples.h"
 #include "program_images.h"
 #include "random_project.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "analysis/analysed_program.h"
-#include "export/dialect.h"
+#include "source/dialect.h"
 #include "temp_dir.h"
 
 namespace korpel::test {

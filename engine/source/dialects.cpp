@@ -1,4 +1,4 @@
-#include "export/dialects.h"
+#include "source/dialects.h"
 
 #include <array>
 #include <string>
@@ -29,6 +29,8 @@ const Dialect* FindDialect(std::string_view id) {
         if (dialect->id == id) return dialect;
     return nullptr;
 }
+
+const Dialect& ListingDialect() { return kAcmeDialect; }
 
 std::string DialectIds() {
     std::string ids;

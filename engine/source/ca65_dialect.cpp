@@ -9,8 +9,8 @@
 #include <array>
 #include <string>
 
-#include "export/dialect.h"
-#include "export/source_text.h"
+#include "source/dialect.h"
+#include "source/source_text.h"
 
 namespace korpel::source {
 

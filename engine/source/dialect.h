@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "cpu/opcode_info.h"
-#include "export/text_forms.h"
+#include "source/text_forms.h"
 
 namespace korpel::source {
 
@@ -59,6 +59,8 @@ struct Dialect {
                                      // !fill, 64tass .fill, ca65 .res, dasm ds.b, each as its
                                      // manual gives it)
     WidthForce absolute;          // an address below $100 in an absolute mode
+    WidthForce zeroPage;          // a name the assembler may not know as below $100 yet, in a
+                                  // zero-page mode (the analysed listing's; ACME's "+1")
     SourceLayout layout;
     RunElsewhere elsewhere;       // each as its manual gives it: ACME !pseudopc { }, 64tass
                                   // .logical/.here, ca65 .org, dasm rorg

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "export/dialect.h"
+#include "source/dialect.h"
 
 namespace korpel::source {
 

@@ -1,4 +1,4 @@
-#include "listing/listing_sink.h"
+#include "program/listing_sink.h"
 
 #include <cerrno>
 

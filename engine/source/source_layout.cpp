@@ -1,5 +1,5 @@
-#include "export/dialect.h"
-#include "export/source_text.h"
+#include "source/dialect.h"
+#include "source/source_text.h"
 
 namespace korpel::source {
 

@@ -3,7 +3,7 @@
 // empty body and one running past $FFFF come out exact. It takes its
 // undocumented mnemonics under the plain 6502.
 
-#include "export/dialect.h"
+#include "source/dialect.h"
 
 namespace korpel::source {
 

@@ -1,11 +1,11 @@
-#include "export/source_names.h"
+#include "source/source_names.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 
 #include "cpu/instruction_set.h"
-#include "export/dialects.h"
+#include "source/dialects.h"
 
 namespace korpel::source {
 

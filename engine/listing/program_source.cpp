@@ -1,25 +1,25 @@
-#include "export/program_source.h"
+#include "listing/program_source.h"
 
 #include "analysis/analysed_program.h"
-#include "export/source_text.h"
-#include "export/source_writer.h"
+#include "source/source_text.h"
+#include "source/source_writer.h"
 
-namespace korpel::source {
+namespace korpel {
 
 namespace {
 
 std::string RangeText(const analysis::AddressRange& range) {
-    return Hex(range.first, 4) + "-" + Hex(range.last, 4);
+    return source::Hex(range.first, 4) + "-" + source::Hex(range.last, 4);
 }
 
 }  // namespace
 
-std::string SourceOptionsText(const Dialect& dialect, const ListingOptions& options, bool comments) {
+std::string SourceOptionsText(const source::Dialect& dialect, const ListingOptions& options, bool comments) {
     std::string text = "--syntax " + std::string(dialect.id);
     if (options.Machine) text += " --machine " + std::string(machines::MachineOf(*options.Machine).name);
     if (options.Undocumented) text += " --cpu 6510";
     if (!comments) text += " --no-comments";
-    for (std::uint16_t entry : options.Entries) text += " --entry " + Hex(entry, 4);
+    for (std::uint16_t entry : options.Entries) text += " --entry " + source::Hex(entry, 4);
     for (const auto& range : options.CodeRanges) text += " --code " + RangeText(range);
     for (const auto& range : options.DataRanges) text += " --data " + RangeText(range);
     for (const auto& range : options.SpriteRanges) text += " --sprites " + RangeText(range);
@@ -30,18 +30,18 @@ std::string SourceOptionsText(const Dialect& dialect, const ListingOptions& opti
 }
 
 bool WriteProgramSource(std::span<const std::uint8_t> body, int loadAddress, std::string_view programName,
-                        const ListingOptions& options, bool comments, const Dialect& dialect, ListingSink& sink,
+                        const ListingOptions& options, bool comments, const source::Dialect& dialect, ListingSink& sink,
                         std::string& error, const FileFacts& facts) {
-    error = ExportRefusal(dialect, loadAddress, static_cast<std::int64_t>(body.size()));
+    error = source::ExportRefusal(dialect, loadAddress, static_cast<std::int64_t>(body.size()));
     if (!error.empty()) return false;
     ListingOptions analysed = options;
     analysed.Analyze = 1;
     const analysis::AnalysedProgram program = analysis::Analyse(body, loadAddress, AnalysisOptionsOf(analysed, facts));
-    SourceOptions sourceOptions;
+    source::SourceOptions sourceOptions;
     sourceOptions.programName = std::string(programName);
     sourceOptions.options = SourceOptionsText(dialect, options, comments);
     sourceOptions.comments = comments;
-    return WriteSource(program, body, dialect, sourceOptions, sink, error);
+    return source::WriteSource(program, body, dialect, sourceOptions, sink, error);
 }
 
-}  // namespace korpel::source
+}  // namespace korpel
