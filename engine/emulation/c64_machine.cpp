@@ -5,6 +5,7 @@
 #include <new>
 
 #include "cpu/opcode_info.h"
+#include "emulation/basic_routines.h"
 #include "emulation/disk_drive.h"
 #include "emulation/rom_call.h"
 #include "emulation/rom_routines.h"
@@ -49,6 +50,7 @@ C64Machine::C64Machine()
     // RESET and IRQ vectors at $FFFA-$FFFF (the ROM listing's values).
     PutWord(basicRom_.get() + 0, 0xE394);
     PutWord(basicRom_.get() + 2, 0xE37B);
+    kernalRom_[0x1F80] = 0x03;  // $FF80: the KERNAL's version, 901227-03
     PutWord(kernalRom_.get() + 0x1FFA, 0xFE43);
     PutWord(kernalRom_.get() + 0x1FFC, 0xFCE2);
     PutWord(kernalRom_.get() + 0x1FFE, 0xFF48);
@@ -127,6 +129,8 @@ void C64Machine::BootKernal() {
     RomCall c{*this, cpu_.regs};
     const CpuRegisters regs = cpu_.regs;
     screen::InitScreen(c);
+    basic::SetVectors(c);
+    basic::PutChrget(*this);
     c.PokeWord(0xB2, 0x033C);
     c.Poke(0x0282, 0x08);
     cpu_.regs = regs;

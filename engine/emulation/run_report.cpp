@@ -4,6 +4,7 @@
 
 #include "c64/basic_program.h"
 #include "c64/basic_tokens.h"
+#include "emulation/basic_routines.h"
 #include "emulation/screen_editor.h"
 #include "analysis/address_text.h"
 
@@ -140,6 +141,7 @@ StopInfo RunProgram(C64Machine& machine, std::uint16_t loadAddress, std::span<co
     machine.Reset();
     if (inputs) GiveInputs(machine, *inputs);
     machine.Load(loadAddress, body);
+    basic::SetTextPointerAtSys(machine);
     return machine.Run(entry, setup);
 }
 
