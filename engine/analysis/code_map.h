@@ -8,6 +8,7 @@
 
 #include "cpu/opcode_info.h"
 #include "cpu/operand_shapes.h"
+#include "machines/machines.h"
 
 namespace korpel::analysis {
 
@@ -30,6 +31,9 @@ public:
 
     std::int64_t Size() const { return static_cast<std::int64_t>(body_.size()); }
     int LoadAddress() const { return load_; }
+    // The machine the program is for: its ROMs, vectors and screen.
+    const machines::Machine& Machine() const { return *machine_; }
+    void SetMachine(const machines::Machine& machine) { machine_ = &machine; }
     std::uint8_t Byte(std::int64_t offset) const { return body_[static_cast<std::size_t>(offset)]; }
     std::span<const std::uint8_t> Bytes() const { return body_; }
     int AddressOf(std::int64_t offset) const { return load_ + static_cast<int>(offset); }
@@ -146,6 +150,7 @@ private:
     std::span<const std::uint8_t> body_;
     int load_;
     bool undocumented_;
+    const machines::Machine* machine_ = &machines::MachineOf(machines::MachineId::C64);
     const OpcodeInfo* decode_;  // the decoder's 256 entries for this opcode set
     std::vector<Role> role_;
     std::vector<Force> force_;
