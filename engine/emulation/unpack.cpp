@@ -85,8 +85,10 @@ class UnpackWatch : public TransferObserver {
 public:
     UnpackWatch(std::span<const std::uint8_t> loaded, const StoreRecord& record) : loaded_(loaded), record_(record) {}
 
-    void BeginLayer(std::span<const std::uint8_t, 65536> memory) {
+    // `before`: the block of the layer before, if any.
+    void BeginLayer(std::span<const std::uint8_t, 65536> memory, std::optional<Block> before) {
         memory_.assign(memory.begin(), memory.end());
+        before_ = before;
         judged_.clear();
         moved.reset();
         found.reset();
@@ -99,7 +101,11 @@ public:
         const std::span<const std::uint8_t> bytes = machine.Ram().subspan(block.first, block.Size());
         const bool copyOfLoaded = IsCopyOf(memory_, bytes) || IsCopyOf(loaded_, bytes);
         Layer layer{static_cast<std::uint16_t>(block.first), {bytes.begin(), bytes.end()}, target, machine.Cycles()};
-        if (block.Size() >= kMinProgramBytes && !copyOfLoaded) {
+        // After the first layer, a program unpacks the next where it lies
+        // itself (over its packed data, or where it was loaded); code it
+        // puts together elsewhere to run is its own.
+        const bool overPrevious = !before_ || (block.first <= before_->last && block.last >= before_->first);
+        if (block.Size() >= kMinProgramBytes && !copyOfLoaded && overPrevious) {
             found = std::move(layer);
             return true;
         }
@@ -153,6 +159,7 @@ private:
     std::span<const std::uint8_t> loaded_;
     const StoreRecord& record_;
     std::vector<std::uint8_t> memory_;  // as the layer began
+    std::optional<Block> before_;
     std::vector<Judged> judged_;
 };
 
@@ -214,7 +221,11 @@ public:
         std::vector<Layer> layers;
         LayerEnd end;
         while (static_cast<int>(layers.size()) < kMaxUnpackPasses) {
-            watch_.BeginLayer(machine_->Ram());
+            std::optional<Block> before;
+            if (!layers.empty())
+                before = Block{layers.back().loadAddress,
+                               layers.back().loadAddress + static_cast<std::uint32_t>(layers.back().body.size()) - 1};
+            watch_.BeginLayer(machine_->Ram(), before);
             end = RunLayer();
             std::optional<Layer> layer = std::move(watch_.found);
             bool goOn = layer.has_value();

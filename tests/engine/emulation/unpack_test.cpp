@@ -191,6 +191,50 @@ routine
     }
 }
 
+// A program that puts code together at $C000 when it starts (an unrolled
+// loop of stores, as speed code is made) and runs it is still the
+// program: its code is no further layer.
+TEST_F(Unpacking, AProgramThatMakesCodeElsewhereIsStillTheProgram) {
+    const auto generating = test::AssembleText(dir_, R"(!cpu 6510
+*=$0801
+        !word +, 10
+        !byte $9e
+        !text "2061", 0
++       !word 0
+        lda #$00
+        sta $fb
+        lda #$c0
+        sta $fc
+        ldx #0
+        ldy #0
+-       lda #$8d            ; STA $D020 with a colour of its own before it
+        sta ($fb), y
+        iny
+        lda #$20
+        sta ($fb), y
+        iny
+        lda #$d0
+        sta ($fb), y
+        iny
+        bne -
+        lda #$4c            ; JMP $C000
+        sta $c0ff
+        lda #$00
+        sta $c100
+        lda #$c0
+        sta $c101
+        jmp $c000
+        !fill 200, $ea
+)");
+    ASSERT_TRUE(generating);
+    const auto packed = Pack(dir_, "lz_packer.s", *generating, "-DEXIT_JMP=1");
+    ASSERT_TRUE(packed);
+    const emulation::UnpackResult result = UnpackFile(*packed);
+    ASSERT_TRUE(result.unpacked) << result.error;
+    EXPECT_EQ(result.ProgramFileBytes(), *generating) << result.HeaderLine();
+    EXPECT_EQ(result.passes, 1) << result.HeaderLine();
+}
+
 TEST_F(Unpacking, APlainProgramIsNotPacked) {
     const emulation::UnpackResult result = UnpackFile(Original());
     EXPECT_FALSE(result.unpacked);
