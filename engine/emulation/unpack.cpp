@@ -27,6 +27,10 @@ constexpr std::uint64_t kSlice = 1 << 17;
 // moving its decruncher and its data.
 constexpr std::uint64_t kIdleStores = 32;
 constexpr int kIdleSlices = 3;
+// BASIC's LINKPRG, which decrunchers call before RUN: it rewrites the
+// lines' links, so the program is taken as it stood before (Lee Davison's
+// commented BASIC V2 disassembly, $A533).
+constexpr std::uint16_t kLinkprg = 0xA533;
 // A jump into moved bytes stands once a window of kSettleCycles after it
 // stores to fewer than kSettleStores new addresses.
 constexpr std::uint64_t kSettleCycles = 1'000'000;
@@ -178,9 +182,9 @@ bool EndsInRun(const StopInfo& stop, std::span<const std::uint8_t, 65536> ram) {
 }
 
 // BASIC's RUN on the program at ($2B), which this layer wrote: its block,
-// ending where the decruncher's ($2D) says when it set that.
-std::optional<Layer> FromBasicRun(const C64Machine& machine, const StoreRecord& record) {
-    const auto ram = machine.Ram();
+// ending where the decruncher's ($2D) says when it set that, read from `ram`.
+std::optional<Layer> FromBasicRun(const C64Machine& machine, const StoreRecord& record,
+                                  std::span<const std::uint8_t, 65536> ram) {
     const std::uint16_t start = Word(ram, 0x2B);
     Block block = OutputBlock(record, start);
     if (block.first > block.last || block.first > start) return std::nullopt;
@@ -230,7 +234,9 @@ public:
             std::optional<Layer> layer = std::move(watch_.found);
             bool goOn = layer.has_value();
             if (!layer && EndsInRun(end.stop, machine_->Ram())) {
-                layer = FromBasicRun(*machine_, record_);
+                layer = FromBasicRun(*machine_, record_,
+                                     beforeRelink_.empty() ? machine_->Ram()
+                                                           : std::span<const std::uint8_t, 65536>(beforeRelink_.data(), 65536));
                 if (layer && layer->entry != layer->loadAddress) {
                     machine_->Start(layer->entry);  // its SYS, as RUN would reach it
                     goOn = true;
@@ -269,6 +275,7 @@ private:
     // stops, a jump into moved bytes stands, the run stores nothing new, or
     // the budget or the time runs out.
     LayerEnd RunLayer() {
+        beforeRelink_.clear();
         LayerEnd end;
         end.setup.cycleBudget = request_.cycleBudget;
         end.setup.wallTime = request_.wallTime;
@@ -285,7 +292,16 @@ private:
             slice.wallTime = std::max(std::chrono::milliseconds(1),
                                       std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - now));
             const std::uint64_t before = cpu.firstStores;
+            slice.stopAt = kLinkprg;
             end.stop = machine_->Continue(slice, &watch_);
+            if (end.stop.kind == StopKind::StopAddress) {
+                // Memory as it stands before the relink; then on past it.
+                beforeRelink_.assign(machine_->Ram().begin(), machine_->Ram().end());
+                slice.stopAt = -1;
+                slice.cycleBudget = 1;
+                end.stop = machine_->Continue(slice, &watch_);
+                if (end.stop.kind == StopKind::Cycles) continue;
+            }
             if (end.stop.kind != StopKind::Cycles) {
                 // The slice's own time limit is the run's.
                 return end;
@@ -337,6 +353,7 @@ private:
     UnpackWatch watch_;
     std::uint16_t loadAddress_;
     std::chrono::steady_clock::time_point deadline_;
+    std::vector<std::uint8_t> beforeRelink_;  // this layer's memory at LINKPRG, if it called that
 };
 
 }  // namespace
