@@ -94,10 +94,18 @@ TEST_F(Kernal, CallsAnswerAsDocumented) {
         machine_ = std::make_unique<C64Machine>();
         const StopInfo stop = Run(std::string(c.code) + "\nphp\nsta $c000\nstx $c001\nsty $c002\npla\nsta $c003\njmp *\n");
         EXPECT_EQ(stop.kind, StopKind::SelfJump) << c.what << ": " << emulation::StopReasonText(stop, {});
-        if (c.a >= 0) EXPECT_EQ(At(0xC000), c.a) << c.what;
-        if (c.x >= 0) EXPECT_EQ(At(0xC001), c.x) << c.what;
-        if (c.y >= 0) EXPECT_EQ(At(0xC002), c.y) << c.what;
-        if (c.carry >= 0) EXPECT_EQ(At(0xC003) & 1, c.carry) << c.what;
+        if (c.a >= 0) {
+            EXPECT_EQ(At(0xC000), c.a) << c.what;
+        }
+        if (c.x >= 0) {
+            EXPECT_EQ(At(0xC001), c.x) << c.what;
+        }
+        if (c.y >= 0) {
+            EXPECT_EQ(At(0xC002), c.y) << c.what;
+        }
+        if (c.carry >= 0) {
+            EXPECT_EQ(At(0xC003) & 1, c.carry) << c.what;
+        }
     }
     // PLOT's line pointers: row 5 of the screen at $0400 and of colour RAM.
     machine_ = std::make_unique<C64Machine>();
