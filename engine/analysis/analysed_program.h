@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "machines/machine_choice.h"
+
 namespace korpel::analysis {
 
 // An inclusive range of 16-bit addresses.
@@ -58,6 +60,7 @@ struct AnalysisOptions {
     std::vector<Constant> constants{};       // the user's named numbers
     std::vector<UserText> operandForms{};    // how an instruction's operand is written ("decimal",
                                              // "WHITE", "table+2"; analysis/operand_forms.h)
+    std::optional<machines::MachineId> machine{};  // the machine chosen; none: found from the file
 };
 
 enum class ItemKind : std::uint8_t {
@@ -175,6 +178,7 @@ struct RefusedForm {
 };
 
 struct AnalysedProgram {
+    machines::MachineChoice machine;  // what the program is for, and why
     int loadAddress = 0;
     std::int64_t bodyLength = 0;
     bool undocumented = false;
@@ -194,6 +198,12 @@ struct AnalysedProgram {
     std::vector<Constant> constants;     // the equates of numbers: the user's, then the C64's picked
     std::vector<OperandFormOf> forms;    // the operand forms items use
     std::vector<RefusedForm> refusedForms;  // in the order given
+    // For each analysed offset, the label of the item that covers it (-1
+    // for none) and the offset into that item: Analyse fills them once its
+    // items and labels are final (IndexLabels); empty, the names are looked
+    // up in the items and labels each time.
+    std::vector<std::int32_t> labelAt;
+    std::vector<std::uint16_t> labelPlus;
 
     // The address of body offset `offset`: where it runs when it lies in a
     // moved block, else where it is loaded (16 bits).
@@ -213,5 +223,9 @@ struct AnalysedProgram {
 // that operands use. Any body and any options give a complete, consistent
 // result; options naming addresses outside the body are the caller's to refuse.
 AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, const AnalysisOptions& options);
+
+// Fills `labelAt` and `labelPlus` from the items and labels of the first
+// `covered` bytes; call it again after changing them.
+void IndexLabels(AnalysedProgram& program, std::int64_t covered);
 
 }  // namespace korpel::analysis

@@ -6,7 +6,7 @@
 #include "analysis/labeller.h"
 #include "c64/basic_tokens.h"
 #include "c64/machine_constants.h"
-#include "c64/rom_names.h"
+#include "machines/machine_names.h"
 #include "cpu/opcode_info.h"
 #include "cpu/operand_shapes.h"
 #include "text/hex_text.h"
@@ -71,9 +71,11 @@ NameValue FindName(const AnalysedProgram& program, std::string_view name) {
         if (SameName(symbol.name, name)) return {Reference::Kind::Symbol, symbol.address};
     for (const Constant& constant : program.constants)
         if (SameName(constant.name, name)) return {Reference::Kind::Constant, constant.value};
-    if (const c64::MachineSymbol* s = c64::FindMachineSymbolNamed(name))
+    if (const c64::MachineSymbol* s = machines::FindSymbolNamed(program.machine.id, name))
         return {Reference::Kind::Symbol, s->address, s};
-    if (const c64::MachineConstant* c = c64::FindMachineConstant(name))
+    // The colours and the VIC-II's bits are those of the machines that have it.
+    const bool vicII = program.machine.id == machines::MachineId::C64 || program.machine.id == machines::MachineId::C128;
+    if (const c64::MachineConstant* c = vicII ? c64::FindMachineConstant(name) : nullptr)
         return {Reference::Kind::Constant, c->value, nullptr, c};
     return {};
 }

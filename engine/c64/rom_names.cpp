@@ -1,7 +1,6 @@
 #include "c64/rom_names.h"
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
 namespace korpel::c64 {
@@ -231,17 +230,6 @@ const MachineSymbol* FindMachineSymbol(std::uint16_t address) {
     if (after == all.begin()) return nullptr;
     const MachineSymbol* s = *(after - 1);
     return address < s->address + s->size ? s : nullptr;
-}
-
-const MachineSymbol* FindMachineSymbolNamed(std::string_view name) {
-    auto upper = [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); };
-    for (const MachineSymbol* s : AllSymbols()) {
-        const std::string_view own = s->name;
-        if (own.size() == name.size() && std::equal(own.begin(), own.end(), name.begin(),
-                                                    [&](char a, char b) { return upper(a) == upper(b); }))
-            return s;
-    }
-    return nullptr;
 }
 
 const char* MachineName(std::uint16_t address) {

@@ -2,13 +2,13 @@
 
 #include <cstdint>
 #include <span>
-#include <string_view>
 
 namespace korpel::c64 {
 
-// A name the C64 gives an address: a KERNAL entry, a vector, a system
+// A name a machine gives an address: a KERNAL entry, a vector, a system
 // variable, an I/O register. `size` bytes from `address` belong to it (2 for
 // a vector or pointer), so an operand inside reads as the name plus an offset.
+// Every machine's tables have this shape (engine/machines).
 struct MachineSymbol {
     std::uint16_t address;
     std::uint8_t size;
@@ -27,9 +27,6 @@ std::span<const MachineSymbol> IoRegisters();        // VIC, SID, CIA 1, CIA 2
 
 // The name that starts exactly at `address`, or null when none does.
 const char* MachineName(std::uint16_t address);
-
-// The symbol named `name`, matched in any case, or null.
-const MachineSymbol* FindMachineSymbolNamed(std::string_view name);
 
 // The symbol whose bytes include `address`, or null.
 const MachineSymbol* FindMachineSymbol(std::uint16_t address);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ struct ListingOptions {
     int ShowReferences = 0;   // analysed listings: who refers to each label, on its line
     std::vector<analysis::Constant> Constants{};     // the user's named numbers
     std::vector<analysis::UserText> OperandForms{};  // how the user writes an operand ("decimal", "WHITE")
+    // The machine the user chose; none: found from the file (the C64 when
+    // nothing tells).
+    std::optional<machines::MachineId> Machine{};
 
     bool Analysed() const { return Analyze || Undocumented; }
 };

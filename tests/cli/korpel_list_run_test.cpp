@@ -51,14 +51,78 @@ TEST(KorpelListRun, UsageErrors) {
         {"--save-program=x.prg", "the option '--save-program' needs '--unpack'"},
         {"--trace-run", "the option '--trace-run' needs '--analyze'"},
         {"--cycles=0", "invalid argument '0' for '--cycles': a number of cycles from 1 to 10^12 expected"},
+        {"--keys=A", "the option '--keys' needs '--run'"},
+        {"--disk=d.d64", "the option '--disk' needs '--run' or '--trace-run'"},
+        {"--run --keys={nosuch}", "invalid argument for '--keys': '{nosuch}' names no PETSCII character"},
+        {"--run --keys={$60}", "invalid argument for '--keys': no key types {$60}"},
     };
-    for (const auto& [option, message] : kWrong) {
-        const Outcome run = KorpelList({option, "p.prg"}, dir.Path());
+    for (const auto& [options, message] : kWrong) {
+        std::vector<std::string> args;
+        std::string words = options;
+        for (std::size_t at; (at = words.find(' ')) != std::string::npos; words.erase(0, at + 1)) args.push_back(words.substr(0, at));
+        args.push_back(words);
+        args.push_back("p.prg");
+        const Outcome run = KorpelList(args, dir.Path());
+        const std::string option = options;
         EXPECT_EQ(run.status, 2) << option;
         EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
     }
     const Outcome both = KorpelList({"--run", "--unpack", "p.prg"}, dir.Path());
     EXPECT_EQ(both.status, 2);
+}
+
+// A disk that cannot be read is named with the reason; a folder is a disk.
+TEST(KorpelListRun, TheDiskOptionNamesWhatItCannotRead) {
+    TempDir dir;
+    dir.Write("p.prg", kPrinter);
+    const Outcome missing = KorpelList({"--run", "--disk=nosuch.d64", "p.prg"}, dir.Path());
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("nosuch.d64"), std::string::npos) << missing.err;
+    std::filesystem::create_directory(dir.Path() / "folder");
+    const Outcome folder = KorpelList({"--run", "--disk=folder", "p.prg"}, dir.Path());
+    EXPECT_EQ(folder.status, 0) << folder.err;
+}
+
+// The emulation is a C64: a program for another machine, found from the
+// file or chosen, is not run, unpacked or traced; the drive's code neither.
+TEST(KorpelListRun, AnotherMachineIsNotModelled) {
+    TempDir dir;
+    dir.Write("p.prg", kPrinter);
+    // The same program at $1001, where a VIC-20's BASIC starts: 10 SYS4109.
+    Bytes vic = {0x01, 0x10, 0x0B, 0x10, 0x0A, 0x00, 0x9E, '4', '1', '0', '9', 0x00, 0x00, 0x00, 0x60};
+    dir.Write("vic.prg", vic);
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--run", "vic.prg"}, "korpel-list: vic.prg: the VIC-20 is not modelled (the emulation is a C64); "
+                               "list it without running it\n"},
+        {{"--unpack", "-o", "u.lst", "vic.prg"}, "korpel-list: vic.prg: the VIC-20 is not modelled"},
+        {{"--analyze", "--trace-run", "vic.prg"}, "korpel-list: vic.prg: the VIC-20 is not modelled"},
+        {{"--run", "--machine=pet", "p.prg"}, "korpel-list: p.prg: the PET is not modelled"},
+        {{"--analyze", "--trace-run", "--machine=1541", "p.prg"},
+         "korpel-list: p.prg: the 1541 drive is not modelled (the emulation is a C64); drive code is analysed "
+         "without running it\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = KorpelList(c.args, dir.Path());
+        EXPECT_EQ(run.status, 1) << c.message;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("u.lst")));
+    // The C64 chosen runs as before; the drive's code is listed as it is.
+    EXPECT_EQ(KorpelList({"--run", "--machine=c64", "p.prg"}, dir.Path()).status, 0);
+    const Outcome drive = KorpelList({"--analyze", "--machine=1541", "p.prg"}, dir.Path());
+    EXPECT_EQ(drive.status, 0) << drive.err;
+    EXPECT_NE(drive.out.find("\n; machine: 1541 drive (chosen)\n"), std::string::npos) << drive.out;
+    // A machine Korpel does not know is a usage error.
+    const Outcome unknown = KorpelList({"--machine=amiga", "p.prg"}, dir.Path());
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("invalid argument 'amiga' for '--machine': one of c64, vic20, c128, plus4, c16, pet, "
+                               "1541 expected"),
+              std::string::npos)
+        << unknown.err;
 }
 
 TEST(KorpelListRun, UnpackingAPlainProgramFailsAndWritesNothing) {
