@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "analysis/address_text.h"
+#include "text/address_text.h"
 #include "formats/format_file.h"
 
 namespace korpel::cli {
@@ -21,7 +21,7 @@ bool SetBank(CommandLine& line, const std::string& value, std::string& error) {
 
 bool SetLoadAddress(CommandLine& line, const std::string& value, std::string& error) {
     std::string why;
-    const std::optional<std::uint16_t> address = analysis::ParseAddress(value, why);
+    const std::optional<std::uint16_t> address = text::ParseAddress(value, why);
     if (!address) {
         error = "invalid argument for '--load-address': " + why;
         return false;

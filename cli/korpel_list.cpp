@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/address_text.h"
+#include "analysis/hints.h"
+#include "text/address_text.h"
 #include "command_line.h"
 #include "format_listing.h"
 #include "c64/device_comments.h"

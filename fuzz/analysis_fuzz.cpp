@@ -14,7 +14,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "analysis/address_text.h"
+#include "analysis/hints.h"
+#include "text/address_text.h"
 #include "listing/analysed_listing.h"
 #include "analysis/analysed_program.h"
 #include "c64/device_comments.h"
@@ -45,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < hints && at + 5 <= size; ++i, at += 5) {
         const std::uint16_t a = static_cast<std::uint16_t>(data[at + 1] | data[at + 2] << 8);
         const std::uint16_t b = static_cast<std::uint16_t>(data[at + 3] | data[at + 4] << 8);
-        const korpel::analysis::AddressRange range{std::min(a, b), std::max(a, b)};
+        const korpel::text::AddressRange range{std::min(a, b), std::max(a, b)};
         // Flag bit 5: entries come named, as a file's format gives them,
         // and their second address gets a machine name.
         const bool named = data[0] >> 5 & 1;

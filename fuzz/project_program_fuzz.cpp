@@ -10,7 +10,8 @@
 #include <span>
 #include <string_view>
 
-#include "analysis/address_text.h"
+#include "analysis/hints.h"
+#include "text/address_text.h"
 #include "listing/analysed_listing.h"
 #include "analysis/analysed_program.h"
 #include "c64/device_comments.h"

@@ -1,6 +1,7 @@
 #include "cartridge_bank_dialog.h"
 
 #include "modal_responder.h"
+#include "text/address_text.h"
 
 namespace korpel::ui {
 
@@ -20,7 +21,7 @@ std::optional<unsigned> ChooseCartridgeBank(const OpenedFormat& opened) {
         bool first = true;
         for (const CrtChip& chip : cartridge.chips) {
             if (chip.bank != bank) continue;
-            row += (first ? "" : ", ") + HexRange(chip.loadAddress, chip.loadAddress + chip.size - 1);
+            row += (first ? "" : ", ") + text::FormatRange(chip.loadAddress, chip.loadAddress + chip.size - 1);
             first = false;
         }
         request.rows.push_back(row);

@@ -1,6 +1,6 @@
 #include "raw_binary_opening.h"
 
-#include "analysis/address_text.h"
+#include "text/address_text.h"
 #include "file_dialogs.h"
 #include "formats/whole_file.h"
 #include "input_query.h"
@@ -26,13 +26,13 @@ void RawBinaryOpening::OpenRawBinaryClick() {
     std::string typed = address_;
     if (!classlib::InputQuery("Open Raw Binary", "Address of the first byte:", typed)) return;
     std::string why;
-    const std::optional<std::uint16_t> address = analysis::ParseAddress(typed, why);
+    const std::optional<std::uint16_t> address = text::ParseAddress(typed, why);
     if (!address) {
         ShowNoticeBox({"Invalid Address!", "Open Raw Binary", "'" + typed + "': " + why});
         return;
     }
     address_ = typed;
-    OpenProgramFile(form_, dialog_->FileName() + "@" + formats::Hex4(*address), OpenAs::Named);
+    OpenProgramFile(form_, dialog_->FileName() + "@" + text::FormatAddress(*address), OpenAs::Named);
 }
 
 }  // namespace korpel::ui

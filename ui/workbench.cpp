@@ -228,7 +228,7 @@ std::optional<Workbench::Span> Workbench::Selected() const {
     return Span{from->offset, to->offset + std::max<std::int64_t>(1, to->length) - 1};
 }
 
-std::optional<analysis::AddressRange> Workbench::RangeOf(const Span& span) const {
+std::optional<text::AddressRange> Workbench::RangeOf(const Span& span) const {
     if (!korpel::ui::ProgramImage.IsLoaded()) return std::nullopt;
     const int load = korpel::ui::ProgramImage.LoadAddress;
     const std::int64_t covered = std::min<std::int64_t>(korpel::ui::ProgramImage.BodyLength(), 0x10000 - load);
@@ -237,7 +237,7 @@ std::optional<analysis::AddressRange> Workbench::RangeOf(const Span& span) const
         return std::nullopt;
     }
     const std::int64_t last = std::min<std::int64_t>(span.last, covered - 1);
-    return analysis::AddressRange{static_cast<std::uint16_t>(load + span.first), static_cast<std::uint16_t>(load + last)};
+    return text::AddressRange{static_cast<std::uint16_t>(load + span.first), static_cast<std::uint16_t>(load + last)};
 }
 
 void Workbench::Change(const std::function<void(project::Project&)>& change) {
@@ -475,7 +475,7 @@ void Workbench::SelectAllClick() { form_.RichEdit1->Editor()->selectAll(); }
 void Workbench::RenameClick() {
     const std::optional<Span> span = CursorItem();
     if (!span) return;
-    const std::optional<analysis::AddressRange> range = RangeOf({span->first, span->first});
+    const std::optional<text::AddressRange> range = RangeOf({span->first, span->first});
     if (!range) return;
     const std::uint16_t address = range->first;
     std::string name;
@@ -502,7 +502,7 @@ void Workbench::RenameClick() {
 void Workbench::CommentClick() {
     const std::optional<Span> span = CursorItem();
     if (!span) return;
-    const std::optional<analysis::AddressRange> range = RangeOf({span->first, span->first});
+    const std::optional<text::AddressRange> range = RangeOf({span->first, span->first});
     if (!range) return;
     const std::uint16_t address = range->first;
     std::string text = project_.CommentAt(address) ? project_.CommentAt(address)->text : std::string();
@@ -518,7 +518,7 @@ void Workbench::CommentClick() {
 void Workbench::NoteClick() {
     const std::optional<Span> span = CursorItem();
     if (!span) return;
-    const std::optional<analysis::AddressRange> range = RangeOf({span->first, span->first});
+    const std::optional<text::AddressRange> range = RangeOf({span->first, span->first});
     if (!range) return;
     const std::uint16_t address = range->first;
     std::string text;
@@ -543,7 +543,7 @@ void Workbench::NoteClick() {
 void Workbench::MarkClick(MarkKind kind) {
     const std::optional<Span> span = Selected();
     if (!span) return;
-    const std::optional<analysis::AddressRange> range = RangeOf(*span);
+    const std::optional<text::AddressRange> range = RangeOf(*span);
     if (!range) return;
     Change([&](project::Project& p) { p.SetMark(*range, kind); });
 }
@@ -551,7 +551,7 @@ void Workbench::MarkClick(MarkKind kind) {
 void Workbench::EntryPointClick() {
     const std::optional<Span> span = CursorItem();
     if (!span) return;
-    const std::optional<analysis::AddressRange> range = RangeOf({span->first, span->first});
+    const std::optional<text::AddressRange> range = RangeOf({span->first, span->first});
     if (!range) return;
     Change([&](project::Project& p) { p.AddEntry(range->first); });
 }
@@ -559,7 +559,7 @@ void Workbench::EntryPointClick() {
 void Workbench::UndefineClick() {
     const std::optional<Span> span = Selected();
     if (!span) return;
-    const std::optional<analysis::AddressRange> range = RangeOf(*span);
+    const std::optional<text::AddressRange> range = RangeOf(*span);
     if (!range) return;
     Change([&](project::Project& p) {
         p.SetMark(*range, std::nullopt);
@@ -577,7 +577,7 @@ void Workbench::ImportLabelsClick() {
     dialog.SetFilter("VICE label files (*.lbl *.vs *.labels)|*.lbl;*.vs;*.labels|All Files|*");
     if (!dialog.Execute()) return;
     std::string text, error;
-    std::vector<analysis::UserText> names;
+    std::vector<text::UserText> names;
     for (const project::AddressText& t : project_.Names()) names.push_back({t.address, t.text});
     if (!project::ReadTextFile(dialog.FileName(), text, error) ||
         !project::ImportViceLabels(text, dialog.FileName(), names, error)) {
@@ -585,7 +585,7 @@ void Workbench::ImportLabelsClick() {
         return;
     }
     Change([&](project::Project& p) {
-        for (const analysis::UserText& n : names)
+        for (const text::UserText& n : names)
             if (!p.NameAt(n.address)) p.SetName(n.address, n.text);
     });
 }

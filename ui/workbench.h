@@ -93,7 +93,7 @@ private:
     };
     std::optional<Span> CursorItem() const;
     std::optional<Span> Selected() const;
-    std::optional<analysis::AddressRange> RangeOf(const Span& span) const;
+    std::optional<text::AddressRange> RangeOf(const Span& span) const;
 
     // One undoable step: `change` applied to the project, then the listing.
     void Change(const std::function<void(project::Project&)>& change);

@@ -10,7 +10,7 @@
 #include "emulation/run_inputs.h"
 #include "emulation/run_report.h"
 #include "emulation/start_state.h"
-#include "analysis/address_text.h"
+#include "text/address_text.h"
 
 namespace korpel::emulation {
 
@@ -93,10 +93,10 @@ TraceFindings TraceRun(std::uint16_t loadAddress, std::span<const std::uint8_t> 
         }
         std::uint32_t last = a;
         while (last + 1 < 0x10000 && copied[last + 1]) ++last;
-        std::string note = "; code also runs at " + analysis::FormatAddress(a) + "-" + analysis::FormatAddress(last);
+        std::string note = "; code also runs at " + text::FormatAddress(a) + "-" + text::FormatAddress(last);
         const std::int64_t from = FindCopy(body, ram.subspan(a, last - a + 1));
         if (from >= 0 && !inBody(a))
-            note += ", copied from " + analysis::FormatAddress(static_cast<unsigned>(loadAddress + from));
+            note += ", copied from " + text::FormatAddress(static_cast<unsigned>(loadAddress + from));
         else
             note += ", written by the program";
         found.notes.push_back(note);

@@ -7,7 +7,7 @@
 #include "c64/basic_program.h"
 #include "emulation/c64_machine.h"
 #include "emulation/run_report.h"
-#include "analysis/address_text.h"
+#include "text/address_text.h"
 
 namespace korpel::emulation {
 
@@ -182,7 +182,7 @@ Pass RunPassOnce(C64Machine& machine, std::uint16_t loadAddress, std::span<const
     if (watch.candidate) return FromCandidate(*watch.candidate);
     setup.cycleBudget = request.cycleBudget;
     pass.cycles = machine.Cycles();
-    pass.error = "the program is not packed: stopped at " + analysis::FormatAddress(stop.pc) + " after " +
+    pass.error = "the program is not packed: stopped at " + text::FormatAddress(stop.pc) + " after " +
                  std::to_string(machine.Cycles()) + " cycles: " + StopReasonText(stop, setup) +
                  ", without jumping into a program it wrote";
     return pass;
@@ -245,8 +245,8 @@ std::string UnpackResult::HeaderLine() const {
     const std::uint32_t last = loadAddress + static_cast<std::uint32_t>(body.size()) - 1;
     std::string line = "; unpacked ";
     if (passes > 1) line += "in " + std::to_string(passes) + " passes ";
-    line += "by running " + GroupedNumber(cycles) + " cycles: " + analysis::FormatAddress(loadAddress) + "-" + analysis::FormatAddress(last) +
-            ", starts at " + analysis::FormatAddress(entry);
+    line += "by running " + GroupedNumber(cycles) + " cycles: " + text::FormatAddress(loadAddress) + "-" + text::FormatAddress(last) +
+            ", starts at " + text::FormatAddress(entry);
     return line;
 }
 

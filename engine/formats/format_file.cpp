@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "program/program_image.h"
+#include "text/address_text.h"
 
 namespace korpel::formats {
 
@@ -74,7 +75,7 @@ std::optional<OpenedFormat> OpenFormatFile(const std::string& path, Notice& fail
         failure = FormatRefusal(path, "its name ends in none of " + FormatFilePatterns());
         return std::nullopt;
     }
-    std::optional<WholeFile> file = ReadWholeFile(path, kLargestFormatFile, name->what, failure);
+    std::optional<WholeFile> file = ReadWholeFile(path, kLargestFormatFile, TooLargeFor(name->what), failure);
     if (!file) return std::nullopt;
     OpenedFormat opened;
     opened.kind = kind;
@@ -148,9 +149,9 @@ bool LoadFormatProgram(ProgramImage& image, const OpenedFormat& opened, std::opt
 }
 
 bool LoadRawBinary(ProgramImage& image, const std::string& path, unsigned address, Notice& failure) {
-    std::optional<WholeFile> file = ReadWholeFile(path, kLargestFormatFile, "raw binary", failure);
+    std::optional<WholeFile> file = ReadWholeFile(path, kLargestFormatFile, TooLargeFor("raw binary"), failure);
     if (!file) return false;
-    image.FileName = path + "@" + Hex4(address);
+    image.FileName = path + "@" + text::FormatAddress(address);
     image.FileSize = static_cast<std::int64_t>(file->bytes.size());
     image.LoadAddress = static_cast<std::int32_t>(address & 0xFFFF);
     image.Body = std::move(file->bytes);

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "analysis/address_text.h"
+#include "text/address_text.h"
 #include "formats/format_file.h"
 #include "images/disk_image.h"
 
@@ -54,7 +54,7 @@ std::optional<NameMeaning> RawArgument(const std::string& given) {
     if (at == std::string::npos || ::stat(given.c_str(), &info) == 0) return std::nullopt;
     const std::string path = given.substr(0, at);
     std::string why;
-    const std::optional<std::uint16_t> address = analysis::ParseAddress(given.substr(at + 1), why);
+    const std::optional<std::uint16_t> address = text::ParseAddress(given.substr(at + 1), why);
     if (!address || !IsRegularFile(path)) return std::nullopt;
     return Meaning(NameMeaning::Kind::RawBinary, path, std::nullopt, std::nullopt, *address);
 }

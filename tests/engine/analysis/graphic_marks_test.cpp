@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "analysis/address_text.h"
+#include "analysis/hints.h"
+#include "text/address_text.h"
 #include "listing/listing_map.h"
 #include "program/listing_sink.h"
 #include "listing/write_listing.h"
