@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
     cli::OutputFile output;
     if (!line.output.empty() && !output.Open(line.output, error)) return Fail(error);
 
-    const CommentSource comments = line.comments ? CommentSource(LookupDeviceComment) : CommentSource();
+    const c64::CommentSource comments = line.comments ? c64::CommentSource(c64::LookupDeviceComment) : c64::CommentSource();
     FileSink sink(output.Stream());
     // Only the label file needs the map; the plain listing streams in flat memory without it.
     ListingMap map;

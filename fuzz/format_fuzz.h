@@ -37,7 +37,7 @@ inline void ListEveryWay(formats::OpenedFormat& opened) {
             options.Analyze = analyze;
             StringSink sink;
             ListingMap map;
-            WriteListing(image, options, CommentSource(LookupDeviceComment), sink, &map);
+            WriteListing(image, options, c64::CommentSource(c64::LookupDeviceComment), sink, &map);
             // The heading's notes shift no item off its line: the first
             // item's line starts with its address.
             if (map.Items().empty()) continue;

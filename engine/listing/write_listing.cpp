@@ -10,7 +10,7 @@
 
 namespace korpel {
 
-bool WriteListing(const ProgramImage& image, const ListingOptions& options, const CommentSource& comments,
+bool WriteListing(const ProgramImage& image, const ListingOptions& options, const c64::CommentSource& comments,
                   ListingSink& sink, const ListingControl& control) {
     if (options.Analysed()) {
         static const std::vector<std::uint8_t> kNone;
@@ -31,7 +31,7 @@ bool WriteListing(const ProgramImage& image, const ListingOptions& options, cons
 }
 
 bool WriteListing(ProgramFile& file, std::string_view fileName, const ListingOptions& options,
-                  const CommentSource& comments, ListingSink& sink, Notice& failure, ListingMap* map) {
+                  const c64::CommentSource& comments, ListingSink& sink, Notice& failure, ListingMap* map) {
     if (options.Analysed() || (map && !file.LengthKnown())) {
         // The analysis sees the whole body; so does a map, which needs its
         // length first.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysed_program.h"
+#include "text/address_text.h"
 
 namespace korpel {
 

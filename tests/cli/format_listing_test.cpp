@@ -33,7 +33,7 @@ std::string WindowListing(const std::string& name, const TempDir& dir, int analy
     ListingOptions options;
     options.Analyze = analyze;
     StringSink sink;
-    WriteListing(image, options, CommentSource(LookupDeviceComment), sink);
+    WriteListing(image, options, c64::CommentSource(c64::LookupDeviceComment), sink);
     return sink.text;
 }
 

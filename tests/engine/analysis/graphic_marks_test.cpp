@@ -17,7 +17,7 @@ using test::Bytes;
 
 std::string Listed(int load, const Bytes& body, const ListingOptions& options, ListingMap* map = nullptr) {
     StringSink sink;
-    WriteListing(test::ImageOf(load, body, "g.prg"), options, CommentSource(), sink, map);
+    WriteListing(test::ImageOf(load, body, "g.prg"), options, c64::CommentSource(), sink, map);
     return sink.text;
 }
 

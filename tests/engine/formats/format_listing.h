@@ -23,7 +23,7 @@ inline std::string FormatListing(const std::string& name, std::vector<Notice>* w
     ListingOptions options;
     options.Analyze = analyze;
     StringSink sink;
-    WriteListing(image, options, CommentSource(LookupDeviceComment), sink);
+    WriteListing(image, options, c64::CommentSource(c64::LookupDeviceComment), sink);
     return sink.text;
 }
 

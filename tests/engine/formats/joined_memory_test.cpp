@@ -60,7 +60,7 @@ TEST(JoinedMemory, TheListingCoversAllFilesAndTheirGapsAsData) {
     ListingOptions options;
     options.Analyze = 1;
     StringSink sink;
-    WriteListing(main, options, CommentSource(), sink);
+    WriteListing(main, options, c64::CommentSource(), sink);
     EXPECT_NE(sink.text.find("; Disassembly of loader.prg\n; File: loader.prg at $1000-$1003\n"
                              "; File: part.prg at $2000-$2003\n"),
               std::string::npos)
@@ -84,7 +84,7 @@ TEST(JoinedMemory, TwoTunesNamesStayApart) {
     ListingOptions options;
     options.Analyze = 1;
     StringSink sink;
-    WriteListing(image, options, CommentSource(), sink);
+    WriteListing(image, options, c64::CommentSource(), sink);
     for (const char* label : {"INIT:", "PLAY:", "INIT_2:", "PLAY_2:"})
         EXPECT_NE(sink.text.find(std::string("\n") + label + "\n"), std::string::npos) << label;
 }
