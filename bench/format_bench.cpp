@@ -6,7 +6,7 @@
 #include "c64/device_comments.h"
 #include "format_files.h"
 #include "formats/format_file.h"
-#include "formats/named_file.h"
+#include "opening/open_name.h"
 #include "listing/write_listing.h"
 #include "program/program_image.h"
 
@@ -61,7 +61,7 @@ void Open(benchmark::State& state, const std::string& name, bool list) {
     for (auto _ : state) {
         ProgramImage image;
         Notice failure;
-        if (!formats::LoadNamedFile(image, name, failure, {})) {
+        if (!opening::OpenNamedFile(image, name, failure, {})) {
             state.SkipWithError(failure.detail.c_str());
             return;
         }

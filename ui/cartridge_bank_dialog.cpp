@@ -8,7 +8,7 @@ namespace korpel::ui {
 using namespace korpel::formats;
 
 std::optional<unsigned> ChooseCartridgeBank(const OpenedFormat& opened) {
-    const Cartridge& cartridge = *opened.cartridge;
+    const Cartridge& cartridge = *opened.AsCartridge();
     classlib::ListChoiceRequest request;
     const std::size_t slash = opened.file.path.rfind('/');
     request.caption = "Open from " + (slash == std::string::npos ? opened.file.path : opened.file.path.substr(slash + 1));

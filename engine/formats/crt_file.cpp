@@ -1,4 +1,5 @@
 #include "formats/crt_file.h"
+#include "formats/format_file.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -73,14 +74,6 @@ std::vector<unsigned> Cartridge::Banks() const {
     std::sort(banks.begin(), banks.end());
     banks.erase(std::unique(banks.begin(), banks.end()), banks.end());
     return banks;
-}
-
-bool LooksLikeCartridge(std::span<const std::uint8_t> bytes) {
-    const ByteFields f(bytes);
-    if (f.Matches(0, kMagic)) return true;
-    for (std::string_view other : kOtherMachines)
-        if (f.Matches(0, other)) return true;
-    return false;
 }
 
 std::string HardwareTypeName(unsigned type) {
@@ -249,5 +242,32 @@ std::optional<BankMemory> CartridgeBank(const std::string& path, const Cartridge
         memory.facts.notes.push_back("Banks switch through $DE00");
     return memory;
 }
+
+namespace {
+
+bool ReadInto(OpenedFormat& opened, Notice& failure) {
+    std::optional<Cartridge> cartridge = ReadCartridge(opened.file.path, opened.file.bytes, failure, opened.warnings);
+    if (!cartridge) return false;
+    opened.contents = std::move(*cartridge);
+    return true;
+}
+
+std::vector<std::string> DirectoryOf(const OpenedFormat& opened) { return CartridgeDirectoryLines(*opened.AsCartridge()); }
+
+bool CodeOf(const OpenedFormat& opened, std::optional<unsigned> bank, FormatCode& code, Notice& failure) {
+    const Cartridge& cartridge = *opened.AsCartridge();
+    const unsigned chosen = bank ? *bank : cartridge.Banks().front();
+    std::optional<BankMemory> memory = CartridgeBank(opened.file.path, cartridge, opened.file.bytes, chosen, failure);
+    if (!memory) return false;
+    code.body = std::move(memory->body);
+    code.address = memory->loadAddress;
+    code.facts = std::move(memory->facts);
+    return true;
+}
+
+}  // namespace
+
+extern const FormatReader kCartridgeReader = {FormatKind::Cartridge, ".crt", "cartridge image", ReadInto, DirectoryOf,
+                                              CodeOf, true};
 
 }  // namespace korpel::formats

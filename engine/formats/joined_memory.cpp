@@ -1,7 +1,6 @@
 #include "formats/joined_memory.h"
 
 #include "formats/memory_merge.h"
-#include "formats/named_file.h"
 #include "formats/whole_file.h"
 #include "program/program_image.h"
 #include "text/address_text.h"
@@ -42,18 +41,6 @@ void JoinMemory(ProgramImage& image, std::vector<ProgramImage>& more, const Show
     image.Body = std::move(merged.body);
     image.Facts = std::move(facts);
     for (const ProgramImage& m : more) image.FileSize += m.FileSize;
-}
-
-bool JoinNamedFiles(ProgramImage& image, const std::vector<std::string>& names, const ShowNotice& warn,
-                    Notice& failure) {
-    std::vector<ProgramImage> more;
-    for (const std::string& name : names) {
-        ProgramImage next;
-        if (!LoadNamedFile(next, name, failure, warn)) return false;
-        more.push_back(std::move(next));
-    }
-    JoinMemory(image, more, warn);
-    return true;
 }
 
 }  // namespace korpel::formats

@@ -1,4 +1,5 @@
 #include "formats/sid_file.h"
+#include "formats/format_file.h"
 
 #include <cstdio>
 
@@ -266,5 +267,28 @@ FileFacts SidFacts(const SidTune& tune) {
     }
     return facts;
 }
+
+namespace {
+
+bool ReadInto(OpenedFormat& opened, Notice& failure) {
+    std::optional<SidTune> tune = ReadSid(opened.file.path, opened.file.bytes, failure, opened.warnings);
+    if (!tune) return false;
+    opened.contents = std::move(*tune);
+    return true;
+}
+
+std::vector<std::string> DirectoryOf(const OpenedFormat& opened) { return SidHeaderLines(*opened.AsSid()); }
+
+bool CodeOf(const OpenedFormat& opened, std::optional<unsigned>, FormatCode& code, Notice&) {
+    const SidTune& tune = *opened.AsSid();
+    code.body = tune.data;
+    code.address = tune.loadAddress;
+    code.facts = SidFacts(tune);
+    return true;
+}
+
+}  // namespace
+
+extern const FormatReader kSidReader = {FormatKind::Sid, ".sid", "SID tune", ReadInto, DirectoryOf, CodeOf, false};
 
 }  // namespace korpel::formats

@@ -1,4 +1,5 @@
 #include "formats/vsf_snapshot.h"
+#include "formats/format_file.h"
 
 #include <cstdio>
 
@@ -148,5 +149,30 @@ FileFacts SnapshotFacts(const Snapshot& s) {
                                   byte(s.portDirection), byte(s.portData)};
     return facts;
 }
+
+namespace {
+
+bool ReadInto(OpenedFormat& opened, Notice& failure) {
+    std::optional<Snapshot> snapshot = ReadSnapshot(opened.file.path, opened.file.bytes, failure, opened.warnings);
+    if (!snapshot) return false;
+    opened.contents = std::move(*snapshot);
+    return true;
+}
+
+std::vector<std::string> DirectoryOf(const OpenedFormat& opened) { return SnapshotLines(*opened.AsSnapshot()); }
+
+bool CodeOf(const OpenedFormat& opened, std::optional<unsigned>, FormatCode& code, Notice&) {
+    // Checked by the reader to lie inside the file.
+    const auto ram = std::span<const std::uint8_t>(opened.file.bytes).subspan(opened.AsSnapshot()->ramOffset, 0x10000);
+    code.body.assign(ram.begin(), ram.end());
+    code.address = 0;
+    code.facts = SnapshotFacts(*opened.AsSnapshot());
+    return true;
+}
+
+}  // namespace
+
+extern const FormatReader kSnapshotReader = {FormatKind::Snapshot, ".vsf", "emulator snapshot", ReadInto, DirectoryOf,
+                                             CodeOf, false};
 
 }  // namespace korpel::formats

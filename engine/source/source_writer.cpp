@@ -31,7 +31,7 @@ void PutCommentText(std::string_view text, std::string& clean) {
         if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
 }
 
-std::string c64::CommentText(std::string_view text) {
+std::string CommentText(std::string_view text) {
     std::string clean;
     PutCommentText(text, clean);
     return clean;
@@ -93,7 +93,7 @@ public:
     void Wrap() override { WrapBody(dialect_, out_); }
 
     void Note(const std::string& text) override {
-        if (options_.comments) out_ += "; " + c64::CommentText(text) + "\n";
+        if (options_.comments) out_ += "; " + CommentText(text) + "\n";
     }
 
     void Heading(const Piece& piece) override {
@@ -140,9 +140,9 @@ private:
 
     void WriteHeading() {
         out_ += "; " + std::string(dialect_.layout.command) + "\n";
-        PutCommentLine(out_, std::string(dialect_.name) + " source of " + c64::CommentText(options_.programName) +
+        PutCommentLine(out_, std::string(dialect_.name) + " source of " + CommentText(options_.programName) +
                                  ", written by Korpel");
-        if (!options_.options.empty()) PutCommentLine(out_, "Options: " + c64::CommentText(options_.options));
+        if (!options_.options.empty()) PutCommentLine(out_, "Options: " + CommentText(options_.options));
         out_ += "; Load address " + Hex(static_cast<unsigned>(shape_.loadAddress), 4) + ", " +
                 std::to_string(shape_.bodyLength) + " bytes\n";
         for (const analysis::MovedBlock& b : program_.moved)

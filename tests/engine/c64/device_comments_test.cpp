@@ -20,7 +20,7 @@ std::string TextAt(int address) {
     return {};
 }
 
-TEST(c64::DeviceCommentTable, HoldsTheFourChipsInAddressOrder) {
+TEST(DeviceCommentTable, HoldsTheFourChipsInAddressOrder) {
     struct Chip {
         int first, last;
         const char* prefix;
@@ -59,7 +59,7 @@ TEST(c64::DeviceCommentTable, HoldsTheFourChipsInAddressOrder) {
 // Every register's name written down one by one, not read from the table
 // under test: what each VIC, SID and CIA register is, as the Programmer's
 // Reference Guide's memory map describes them.
-TEST(c64::LookupDeviceComment, NamesEveryRegisterAsWrittenDown) {
+TEST(LookupDeviceComment, NamesEveryRegisterAsWrittenDown) {
     const struct {
         int address;
         const char* text;
@@ -177,7 +177,7 @@ TEST(c64::LookupDeviceComment, NamesEveryRegisterAsWrittenDown) {
     for (const auto& r : registers) EXPECT_EQ(Lookup(r.address), r.text) << std::hex << r.address;
 }
 
-TEST(c64::LookupDeviceComment, CountsOverAllAddresses) {
+TEST(LookupDeviceComment, CountsOverAllAddresses) {
     int plain = 0, vicMirrors = 0, sidMirrors = 0, cia1Mirrors = 0, cia2Mirrors = 0;
     std::size_t longest = 0;
     for (int a = 0; a <= 0xFFFF; ++a) {
@@ -204,7 +204,7 @@ TEST(c64::LookupDeviceComment, CountsOverAllAddresses) {
     EXPECT_EQ(longest, 68u);
 }
 
-TEST(c64::LookupDeviceComment, NamesRegistersAndTheirMirrors) {
+TEST(LookupDeviceComment, NamesRegistersAndTheirMirrors) {
     const std::string mirror = " (mirror)";
     const struct {
         int address;
@@ -237,7 +237,7 @@ TEST(c64::LookupDeviceComment, NamesRegistersAndTheirMirrors) {
     EXPECT_EQ(Lookup(0xD051).size(), 68u);
 }
 
-TEST(c64::LookupDeviceComment, EmptiesTheBufferFirst) {
+TEST(LookupDeviceComment, EmptiesTheBufferFirst) {
     c64::CommentText out;
     c64::LookupDeviceComment(0xD051, out);
     ASSERT_FALSE(out.Empty());

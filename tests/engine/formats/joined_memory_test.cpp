@@ -4,7 +4,7 @@
 #include "formats/format_file.h"
 #include "formats/joined_memory.h"
 #include "formats/memory_merge.h"
-#include "formats/named_file.h"
+#include "opening/open_name.h"
 #include "listing/write_listing.h"
 #include "program/program_image.h"
 
@@ -79,8 +79,8 @@ TEST(JoinedMemory, TwoTunesNamesStayApart) {
     second.play = 0x2006;
     ProgramImage image;
     Notice failure;
-    ASSERT_TRUE(formats::LoadNamedFile(image, dir.Write("a.sid", SidTuneBytes(first, player)), failure, {}));
-    ASSERT_TRUE(formats::JoinNamedFiles(image, {dir.Write("b.sid", SidTuneBytes(second, player))}, {}, failure));
+    ASSERT_TRUE(opening::OpenNamedFile(image, dir.Write("a.sid", SidTuneBytes(first, player)), failure, {}));
+    ASSERT_TRUE(opening::JoinNamedFiles(image, {dir.Write("b.sid", SidTuneBytes(second, player))}, {}, failure));
     ListingOptions options;
     options.Analyze = 1;
     StringSink sink;
