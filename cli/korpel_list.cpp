@@ -17,6 +17,7 @@
 #include "listed_input.h"
 #include "label_file.h"
 #include "listing/listing_map.h"
+#include "listing/run_options.h"
 #include "listing/write_listing.h"
 #include "opening/program_input.h"
 #include "output_file.h"
@@ -113,6 +114,9 @@ int main(int argc, char** argv) {
         if (!ReadProgram(*whole, *program, failure)) return Fail(failure.detail);
         const auto warn = [](const std::string& text) { std::fprintf(stderr, "%s: warning: %s\n", kName, text.c_str()); };
         if (!cli::ApplyProjectAndLabels(line, listed.project, *whole, warn, error)) return Fail(error);
+        if (runs)
+            if (const std::optional<std::string> refused = RunRefusal(*whole, line.listing))
+                return Fail(whole->FileName + ": " + *refused);
         if (line.emulation.mode == cli::EmulationOptions::Mode::Run)
             return cli::WriteRunReport(line, *whole, error) ? 0 : Fail(error);
         if (line.emulation.mode == cli::EmulationOptions::Mode::Unpack && !cli::UnpackForListing(line, *whole, error))

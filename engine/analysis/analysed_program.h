@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "machines/machine_choice.h"
 #include "text/address_text.h"
 
 namespace korpel::analysis {
@@ -42,6 +43,7 @@ struct AnalysisOptions {
                                              // named where used (a second SID's registers)
     std::string interruptName{};             // names the first routine the code installs as its
                                              // interrupt (IRQ vector, $0314 or $FFFE); empty: none
+    std::optional<machines::MachineId> machine{};  // the machine chosen; none: found from the file
 };
 
 enum class ItemKind : std::uint8_t {
@@ -142,6 +144,7 @@ struct TableSlot {
 };
 
 struct AnalysedProgram {
+    machines::MachineChoice machine;  // what the program is for, and why
     int loadAddress = 0;
     std::int64_t bodyLength = 0;
     bool undocumented = false;

@@ -18,7 +18,7 @@ import sys
 FLOORS = [
     ["text"],
     ["cpu", "c64"],
-    ["program"],
+    ["program", "machines"],
     ["analysis"],
     ["listing", "source", "images", "formats", "emulation", "graphics"],
     ["project"],
