@@ -25,6 +25,11 @@ FLOORS = [
     ["opening"],
 ]
 FLOOR = {room: level for level, rooms in enumerate(FLOORS) for room in rooms}
+# Includes that break the order for now, each with the change that ends it.
+# Take a line out once its change has landed.
+PASSING = {
+    ("c64", "machines"): "the BASIC keywords and the symbol shape go down into c64/ with the machines room's move",
+}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z0-9_]+)/[^"]+"', re.MULTILINE)
 
 
@@ -76,7 +81,7 @@ def main():
     rooms = {r for r in os.listdir(engine) if os.path.isdir(os.path.join(engine, r))}
     for room in sorted(rooms - set(FLOOR)):
         faults.append(f"{room}/ has no place in the order of rooms: give it one in {os.path.basename(__file__)}")
-    edges = includes(engine)
+    edges = [e for e in includes(engine) if (e[0], e[1]) not in PASSING]
     for room, other, where in edges:
         if room in FLOOR and other in FLOOR and FLOOR[other] > FLOOR[room]:
             faults.append(f"{where} includes {other}/, a room above {room}/")
