@@ -31,7 +31,7 @@ constexpr char kHex[] = "0123456789ABCDEF";
 
 const char* BasicKeyword(std::uint8_t token) {
     std::size_t length = 0;
-    return machines::KeywordAt(machines::BasicVersion::V2, {&token, 1}, length);
+    return KeywordAt(BasicVersion::V2, {&token, 1}, length);
 }
 
 // The readable form of a PETSCII character, always plain ASCII:
@@ -93,14 +93,14 @@ bool ParseReadablePetscii(std::string_view text, std::vector<std::uint8_t>& pets
     return true;
 }
 
-std::string DetokeniseLine(std::span<const std::uint8_t> text, machines::BasicVersion version) {
+std::string DetokeniseLine(std::span<const std::uint8_t> text, BasicVersion version) {
     std::string out;
     bool quoted = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const std::uint8_t c = text[i];
         if (c == '"') quoted = !quoted;
         std::size_t length = 1;
-        const char* keyword = quoted ? nullptr : machines::KeywordAt(version, text.subspan(i), length);
+        const char* keyword = quoted ? nullptr : KeywordAt(version, text.subspan(i), length);
         if (keyword != nullptr) {
             out += keyword;
             i += length - 1;

@@ -27,9 +27,7 @@ FLOORS = [
 FLOOR = {room: level for level, rooms in enumerate(FLOORS) for room in rooms}
 # Includes that break the order for now, each with the change that ends it.
 # Take a line out once its change has landed.
-PASSING = {
-    ("c64", "machines"): "the BASIC keywords and the symbol shape go down into c64/ with the machines room's move",
-}
+PASSING = {}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z0-9_]+)/[^"]+"', re.MULTILINE)
 
 
