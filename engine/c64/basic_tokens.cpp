@@ -1,5 +1,6 @@
 #include "c64/basic_tokens.h"
 
+#include <cctype>
 #include <optional>
 
 namespace korpel::c64 {
@@ -68,6 +69,9 @@ bool ParseReadablePetscii(std::string_view text, std::vector<std::uint8_t>& pets
             const std::string escape = "{" + name + "}";
             std::optional<std::uint8_t> found;
             if (name == "stop") found = 0x03;  // the RUN/STOP key
+            if (name.size() == 3 && name[0] == '$' && std::isxdigit(static_cast<unsigned char>(name[1])) &&
+                std::isxdigit(static_cast<unsigned char>(name[2])))
+                found = static_cast<std::uint8_t>(std::stoi(name.substr(1), nullptr, 16));
             // Shifted codes first: {shift-A} is what SHIFT and A type, $C1.
             for (int n = 0; n < 256 && !found; ++n) {
                 const auto b = static_cast<std::uint8_t>((n + 0x80) & 0xFF);
