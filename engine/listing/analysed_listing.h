@@ -7,7 +7,7 @@
 
 #include "analysis/analysed_program.h"
 #include "analysis/cross_references.h"
-#include "listing/comment_source.h"
+#include "c64/comment_source.h"
 #include "listing/listing_map.h"
 #include "listing/listing_options.h"
 #include "program/listing_sink.h"
@@ -25,7 +25,7 @@ namespace korpel {
 // Returns false when it ended early. With ShowReferences each label line
 // says who refers to it, from `references` (built here when not given).
 bool WriteAnalysedListing(const analysis::AnalysedProgram& program, std::span<const std::uint8_t> body,
-                          std::string_view fileName, const ListingOptions& options, const CommentSource& comments,
+                          std::string_view fileName, const ListingOptions& options, const c64::CommentSource& comments,
                           ListingSink& sink, ListingMap* map = nullptr,
                           const std::function<bool(std::uint64_t)>& proceed = {},
                           const std::vector<std::string>& notes = {},

@@ -107,7 +107,7 @@ analysis::AnalysisOptions FormOptions() {
 std::string ListingOf(const analysis::AnalysedProgram& program, const Bytes& body, ListingOptions options) {
     options.Analyze = 1;
     StringSink sink;
-    WriteAnalysedListing(program, body, "forms.prg", options, CommentSource(LookupDeviceComment), sink);
+    WriteAnalysedListing(program, body, "forms.prg", options, c64::CommentSource(c64::LookupDeviceComment), sink);
     return sink.text;
 }
 

@@ -52,14 +52,14 @@ TEST(CrossReferences, EachLabelKnowsItsCallersInAddressOrder) {
     options.Analyze = 1;
     options.ShowReferences = 1;
     StringSink sink;
-    WriteAnalysedListing(c.program, c.file.body, "callers.prg", options, CommentSource(LookupDeviceComment), sink);
+    WriteAnalysedListing(c.program, c.file.body, "callers.prg", options, c64::CommentSource(c64::LookupDeviceComment), sink);
     for (const char* line : {"\nL_0831:   ; from JSR $0819, JSR $0828\n", "\nL_0857:   ; from LDA $080E, LDA $0813\n",
                              "\nL_086D:   ; from LDA $084D, STA $0850, INC $0853\n", "\nL_084C:   ; from JMP $0849\n"})
         EXPECT_NE(sink.text.find(line), std::string::npos) << line << sink.text;
     // Off, the listing is as it was.
     StringSink off;
     options.ShowReferences = 0;
-    WriteAnalysedListing(c.program, c.file.body, "callers.prg", options, CommentSource(LookupDeviceComment), off);
+    WriteAnalysedListing(c.program, c.file.body, "callers.prg", options, c64::CommentSource(c64::LookupDeviceComment), off);
     EXPECT_EQ(off.text.find("; from"), std::string::npos);
     EXPECT_NE(off.text.find("\nL_0831:\n"), std::string::npos);
 }
