@@ -15,6 +15,7 @@
 #include "c64/device_comments.h"
 #include "ending_signals.h"
 #include "image_listing.h"
+#include "json_command.h"
 #include "label_file.h"
 #include "listing/listing_map.h"
 #include "listing/run_options.h"
@@ -139,6 +140,7 @@ int main(int argc, char** argv) {
             if (!wrong.empty()) return UsageError(whole->FileName + ": " + wrong);
         }
         if (!line.syntax.empty()) return cli::WriteSourceOutput(line, *whole, error) ? 0 : Fail(error);
+        if (line.json) return cli::WriteJsonOutput(line, *whole, error) ? 0 : Fail(error);
     }
 
     cli::OutputFile output;
