@@ -154,7 +154,9 @@ TEST(KorpelListJson, FitsTheSchemaAndHoldsTheTextListingsItems) {
         const json document = json::parse(test::ReadAll(dir.File("listing.json")));
         EXPECT_EQ(JsonLines(document), TextLines(asText.out));
         for (const json& item : document.at("items")) kinds.insert(item.at("kind").get<std::string>());
-        if (SchemaCheckerThere()) EXPECT_EQ(SchemaFaults(dir.File("listing.json"), dir), "");
+        if (SchemaCheckerThere()) {
+            EXPECT_EQ(SchemaFaults(dir.File("listing.json"), dir), "");
+        }
     }
     EXPECT_EQ(kinds, (std::set<std::string>{"instruction", "data", "text", "screen", "words", "fill", "sprite", "char",
                                             "basic"}));
