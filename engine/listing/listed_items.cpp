@@ -143,7 +143,7 @@ std::string ItemListing::TextOf(int from, int to) const {
     return text.substr(at, end == std::string::npos ? std::string::npos : end - at);
 }
 
-ItemListing ListItems(const ProgramImage& image, ListingOptions options, const CommentSource& comments) {
+ItemListing ListItems(const ProgramImage& image, ListingOptions options, const c64::CommentSource& comments) {
     options.Analyze = 1;
     ItemListing listing;
     Gatherer gatherer(listing);

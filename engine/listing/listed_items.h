@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "analysis/analysed_program.h"
-#include "listing/comment_source.h"
+#include "c64/comment_source.h"
 #include "listing/listing_options.h"
 
 namespace korpel {
@@ -65,6 +65,6 @@ struct ItemListing {
 
 // The analysed listing of `image` with `options` (analysed whatever they
 // say), as WriteListing writes it.
-ItemListing ListItems(const ProgramImage& image, ListingOptions options, const CommentSource& comments);
+ItemListing ListItems(const ProgramImage& image, ListingOptions options, const c64::CommentSource& comments);
 
 }  // namespace korpel

@@ -6,7 +6,7 @@
 #include "program/program_image.h"
 #include "program/write_whole_file.h"
 #include "project/project_program.h"
-#include "analysis/address_text.h"
+#include "text/address_text.h"
 
 namespace korpel::project {
 
@@ -88,7 +88,7 @@ Edit ProjectSession::Rename(std::uint16_t address, const std::string& given, std
     if (!name.empty()) {
         fault = CheckName(name);
         if (const auto other = project_.AddressOfName(name); fault.empty() && other && *other != address)
-            fault = "the name \"" + name + "\" is given to " + analysis::FormatAddress(*other) + " already";
+            fault = "the name \"" + name + "\" is given to " + text::FormatAddress(*other) + " already";
         if (!fault.empty()) return Edit::Refused;
     }
     return Change([&](Project& p) { p.SetName(address, name); });
@@ -120,7 +120,7 @@ Edit ProjectSession::Note(std::uint16_t address, const std::string& text, std::s
     return Change([&](Project& p) { p.SetNotes(address, lines); });
 }
 
-Edit ProjectSession::Mark(analysis::AddressRange range, std::optional<MarkKind> kind) {
+Edit ProjectSession::Mark(text::AddressRange range, std::optional<MarkKind> kind) {
     return Change([&](Project& p) {
         p.SetMark(range, kind);
         if (kind) return;
