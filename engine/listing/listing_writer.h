@@ -17,6 +17,7 @@ namespace korpel {
 
 class ListingMap;
 struct ListedProgram;
+class ListedLines;
 
 // Optional watch over a long listing. `proceed` is asked after each block of
 // text (64 KiB) goes to the sink, never per item, with the number of body
@@ -26,6 +27,8 @@ struct ListingControl {
     // With a map, every item is recorded in it as it is written; without,
     // nothing is recorded and nothing is lost.
     ListingMap* map = nullptr;
+    // The analysed listing tells it every line as data (listing/listed_lines.h).
+    ListedLines* lines = nullptr;
     // Given, an analysed listing keeps what it was written from here (its
     // analysis, references and routines); a plain one leaves null.
     std::shared_ptr<const ListedProgram>* listed = nullptr;

@@ -34,11 +34,11 @@ bool WriteListing(const ProgramImage& image, const ListingOptions& options, cons
         const std::vector<std::string> notes = NotesWith(image.Facts.notes, program.machine);
         if (!control.listed)
             return WriteAnalysedListing(program, body, image.FileName, options, machineComments, sink, control.map,
-                                        control.proceed, notes);
+                                        control.proceed, notes, control.lines);
         *control.listed = MakeListedProgram(std::move(program), body);
         const ListedProgram& listed = **control.listed;
         return WriteAnalysedListing(listed.program, body, image.FileName, options, machineComments, sink, control.map,
-                                    control.proceed, notes, &listed.references);
+                                    control.proceed, notes, control.lines, &listed.references);
     }
     if (control.listed) control.listed->reset();
     if (control.map) {
