@@ -12,6 +12,7 @@
 #include "kept_place.h"
 #include "file_functions.h"
 #include "graphics_view.h"
+#include "shape_view.h"
 #include "korpel_icon.h"
 #include "listing_menu_commands.h"
 #include "message_dlg.h"
@@ -63,6 +64,7 @@ korpel::RenderOutcome RenderListing(TForm1& form, const korpel::ProgramImage& im
     korpel::RenderControl control;
     control.viewLimit = form.RichEdit1->MaxLength();
     control.map = &form.Navigation1->NextMap();
+    control.listed = &form.Navigation1->Navigator().NextListed();
     constexpr std::uint64_t kSteps = 10000;
     if (progress)
         control.proceed = [&](double done) {
@@ -174,6 +176,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     Run1 = new RunCommands(*this);
     Workbench1 = new Workbench(*this);
     Graphics1 = new GraphicsView(*this);
+    Shape1 = new ShapeView(*this);
     new RawBinaryOpening(*this);
 
     OnCreate = [this](TObject* sender) { FormCreate(sender); };

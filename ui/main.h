@@ -22,6 +22,7 @@ using namespace korpel::classlib;
 class GraphicsView;
 class ListingNavigation;
 class RunCommands;
+class ShapeView;
 class Workbench;
 
 // The main window: the listing view, the file commands and the options.
@@ -60,6 +61,8 @@ public:
     Workbench* Workbench1;
     // The View menu: the graphics panel and the program map.
     GraphicsView* Graphics1;
+    // Show References, Routines..., Flow Arrows, Hex Dump.
+    ShapeView* Shape1;
     // The dialogs that answer what opening a name leaves open.
     WindowChooser Chooser1;
 

@@ -7,6 +7,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "event_dispatch.h"
+#include "listing/listing_options.h"
 
 namespace korpel::ui {
 
@@ -30,6 +31,20 @@ const ListedItem* ItemFromLine(const ListingMap& map, std::int64_t line) {
 }
 
 }  // namespace
+
+QColor ShadeColour(graphics::StripShade shade) { return QColor(kShades[static_cast<int>(shade)]); }
+QColor MarkColour() { return kMark; }
+
+std::vector<graphics::MarkedStretch> MarkedStretches(const korpel::ListingOptions& options, int load) {
+    std::vector<graphics::MarkedStretch> marks;
+    if (!options.Analyze) return marks;
+    for (const auto* ranges : {&options.CodeRanges, &options.DataRanges, &options.TextRanges, &options.ScreenRanges,
+                               &options.WordRanges, &options.SpriteRanges, &options.SpriteMcRanges,
+                               &options.CharRanges, &options.CharMcRanges})
+        for (const auto& r : *ranges) marks.push_back({r.first - load, r.last - load});
+    for (std::uint16_t entry : options.Entries) marks.push_back({entry - load, entry - load});
+    return marks;
+}
 
 ProgramMapStrip::ProgramMapStrip(QsciScintilla& view) : QWidget(&view), view_(view) {
     setObjectName(QStringLiteral("programMap"));

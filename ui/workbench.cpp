@@ -14,7 +14,9 @@
 #include "file_functions.h"
 #include "input_query.h"
 #include "listing_menu_commands.h"
+#include "listing/listed_program.h"
 #include "main.h"
+#include "menu_items.h"
 #include "message_dlg.h"
 #include "notice_box.h"
 #include "opening/open_name.h"
@@ -78,65 +80,58 @@ bool StandsAbove(const std::string& line) {
     return line.back() == ':' && line.find(' ') == std::string::npos;
 }
 
-classlib::TMenuItem* NewItem(Workbench* owner, classlib::TMenuItem* parent, int index, const char* caption,
-                             const std::function<void()>& handler, const QKeySequence& key = {}) {
-    auto* item = new classlib::TMenuItem(owner);
-    item->SetCaption(caption);
-    if (handler) item->OnClick = [handler](classlib::TObject*) { handler(); };
-    if (!key.isEmpty()) item->SetShortCut(key);
-    parent->Insert(index < 0 ? parent->Count() : index, item);
-    return item;
-}
-
 }  // namespace
 
 Workbench::Workbench(TForm1& form) : TComponent(&form), form_(form) {
     QsciScintilla* view = form.RichEdit1->Editor();
     classlib::TMenuItem* bar = form.MainMenu1->Items();
-    Edit1 = NewItem(this, bar, bar->IndexOf(form.File1) + 1, "Edit", nullptr);
-    Undo1 = NewItem(this, Edit1, -1, "Undo", [this] { UndoClick(); }, QKeySequence(Qt::CTRL | Qt::Key_Z));
-    Redo1 = NewItem(this, Edit1, -1, "Redo", [this] { RedoClick(); }, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    Edit1 = NewMenuItem(this, bar, bar->IndexOf(form.File1) + 1, "Edit", nullptr);
+    Undo1 = NewMenuItem(this, Edit1, -1, "Undo", [this] { UndoClick(); }, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    Redo1 = NewMenuItem(this, Edit1, -1, "Redo", [this] { RedoClick(); }, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     Redo1->QtAction()->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    NewItem(this, Edit1, -1, "-", nullptr);
-    Copy1 = NewItem(this, Edit1, -1, "Copy", [this] { CopyClick(); }, QKeySequence(Qt::CTRL | Qt::Key_C));
-    SelectAll1 = NewItem(this, Edit1, -1, "Select All", [this] { SelectAllClick(); }, QKeySequence(Qt::CTRL | Qt::Key_A));
-    NewItem(this, Edit1, -1, "-", nullptr);
-    Rename1 = NewItem(this, Edit1, -1, "Rename...", [this] { RenameClick(); }, QKeySequence(Qt::Key_N));
-    Comment1 = NewItem(this, Edit1, -1, "Comment...", [this] { CommentClick(); }, QKeySequence(Qt::Key_Semicolon));
-    Note1 = NewItem(this, Edit1, -1, "Note...", [this] { NoteClick(); }, QKeySequence(Qt::Key_Insert));
-    NewItem(this, Edit1, -1, "-", nullptr);
-    Code1 = NewItem(this, Edit1, -1, "Code", [this] { MarkClick(MarkKind::Code); }, QKeySequence(Qt::Key_C));
-    Data1 = NewItem(this, Edit1, -1, "Data", [this] { MarkClick(MarkKind::Data); }, QKeySequence(Qt::Key_D));
-    Text1 = NewItem(this, Edit1, -1, "Text", [this] { MarkClick(MarkKind::Text); }, QKeySequence(Qt::Key_A));
-    ScreenCodes1 = NewItem(this, Edit1, -1, "Screen Codes", [this] { MarkClick(MarkKind::Screen); }, QKeySequence(Qt::Key_S));
-    AddressTable1 = NewItem(this, Edit1, -1, "Address Table", [this] { MarkClick(MarkKind::Words); }, QKeySequence(Qt::Key_W));
-    Sprites1 = NewItem(this, Edit1, -1, "Sprites", [this] { MarkClick(MarkKind::Sprites); }, QKeySequence(Qt::Key_P));
-    SpritesMc1 = NewItem(this, Edit1, -1, "Multicolour Sprites", [this] { MarkClick(MarkKind::SpritesMc); },
+    NewMenuItem(this, Edit1, -1, "-", nullptr);
+    Copy1 = NewMenuItem(this, Edit1, -1, "Copy", [this] { CopyClick(); }, QKeySequence(Qt::CTRL | Qt::Key_C));
+    SelectAll1 = NewMenuItem(this, Edit1, -1, "Select All", [this] { SelectAllClick(); }, QKeySequence(Qt::CTRL | Qt::Key_A));
+    NewMenuItem(this, Edit1, -1, "-", nullptr);
+    Rename1 = NewMenuItem(this, Edit1, -1, "Rename...", [this] { RenameClick(); }, QKeySequence(Qt::Key_N));
+    Comment1 = NewMenuItem(this, Edit1, -1, "Comment...", [this] { CommentClick(); }, QKeySequence(Qt::Key_Semicolon));
+    Note1 = NewMenuItem(this, Edit1, -1, "Note...", [this] { NoteClick(); }, QKeySequence(Qt::Key_Insert));
+    NewMenuItem(this, Edit1, -1, "-", nullptr);
+    Code1 = NewMenuItem(this, Edit1, -1, "Code", [this] { MarkClick(MarkKind::Code); }, QKeySequence(Qt::Key_C));
+    Data1 = NewMenuItem(this, Edit1, -1, "Data", [this] { MarkClick(MarkKind::Data); }, QKeySequence(Qt::Key_D));
+    Text1 = NewMenuItem(this, Edit1, -1, "Text", [this] { MarkClick(MarkKind::Text); }, QKeySequence(Qt::Key_A));
+    ScreenCodes1 = NewMenuItem(this, Edit1, -1, "Screen Codes", [this] { MarkClick(MarkKind::Screen); }, QKeySequence(Qt::Key_S));
+    AddressTable1 = NewMenuItem(this, Edit1, -1, "Address Table", [this] { MarkClick(MarkKind::Words); }, QKeySequence(Qt::Key_W));
+    Sprites1 = NewMenuItem(this, Edit1, -1, "Sprites", [this] { MarkClick(MarkKind::Sprites); }, QKeySequence(Qt::Key_P));
+    SpritesMc1 = NewMenuItem(this, Edit1, -1, "Multicolour Sprites", [this] { MarkClick(MarkKind::SpritesMc); },
                          QKeySequence(Qt::SHIFT | Qt::Key_P));
-    Characters1 = NewItem(this, Edit1, -1, "Characters", [this] { MarkClick(MarkKind::Chars); }, QKeySequence(Qt::Key_H));
-    CharactersMc1 = NewItem(this, Edit1, -1, "Multicolour Characters", [this] { MarkClick(MarkKind::CharsMc); },
+    Characters1 = NewMenuItem(this, Edit1, -1, "Characters", [this] { MarkClick(MarkKind::Chars); }, QKeySequence(Qt::Key_H));
+    CharactersMc1 = NewMenuItem(this, Edit1, -1, "Multicolour Characters", [this] { MarkClick(MarkKind::CharsMc); },
                             QKeySequence(Qt::SHIFT | Qt::Key_H));
-    EntryPoint1 = NewItem(this, Edit1, -1, "Entry Point", [this] { EntryPointClick(); }, QKeySequence(Qt::Key_E));
-    Undefine1 = NewItem(this, Edit1, -1, "Undefine", [this] { UndefineClick(); }, QKeySequence(Qt::Key_U));
+    EntryPoint1 = NewMenuItem(this, Edit1, -1, "Entry Point", [this] { EntryPointClick(); }, QKeySequence(Qt::Key_E));
+    Undefine1 = NewMenuItem(this, Edit1, -1, "Undefine", [this] { UndefineClick(); }, QKeySequence(Qt::Key_U));
+    NewMenuItem(this, Edit1, -1, "-", nullptr);
+    BuildOperandFormatMenu();
     // Keys without a modifier would type into the find bar and choose in
     // lists: they count only while the view has the keyboard.
     for (classlib::TMenuItem* item : {Rename1, Comment1, Note1, Code1, Data1, Text1, ScreenCodes1, AddressTable1,
-                                      Sprites1, SpritesMc1, Characters1, CharactersMc1, EntryPoint1, Undefine1}) {
+                                      Sprites1, SpritesMc1, Characters1, CharactersMc1, EntryPoint1, Undefine1,
+                                      NextForm1}) {
         item->QtAction()->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         view->addAction(item->QtAction());
     }
 
     int at = form.File1->IndexOf(form.ExportSource1) + 1;
-    SaveProject1 = NewItem(this, form.File1, at++, "Save Project", [this] { SaveProjectClick(); },
+    SaveProject1 = NewMenuItem(this, form.File1, at++, "Save Project", [this] { SaveProjectClick(); },
                            QKeySequence(Qt::CTRL | Qt::Key_S));
-    SaveProjectAs1 = NewItem(this, form.File1, at++, "Save Project As...", [this] { SaveProjectAsClick(); },
+    SaveProjectAs1 = NewMenuItem(this, form.File1, at++, "Save Project As...", [this] { SaveProjectAsClick(); },
                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    ImportLabels1 = NewItem(this, form.File1, at++, "Import Labels...", [this] { ImportLabelsClick(); });
+    ImportLabels1 = NewMenuItem(this, form.File1, at++, "Import Labels...", [this] { ImportLabelsClick(); });
     form.Open1->SetShortCut(QKeySequence(Qt::CTRL | Qt::Key_O));
     form.Exit1->SetShortCut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     ListingNavigation& navigation = *form.Navigation1;
-    Labels1 = NewItem(this, navigation.Search1, navigation.Search1->IndexOf(navigation.GoToAddress1) + 1, "Labels...",
+    Labels1 = NewMenuItem(this, navigation.Search1, navigation.Search1->IndexOf(navigation.GoToAddress1) + 1, "Labels...",
                       [this] { LabelsClick(); }, QKeySequence(Qt::CTRL | Qt::Key_L));
 
     // The line at the cursor stands out, in a shade between the view's
@@ -181,6 +176,8 @@ std::unique_ptr<QMenu> Workbench::ContextMenu(QWidget* parent) {
     for (classlib::TMenuItem* item : {Code1, Data1, Text1, ScreenCodes1, AddressTable1, Sprites1, SpritesMc1,
                                       Characters1, CharactersMc1, EntryPoint1, Undefine1})
         menu->addAction(item->QtAction());
+    menu->addSeparator();
+    menu->addAction(OperandFormat1->QtAction());
     return menu;
 }
 
@@ -275,7 +272,8 @@ void Workbench::UpdateCommands() {
     Undo1->SetEnabled(!undo_.empty());
     Redo1->SetEnabled(!redo_.empty());
     for (classlib::TMenuItem* item : {Rename1, Comment1, Note1, Code1, Data1, Text1, ScreenCodes1, AddressTable1,
-                                      EntryPoint1, Undefine1, SaveProject1, SaveProjectAs1, ImportLabels1, Labels1})
+                                      EntryPoint1, Undefine1, SaveProject1, SaveProjectAs1, ImportLabels1, Labels1,
+                                      OperandFormat1, NextForm1})
         item->SetEnabled(loaded);
 }
 
@@ -470,6 +468,7 @@ void Workbench::RenameClick() {
         std::string why = project::CheckName(name);
         if (const auto other = project_.AddressOfName(name); why.empty() && other && *other != address)
             why = "the name \"" + name + "\" is given to " + Hex4(*other) + " already";
+        if (why.empty() && project_.ConstantNamed(name)) why = "the name \"" + name + "\" is a constant's already";
         if (!why.empty()) {
             ShowNoticeBox({"Not a Name!", "Rename", why});
             return;
@@ -572,21 +571,22 @@ void Workbench::ImportLabelsClick() {
 void Workbench::LabelsClick() {
     ListingNavigator& navigator = form_.Navigation1->Navigator();
     if (!korpel::ui::ProgramImage.IsLoaded() || !navigator.Mapped()) return;
-    // The names as this listing has them: its labels and the machine's.
-    const korpel::ListingOptions& options = korpel::ui::ListingOptions;
-    const analysis::AnalysedProgram program =
-        options.Analysed() ? analysis::Analyse(*korpel::ui::ProgramImage.Body, korpel::ui::ProgramImage.LoadAddress,
-                                               AnalysisOptionsOf(options))
-                           : analysis::AnalysedProgram{};
+    // The names as the listing shown has them: its labels, the machine's and
+    // the constants, which follow the addresses.
+    static const analysis::AnalysedProgram kNone;
+    const korpel::ListedProgram* listed = navigator.Listed();
+    const analysis::AnalysedProgram& program = listed ? listed->program : kNone;
     struct Row {
         std::uint16_t address;
         std::string name;
         bool inBody;
+        std::string value;  // a constant's, else empty
     };
     std::vector<Row> rows;
-    for (const analysis::Label& l : program.labels) rows.push_back({l.address, l.name, true});
-    for (const analysis::Symbol& s : program.symbols) rows.push_back({s.address, s.name, false});
+    for (const analysis::Label& l : program.labels) rows.push_back({l.address, l.name, true, {}});
+    for (const analysis::Symbol& s : program.symbols) rows.push_back({s.address, s.name, false, {}});
     std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.address < b.address; });
+    for (const analysis::Constant& c : program.constants) rows.push_back({c.value, c.name, false, c.text});
     if (rows.empty()) {
         navigator.Say("This listing has no labels.");
         return;
@@ -596,7 +596,8 @@ void Workbench::LabelsClick() {
     request.heading = "Type to narrow the list; Return goes to the label.";
     request.fixedPitch = true;
     request.filtered = true;
-    for (const Row& r : rows) request.rows.push_back(Hex4(r.address) + "  " + r.name);
+    for (const Row& r : rows)
+        request.rows.push_back(r.value.empty() ? Hex4(r.address) + "  " + r.name : "       " + r.name + " = " + r.value);
     const std::optional<int> chosen = classlib::CurrentModalResponder().AskChoice(request);
     if (!chosen || *chosen < 0 || *chosen >= static_cast<int>(rows.size())) return;
     const Row& row = rows[static_cast<std::size_t>(*chosen)];

@@ -180,6 +180,10 @@ char ScreenCodeCharacter(std::uint8_t code) {
     return 0;
 }
 
+bool NamesSomething(const AnalysedProgram& program, std::string_view name) {
+    return FindName(program, name).kind != Reference::Kind::Number;
+}
+
 void ApplyOperandForms(AnalysedProgram& program, const CodeMap& map, std::span<const std::uint8_t> body,
                        const AnalysisOptions& options) {
     program.constants = options.constants;

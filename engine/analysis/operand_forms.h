@@ -39,6 +39,10 @@ std::optional<std::uint16_t> ParseConstantValue(std::string_view text, std::stri
 char PetsciiCharacter(std::uint8_t code);
 char ScreenCodeCharacter(std::uint8_t code);
 
+// Whether `name` (in any case) is a label, a name of the machine or a
+// constant that a form of `program` may use.
+bool NamesSomething(const AnalysedProgram& program, std::string_view name);
+
 // Puts the user's constants and operand forms into the finished program:
 // the constants as equates, each form on the instruction at its address
 // where it gives the operand's bytes, the C64's names and constants it uses

@@ -10,6 +10,10 @@ namespace korpel::graphics {
 // What a stretch of the program is, as the listing says.
 enum class StripShade : std::uint8_t { Empty, Code, Data, Text, Graphics, Unknown };
 
+// The shade of an item of the listing: code, data, text, graphics, or
+// unknown (a byte that is no instruction, a cut-off opcode).
+StripShade ShadeOf(ListedKind kind);
+
 // One pixel row of the program map: the shade that covers most of its
 // share of the body, and whether the user marked any byte of it.
 struct StripRow {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "c64/comment_source.h"
@@ -11,6 +12,7 @@
 namespace korpel {
 
 class ListingMap;
+struct ListedProgram;
 class WorkingFile;
 struct ProgramImage;
 
@@ -52,6 +54,9 @@ struct RenderControl {
     // Filled with where each item of the listing stands; complete only when
     // the listing is shown.
     ListingMap* map = nullptr;
+    // Given, an analysed listing keeps what it was written from here
+    // (ListingControl::listed).
+    std::shared_ptr<const ListedProgram>* listed = nullptr;
 };
 
 enum class RenderOutcome {

@@ -107,11 +107,11 @@ TEST_F(WindowSettings, TheMenusHoldTheirItemsWithAccessKeysAndStartStates) {
     EXPECT_EQ(texts(Form1->MainMenu1->QtMenuBar()->actions()),
               (std::vector<std::string>{"&File", "&Edit", "&Options", "&View", "&Search", "&Help"}));
     const QList<QAction*> view = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"View"})->menu()->actions();
-    EXPECT_EQ(texts(view), (std::vector<std::string>{"&Graphics", "&Program Map"}));
+    EXPECT_EQ(texts(view), (std::vector<std::string>{"&Graphics", "&Program Map", "&Flow Arrows", "&Hex Dump"}));
     const QList<QAction*> options = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"Options"})->menu()->actions();
     EXPECT_EQ(texts(options), (std::vector<std::string>{"&Show Addresses", "Show &Raw Bytes", "&Device Comments", "-",
                                                         "&Analyze Code and Data", "&Undocumented Opcodes", "&Trace by Running",
-                                                        "-", "Syntax &Colours"}));
+                                                        "S&how References", "-", "Syntax &Colours"}));
     // A separator is a line and nothing else.
     for (QAction* action : file) {
         if (action->isSeparator()) {
