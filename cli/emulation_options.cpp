@@ -1,9 +1,11 @@
 #include "emulation_options.h"
 
+#include <algorithm>
 #include <charconv>
 
-#include "text/address_text.h"
+#include "analysis/marks.h"
 #include "c64/basic_tokens.h"
+#include "text/address_text.h"
 #include "emulation/keyboard.h"
 #include "command_line.h"
 
@@ -130,7 +132,9 @@ bool CheckEmulationOptions(CommandLine& line, std::string& error) {
         }
         run.entry = line.listing.Entries.front();
         line.listing.Entries.clear();
-        line.hinted = !line.listing.CodeRanges.empty() || !line.listing.DataRanges.empty();
+        line.hinted = std::any_of(line.listing.Marks.begin(), line.listing.Marks.end(), [](const analysis::Mark& mark) {
+            return mark.kind == analysis::MarkKind::Code || mark.kind == analysis::MarkKind::Data;
+        });
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 #include <unordered_set>
+#include <utility>
 
 #include "analysis/labeller.h"
 
@@ -31,16 +32,17 @@ std::string Unique(const std::string& name, std::unordered_set<std::string>& tak
 
 std::vector<MarkedKind> MarkedKinds(const CodeMap& map, const AnalysisOptions& options) {
     std::vector<MarkedKind> kinds;
-    if (options.text.empty() && options.screen.empty() && options.words.empty()) return kinds;
-    kinds.assign(static_cast<std::size_t>(map.Size()), MarkedKind::None);
-    auto mark = [&](const std::vector<AddressRange>& ranges, MarkedKind kind) {
-        for (const AddressRange& r : ranges)
-            for (int a = r.first; a <= r.last; ++a)
-                if (Inside(map, a)) kinds[static_cast<std::size_t>(map.OffsetOf(a))] = kind;
-    };
-    mark(options.text, MarkedKind::Text);
-    mark(options.screen, MarkedKind::Screen);
-    mark(options.words, MarkedKind::Words);
+    // By meaning, the later range of one winning: text, then screen codes,
+    // then address tables.
+    for (const auto& [meaning, marked] : {std::pair{MarkMeaning::Text, MarkedKind::Text},
+                                          std::pair{MarkMeaning::Screen, MarkedKind::Screen},
+                                          std::pair{MarkMeaning::Words, MarkedKind::Words}})
+        for (const Mark& mark : options.marks) {
+            if (FactsOf(mark.kind).meaning != meaning) continue;
+            if (kinds.empty()) kinds.assign(static_cast<std::size_t>(map.Size()), MarkedKind::None);
+            for (int a = mark.range.first; a <= mark.range.last; ++a)
+                if (Inside(map, a)) kinds[static_cast<std::size_t>(map.OffsetOf(a))] = marked;
+        }
     return kinds;
 }
 

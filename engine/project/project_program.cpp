@@ -69,32 +69,12 @@ void PutProjectOptions(const Project& project, ListingOptions& options) {
     options.Undocumented = project.undocumented ? 1 : 0;
     options.Machine = project.machine;
     options.Entries.clear();
-    options.CodeRanges.clear();
-    options.DataRanges.clear();
-    options.TextRanges.clear();
-    options.ScreenRanges.clear();
-    options.WordRanges.clear();
-    options.SpriteRanges.clear();
-    options.SpriteMcRanges.clear();
-    options.CharRanges.clear();
-    options.CharMcRanges.clear();
+    options.Marks.clear();
     options.Names.clear();
     options.Comments.clear();
     options.Notes.clear();
     for (const EntryPoint& e : project.Entries()) options.Entries.push_back(e.address);
-    for (const MarkedRange& m : project.Marks()) {
-        switch (m.kind) {
-            case MarkKind::Code: options.CodeRanges.push_back(m.range); break;
-            case MarkKind::Data: options.DataRanges.push_back(m.range); break;
-            case MarkKind::Text: options.TextRanges.push_back(m.range); break;
-            case MarkKind::Screen: options.ScreenRanges.push_back(m.range); break;
-            case MarkKind::Words: options.WordRanges.push_back(m.range); break;
-            case MarkKind::Sprites: options.SpriteRanges.push_back(m.range); break;
-            case MarkKind::SpritesMc: options.SpriteMcRanges.push_back(m.range); break;
-            case MarkKind::Chars: options.CharRanges.push_back(m.range); break;
-            case MarkKind::CharsMc: options.CharMcRanges.push_back(m.range); break;
-        }
-    }
+    for (const MarkedRange& m : project.Marks()) options.Marks.push_back({m.kind, m.range});
     for (const AddressText& t : project.Names()) options.Names.push_back({t.address, t.text});
     for (const AddressText& t : project.Comments()) options.Comments.push_back({t.address, t.text});
     for (const AddressText& t : project.Notes()) options.Notes.push_back({t.address, t.text});
@@ -126,7 +106,7 @@ bool ApplyProject(const Project& project, std::string_view fileName, int loadAdd
         }
     for (const MarkedRange& m : project.Marks())
         if (!inside(m.range.first) || !inside(m.range.last)) {
-            if (!outside(m.line, std::string(MarkKeyword(m.kind)) + " range " + text::FormatAddress(m.range.first) + "-" +
+            if (!outside(m.line, std::string(analysis::FactsOf(m.kind).keyword) + " range " + text::FormatAddress(m.range.first) + "-" +
                                      text::FormatAddress(m.range.last)))
                 return false;
             fitting.SetMark(m.range, std::nullopt);

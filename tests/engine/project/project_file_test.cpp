@@ -222,8 +222,8 @@ TEST(ProjectProgram, MarksOutsideTheBodyAreErrorsOrWithAChangedProgramDropped) {
                             "hello.korpel:7: the note at $C200 no longer lies in the program's body, and is dropped"}));
     EXPECT_EQ(options.Analyze, 1);
     EXPECT_EQ(options.Entries, std::vector<std::uint16_t>{0xC000});
-    EXPECT_EQ(options.CodeRanges.size(), 1u);
-    EXPECT_TRUE(options.DataRanges.empty());
+    ASSERT_EQ(options.Marks.size(), 1u);
+    EXPECT_EQ(options.Marks[0].kind, analysis::MarkKind::Code);
     EXPECT_TRUE(options.Notes.empty());
     ASSERT_EQ(options.Names.size(), 1u);  // a name may be anywhere
     EXPECT_EQ(options.Names[0].text, "out");
