@@ -272,8 +272,7 @@ void Workbench::UpdateCommands() {
     for (classlib::TMenuItem* item : {Rename1, Comment1, Note1, EntryPoint1, Undefine1, SaveProject1, SaveProjectAs1,
                                       ImportLabels1, Labels1})
         item->SetEnabled(loaded);
-    for (std::size_t i = 0; i < MarkItems.size(); ++i)
-        if (analysis::MarkKinds()[i].meaning != analysis::MarkMeaning::Graphic) MarkItems[i]->SetEnabled(loaded);
+    for (classlib::TMenuItem* item : MarkItems) item->SetEnabled(loaded);
 }
 
 bool Workbench::Modified() const {
