@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -104,6 +105,7 @@ void ApplyUserTexts(AnalysedProgram& program, const CodeMap& map, const Analysis
     // Names: labels at items, equates for the rest.
     std::unordered_set<std::string> userNames;
     std::vector<std::uint8_t> ownLabel(program.labels.size(), 0);
+    std::vector<Symbol> added;
     for (const UserText& name : options.names) {
         userNames.insert(Lower(name.text));
         const std::int64_t o = map.OffsetOf(name.address);
@@ -124,9 +126,24 @@ void ApplyUserTexts(AnalysedProgram& program, const CodeMap& map, const Analysis
             symbol->name = name.text;
             symbol->user = true;
         } else {
-            program.symbols.insert(symbol, Symbol{name.text, name.address, 1, true});
+            added.push_back(Symbol{name.text, name.address, 1, true});
         }
     }
+    // The new equates join the machine's in address order, once: where two
+    // name one address, the later.
+    std::stable_sort(added.begin(), added.end(), [](const Symbol& a, const Symbol& b) { return a.address < b.address; });
+    std::vector<Symbol> kept;
+    kept.reserve(added.size());
+    for (Symbol& symbol : added) {
+        if (!kept.empty() && kept.back().address == symbol.address)
+            kept.back() = std::move(symbol);
+        else
+            kept.push_back(std::move(symbol));
+    }
+    const std::size_t machine = program.symbols.size();
+    program.symbols.insert(program.symbols.end(), std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));
+    std::inplace_merge(program.symbols.begin(), program.symbols.begin() + static_cast<std::ptrdiff_t>(machine),
+                       program.symbols.end(), [](const Symbol& a, const Symbol& b) { return a.address < b.address; });
     if (!userNames.empty()) {
         // The automatic names give way to the user's.
         std::unordered_set<std::string> taken = userNames;

@@ -50,6 +50,15 @@ auto ByAddress(std::vector<T>& list, std::uint16_t address) {
     return std::lower_bound(list.begin(), list.end(), address, [](const T& t, std::uint16_t a) { return t.address < a; });
 }
 
+// `list` in address order, those at one address in the order given.
+template <typename T>
+std::vector<T> ByAddressOnce(std::vector<T> list) {
+    auto byAddress = [](const T& a, const T& b) { return a.address < b.address; };
+    // A file Korpel wrote has them in address order already.
+    if (!std::is_sorted(list.begin(), list.end(), byAddress)) std::stable_sort(list.begin(), list.end(), byAddress);
+    return list;
+}
+
 // One statement: the keyword and the rest of the line after the blanks.
 struct Statement {
     std::string_view keyword;
@@ -92,7 +101,7 @@ public:
             return std::nullopt;
         }
         project_.Assign(std::move(entries_), marks_, std::move(names_), std::move(comments_), std::move(notes_));
-        return project_;
+        return std::move(project_);
     }
 
 private:
@@ -227,11 +236,12 @@ private:
         if (const int earlier = named_[address]; earlier >= 0)
             return Fail(number, text::FormatAddress(address) + " has a name already: \"" +
                                     names_[static_cast<std::size_t>(earlier)].text + "\"");
-        if (const auto other = addressOfName_.find(Lower(name)); other != addressOfName_.end())
+        std::string lower = Lower(name);
+        if (const auto other = addressOfName_.find(lower); other != addressOfName_.end())
             return Fail(number, "the name \"" + std::string(name) + "\" is given to " + text::FormatAddress(other->second) +
                                     " already");
         named_[address] = static_cast<int>(names_.size());
-        addressOfName_.emplace(Lower(name), address);
+        addressOfName_.emplace(std::move(lower), address);
         names_.push_back({address, std::string(name), number});
         return true;
     }
@@ -300,7 +310,7 @@ void Project::SetName(std::uint16_t address, std::string name, int line) {
     auto it = ByAddress(names_, address);
     const bool there = it != names_.end() && it->address == address;
     if (there) Unname(it->text, address);
-    if (!name.empty()) byName_[Lower(name)].push_back(address);
+    if (!name.empty()) byName_.emplace(Lower(name), address);
     if (name.empty()) {
         if (there) names_.erase(it);
     } else if (there) {
@@ -312,11 +322,12 @@ void Project::SetName(std::uint16_t address, std::string name, int line) {
 }
 
 void Project::Unname(const std::string& name, std::uint16_t address) {
-    const auto found = byName_.find(Lower(name));
-    if (found == byName_.end()) return;
-    std::vector<std::uint16_t>& addresses = found->second;
-    addresses.erase(std::find(addresses.begin(), addresses.end(), address));
-    if (addresses.empty()) byName_.erase(found);
+    const auto [first, last] = byName_.equal_range(Lower(name));
+    for (auto it = first; it != last; ++it)
+        if (it->second == address) {
+            byName_.erase(it);
+            return;
+        }
 }
 
 void Project::SetComment(std::uint16_t address, std::string text, int line) {
@@ -368,26 +379,33 @@ std::vector<std::string> Project::NotesAt(std::uint16_t address) const {
 }
 
 std::optional<std::uint16_t> Project::AddressOfName(std::string_view name) const {
-    const auto found = byName_.find(Lower(name));
-    if (found == byName_.end()) return std::nullopt;
+    const auto [first, last] = byName_.equal_range(Lower(name));
+    if (first == last) return std::nullopt;
     // Where two addresses carry it, the lower.
-    return *std::min_element(found->second.begin(), found->second.end());
+    return std::min_element(first, last, [](const auto& a, const auto& b) { return a.second < b.second; })->second;
 }
 
 void Project::Assign(std::vector<EntryPoint> entries, const std::vector<MarkedRange>& marks,
                      std::vector<AddressText> names, std::vector<AddressText> comments, std::vector<AddressText> notes) {
-    auto byAddress = [](const auto& a, const auto& b) { return a.address < b.address; };
-    std::stable_sort(entries.begin(), entries.end(), byAddress);
-    entries_ = std::move(entries);
-    std::stable_sort(names.begin(), names.end(), byAddress);
-    names_ = std::move(names);
+    entries_ = ByAddressOnce(std::move(entries));
+    names_ = ByAddressOnce(std::move(names));
     byName_.clear();
-    for (const AddressText& t : names_) byName_[Lower(t.text)].push_back(t.address);
-    std::stable_sort(comments.begin(), comments.end(), byAddress);
-    comments_ = std::move(comments);
+    byName_.reserve(names_.size());
+    for (const AddressText& t : names_) byName_.emplace(Lower(t.text), t.address);
+    comments_ = ByAddressOnce(std::move(comments));
     // A note goes behind the notes already at its address.
-    std::stable_sort(notes.begin(), notes.end(), byAddress);
-    notes_ = std::move(notes);
+    notes_ = ByAddressOnce(std::move(notes));
+    // Marks that share no byte stand as they are, in address order.
+    std::vector<MarkedRange> sorted = marks;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const MarkedRange& a, const MarkedRange& b) { return a.range.first < b.range.first; });
+    const bool apart = std::adjacent_find(sorted.begin(), sorted.end(), [](const MarkedRange& a, const MarkedRange& b) {
+                           return b.range.first <= a.range.last;
+                       }) == sorted.end();
+    if (apart) {
+        marks_ = std::move(sorted);
+        return;
+    }
     // Each byte belongs to the last mark that covers it, as SetMark one
     // after the other leaves it: the marks from the last, each taking the
     // bytes no later one took (`next` leads past the bytes taken), then the

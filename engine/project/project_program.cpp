@@ -88,7 +88,12 @@ bool ApplyProject(const Project& project, std::string_view fileName, int loadAdd
                                              : "the body covers " + text::FormatAddress(static_cast<unsigned>(loadAddress)) + "-" +
                                                    text::FormatAddress(static_cast<unsigned>(end - 1));
     auto inside = [&](int address) { return address >= loadAddress && address < end; };
-    Project fitting = project;
+    // The project less what is dropped, copied only once something is.
+    std::optional<Project> dropped;
+    auto fitting = [&]() -> Project& {
+        if (!dropped) dropped = project;
+        return *dropped;
+    };
     // Each statement outside the body: an error, or for a changed program a
     // warning, and the statement is dropped.
     auto outside = [&](int line, const std::string& what) {
@@ -102,19 +107,19 @@ bool ApplyProject(const Project& project, std::string_view fileName, int loadAdd
     for (const EntryPoint& e : project.Entries())
         if (!inside(e.address)) {
             if (!outside(e.line, "entry point " + text::FormatAddress(e.address))) return false;
-            fitting.RemoveEntry(e.address);
+            fitting().RemoveEntry(e.address);
         }
     for (const MarkedRange& m : project.Marks())
         if (!inside(m.range.first) || !inside(m.range.last)) {
             if (!outside(m.line, std::string(analysis::FactsOf(m.kind).keyword) + " range " + text::FormatAddress(m.range.first) + "-" +
                                      text::FormatAddress(m.range.last)))
                 return false;
-            fitting.SetMark(m.range, std::nullopt);
+            fitting().SetMark(m.range, std::nullopt);
         }
     for (const AddressText& t : project.Comments())
         if (!inside(t.address)) {
             if (!outside(t.line, "the comment at " + text::FormatAddress(t.address))) return false;
-            fitting.SetComment(t.address, "");
+            fitting().SetComment(t.address, "");
         }
     bool notesOutside = false;
     for (const AddressText& t : project.Notes())
@@ -124,9 +129,9 @@ bool ApplyProject(const Project& project, std::string_view fileName, int loadAdd
         }
     if (notesOutside)
         for (const AddressText& t : project.Notes())
-            if (!inside(t.address)) fitting.SetNotes(t.address, {});
-    PutProjectOptions(fitting, options);
-    if (fitted) *fitted = std::move(fitting);
+            if (!inside(t.address)) fitting().SetNotes(t.address, {});
+    PutProjectOptions(dropped ? *dropped : project, options);
+    if (fitted) *fitted = dropped ? std::move(*dropped) : project;
     return true;
 }
 
