@@ -93,10 +93,11 @@ void AddUserBreaks(const CodeMap& map, const AnalysisOptions& options, std::vect
 
 void AddNamedTargets(const CodeMap& map, const AnalysisOptions& options, const std::vector<Item>& items,
                      std::vector<std::uint8_t>& targets) {
+    const ItemFinder finder(items, map.Size(), options.names.size());
     for (const UserText& name : options.names) {
         const std::int64_t o = map.OffsetOf(name.address);
         if (o < 0) continue;
-        const Item* item = ItemCovering(items, o);
+        const Item* item = finder.Covering(o);
         if (item && item->offset == o) targets[static_cast<std::size_t>(o)] = 1;
     }
 }
@@ -106,11 +107,12 @@ void ApplyUserTexts(AnalysedProgram& program, const CodeMap& map, const Analysis
     std::unordered_set<std::string> userNames;
     std::vector<std::uint8_t> ownLabel(program.labels.size(), 0);
     std::vector<Symbol> added;
+    const ItemFinder items(program.items, map.Size(), options.names.size() + options.comments.size() + options.notes.size());
     for (const UserText& name : options.names) {
         userNames.insert(Lower(name.text));
         const std::int64_t o = map.OffsetOf(name.address);
         if (o >= 0) {
-            const Item* item = ItemCovering(program.items, o);
+            const Item* item = items.Covering(o);
             auto label = std::lower_bound(program.labels.begin(), program.labels.end(), o,
                                           [](const Label& l, std::int64_t offset) { return l.offset < offset; });
             if (item && item->offset == o && label != program.labels.end() && label->offset == o) {
@@ -160,10 +162,9 @@ void ApplyUserTexts(AnalysedProgram& program, const CodeMap& map, const Analysis
     for (const UserText& comment : options.comments) {
         const std::int64_t o = map.OffsetOf(comment.address);
         if (o < 0) continue;
-        auto it = std::upper_bound(program.items.begin(), program.items.end(), o,
-                                   [](std::int64_t offset, const Item& i) { return offset < i.offset; });
-        if (it == program.items.begin()) continue;
-        Item& item = *(it - 1);
+        const Item* holder = items.Covering(o);
+        if (!holder) continue;
+        Item& item = program.items[static_cast<std::size_t>(holder - program.items.data())];
         if (item.userComment)
             item.comment += "; " + comment.text;
         else
@@ -178,7 +179,7 @@ void ApplyUserTexts(AnalysedProgram& program, const CodeMap& map, const Analysis
     for (const UserText& note : notes) {
         const std::int64_t o = map.OffsetOf(note.address);
         if (o < 0) continue;
-        const Item* item = ItemCovering(program.items, o);
+        const Item* item = items.Covering(o);
         if (item) program.notes.push_back({item->offset, note.text});
     }
 }

@@ -50,13 +50,20 @@ auto ByAddress(std::vector<T>& list, std::uint16_t address) {
     return std::lower_bound(list.begin(), list.end(), address, [](const T& t, std::uint16_t a) { return t.address < a; });
 }
 
-// `list` in address order, those at one address in the order given.
+// `list` in address order, those at one address in the order given: the
+// addresses with the places sorted, then each statement moved once.
 template <typename T>
 std::vector<T> ByAddressOnce(std::vector<T> list) {
-    auto byAddress = [](const T& a, const T& b) { return a.address < b.address; };
     // A file Korpel wrote has them in address order already.
-    if (!std::is_sorted(list.begin(), list.end(), byAddress)) std::stable_sort(list.begin(), list.end(), byAddress);
-    return list;
+    if (std::is_sorted(list.begin(), list.end(), [](const T& a, const T& b) { return a.address < b.address; }))
+        return list;
+    std::vector<std::uint64_t> keys(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) keys[i] = std::uint64_t{list[i].address} << 32 | i;
+    std::sort(keys.begin(), keys.end());
+    std::vector<T> sorted;
+    sorted.reserve(list.size());
+    for (std::uint64_t key : keys) sorted.push_back(std::move(list[static_cast<std::size_t>(key & 0xFFFFFFFFu)]));
+    return sorted;
 }
 
 // One statement: the keyword and the rest of the line after the blanks.
@@ -310,7 +317,7 @@ void Project::SetName(std::uint16_t address, std::string name, int line) {
     auto it = ByAddress(names_, address);
     const bool there = it != names_.end() && it->address == address;
     if (there) Unname(it->text, address);
-    if (!name.empty()) byName_.emplace(Lower(name), address);
+    if (!name.empty() && byName_) byName_->emplace(Lower(name), address);
     if (name.empty()) {
         if (there) names_.erase(it);
     } else if (there) {
@@ -322,10 +329,11 @@ void Project::SetName(std::uint16_t address, std::string name, int line) {
 }
 
 void Project::Unname(const std::string& name, std::uint16_t address) {
-    const auto [first, last] = byName_.equal_range(Lower(name));
+    if (!byName_) return;
+    const auto [first, last] = byName_->equal_range(Lower(name));
     for (auto it = first; it != last; ++it)
         if (it->second == address) {
-            byName_.erase(it);
+            byName_->erase(it);
             return;
         }
 }
@@ -379,7 +387,13 @@ std::vector<std::string> Project::NotesAt(std::uint16_t address) const {
 }
 
 std::optional<std::uint16_t> Project::AddressOfName(std::string_view name) const {
-    const auto [first, last] = byName_.equal_range(Lower(name));
+    if (!byName_) {
+        // Made at the first question, not for every project read.
+        byName_.emplace();
+        byName_->reserve(names_.size());
+        for (const AddressText& t : names_) byName_->emplace(Lower(t.text), t.address);
+    }
+    const auto [first, last] = byName_->equal_range(Lower(name));
     if (first == last) return std::nullopt;
     // Where two addresses carry it, the lower.
     return std::min_element(first, last, [](const auto& a, const auto& b) { return a.second < b.second; })->second;
@@ -389,9 +403,7 @@ void Project::Assign(std::vector<EntryPoint> entries, const std::vector<MarkedRa
                      std::vector<AddressText> names, std::vector<AddressText> comments, std::vector<AddressText> notes) {
     entries_ = ByAddressOnce(std::move(entries));
     names_ = ByAddressOnce(std::move(names));
-    byName_.clear();
-    byName_.reserve(names_.size());
-    for (const AddressText& t : names_) byName_.emplace(Lower(t.text), t.address);
+    byName_.reset();
     comments_ = ByAddressOnce(std::move(comments));
     // A note goes behind the notes already at its address.
     notes_ = ByAddressOnce(std::move(notes));

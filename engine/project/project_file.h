@@ -85,8 +85,8 @@ private:
     std::vector<AddressText> names_;     // by address, one each
     std::vector<AddressText> comments_;  // by address, one each
     std::vector<AddressText> notes_;     // by address; lines for one address in their order
-    // The address of each name, by its lower-case form.
-    std::unordered_multimap<std::string, std::uint16_t> byName_;
+    // The address of each name, by its lower-case form, once asked for.
+    mutable std::optional<std::unordered_multimap<std::string, std::uint16_t>> byName_;
 };
 
 // Why `name` cannot be a name, or empty when it can: letters, digits and
