@@ -78,7 +78,7 @@ void BM_References64K(benchmark::State& state) {
     ListingOptions options{1, 1};
     options.Analyze = 1;
     options.ShowReferences = static_cast<int>(state.range(0));
-    if (shape == 2) options.CodeRanges = {{0x0000, 0xFFFF}};
+    if (shape == 2) options.Marks = {{analysis::MarkKind::Code, {0x0000, 0xFFFF}}};
     for (auto _ : state) {
         CountingSink sink;
         WriteListing(image, options, c64::LookupDeviceComment, sink);

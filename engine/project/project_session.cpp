@@ -89,6 +89,7 @@ Edit ProjectSession::Rename(std::uint16_t address, const std::string& given, std
         fault = CheckName(name);
         if (const auto other = project_.AddressOfName(name); fault.empty() && other && *other != address)
             fault = "the name \"" + name + "\" is given to " + text::FormatAddress(*other) + " already";
+        if (fault.empty() && project_.ConstantNamed(name)) fault = "the name \"" + name + "\" is a constant's already";
         if (!fault.empty()) return Edit::Refused;
     }
     return Change([&](Project& p) { p.SetName(address, name); });
@@ -120,7 +121,7 @@ Edit ProjectSession::Note(std::uint16_t address, const std::string& text, std::s
     return Change([&](Project& p) { p.SetNotes(address, lines); });
 }
 
-Edit ProjectSession::Mark(text::AddressRange range, std::optional<MarkKind> kind) {
+Edit ProjectSession::Mark(text::AddressRange range, std::optional<analysis::MarkKind> kind) {
     return Change([&](Project& p) {
         p.SetMark(range, kind);
         if (kind) return;

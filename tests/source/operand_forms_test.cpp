@@ -187,7 +187,8 @@ TEST_P(OperandFormSource, RandomFormsOnAnalysedBodies) {
         const Bytes body = test::RandomBytes(static_cast<std::size_t>(length), 77 + static_cast<std::uint32_t>(load));
         // All of it code, so that most bytes are instructions.
         analysis::AnalysisOptions options;
-        options.code = {{static_cast<std::uint16_t>(load), static_cast<std::uint16_t>(std::min(0xFFFF, load + length - 1))}};
+        options.marks = {{analysis::MarkKind::Code,
+                          {static_cast<std::uint16_t>(load), static_cast<std::uint16_t>(std::min(0xFFFF, load + length - 1))}}};
         const analysis::AnalysedProgram plain = analysis::Analyse(body, load, options);
         std::size_t n = 0;
         for (const analysis::Item& item : plain.items) {
