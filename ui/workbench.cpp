@@ -304,10 +304,21 @@ bool Workbench::Prepare(const std::string& path, korpel::ProgramImage& candidate
             ShowNoticeBox({"Failed to Open the Project!", "Open Project", error});
             return false;
         }
+        // An operand form the analysis cannot write keeps its operand as it
+        // was, and is said too.
+        std::vector<std::string> refused;
+        if (!opened->Operands().empty()) {
+            const analysis::AnalysedProgram program =
+                analysis::Analyse(body, candidate.LoadAddress, AnalysisOptionsOf(options, candidate.Facts));
+            refused = project::RefusedFormWarnings(*opened, openedPath, program.refusedForms);
+        }
+        const bool programChanged = !warnings.empty();
+        warnings.insert(warnings.end(), refused.begin(), refused.end());
         if (!warnings.empty()) {
             std::string detail;
             for (const std::string& w : warnings) detail += (detail.empty() ? "" : "\n") + w;
-            ShowNoticeBox({"The Program Has Changed", "Open Project", detail});
+            ShowNoticeBox({programChanged ? "The Program Has Changed" : "Some Operand Forms Are Refused", "Open Project",
+                           detail});
         }
         options.ShowAddresses = korpel::ui::ListingOptions.ShowAddresses;
         options.ShowRawBytes = korpel::ui::ListingOptions.ShowRawBytes;

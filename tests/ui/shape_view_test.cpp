@@ -12,6 +12,7 @@
 #include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "flow_arrows_margin.h"
@@ -231,6 +232,25 @@ TEST_F(ShapeViewTest, OperandFormatsThroughTheMenuTheKeyAndUndo) {
         QTest::keyClick(View(), Qt::Key_Apostrophe);
         EXPECT_EQ(Line(jump), std::string("082E  4C 1F 08       ") + text);
     }
+}
+
+// A project's forms are written in the listing; one that cannot give its
+// operand's bytes is said when the project opens, and leaves the operand be.
+TEST_F(ShapeViewTest, AProjectsRefusedFormIsSaidWhenItOpens) {
+    const std::string file = ReadAll(std::string(KORPEL_SOURCE_DIR) + "/tests/engine/analysis/shape/callers.prg");
+    Write("callers.prg", Bytes(file.begin(), file.end()));
+    const std::string project = dir.File("callers.korpel");
+    std::ofstream(project) << "korpel-project 1\nprogram callers.prg\nconstant ROWS 25\n"
+                              "operand $0831 decimal\noperand $0833 WHITE\noperand $0863 ROWS\n";
+    responder.Press(mbOK);
+    Start({project});
+    ASSERT_EQ(responder.messages.size(), 1u);
+    EXPECT_EQ(responder.messages[0].text, "Some Operand Forms Are Refused");
+    EXPECT_EQ(responder.messages[0].detail,
+              project + ":5: the operand form \"WHITE\" at $0833 is refused: WHITE is $01, not the operand's $00\n" +
+                  project + ":6: the operand form \"ROWS\" at $0863 is refused: ROWS is $19, not the operand's $02");
+    EXPECT_NE(ViewText().find("0831  A9 20          LDA #32\n"), std::string::npos);
+    EXPECT_NE(ViewText().find("0833  A2 00          LDX #$00\n"), std::string::npos);
 }
 
 }  // namespace
