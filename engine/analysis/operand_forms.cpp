@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
+#include <unordered_map>
 
 #include "analysis/labeller.h"
 #include "c64/basic_tokens.h"
@@ -24,11 +26,6 @@ constexpr Keyword kKeywords[] = {
     {"char", FormKind::Char}, {"screen", FormKind::Screen},
 };
 
-bool SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 bool IsNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
@@ -64,20 +61,52 @@ struct NameValue {
     const c64::MachineConstant* machineConstant = nullptr;  // a C64 constant not yet among the constants
 };
 
-NameValue FindName(const AnalysedProgram& program, std::string_view name) {
-    for (const Label& label : program.labels)
-        if (SameName(label.name, name)) return {Reference::Kind::Label, label.address};
-    for (const Symbol& symbol : program.symbols)
-        if (SameName(symbol.name, name)) return {Reference::Kind::Symbol, symbol.address};
-    for (const Constant& constant : program.constants)
-        if (SameName(constant.name, name)) return {Reference::Kind::Constant, constant.value};
-    if (const c64::MachineSymbol* s = machines::FindSymbolNamed(program.machine.id, name))
-        return {Reference::Kind::Symbol, s->address, s};
-    // The colours and the VIC-II's bits are those of the machines that have it.
-    const bool vicII = program.machine.id == machines::MachineId::C64 || program.machine.id == machines::MachineId::C128;
-    if (const c64::MachineConstant* c = vicII ? c64::FindMachineConstant(name) : nullptr)
-        return {Reference::Kind::Constant, c->value, nullptr, c};
-    return {};
+// The program's names in lower case, found once for all the forms: each
+// the first of a label, a symbol and a constant that has it.
+class NameIndex {
+public:
+    explicit NameIndex(const AnalysedProgram& program) : program_(program) {
+        for (const Label& label : program.labels) Add(label.name, Reference::Kind::Label, label.address);
+        for (const Symbol& symbol : program.symbols) Add(symbol.name, Reference::Kind::Symbol, symbol.address);
+        for (const Constant& constant : program.constants) Add(constant.name, Reference::Kind::Constant, constant.value);
+    }
+
+    void Add(std::string_view name, Reference::Kind kind, int value) { values_.emplace(Lower(name), NameValue{kind, value}); }
+
+    // What `name` stands for: the program's own name, else the machine's
+    // name or constant that a form would add.
+    NameValue Find(std::string_view name) const {
+        if (auto it = values_.find(Lower(name)); it != values_.end()) return it->second;
+        if (const c64::MachineSymbol* s = machines::FindSymbolNamed(program_.machine.id, name))
+            return {Reference::Kind::Symbol, s->address, s};
+        // The colours and the VIC-II's bits are those of the machines that have it.
+        const bool vicII = program_.machine.id == machines::MachineId::C64 || program_.machine.id == machines::MachineId::C128;
+        if (const c64::MachineConstant* c = vicII ? c64::FindMachineConstant(name) : nullptr)
+            return {Reference::Kind::Constant, c->value, nullptr, c};
+        return {};
+    }
+
+private:
+    static std::string Lower(std::string_view text) {
+        std::string lower(text);
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return lower;
+    }
+
+    const AnalysedProgram& program_;
+    std::unordered_map<std::string, NameValue> values_;
+};
+
+// Where each name stands in its list, by its lower-case form.
+template <typename List, typename NameOf>
+std::unordered_map<std::string, std::size_t> PositionsOf(const List& list, NameOf nameOf) {
+    std::unordered_map<std::string, std::size_t> positions;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        std::string lower(nameOf(list[i]));
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        positions.emplace(std::move(lower), i);
+    }
+    return positions;
 }
 
 // The equate's text of a C64 constant: a colour in decimal, bits in binary.
@@ -181,12 +210,14 @@ char ScreenCodeCharacter(std::uint8_t code) {
 }
 
 bool NamesSomething(const AnalysedProgram& program, std::string_view name) {
-    return FindName(program, name).kind != Reference::Kind::Number;
+    return NameIndex(program).Find(name).kind != Reference::Kind::Number;
 }
 
 void ApplyOperandForms(AnalysedProgram& program, const CodeMap& map, std::span<const std::uint8_t> body,
                        const AnalysisOptions& options) {
     program.constants = options.constants;
+    if (options.operandForms.empty()) return;
+    NameIndex names(program);
     struct Accepted {
         std::size_t item;
         OperandForm form;
@@ -230,13 +261,15 @@ void ApplyOperandForms(AnalysedProgram& program, const CodeMap& map, std::span<c
                 break;
             }
             case FormKind::Name: {
-                name = FindName(program, form->name);
+                name = names.Find(form->name);
                 why = NameRefusal(*form, name, info.mode, value);
                 if (!why.empty() || !name.machineSymbol) break;
                 if (map.OffsetOf(name.machineSymbol->address) >= 0)
                     why = form->name + " lies inside the program: give its address a label";
-                for (const Symbol& s : program.symbols)
-                    if (s.address == name.machineSymbol->address) why = HexOf(s.address) + " is called " + s.name + " here";
+                auto there = std::lower_bound(program.symbols.begin(), program.symbols.end(), name.machineSymbol->address,
+                                              [](const Symbol& s, int a) { return s.address < a; });
+                if (there != program.symbols.end() && there->address == name.machineSymbol->address)
+                    why = HexOf(there->address) + " is called " + there->name + " here";
                 break;
             }
         }
@@ -250,14 +283,20 @@ void ApplyOperandForms(AnalysedProgram& program, const CodeMap& map, std::span<c
                                           [](const Symbol& s, int a) { return s.address < a; });
             program.symbols.insert(place, Symbol{name.machineSymbol->name, name.machineSymbol->address,
                                                  name.machineSymbol->size, false});
+            names.Add(name.machineSymbol->name, Reference::Kind::Symbol, name.machineSymbol->address);
         }
-        if (name.machineConstant && FindName(program, form->name).machineConstant)
+        if (name.machineConstant) {
             program.constants.push_back({std::string(name.machineConstant->name), name.machineConstant->value,
                                          MachineConstantText(*name.machineConstant)});
+            names.Add(name.machineConstant->name, Reference::Kind::Constant, name.machineConstant->value);
+        }
         accepted.push_back({static_cast<std::size_t>(item - program.items.begin()), *form, name.kind});
     }
     // Indices once every equate is in place: a name added above moves the
     // symbols after it.
+    const auto labels = PositionsOf(program.labels, [](const Label& l) -> const std::string& { return l.name; });
+    const auto symbols = PositionsOf(program.symbols, [](const Symbol& s) -> const std::string& { return s.name; });
+    const auto constants = PositionsOf(program.constants, [](const Constant& c) -> const std::string& { return c.name; });
     for (const Accepted& a : accepted) {
         OperandFormOf resolved;
         resolved.kind = a.form.kind;
@@ -265,15 +304,14 @@ void ApplyOperandForms(AnalysedProgram& program, const CodeMap& map, std::span<c
             resolved.name.kind = a.kind;
             resolved.name.plus = a.form.plus;
             resolved.half = a.form.half;
-            auto same = [&](const auto& list, auto nameOf) {
-                for (std::size_t i = 0; i < list.size(); ++i)
-                    if (SameName(nameOf(list[i]), a.form.name)) return i;
-                return std::size_t{0};
-            };
-            if (a.kind == Reference::Kind::Label) resolved.name.index = same(program.labels, [](const Label& l) { return l.name; });
-            if (a.kind == Reference::Kind::Symbol) resolved.name.index = same(program.symbols, [](const Symbol& s) { return s.name; });
-            if (a.kind == Reference::Kind::Constant)
-                resolved.name.index = same(program.constants, [](const Constant& c) { return c.name; });
+            std::string lower = a.form.name;
+            for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            const auto& positions = a.kind == Reference::Kind::Label    ? labels
+                                    : a.kind == Reference::Kind::Symbol ? symbols
+                                                                        : constants;
+            const auto at = positions.find(lower);
+            if (at == positions.end()) continue;  // cannot be: each name accepted is in its list
+            resolved.name.index = at->second;
         }
         program.items[a.item].form = static_cast<std::int32_t>(program.forms.size());
         program.forms.push_back(resolved);
