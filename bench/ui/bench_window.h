@@ -60,8 +60,6 @@ public:
     }
     ~Window() {
         app_.reset();
-        ui::ProgramImage.Release();
-        ui::ListingFile.reset();
         SetModalResponder(previous_);
         std::filesystem::remove_all(dir_);
     }
