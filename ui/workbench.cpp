@@ -62,21 +62,6 @@ std::string OneLine(std::string text) {
     return text;
 }
 
-std::string LineText(QsciScintilla& view, long line) {
-    const long length = view.SendScintilla(Sci::SCI_LINELENGTH, static_cast<unsigned long>(line));
-    std::string text(static_cast<std::size_t>(std::max(0L, length)), '\0');
-    if (length > 0) view.SendScintilla(Sci::SCI_GETLINE, static_cast<unsigned long>(line), text.data());
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    return text;
-}
-
-// Whether a line of the listing stands above an item rather than continuing
-// one: a blank line, a note or a label.
-bool StandsAbove(const std::string& line) {
-    if (line.empty() || line.front() == ';') return true;
-    return line.back() == ':' && line.find(' ') == std::string::npos;
-}
-
 classlib::TMenuItem* NewItem(Workbench* owner, classlib::TMenuItem* parent, int index, const char* caption,
                              const std::function<void()>& handler, const QKeySequence& key = {}) {
     auto* item = new classlib::TMenuItem(owner);
@@ -190,7 +175,7 @@ std::optional<Workbench::Span> Workbench::CursorItem() const {
     if (it == items.end() || it->line != line) {
         // Between two items: a continuation of the one above, or a line
         // that stands above the one below.
-        const bool above = StandsAbove(LineText(*form_.RichEdit1->Editor(), static_cast<long>(line)));
+        const bool above = map.StandsAbove(line);
         if (!above && it != items.begin()) --it;
         if (it == items.end()) return std::nullopt;
     }
@@ -600,16 +585,7 @@ void Workbench::LabelsClick() {
         navigator.GoToAddress(Hex4(row.address));
     } else {
         // A name of the machine: its definition at the top.
-        QsciScintilla* view = form_.RichEdit1->Editor();
-        const long lines = view->SendScintilla(Sci::SCI_GETLINECOUNT);
-        for (long line = 0; line < lines && line < 4096; ++line) {
-            const std::string text = LineText(*view, line);
-            if (text.rfind(row.name, 0) == 0 && text.size() > row.name.size() &&
-                (text[row.name.size()] == ' ' || text[row.name.size()] == '=')) {
-                navigator.Visit(line);
-                break;
-            }
-        }
+        if (const korpel::NamedLine* named = navigator.Map().SymbolLine(row.name)) navigator.Visit(named->line);
     }
     form_.RichEdit1->Editor()->setFocus(Qt::OtherFocusReason);
 }
