@@ -4,8 +4,8 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "graphics_panel.h"
-#include "listing_menu_commands.h"
-#include "main.h"
+#include "listing_navigation.h"
+#include "main_window.h"
 #include "program_map_strip.h"
 
 namespace korpel::ui {

@@ -9,7 +9,7 @@
 #include "exceptions.h"
 #include "line_text.h"
 #include "listing/run_options.h"
-#include "main.h"
+#include "main_window.h"
 #include "program/replace_file.h"
 #include "rich_edit.h"
 

@@ -3,8 +3,8 @@
 #include <QSettings>
 #include <QWidget>
 
-#include "listing_menu_commands.h"
-#include "main.h"
+#include "listing_navigation.h"
+#include "main_window.h"
 
 namespace korpel::ui {
 

@@ -12,7 +12,7 @@
 #include "application.h"
 #include "c64/device_comments.h"
 #include "listing/write_listing.h"
-#include "main.h"
+#include "main_window.h"
 #include "menu_path.h"
 #include "scripted_responder.h"
 #include "temp_dir.h"

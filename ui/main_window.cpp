@@ -1,4 +1,4 @@
-#include "main.h"
+#include "main_window.h"
 
 #include <memory>
 
@@ -13,7 +13,7 @@
 #include "file_functions.h"
 #include "graphics_view.h"
 #include "korpel_icon.h"
-#include "listing_menu_commands.h"
+#include "listing_navigation.h"
 #include "message_dlg.h"
 #include "modal_responder.h"
 #include "notice_box.h"

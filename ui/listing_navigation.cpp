@@ -1,4 +1,4 @@
-#include "listing_menu_commands.h"
+#include "listing_navigation.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -21,7 +21,7 @@
 #include "find_bar.h"
 #include "opening/name_meaning.h"
 #include "listing_lexer.h"
-#include "main.h"
+#include "main_window.h"
 #include "notice_box.h"
 #include "references_panel.h"
 #include "workbench.h"
