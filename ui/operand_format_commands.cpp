@@ -12,8 +12,8 @@
 #include "cpu/operand_shapes.h"
 #include "input_query.h"
 #include "listing/listed_program.h"
-#include "listing_menu_commands.h"
-#include "main.h"
+#include "listing_navigation.h"
+#include "main_window.h"
 #include "menu_items.h"
 #include "notice_box.h"
 #include "project/project_program.h"
@@ -69,9 +69,9 @@ std::optional<Workbench::CursorOperand> Workbench::OperandAtCursor(bool quiet) c
     if (!navigator.Listed()) return say("Operand formats are the analysed listing's: Options > Analyze Code and Data.");
     const std::optional<text::AddressRange> range = RangeOf({span->first, span->first});
     if (!range) return std::nullopt;
-    const std::vector<std::uint8_t>& body = *korpel::ui::ProgramImage.Body;
+    const std::vector<std::uint8_t>& body = *form_.Session.ProgramImage.Body;
     const std::uint8_t* bytes = body.data() + item->offset;
-    const OpcodeInfo& info = DecodeOpcode(bytes[0], korpel::ui::ListingOptions.Undocumented != 0);
+    const OpcodeInfo& info = DecodeOpcode(bytes[0], form_.Session.ListingOptions.Undocumented != 0);
     if (ShapeOf(info.mode).value == OperandValue::None || item->length < static_cast<std::uint32_t>(info.length))
         return say(std::string(info.IsInstruction() ? info.mnemonic : "The instruction") + " has no operand.");
     CursorOperand operand;
@@ -87,10 +87,10 @@ std::string Workbench::FormRefusal(const std::function<void(project::Project&)>&
     if (!changed.OperandAt(address)) return {};
     // The listing's own options with the project as it would be, analysed
     // as the rendering would.
-    korpel::ListingOptions options = korpel::ui::ListingOptions;
+    korpel::ListingOptions options = form_.Session.ListingOptions;
     project::PutProjectOptions(changed, options);
-    options.Undocumented = korpel::ui::ListingOptions.Undocumented;
-    const korpel::ProgramImage& image = korpel::ui::ProgramImage;
+    options.Undocumented = form_.Session.ListingOptions.Undocumented;
+    const korpel::ProgramImage& image = form_.Session.ProgramImage;
     options = form_.Run1->OptionsFor(image, options);
     const analysis::AnalysedProgram program =
         analysis::Analyse(*image.Body, image.LoadAddress, AnalysisOptionsOf(options, image.Facts));

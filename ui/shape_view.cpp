@@ -9,8 +9,8 @@
 #include "hex_pane.h"
 #include "listing/flow_arrows.h"
 #include "listing/listed_program.h"
-#include "listing_menu_commands.h"
-#include "main.h"
+#include "listing_navigation.h"
+#include "main_window.h"
 #include "menu_items.h"
 #include "program_map_strip.h"
 #include "routines_window.h"
@@ -42,9 +42,9 @@ const ListedItem* ItemFromLine(const ListingMap& map, std::int64_t line) {
     return it == items.end() ? nullptr : &*it;
 }
 
-std::span<const std::uint8_t> Body() {
-    if (!ui::ProgramImage.IsLoaded()) return {};
-    return *ui::ProgramImage.Body;
+std::span<const std::uint8_t> Body(const korpel::ProgramImage& image) {
+    if (!image.IsLoaded()) return {};
+    return *image.Body;
 }
 
 }  // namespace
@@ -91,10 +91,10 @@ void ShapeView::LayOut() { form_.Navigation1->LayOutBelowView(); }
 void ShapeView::ShowReferencesClick() {
     const bool on = !ShowReferences1->Checked();
     ShowReferences1->SetChecked(on);
-    ListingOptions.ShowReferences = on ? 1 : 0;
+    form_.Session.ListingOptions.ShowReferences = on ? 1 : 0;
     if (!RerenderListing(form_)) {
         ShowReferences1->SetChecked(!on);
-        ListingOptions.ShowReferences = on ? 0 : 1;
+        form_.Session.ListingOptions.ShowReferences = on ? 0 : 1;
     }
 }
 
@@ -125,12 +125,12 @@ void ShapeView::ListingChanged() {
     arrowsStale_ = true;
     if (FlowArrows1->Checked()) {
         // The arrows of a listing are found once, when they are first shown.
-        arrows_->SetArrows(map ? std::make_shared<const FlowArrows>(*map, Body()) : nullptr);
+        arrows_->SetArrows(map ? std::make_shared<const FlowArrows>(*map, Body(form_.Session.ProgramImage)) : nullptr);
         arrowsStale_ = false;
     }
     if (!hex_->isHidden()) {
-        hex_->View().SetProgram(ui::ProgramImage.LoadAddress, Body(), map,
-                                MarkedStretches(ui::ListingOptions, ui::ProgramImage.LoadAddress));
+        hex_->View().SetProgram(form_.Session.ProgramImage.LoadAddress, Body(form_.Session.ProgramImage), map,
+                                MarkedStretches(form_.Session.ListingOptions, form_.Session.ProgramImage.LoadAddress));
         CursorMoved();
     }
     if (routines_ && routines_->isVisible() && !FillRoutines()) routines_->hide();
@@ -214,7 +214,7 @@ void ShapeView::RoutinesClick() {
     ListingNavigator& navigator = form_.Navigation1->Navigator();
     if (!navigator.Listed()) {
         if (routines_) routines_->hide();
-        navigator.Say(ui::ProgramImage.IsLoaded()
+        navigator.Say(form_.Session.ProgramImage.IsLoaded()
                           ? "The routines come from the analysis: Options > Analyze Code and Data lists them."
                           : "No program is loaded.");
         return;

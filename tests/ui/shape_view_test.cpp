@@ -17,7 +17,7 @@
 
 #include "flow_arrows_margin.h"
 #include "hex_pane.h"
-#include "listing_menu_commands.h"
+#include "listing_navigation.h"
 #include "main_window_fixture.h"
 #include "references_panel.h"
 #include "routines_window.h"
