@@ -24,6 +24,7 @@
 #include "project/project_program.h"
 #include "program/replace_file.h"
 #include "rich_edit.h"
+#include "text/address_text.h"
 
 namespace korpel::ui {
 
@@ -35,11 +36,7 @@ constexpr const char* kTitle = "Korpel v1.0b";
 // A statement's line holds the keyword and the address besides the text.
 constexpr std::size_t kLongestText = 980;
 
-std::string Hex4(unsigned address) {
-    char text[8];
-    std::snprintf(text, sizeof text, "$%04X", address & 0xFFFFu);
-    return text;
-}
+std::string Hex4(unsigned address) { return text::FormatAddress(static_cast<unsigned>(address)); }
 
 std::string BaseName(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');

@@ -14,6 +14,7 @@
 #include "listing_navigation.h"
 #include "references_panel.h"
 #include "offscreen_main.h"
+#include "text/address_text.h"
 
 namespace {
 
@@ -64,11 +65,7 @@ BENCHMARK(BM_ToggleShowAddresses)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::
 // body), each with the view drawn afterwards.
 constexpr std::size_t kLargeBody = 1 << 20;
 
-std::string Hex4(int address) {
-    char text[8];
-    std::snprintf(text, sizeof text, "$%04X", static_cast<unsigned>(address & 0xFFFF));
-    return text;
-}
+std::string Hex4(int address) { return korpel::text::FormatAddress(static_cast<unsigned>(address)); }
 
 ListingNavigator& Navigator() { return Form1->Navigation1->Navigator(); }
 

@@ -1,4 +1,5 @@
 #include "analysis/labeller.h"
+#include "text/hex_text.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -80,10 +81,9 @@ std::vector<Label> MakeLabels(const CodeMap& map, const std::vector<Item>& items
         if (!labels.empty() && labels.back().offset == item->offset) continue;
         // "L_C00E", put together by hand: the snprintf it replaces cost more
         // than the rest of the labelling.
-        static constexpr char kHex[] = "0123456789ABCDEF";
         const int address = map.AddressOf(item->offset) & 0xFFFF;
-        const char name[] = {'L', '_', kHex[address >> 12], kHex[(address >> 8) & 15], kHex[(address >> 4) & 15],
-                             kHex[address & 15], '\0'};
+        char name[7] = {'L', '_'};
+        text::PutHex4(name + 2, static_cast<unsigned>(address));
         labels.push_back({name, static_cast<std::uint16_t>(address), item->offset});
     }
     return labels;

@@ -6,6 +6,7 @@
 #include "analysis/register_values.h"
 #include "analysis/table_dispatch.h"
 #include "cpu/opcode_info.h"
+#include "text/address_text.h"
 
 namespace korpel::analysis {
 
@@ -93,11 +94,7 @@ Bits StoredBits(const CodeMap& map, std::int64_t store) {
     return bits;
 }
 
-std::string Hex4(int address) {
-    char text[8];
-    std::snprintf(text, sizeof text, "$%04X", address & 0xFFFF);
-    return text;
-}
+std::string Hex4(int address) { return text::FormatAddress(static_cast<unsigned>(address)); }
 
 // Whether the VIC reads the character ROM rather than RAM at `address`.
 bool InRomImage(int address) { return (address & 0x7000) == 0x1000; }

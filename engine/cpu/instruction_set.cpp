@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "cpu/operand_shapes.h"
+#include "text/hex_text.h"
 
 namespace korpel {
 
@@ -170,7 +171,7 @@ struct OpcodeIndex {
 
 const OpcodeIndex kOpcodeIndex;
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
+using text::kHexDigits;
 
 }  // namespace
 

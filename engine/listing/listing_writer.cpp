@@ -7,6 +7,7 @@
 #include "cpu/instruction_set.h"
 #include "cpu/operand_shapes.h"
 #include "listing/listing_map.h"
+#include "text/hex_text.h"
 
 namespace korpel {
 
@@ -22,18 +23,8 @@ constexpr int kInstructionField = 15;
 constexpr int kRawByteField = 15;  // five groups of three
 static_assert(kMaxInstructionText < kInstructionField);
 
-constexpr char kHex[] = "0123456789ABCDEF";
-
-inline char* PutHex2(char* p, unsigned v) {
-    p[0] = kHex[(v >> 4) & 0xF];
-    p[1] = kHex[v & 0xF];
-    return p + 2;
-}
-
-inline char* PutHex4(char* p, unsigned v) {
-    p = PutHex2(p, (v >> 8) & 0xFF);
-    return PutHex2(p, v & 0xFF);
-}
+using text::PutHex2;
+using text::PutHex4;
 
 // Line breaks as the view counts them: CR LF, a lone CR and LF each end one.
 std::int64_t LineBreaks(std::string_view text) {

@@ -7,17 +7,13 @@
 
 #include "cpu/opcode_info.h"
 #include "machines/machine_names.h"
+#include "text/hex_text.h"
 
 namespace korpel::machines {
 
 namespace {
 
-std::string Hex4(int value) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string text = "$0000";
-    for (int i = 0; i < 4; ++i) text[4 - i] = kHex[(value >> (4 * i)) & 15];
-    return text;
-}
+std::string Hex4(int value) { return text::Hex(static_cast<unsigned>(value), 4); }
 
 // What the body says for one machine among those that share its start.
 struct Evidence {

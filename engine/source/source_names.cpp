@@ -8,7 +8,7 @@
 
 #include "cpu/instruction_set.h"
 #include "source/dialects.h"
-#include "text/lower_case.h"
+#include "text/names.h"
 
 namespace korpel::source {
 
@@ -70,9 +70,8 @@ std::string NameTable::Add(std::string_view wanted) {
     for (char c : wanted) name += IsNameChar(c) && static_cast<unsigned char>(c) < 0x80 ? c : '_';
     if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0]))) name = "N_" + name;
     if (Reserved(Lower(name))) name += '_';
-    std::string unique = name;
-    for (int n = 2; taken_.count(Lower(unique)) != 0 || Reserved(Lower(unique)); ++n)
-        unique = name + "_" + std::to_string(n);
+    const std::string unique = text::UniqueName(
+        name, [this](const std::string& n) { return taken_.count(Lower(n)) != 0 || Reserved(Lower(n)); });
     taken_.insert(Lower(unique));
     return unique;
 }
