@@ -38,9 +38,9 @@ ProgramImage CodeImage(std::size_t bodyLength, int load) {
     const test::Bytes noise = test::RandomBytes(bodyLength, 99);
     std::size_t o = 0;
     for (std::size_t i = 0; o < bodyLength; ++i) {
-        const InstructionRecord& record = InstructionTable[noise[i % bodyLength] % kInstructionCount];
+        const cpu::InstructionRecord& record = cpu::InstructionTable[noise[i % bodyLength] % cpu::kInstructionCount];
         body[o++] = static_cast<std::uint8_t>(record.opcode);
-        for (int k = 0; k < OperandLengthTable[record.mode] && o < bodyLength; ++k) body[o++] = noise[(i * 7 + k) % bodyLength];
+        for (int k = 0; k < cpu::OperandLengthTable[record.mode] && o < bodyLength; ++k) body[o++] = noise[(i * 7 + k) % bodyLength];
     }
     return image;
 }

@@ -138,8 +138,8 @@ void ListingNavigator::UpdatePosition() {
         switch (item->kind) {
             case korpel::ListedKind::Instruction:
                 if (image_.Body && item->offset < static_cast<std::int64_t>(image_.Body->size()))
-                    what = korpel::CycleText(
-                        korpel::DecodeOpcode((*image_.Body)[static_cast<std::size_t>(item->offset)], false));
+                    what = korpel::cpu::CycleText(
+                        korpel::cpu::DecodeOpcode((*image_.Body)[static_cast<std::size_t>(item->offset)], false));
                 break;
             case korpel::ListedKind::Data: what = Bytes(item->length) + " of data"; break;
             case korpel::ListedKind::NoOpcode: what = "no instruction"; break;

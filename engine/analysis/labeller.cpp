@@ -14,8 +14,8 @@ std::vector<std::uint8_t> OperandTargets(const CodeMap& map) {
     for (const std::int64_t o : map.Opcodes()) {
         const std::int64_t to = map.OffsetOf(map.OperandAddress(o));
         if (to < 0) continue;
-        const AddressingMode mode = map.InfoAt(o).mode;
-        const bool indexed = mode == AbsoluteX || mode == AbsoluteY || mode == ZeroPageX || mode == ZeroPageY;
+        const cpu::AddressingMode mode = map.InfoAt(o).mode;
+        const bool indexed = mode == cpu::AbsoluteX || mode == cpu::AbsoluteY || mode == cpu::ZeroPageX || mode == cpu::ZeroPageY;
         std::uint8_t& t = targets[static_cast<std::size_t>(to)];
         if (t == 0) named.push_back(to);
         t = indexed ? 2 : std::max<std::uint8_t>(t, 1);

@@ -5,7 +5,7 @@
 #include "cpu/operand_shapes.h"
 #include "text/hex_text.h"
 
-namespace korpel {
+namespace korpel::cpu {
 
 const char MnemonicTable[kMnemonicCount][4] = {
     "ADC", "AND", "ASL", "BCC", "BCS", "BEQ", "BIT", "BMI",  //  0- 7
@@ -225,4 +225,4 @@ FormattedInstruction FormatInstructionText(const char* mnemonic, AddressingMode 
     return Format(mnemonic, mode, operands, address);
 }
 
-}  // namespace korpel
+}  // namespace korpel::cpu

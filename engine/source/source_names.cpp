@@ -30,7 +30,7 @@ bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || 
 // The words `dialect` reads as no name, in lower case.
 std::unordered_set<std::string> ReservedWordsOf(const Dialect& dialect) {
     std::unordered_set<std::string> words;
-    for (const char* mnemonic : MnemonicTable) words.insert(Lower(mnemonic));
+    for (const char* mnemonic : cpu::MnemonicTable) words.insert(Lower(mnemonic));
     for (std::string_view word : kCommonReserved) words.insert(std::string(word));
     for (std::string_view word : dialect.reservedWords) words.insert(Lower(word));
     return words;

@@ -603,7 +603,7 @@ TEST_P(SourceRoundTrip, UndocumentedOpcodes) {
     const std::string text = test::SourceOf(cases[1].program, cases[1].body, dialect());
     for (int opcode = 0; opcode < 256; ++opcode) {
         const char* own = UndocumentedMnemonic(static_cast<std::uint8_t>(opcode), dialect().assembler);
-        if (DecodeOpcode(static_cast<std::uint8_t>(opcode), false).IsInstruction() || !own) continue;
+        if (cpu::DecodeOpcode(static_cast<std::uint8_t>(opcode), false).IsInstruction() || !own) continue;
         std::string upper = "        ";
         for (const char* c = own; *c; ++c) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
         EXPECT_TRUE(text.find(upper + " ") != std::string::npos || text.find(upper + "\n") != std::string::npos)
