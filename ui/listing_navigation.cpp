@@ -252,7 +252,7 @@ ListingNavigation::ListingNavigation(TForm1& form)
 // The event filter goes with `events_`; Qt forgets a filter that is deleted.
 ListingNavigation::~ListingNavigation() = default;
 
-void ListingNavigation::Rendered(korpel::RenderOutcome outcome, const std::string& fileName) {
+void ListingNavigation::Rendered(korpel::listing::RenderOutcome outcome, const std::string& fileName) {
     lexer_->SetColumns(form_.Session.ListingOptions.ShowAddresses != 0, form_.Session.ListingOptions.ShowRawBytes != 0);
     navigator_.Rendered(outcome, fileName);
     lexer_->SetListing(navigator_.Mapped());

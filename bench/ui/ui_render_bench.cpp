@@ -74,9 +74,9 @@ void PutCursorOn(std::int64_t line) {
 }
 
 // A line whose operand names an address inside the body, and that address.
-const korpel::ListedItem* SomeFollowableItem() {
-    const korpel::ListingMap& map = Navigator().Map();
-    for (const korpel::ListedItem& item : map.Items())
+const korpel::listing::ListedItem* SomeFollowableItem() {
+    const korpel::listing::ListingMap& map = Navigator().Map();
+    for (const korpel::listing::ListedItem& item : map.Items())
         if (item.target >= 0 && map.OffsetOfAddress(item.target) && item.line > 300000) return &item;
     return nullptr;
 }
@@ -113,7 +113,7 @@ BENCHMARK(BM_GoToAddress)->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark::kMi
 void BM_FollowAndBack(benchmark::State& state) {
     Window window;
     window.Open(window.WriteProgram(kLargeBody));
-    const korpel::ListedItem* item = SomeFollowableItem();
+    const korpel::listing::ListedItem* item = SomeFollowableItem();
     if (!item) {
         state.SkipWithError("no operand inside the body");
         return;
@@ -178,7 +178,7 @@ BENCHMARK(BM_ColoursOnWhereTheViewStands)
 void BM_FindReferences(benchmark::State& state) {
     Window window;
     window.Open(window.WriteProgram(kLargeBody));
-    const korpel::ListedItem* item = SomeFollowableItem();
+    const korpel::listing::ListedItem* item = SomeFollowableItem();
     if (!item) {
         state.SkipWithError("no operand inside the body");
         return;

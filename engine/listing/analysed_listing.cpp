@@ -15,7 +15,7 @@
 #include "source/text_forms.h"
 #include "text/hex_text.h"
 
-namespace korpel {
+namespace korpel::listing {
 
 namespace {
 
@@ -544,4 +544,4 @@ bool WriteAnalysedListing(const analysis::AnalysedProgram& program, std::span<co
     return !writer.Stopped();
 }
 
-}  // namespace korpel
+}  // namespace korpel::listing

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace korpel {
+namespace korpel::listing {
 
 namespace {
 
@@ -52,4 +52,4 @@ analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options, const
     return analysis;
 }
 
-}  // namespace korpel
+}  // namespace korpel::listing

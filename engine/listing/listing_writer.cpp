@@ -9,7 +9,7 @@
 #include "listing/listing_map.h"
 #include "text/hex_text.h"
 
-namespace korpel {
+namespace korpel::listing {
 
 namespace {
 
@@ -214,4 +214,4 @@ std::size_t ListingWriter::WriteItemsOf(std::span<const std::uint8_t> window, bo
     return offset;
 }
 
-}  // namespace korpel
+}  // namespace korpel::listing

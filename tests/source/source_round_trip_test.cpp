@@ -548,9 +548,9 @@ TEST_P(SourceRoundTrip, ProjectsWithRandomMarksAndNames) {
     auto add = [&](const std::string& name, int load, const Bytes& body, std::uint32_t seed) {
         for (int variant = 0; variant < 3; ++variant) {
             const project::Project p = test::RandomProject(load, body.size(), seed * 7 + variant, 20 + 40 * variant);
-            ListingOptions options = test::ProjectOptions(p);
+            listing::ListingOptions options = test::ProjectOptions(p);
             options.Undocumented = variant == 2;
-            AnalysedProgram program = analysis::Analyse(body, load, AnalysisOptionsOf(options));
+            AnalysedProgram program = analysis::Analyse(body, load, listing::AnalysisOptionsOf(options));
             cases.push_back({name + " with project " + std::to_string(variant), load, body, std::move(program)});
         }
     };
@@ -572,7 +572,7 @@ TEST_P(SourceRoundTrip, ProjectsWithRandomMarksAndNames) {
             p.SetName(static_cast<std::uint16_t>(load + 0x41), "named");
             cases.push_back({"every byte as " + std::string(analysis::FactsOf(kind).keyword) + " at " + std::to_string(load),
                              load, every,
-                             analysis::Analyse(every, load, AnalysisOptionsOf(test::ProjectOptions(p)))});
+                             analysis::Analyse(every, load, listing::AnalysisOptionsOf(test::ProjectOptions(p)))});
         }
     }
     const struct {

@@ -66,7 +66,7 @@ TEST(AssemblerRoundTrip, ListingReassemblesToTheSameBytes) {
     image.FileSize = static_cast<std::int64_t>(image.Body->size()) + 2;
 
     StringSink sink;
-    WriteListing(image, ListingOptions{0, 0}, {}, sink);
+    listing::WriteListing(image, listing::ListingOptions{0, 0}, {}, sink);
     test::TempDir dir;
     EXPECT_EQ(Reassemble(dir, AsAssemblerSource(sink.text)), *image.Body);
 }
