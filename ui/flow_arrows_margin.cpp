@@ -37,7 +37,7 @@ void FlowArrowsMargin::SetShown(bool shown) {
     }
 }
 
-void FlowArrowsMargin::SetArrows(std::shared_ptr<const FlowArrows> arrows) {
+void FlowArrowsMargin::SetArrows(std::shared_ptr<const listing::FlowArrows> arrows) {
     arrows_ = std::move(arrows);
     update();
 }
@@ -58,14 +58,14 @@ bool FlowArrowsMargin::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-std::vector<FlowArrow> FlowArrowsMargin::OnScreen() const {
+std::vector<listing::FlowArrow> FlowArrowsMargin::OnScreen() const {
     if (!arrows_) return {};
     const long first = view_.SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
     const long shown = view_.SendScintilla(Sci::SCI_LINESONSCREEN);
     return arrows_->Visible(first, first + std::max(1L, shown), kColumns);
 }
 
-bool FlowArrowsMargin::AtCursor(const FlowArrow& arrow) const {
+bool FlowArrowsMargin::AtCursor(const listing::FlowArrow& arrow) const {
     int line = 0, index = 0;
     view_.getCursorPosition(&line, &index);
     return arrow.from == line || arrow.to == line;
@@ -91,10 +91,10 @@ void FlowArrowsMargin::PaintOn(QPainter& painter) {
     const QColor marked = palette.color(QPalette::Highlight);
     painter.setRenderHint(QPainter::Antialiasing, false);
     // The cursor's arrows last, so that they stand over the others.
-    std::vector<FlowArrow> arrows = OnScreen();
-    std::stable_partition(arrows.begin(), arrows.end(), [&](const FlowArrow& a) { return !AtCursor(a); });
+    std::vector<listing::FlowArrow> arrows = OnScreen();
+    std::stable_partition(arrows.begin(), arrows.end(), [&](const listing::FlowArrow& a) { return !AtCursor(a); });
     const int right = width() - 1;
-    for (const FlowArrow& a : arrows) {
+    for (const listing::FlowArrow& a : arrows) {
         const bool cursor = AtCursor(a);
         painter.setPen(QPen(cursor ? marked : plain, cursor ? 2 : 1));
         const int x = right - 4 - a.column * kSpacing;

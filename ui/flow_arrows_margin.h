@@ -26,13 +26,13 @@ public:
     explicit FlowArrowsMargin(QsciScintilla& view);
 
     // The arrows of the listing now shown; null: none.
-    void SetArrows(std::shared_ptr<const FlowArrows> arrows);
+    void SetArrows(std::shared_ptr<const listing::FlowArrows> arrows);
     void SetShown(bool shown);
 
     // The arrows on screen as they are drawn (for the tests and the benchmark).
-    std::vector<FlowArrow> OnScreen() const;
+    std::vector<listing::FlowArrow> OnScreen() const;
     // Whether `arrow` is one the cursor's line starts or ends.
-    bool AtCursor(const FlowArrow& arrow) const;
+    bool AtCursor(const listing::FlowArrow& arrow) const;
     // Paints the margin into `painter`'s device at the margin's size.
     void PaintOn(QPainter& painter);
 
@@ -44,7 +44,7 @@ private:
     void Place();
 
     QsciScintilla& view_;
-    std::shared_ptr<const FlowArrows> arrows_;
+    std::shared_ptr<const listing::FlowArrows> arrows_;
     long oldMargin_ = 0;
 };
 

@@ -47,7 +47,7 @@ HexView::HexView(QWidget* parent) : QAbstractScrollArea(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
-void HexView::SetProgram(int loadAddress, std::span<const std::uint8_t> body, const ListingMap* map,
+void HexView::SetProgram(int loadAddress, std::span<const std::uint8_t> body, const listing::ListingMap* map,
                          std::vector<graphics::MarkedStretch> marks) {
     load_ = loadAddress;
     body_ = body;
@@ -112,7 +112,7 @@ void HexView::SetSelection(std::int64_t first, std::int64_t last) {
 }
 
 graphics::StripShade HexView::ShadeAt(std::int64_t offset) const {
-    const ListedItem* item = map_ ? map_->ItemCovering(offset) : nullptr;
+    const listing::ListedItem* item = map_ ? map_->ItemCovering(offset) : nullptr;
     return item ? graphics::ShadeOf(item->kind) : graphics::StripShade::Empty;
 }
 

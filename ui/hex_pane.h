@@ -25,7 +25,7 @@ public:
 
     // The program (its bytes must outlive the view), the listing that says
     // what each byte is (null: none), the user's marks.
-    void SetProgram(int loadAddress, std::span<const std::uint8_t> body, const ListingMap* map,
+    void SetProgram(int loadAddress, std::span<const std::uint8_t> body, const listing::ListingMap* map,
                     std::vector<graphics::MarkedStretch> marks);
     void SetBytesPerRow(int bytes);
     int BytesPerRow() const { return bytesPerRow_; }
@@ -73,7 +73,7 @@ private:
 
     int load_ = 0;
     std::span<const std::uint8_t> body_;
-    const ListingMap* map_ = nullptr;
+    const listing::ListingMap* map_ = nullptr;
     std::vector<graphics::MarkedStretch> marks_;
     int bytesPerRow_ = 16;
     c64::CharacterView characters_ = c64::CharacterView::PetsciiUpper;

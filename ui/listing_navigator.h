@@ -33,13 +33,13 @@ public:
 
     // The map the next rendering fills; Rendered takes it over when the view
     // shows that listing.
-    korpel::ListingMap& NextMap() { return next_; }
+    korpel::listing::ListingMap& NextMap() { return next_; }
     // What the next analysed listing is written from, and what the one shown
     // was (null for a plain listing or none).
-    std::shared_ptr<const korpel::ListedProgram>& NextListed() { return nextListed_; }
-    const korpel::ListedProgram* Listed() const { return mapped_ ? listed_.get() : nullptr; }
-    void Rendered(korpel::RenderOutcome outcome, const std::string& fileName);
-    const korpel::ListingMap& Map() const { return map_; }
+    std::shared_ptr<const korpel::listing::ListedProgram>& NextListed() { return nextListed_; }
+    const korpel::listing::ListedProgram* Listed() const { return mapped_ ? listed_.get() : nullptr; }
+    void Rendered(korpel::listing::RenderOutcome outcome, const std::string& fileName);
+    const korpel::listing::ListingMap& Map() const { return map_; }
     // Whether the view shows a listing (and not the banner or nothing).
     bool Mapped() const { return mapped_; }
     // Whether the view still holds the lines the map was recorded for (none
@@ -97,8 +97,8 @@ private:
     // Holds the view's connections to this object, so they end with it.
     std::unique_ptr<QObject> context_;
     const korpel::ProgramImage& image_;
-    korpel::ListingMap map_, next_;
-    std::shared_ptr<const korpel::ListedProgram> listed_, nextListed_;
+    korpel::listing::ListingMap map_, next_;
+    std::shared_ptr<const korpel::listing::ListedProgram> listed_, nextListed_;
     bool mapped_ = false;        // map_ belongs to the listing shown
     long shownLines_ = 0;        // the view's line count when it was shown
     std::string programKey_;     // which program the places belong to

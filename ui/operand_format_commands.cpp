@@ -60,24 +60,24 @@ void Workbench::BuildOperandFormatMenu() {
 std::optional<Workbench::CursorOperand> Workbench::OperandAtCursor(bool quiet) const {
     ListingNavigator& navigator = form_.Navigation1->Navigator();
     const std::optional<Span> span = CursorItem();
-    const korpel::ListedItem* item = span ? navigator.Map().ItemCovering(span->first) : nullptr;
+    const listing::ListedItem* item = span ? navigator.Map().ItemCovering(span->first) : nullptr;
     const auto say = [&](const std::string& why) {
         if (!quiet) navigator.Say(why);
         return std::nullopt;
     };
-    if (!item || item->kind != korpel::ListedKind::Instruction) return say("The cursor stands on no instruction.");
+    if (!item || item->kind != listing::ListedKind::Instruction) return say("The cursor stands on no instruction.");
     if (!navigator.Listed()) return say("Operand formats are the analysed listing's: Options > Analyze Code and Data.");
     const std::optional<text::AddressRange> range = RangeOf({span->first, span->first});
     if (!range) return std::nullopt;
     const std::vector<std::uint8_t>& body = *form_.Session.ProgramImage.Body;
     const std::uint8_t* bytes = body.data() + item->offset;
-    const OpcodeInfo& info = DecodeOpcode(bytes[0], form_.Session.ListingOptions.Undocumented != 0);
-    if (ShapeOf(info.mode).value == OperandValue::None || item->length < static_cast<std::uint32_t>(info.length))
+    const cpu::OpcodeInfo& info = cpu::DecodeOpcode(bytes[0], form_.Session.ListingOptions.Undocumented != 0);
+    if (cpu::ShapeOf(info.mode).value == cpu::OperandValue::None || item->length < static_cast<std::uint32_t>(info.length))
         return say(std::string(info.IsInstruction() ? info.mnemonic : "The instruction") + " has no operand.");
     CursorOperand operand;
     operand.address = range->first;
-    operand.value = OperandValueOf(info.mode, bytes + 1, navigator.Map().AddressOf(item->offset));
-    operand.immediate = info.mode == Immediate;
+    operand.value = cpu::OperandValueOf(info.mode, bytes + 1, navigator.Map().AddressOf(item->offset));
+    operand.immediate = info.mode == cpu::Immediate;
     return operand;
 }
 
@@ -87,7 +87,7 @@ std::string Workbench::FormRefusal(const std::function<void(project::Project&)>&
     if (!changed.OperandAt(address)) return {};
     // The listing's own options with the project as it would be, analysed
     // as the rendering would.
-    korpel::ListingOptions options = form_.Session.ListingOptions;
+    listing::ListingOptions options = form_.Session.ListingOptions;
     project::PutProjectOptions(changed, options);
     options.Undocumented = form_.Session.ListingOptions.Undocumented;
     const korpel::ProgramImage& image = form_.Session.ProgramImage;
@@ -154,7 +154,7 @@ void Workbench::NameFormClick() {
         return;
     }
     // A new name for an immediate's value is a constant of the project.
-    const korpel::ListedProgram* listed = form_.Navigation1->Navigator().Listed();
+    const listing::ListedProgram* listed = form_.Navigation1->Navigator().Listed();
     const bool known = listed && analysis::NamesSomething(listed->program, form->name);
     const bool constant = !known && operand->immediate && form->plus == 0 && form->half == 0;
     if (constant) {
@@ -199,7 +199,7 @@ void Workbench::FillOperandFormatMenu() {
     std::vector<std::pair<std::string, std::string>> offered;  // name, caption
     for (const project::NamedConstant& c : project_.Constants())
         if (c.value == operand->value) offered.push_back({c.name, c.name + " (" + c.text + ")"});
-    const korpel::ListedProgram* listed = form_.Navigation1->Navigator().Listed();
+    const listing::ListedProgram* listed = form_.Navigation1->Navigator().Listed();
     const bool vicII = listed && (listed->program.machine.id == machines::MachineId::C64 ||
                                   listed->program.machine.id == machines::MachineId::C128);
     if (operand->immediate && vicII)

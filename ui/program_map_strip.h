@@ -11,7 +11,7 @@
 
 class QsciScintilla;
 
-namespace korpel {
+namespace korpel::listing {
 struct ListingOptions;
 }
 
@@ -22,7 +22,7 @@ namespace korpel::ui {
 QColor ShadeColour(graphics::StripShade shade);
 QColor MarkColour();
 // The user's marks as body offsets of a program loaded at `load`.
-std::vector<graphics::MarkedStretch> MarkedStretches(const korpel::ListingOptions& options, int load);
+std::vector<graphics::MarkedStretch> MarkedStretches(const korpel::listing::ListingOptions& options, int load);
 
 // The whole program in a strip along the listing's right edge: each pixel
 // row an equal share of the body, coloured by what the listing says it is,
@@ -39,7 +39,7 @@ public:
     std::function<void(std::int64_t line)> onMoveTo;
 
     // The listing now shown (null: none), with the user's marks.
-    void SetListing(const ListingMap* map, std::vector<graphics::MarkedStretch> marks);
+    void SetListing(const listing::ListingMap* map, std::vector<graphics::MarkedStretch> marks);
     void SetShown(bool shown);
 
     // The body offset a point of the strip stands for, or -1.
@@ -62,7 +62,7 @@ private:
     void Rebuild();  // the rows for the map and the height
 
     QsciScintilla& view_;
-    const ListingMap* map_ = nullptr;
+    const listing::ListingMap* map_ = nullptr;
     std::vector<graphics::MarkedStretch> marks_;
     QImage rows_;       // one pixel a row, built when the map or the height changes
     long oldMargin_ = 0;

@@ -35,10 +35,10 @@ classlib::TMenuItem* NewItem(ShapeView* owner, classlib::TMenuItem* parent, int 
 
 // The first item on or after `line`: a label or note line belongs to the
 // item below it.
-const ListedItem* ItemFromLine(const ListingMap& map, std::int64_t line) {
+const listing::ListedItem* ItemFromLine(const listing::ListingMap& map, std::int64_t line) {
     const auto& items = map.Items();
     auto it = std::lower_bound(items.begin(), items.end(), line,
-                               [](const ListedItem& item, std::int64_t l) { return item.line < l; });
+                               [](const listing::ListedItem& item, std::int64_t l) { return item.line < l; });
     return it == items.end() ? nullptr : &*it;
 }
 
@@ -121,11 +121,11 @@ void ShapeView::HexDumpClick() {
 
 void ShapeView::ListingChanged() {
     ListingNavigator& navigator = form_.Navigation1->Navigator();
-    const ListingMap* map = navigator.Mapped() ? &navigator.Map() : nullptr;
+    const listing::ListingMap* map = navigator.Mapped() ? &navigator.Map() : nullptr;
     arrowsStale_ = true;
     if (FlowArrows1->Checked()) {
         // The arrows of a listing are found once, when they are first shown.
-        arrows_->SetArrows(map ? std::make_shared<const FlowArrows>(*map, Body(form_.Session.ProgramImage)) : nullptr);
+        arrows_->SetArrows(map ? std::make_shared<const listing::FlowArrows>(*map, Body(form_.Session.ProgramImage)) : nullptr);
         arrowsStale_ = false;
     }
     if (!hex_->isHidden()) {
@@ -139,7 +139,7 @@ void ShapeView::ListingChanged() {
 void ShapeView::CursorMoved() {
     if (hex_->isHidden()) return;
     ListingNavigator& navigator = form_.Navigation1->Navigator();
-    const ListedItem* item = navigator.Mapped() ? ItemFromLine(navigator.Map(), navigator.CursorLine()) : nullptr;
+    const listing::ListedItem* item = navigator.Mapped() ? ItemFromLine(navigator.Map(), navigator.CursorLine()) : nullptr;
     if (item)
         hex_->View().ShowCursor(item->offset, item->offset + std::max<std::uint32_t>(1, item->length) - 1);
     else
@@ -156,16 +156,16 @@ void ShapeView::SelectionChanged() {
         hex_->View().SetSelection(1, 0);
         return;
     }
-    const ListingMap& map = navigator.Map();
+    const listing::ListingMap& map = navigator.Map();
     long first = view->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(start));
     long last = view->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(end));
     // A selection that ends at the start of a line takes none of it.
     if (last > first && view->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(last)) == end) --last;
     const auto& items = map.Items();
     auto from = std::lower_bound(items.begin(), items.end(), first,
-                                 [](const ListedItem& item, std::int64_t l) { return item.line < l; });
+                                 [](const listing::ListedItem& item, std::int64_t l) { return item.line < l; });
     auto to = std::upper_bound(items.begin(), items.end(), last,
-                               [](std::int64_t l, const ListedItem& item) { return l < item.line; });
+                               [](std::int64_t l, const listing::ListedItem& item) { return l < item.line; });
     if (from == items.end() || to == items.begin() || from >= to) {
         hex_->View().SetSelection(1, 0);
         return;
@@ -177,8 +177,8 @@ void ShapeView::SelectionChanged() {
 void ShapeView::SelectBytes(std::int64_t first, std::int64_t last) {
     ListingNavigator& navigator = form_.Navigation1->Navigator();
     if (!navigator.Mapped()) return;
-    const ListedItem* from = navigator.Map().ItemCovering(first);
-    const ListedItem* to = navigator.Map().ItemCovering(last);
+    const listing::ListedItem* from = navigator.Map().ItemCovering(first);
+    const listing::ListedItem* to = navigator.Map().ItemCovering(last);
     if (!from || !to) return;
     QsciScintilla* view = form_.RichEdit1->Editor();
     const long anchor = view->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(from->line));
@@ -190,7 +190,7 @@ void ShapeView::SelectBytes(std::int64_t first, std::int64_t last) {
 
 void ShapeView::GoToOffset(std::int64_t offset) {
     ListingNavigator& navigator = form_.Navigation1->Navigator();
-    const ListedItem* item = navigator.Mapped() ? navigator.Map().ItemCovering(offset) : nullptr;
+    const listing::ListedItem* item = navigator.Mapped() ? navigator.Map().ItemCovering(offset) : nullptr;
     if (!item) {
         navigator.Say("The listing holds no byte there");
         return;
@@ -199,7 +199,7 @@ void ShapeView::GoToOffset(std::int64_t offset) {
 }
 
 bool ShapeView::FillRoutines() {
-    const ListedProgram* listed = form_.Navigation1->Navigator().Listed();
+    const listing::ListedProgram* listed = form_.Navigation1->Navigator().Listed();
     if (!listed || !routines_) return false;
     std::vector<RoutineRow> rows;
     rows.reserve(listed->routines.size());

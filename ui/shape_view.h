@@ -6,7 +6,7 @@
 #include "component.h"
 #include "menu.h"
 
-namespace korpel {
+namespace korpel::listing {
 class FlowArrows;
 }
 

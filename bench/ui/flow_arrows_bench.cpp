@@ -25,11 +25,11 @@ using namespace korpel;
 // branches and jumps all over it.
 struct Listing {
     ProgramImage image = bench::RandomImage(1 << 20, 0x0801);
-    ListingMap map;
+    listing::ListingMap map;
     std::string text;
     Listing() {
         StringSink sink;
-        WriteListing(image, ListingOptions{}, {}, sink, &map);
+        listing::WriteListing(image, listing::ListingOptions{}, {}, sink, &map);
         text = std::move(sink.text);
     }
 };
@@ -47,7 +47,7 @@ void BM_FlowArrowsRepaint1MiB(benchmark::State& state) {
     ui::FlowArrowsMargin margin(view);
     margin.SetShown(true);
     margin.resize(ui::FlowArrowsMargin::kWidth, 1000);
-    margin.SetArrows(std::make_shared<const FlowArrows>(listing.map, *listing.image.Body));
+    margin.SetArrows(std::make_shared<const listing::FlowArrows>(listing.map, *listing.image.Body));
     QImage target(margin.size(), QImage::Format_RGB32);
     const long lines = view.lines();
     long first = 0;
@@ -67,7 +67,7 @@ BENCHMARK(BM_FlowArrowsRepaint1MiB)->Unit(benchmark::kMicrosecond);
 void BM_FlowArrowsFound1MiB(benchmark::State& state) {
     const Listing& listing = OneMiB();
     for (auto _ : state) {
-        const FlowArrows arrows(listing.map, *listing.image.Body);
+        const listing::FlowArrows arrows(listing.map, *listing.image.Body);
         benchmark::DoNotOptimize(arrows.Size());
         state.counters["arrows"] = static_cast<double>(arrows.Size());
     }

@@ -111,7 +111,7 @@ void CrossReferences::ToLabel(const Label& label, const Item& item, std::vector<
 int CrossReferences::CallsTo(int address) const {
     int calls = 0;
     for (const CrossReference& r : To(address))
-        if (r.how == ReferenceHow::Operand && DecodeOpcode(r.opcode, true).flow == Flow::Call) ++calls;
+        if (r.how == ReferenceHow::Operand && cpu::DecodeOpcode(r.opcode, true).flow == cpu::Flow::Call) ++calls;
     return calls;
 }
 
@@ -121,7 +121,7 @@ void PutReferenceText(std::string& out, const CrossReference& reference, bool un
     if (reference.how == ReferenceHow::TableSlot) {
         out += "table";
     } else {
-        const OpcodeInfo& info = DecodeOpcode(reference.opcode, undocumented);
+        const cpu::OpcodeInfo& info = cpu::DecodeOpcode(reference.opcode, undocumented);
         out += info.IsInstruction() ? info.mnemonic : "???";
     }
     char digits[6] = {' ', '$'};

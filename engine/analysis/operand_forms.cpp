@@ -119,18 +119,18 @@ std::string MachineConstantText(const c64::MachineConstant& constant) {
 
 // Why `form`, whose name stands for `name`, cannot give the operand
 // `value` of an instruction in `mode`; empty when it can.
-std::string NameRefusal(const OperandForm& form, const NameValue& name, AddressingMode mode, int value) {
+std::string NameRefusal(const OperandForm& form, const NameValue& name, cpu::AddressingMode mode, int value) {
     const std::string written = OperandFormText(form);
     if (name.kind == Reference::Kind::Number) return "no label, C64 name or constant is called " + form.name;
     const long sum = static_cast<long>(name.value) + form.plus;
     if (sum < 0 || sum > 0xFFFF) return written + " lies outside $0000-$FFFF";
-    if (form.half != 0 && mode != Immediate) return written + " is a byte: it stands only for an immediate";
+    if (form.half != 0 && mode != cpu::Immediate) return written + " is a byte: it stands only for an immediate";
     const long stands = form.half == '<' ? (sum & 0xFF) : form.half == '>' ? (sum >> 8) : sum;
-    const std::string operand = mode == Immediate ? "the operand's " + HexOf(value) : "the operand's address " + HexOf(value);
+    const std::string operand = mode == cpu::Immediate ? "the operand's " + HexOf(value) : "the operand's address " + HexOf(value);
     if (stands != value) return written + " is " + HexOf(static_cast<int>(stands)) + ", not " + operand;
     // Zero page and above it take different widths: a sum across the two
     // would be read in the other width by some assembler.
-    if (mode != Immediate && form.plus != 0 && (name.value < 0x100) != (sum < 0x100))
+    if (mode != cpu::Immediate && form.plus != 0 && (name.value < 0x100) != (sum < 0x100))
         return written + " crosses the edge of zero page, which some assemblers read otherwise";
     return {};
 }
@@ -240,12 +240,12 @@ void ApplyOperandForms(AnalysedProgram& program, const CodeMap& map, std::span<c
             continue;
         }
         const std::uint8_t* bytes = body.data() + o;
-        const OpcodeInfo& info = DecodeOpcode(bytes[0], program.undocumented);
-        if (ShapeOf(info.mode).value == OperandValue::None || static_cast<int>(item->length) < info.length) {
+        const cpu::OpcodeInfo& info = cpu::DecodeOpcode(bytes[0], program.undocumented);
+        if (cpu::ShapeOf(info.mode).value == cpu::OperandValue::None || static_cast<int>(item->length) < info.length) {
             refuse(std::string(info.mnemonic) + " at " + HexOf(given.address) + " has no operand");
             continue;
         }
-        const int value = OperandValueOf(info.mode, bytes + 1, program.AddressAt(o));
+        const int value = cpu::OperandValueOf(info.mode, bytes + 1, program.AddressAt(o));
         NameValue name;
         switch (form->kind) {
             case FormKind::Hex:
@@ -254,7 +254,7 @@ void ApplyOperandForms(AnalysedProgram& program, const CodeMap& map, std::span<c
             case FormKind::Char:
             case FormKind::Screen: {
                 const bool screen = form->kind == FormKind::Screen;
-                if (info.mode != Immediate) why = "a character stands only for an immediate byte";
+                if (info.mode != cpu::Immediate) why = "a character stands only for an immediate byte";
                 else if ((screen ? ScreenCodeCharacter(bytes[1]) : PetsciiCharacter(bytes[1])) == 0)
                     why = HexOf(bytes[1]) + (screen ? " is no screen code of a character" : " is no PETSCII character") +
                           " that assemblers write as one";

@@ -27,7 +27,7 @@ std::vector<Routine> FindRoutines(const AnalysedProgram& program, std::span<cons
     };
     for (const Item& item : items) {
         if (item.kind != ItemKind::Instruction || item.target < 0) continue;
-        if (DecodeOpcode(body[static_cast<std::size_t>(item.offset)], program.undocumented).flow != Flow::Call) continue;
+        if (cpu::DecodeOpcode(body[static_cast<std::size_t>(item.offset)], program.undocumented).flow != cpu::Flow::Call) continue;
         // The call's target as the listing names it: a label of the body
         // (where it runs, inside a moved block).
         const ReferenceIndex ref = program.ReferenceIndexFor(item.target);
@@ -56,8 +56,8 @@ std::vector<Routine> FindRoutines(const AnalysedProgram& program, std::span<cons
             const Item& item = items[i];
             if (item.kind != ItemKind::Instruction || item.offset != end || item.offset >= stop) break;
             end = item.offset + item.length;
-            const Flow flow = DecodeOpcode(body[static_cast<std::size_t>(item.offset)], program.undocumented).flow;
-            if (flow == Flow::Return || flow == Flow::Jump) lastExit = end;
+            const cpu::Flow flow = cpu::DecodeOpcode(body[static_cast<std::size_t>(item.offset)], program.undocumented).flow;
+            if (flow == cpu::Flow::Return || flow == cpu::Flow::Jump) lastExit = end;
         }
         routine.length = (lastExit >= 0 ? lastExit : end) - it->first;
         routines.push_back(routine);

@@ -12,7 +12,7 @@ enum class StripShade : std::uint8_t { Empty, Code, Data, Text, Graphics, Unknow
 
 // The shade of an item of the listing: code, data, text, graphics, or
 // unknown (a byte that is no instruction, a cut-off opcode).
-StripShade ShadeOf(ListedKind kind);
+StripShade ShadeOf(listing::ListedKind kind);
 
 // One pixel row of the program map: the shade that covers most of its
 // share of the body, and whether the user marked any byte of it.
@@ -31,7 +31,7 @@ struct MarkedStretch {
 // (row r covers offsets [r * length / rows, (r + 1) * length / rows)); a
 // body shorter than `rows` gives each byte several rows. Takes time in
 // the items and rows, not the bytes.
-std::vector<StripRow> ProgramStrip(const ListingMap& map, int rows, const std::vector<MarkedStretch>& marks = {});
+std::vector<StripRow> ProgramStrip(const listing::ListingMap& map, int rows, const std::vector<MarkedStretch>& marks = {});
 
 // The rows that show body offsets [first, last]: the view's place on the map.
 struct StripSpan {

@@ -10,11 +10,15 @@
 #include "program/notice.h"
 
 namespace korpel {
-
-class ListingMap;
-struct ListedProgram;
 class WorkingFile;
 struct ProgramImage;
+}
+
+namespace korpel::listing {
+
+struct ListedProgram;
+
+class ListingMap;
 
 // The text view that shows a finished listing, as the windows provide it.
 class ListingView {
@@ -73,4 +77,4 @@ RenderOutcome Disassemble(const ProgramImage& image, const ListingOptions& optio
                           const c64::CommentSource& comments, WorkingFile& listingFile, ListingView& view,
                           const ShowNotice& show, const RenderControl& control);
 
-}  // namespace korpel
+}  // namespace korpel::listing

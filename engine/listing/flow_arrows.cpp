@@ -4,7 +4,7 @@
 
 #include "cpu/opcode_info.h"
 
-namespace korpel {
+namespace korpel::listing {
 
 FlowArrows::FlowArrows(const ListingMap& map, std::span<const std::uint8_t> body) {
     for (const ListedItem& item : map.Items()) {
@@ -12,8 +12,8 @@ FlowArrows::FlowArrows(const ListingMap& map, std::span<const std::uint8_t> body
             item.offset >= static_cast<std::int64_t>(body.size()))
             continue;
         // Branches and JMP: the flow that goes on elsewhere; a JSR comes back.
-        const OpcodeInfo& info = DecodeOpcode(body[static_cast<std::size_t>(item.offset)], true);
-        if (info.flow != Flow::Branch && !(info.flow == Flow::Jump && info.mode == Absolute)) continue;
+        const cpu::OpcodeInfo& info = cpu::DecodeOpcode(body[static_cast<std::size_t>(item.offset)], true);
+        if (info.flow != cpu::Flow::Branch && !(info.flow == cpu::Flow::Jump && info.mode == cpu::Absolute)) continue;
         const std::optional<std::int64_t> offset = map.OffsetOfAddress(item.target);
         const ListedItem* target = offset ? map.ItemCovering(*offset) : nullptr;
         if (target) bySource_.push_back({item.line, target->line, 0});
@@ -62,4 +62,4 @@ std::vector<FlowArrow> FlowArrows::Visible(std::int64_t first, std::int64_t last
     return shown;
 }
 
-}  // namespace korpel
+}  // namespace korpel::listing

@@ -6,7 +6,7 @@
 
 #include "listing/listing_map.h"
 
-namespace korpel {
+namespace korpel::listing {
 
 // A branch or jump as a listing shows it: from the line of the instruction
 // to the line of the item it goes to, in the margin's `column` (0 beside the
@@ -38,4 +38,4 @@ private:
     std::vector<FlowArrow> byTarget_;  // by the line they lead to
 };
 
-}  // namespace korpel
+}  // namespace korpel::listing

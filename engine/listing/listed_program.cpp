@@ -1,6 +1,6 @@
 #include "listing/listed_program.h"
 
-namespace korpel {
+namespace korpel::listing {
 
 std::shared_ptr<const ListedProgram> MakeListedProgram(analysis::AnalysedProgram program,
                                                        std::span<const std::uint8_t> body) {
@@ -11,4 +11,4 @@ std::shared_ptr<const ListedProgram> MakeListedProgram(analysis::AnalysedProgram
     return listed;
 }
 
-}  // namespace korpel
+}  // namespace korpel::listing

@@ -8,7 +8,7 @@
 #include "analysis/cross_references.h"
 #include "analysis/routines.h"
 
-namespace korpel {
+namespace korpel::listing {
 
 // What an analysed listing was written from, kept for whoever asks about the
 // program afterwards (the window's routines and arrows, a tool): the
@@ -23,4 +23,4 @@ struct ListedProgram {
 std::shared_ptr<const ListedProgram> MakeListedProgram(analysis::AnalysedProgram program,
                                                        std::span<const std::uint8_t> body);
 
-}  // namespace korpel
+}  // namespace korpel::listing

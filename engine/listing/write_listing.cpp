@@ -10,7 +10,7 @@
 #include "program/program_file.h"
 #include "program/program_image.h"
 
-namespace korpel {
+namespace korpel::listing {
 
 namespace {
 
@@ -121,4 +121,4 @@ bool WriteListing(ProgramFile& file, std::string_view fileName, const ListingOpt
     return !readFailed;
 }
 
-}  // namespace korpel
+}  // namespace korpel::listing

@@ -8,7 +8,7 @@
 
 #include "text/address_text.h"
 #include "analysis/operand_forms.h"
-#include "text/lower_case.h"
+#include "text/names.h"
 #include "source/source_names.h"
 
 namespace korpel::project {

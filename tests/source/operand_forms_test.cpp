@@ -104,10 +104,10 @@ analysis::AnalysisOptions FormOptions() {
     return options;
 }
 
-std::string ListingOf(const analysis::AnalysedProgram& program, const Bytes& body, ListingOptions options) {
+std::string ListingOf(const analysis::AnalysedProgram& program, const Bytes& body, listing::ListingOptions options) {
     options.Analyze = 1;
     StringSink sink;
-    WriteAnalysedListing(program, body, "forms.prg", options, c64::CommentSource(c64::LookupDeviceComment), sink);
+    listing::WriteAnalysedListing(program, body, "forms.prg", options, c64::CommentSource(c64::LookupDeviceComment), sink);
     return sink.text;
 }
 
@@ -135,11 +135,11 @@ TEST(OperandForms, TheListingWritesEachFormAndItsEquates) {
     EXPECT_NE(listing.find("\nSCREEN     = $0400\n"), std::string::npos) << listing;
     EXPECT_NE(listing.find("\nVIC_BORDER = $D020\n"), std::string::npos) << listing;
     // Without the columns it is ACME source of the very bytes.
-    ListingOptions bare;
+    listing::ListingOptions bare;
     bare.ShowAddresses = 0;
     bare.ShowRawBytes = 0;
     const std::string source = ListingOf(program, kBody, bare);
-    if (!test::AssemblerInstalled(Assembler::Acme)) GTEST_SKIP() << "acme is not installed";
+    if (!test::AssemblerInstalled(cpu::Assembler::Acme)) GTEST_SKIP() << "acme is not installed";
     test::TempDir dir;
     std::ofstream(dir.File("listing.a")) << source;
     const std::string command = "acme --format cbm -o '" + dir.File("out.prg") + "' '" + dir.File("listing.a") + "'";
@@ -221,7 +221,7 @@ TEST_P(OperandFormSource, RandomFormsOnAnalysedBodies) {
         EXPECT_EQ(assembly.file, test::ProgramFileOf(load, body)) << assembly.log;
         if (std::string_view(dialect.id) != "acme" || load + length > 0x10000) continue;
         // The listing without its columns is ACME's text as well.
-        ListingOptions bare;
+        listing::ListingOptions bare;
         bare.ShowAddresses = 0;
         bare.ShowRawBytes = 0;
         std::ofstream(dir.File("listing.a")) << ListingOf(program, body, bare);

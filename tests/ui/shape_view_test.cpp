@@ -131,7 +131,7 @@ TEST_F(ShapeViewTest, FlowArrowsShowTheBranchesAndJumpsOnScreen) {
     // JMP main, the clear loop's BNE; no JSR.
     const long jump = LineOf("082E"), main = LineOf("081F"), loop = LineOf("0839"), top = LineOf("0835");
     bool jumpShown = false, loopShown = false;
-    for (const FlowArrow& a : Shape().Arrows().OnScreen()) {
+    for (const listing::FlowArrow& a : Shape().Arrows().OnScreen()) {
         jumpShown = jumpShown || (a.from == jump && a.to == main);
         loopShown = loopShown || (a.from == loop && a.to == top);
         EXPECT_NE(a.from, LineOf("0819"));  // JSR clear
@@ -139,7 +139,7 @@ TEST_F(ShapeViewTest, FlowArrowsShowTheBranchesAndJumpsOnScreen) {
     EXPECT_TRUE(jumpShown);
     EXPECT_TRUE(loopShown);
     PutCursorOn(loop);
-    for (const FlowArrow& a : Shape().Arrows().OnScreen())
+    for (const listing::FlowArrow& a : Shape().Arrows().OnScreen())
         EXPECT_EQ(Shape().Arrows().AtCursor(a), a.from == loop) << a.from << " to " << a.to;
     Click({"View", "Flow Arrows"});
     EXPECT_FALSE(Shape().Arrows().isVisible());

@@ -48,18 +48,18 @@ TEST(CrossReferences, EachLabelKnowsItsCallersInAddressOrder) {
     EXPECT_EQ(c.references.CallsTo(0x0849), 0);
 
     // In the listing, on the label lines.
-    ListingOptions options;
+    listing::ListingOptions options;
     options.Analyze = 1;
     options.ShowReferences = 1;
     StringSink sink;
-    WriteAnalysedListing(c.program, c.file.body, "callers.prg", options, c64::CommentSource(c64::LookupDeviceComment), sink);
+    listing::WriteAnalysedListing(c.program, c.file.body, "callers.prg", options, c64::CommentSource(c64::LookupDeviceComment), sink);
     for (const char* line : {"\nL_0831:   ; from JSR $0819, JSR $0828\n", "\nL_0857:   ; from LDA $080E, LDA $0813\n",
                              "\nL_086D:   ; from LDA $084D, STA $0850, INC $0853\n", "\nL_084C:   ; from JMP $0849\n"})
         EXPECT_NE(sink.text.find(line), std::string::npos) << line << sink.text;
     // Off, the listing is as it was.
     StringSink off;
     options.ShowReferences = 0;
-    WriteAnalysedListing(c.program, c.file.body, "callers.prg", options, c64::CommentSource(c64::LookupDeviceComment), off);
+    listing::WriteAnalysedListing(c.program, c.file.body, "callers.prg", options, c64::CommentSource(c64::LookupDeviceComment), off);
     EXPECT_EQ(off.text.find("; from"), std::string::npos);
     EXPECT_NE(off.text.find("\nL_0831:\n"), std::string::npos);
 }

@@ -7,7 +7,7 @@
 #include "listing/flow_arrows.h"
 #include "listing/listing_map.h"
 
-namespace korpel {
+namespace korpel::listing {
 namespace {
 
 // Twenty two-byte items from $1000, item i on line i, with the opcodes and
@@ -84,4 +84,4 @@ TEST(FlowArrows, OnlyArrowsWithAnEndOnScreen) {
 }
 
 }  // namespace
-}  // namespace korpel
+}  // namespace korpel::listing
