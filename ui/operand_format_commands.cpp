@@ -90,7 +90,7 @@ std::string Workbench::FormRefusal(const std::function<void(project::Project&)>&
     listing::ListingOptions options = form_.Session.ListingOptions;
     project::PutProjectOptions(changed, options);
     options.Undocumented = form_.Session.ListingOptions.Undocumented;
-    const korpel::ProgramImage& image = form_.Session.ProgramImage;
+    const program::ProgramImage& image = form_.Session.ProgramImage;
     options = form_.Run1->OptionsFor(image, options);
     const analysis::AnalysedProgram program =
         analysis::Analyse(*image.Body, image.LoadAddress, AnalysisOptionsOf(options, image.Facts));

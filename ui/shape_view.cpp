@@ -42,7 +42,7 @@ const listing::ListedItem* ItemFromLine(const listing::ListingMap& map, std::int
     return it == items.end() ? nullptr : &*it;
 }
 
-std::span<const std::uint8_t> Body(const korpel::ProgramImage& image) {
+std::span<const std::uint8_t> Body(const program::ProgramImage& image) {
     if (!image.IsLoaded()) return {};
     return *image.Body;
 }

@@ -24,11 +24,11 @@ using namespace korpel;
 // The plain listing of a random 1 MiB body: an item for every instruction,
 // branches and jumps all over it.
 struct Listing {
-    ProgramImage image = bench::RandomImage(1 << 20, 0x0801);
+    program::ProgramImage image = bench::RandomImage(1 << 20, 0x0801);
     listing::ListingMap map;
     std::string text;
     Listing() {
-        StringSink sink;
+        program::StringSink sink;
         listing::WriteListing(image, listing::ListingOptions{}, {}, sink, &map);
         text = std::move(sink.text);
     }

@@ -106,7 +106,7 @@ analysis::AnalysisOptions FormOptions() {
 
 std::string ListingOf(const analysis::AnalysedProgram& program, const Bytes& body, listing::ListingOptions options) {
     options.Analyze = 1;
-    StringSink sink;
+    program::StringSink sink;
     listing::WriteAnalysedListing(program, body, "forms.prg", options, c64::CommentSource(c64::LookupDeviceComment), sink);
     return sink.text;
 }

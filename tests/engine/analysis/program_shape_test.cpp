@@ -51,13 +51,13 @@ TEST(CrossReferences, EachLabelKnowsItsCallersInAddressOrder) {
     listing::ListingOptions options;
     options.Analyze = 1;
     options.ShowReferences = 1;
-    StringSink sink;
+    program::StringSink sink;
     listing::WriteAnalysedListing(c.program, c.file.body, "callers.prg", options, c64::CommentSource(c64::LookupDeviceComment), sink);
     for (const char* line : {"\nL_0831:   ; from JSR $0819, JSR $0828\n", "\nL_0857:   ; from LDA $080E, LDA $0813\n",
                              "\nL_086D:   ; from LDA $084D, STA $0850, INC $0853\n", "\nL_084C:   ; from JMP $0849\n"})
         EXPECT_NE(sink.text.find(line), std::string::npos) << line << sink.text;
     // Off, the listing is as it was.
-    StringSink off;
+    program::StringSink off;
     options.ShowReferences = 0;
     listing::WriteAnalysedListing(c.program, c.file.body, "callers.prg", options, c64::CommentSource(c64::LookupDeviceComment), off);
     EXPECT_EQ(off.text.find("; from"), std::string::npos);
