@@ -24,6 +24,7 @@ namespace korpel::ui {
 
 class FindBar;
 class ListingLexer;
+class KeptPlace;
 class ReferencesPanel;
 class TForm1;
 
@@ -50,8 +51,9 @@ public:
 
     // A rendering is about to fill this map.
     korpel::listing::ListingMap& NextMap() { return navigator_.NextMap(); }
-    // A rendering of the program `fileName` ended as `outcome` says.
-    void Rendered(korpel::listing::RenderOutcome outcome, const std::string& fileName);
+    // A rendering of the program `fileName` ended as `outcome` says; `place`
+    // puts the cursor back before the panes beside the view are told.
+    void Rendered(korpel::listing::RenderOutcome outcome, const std::string& fileName, KeptPlace& place);
     // A program was loaded from `path`.
     void ProgramLoaded(const std::string& path);
 

@@ -155,6 +155,10 @@ TEST_F(ShapeViewTest, TheHexDumpFollowsTheCursorMovesItAndSharesTheSelection) {
     PutCursorOn(LineOf("0857"));
     EXPECT_EQ(hex.CursorFirst(), 0x56);
     EXPECT_EQ(hex.CursorLast(), 0x58);
+    // The listing written again keeps the cursor's item framed.
+    Click({"Options", "Show References"});
+    EXPECT_EQ(Line(CursorLine()).substr(0, 4), "0857");
+    EXPECT_EQ(hex.CursorFirst(), 0x56);
     // A click on a byte puts the listing's cursor on its item.
     QTest::mouseClick(hex.viewport(), Qt::LeftButton, {}, hex.PointOf(0x31));
     EXPECT_EQ(Line(CursorLine()).substr(0, 4), "0831");
