@@ -7,6 +7,7 @@
 #include <string>
 
 #include "analysis/analysed_program.h"
+#include "analysis/cross_references.h"
 #include "source/dialect.h"
 #include "temp_dir.h"
 
@@ -15,9 +16,10 @@ namespace korpel::test {
 // Whether the assembler that `dialect`'s command names is installed.
 bool HaveAssembler(const source::Dialect& dialect);
 
-// The source of `program` in `dialect`, or its refusal in `refusal`.
+// The source of `program` in `dialect`, or its refusal in `refusal`; with
+// `references`, its label lines say who refers to them.
 std::string SourceOf(const analysis::AnalysedProgram& program, const Bytes& body, const source::Dialect& dialect,
-                     std::string* refusal = nullptr);
+                     std::string* refusal = nullptr, const analysis::CrossReferences* references = nullptr);
 
 struct Assembly {
     bool ran = false;  // the command exited with 0
