@@ -19,6 +19,17 @@ bool ByPlace(const CrossReference& a, const CrossReference& b) {
 
 }  // namespace
 
+int NamedAddress(const AnalysedProgram& program, const Item& item) {
+    if (item.form < 0 || static_cast<std::size_t>(item.form) >= program.forms.size()) return -1;
+    const OperandFormOf& form = program.forms[static_cast<std::size_t>(item.form)];
+    if (form.kind != FormKind::Name) return -1;
+    if (form.name.kind == Reference::Kind::Label && form.name.index < program.labels.size())
+        return program.labels[form.name.index].address;
+    if (form.name.kind == Reference::Kind::Symbol && form.name.index < program.symbols.size())
+        return program.symbols[form.name.index].address;
+    return -1;  // a constant is a number, not a place
+}
+
 CrossReferences::CrossReferences(const AnalysedProgram& program, std::span<const std::uint8_t> body) {
     std::vector<CrossReference> found;
     found.reserve(program.items.size() / 2 + program.tableSlots.size());
@@ -40,6 +51,9 @@ CrossReferences::CrossReferences(const AnalysedProgram& program, std::span<const
                 const std::uint8_t opcode = body[static_cast<std::size_t>(item.offset)];
                 add(item.offset, item.target, ReferenceHow::Operand, opcode);
                 if (item.pointer >= 0) add(item.offset, item.pointer, ReferenceHow::ByteOf, opcode);
+                const int named = NamedAddress(program, item);
+                if (named >= 0 && named != item.target && named != item.pointer)
+                    add(item.offset, named, ReferenceHow::Named, opcode);
                 break;
             }
             case ItemKind::Word:

@@ -14,6 +14,7 @@ enum class ReferenceHow : std::uint8_t {
     Operand,    // an instruction's operand names it (a branch, jump or call target, data read or written)
     ByteOf,     // an immediate takes a byte of it ("LDA #<L_0827")
     TableSlot,  // a table's word or split bytes hold it
+    Named,      // an operand the user wrote by its name ("LDA table+2", "LDX #<table")
 };
 
 // One place that refers to an address.
@@ -27,7 +28,7 @@ struct CrossReference {
 
 // Who refers to what in an analysed program: every operand that names an
 // address, every immediate that takes a byte of a code address, every table
-// slot that holds one. Built once from the analysis, then asked by address.
+// slot that holds one, every operand written by a label or C64 name. Built once from the analysis, then asked by address.
 class CrossReferences {
 public:
     CrossReferences() = default;
@@ -54,6 +55,10 @@ private:
     std::vector<CrossReference> references_;  // by `to`, then in body order
     std::vector<std::uint32_t> start_;        // per address, its first reference; one more at the end
 };
+
+// The address of the label or C64 name the user's form writes `item`'s
+// operand by ("table" of "LDA table+2"), -1 for none.
+int NamedAddress(const AnalysedProgram& program, const Item& item);
 
 // "JSR $0840", "LDA $0812", "table $1200": what refers, and where.
 std::string ReferenceText(const CrossReference& reference, bool undocumented);

@@ -103,9 +103,14 @@ private:
     // The address of the label whose byte the item's value is written as
     // (an immediate's "#<L_0827", a split table's "!byte <L_0827"), or -1.
     int HalvedLabel(const Item& item) const;
-    // The same for an instruction's immediate only: what the map records.
+    // What the map records beside an instruction's own operand: the label
+    // its immediate takes a byte of, else the label or C64 name the user's
+    // form writes it by.
     int ImmediateLabel(const Item& item) const {
-        return item.kind == ItemKind::Instruction ? HalvedLabel(item) : -1;
+        if (item.kind != ItemKind::Instruction) return -1;
+        if (const int halved = HalvedLabel(item); halved >= 0) return halved;
+        const int named = analysis::NamedAddress(program_, item);
+        return named != item.target ? named : -1;
     }
     bool WritesUndocumentedMnemonic(const Item& item) const;
 

@@ -12,6 +12,7 @@
 #include "analysis/routines.h"
 #include "c64/device_comments.h"
 #include "listing/analysed_listing.h"
+#include "listing/listing_map.h"
 #include "program/listing_sink.h"
 #include "program_images.h"
 
@@ -62,6 +63,33 @@ TEST(CrossReferences, EachLabelKnowsItsCallersInAddressOrder) {
     listing::WriteAnalysedListing(c.program, c.file.body, "callers.prg", options, c64::CommentSource(c64::LookupDeviceComment), off);
     EXPECT_EQ(off.text.find("; from"), std::string::npos);
     EXPECT_NE(off.text.find("\nL_0831:\n"), std::string::npos);
+}
+
+// An operand the user writes by a name refers to what it names: the label
+// of an address beside its own, the C64 name an immediate takes a byte of.
+TEST(CrossReferences, AnOperandWrittenByANameRefersToIt) {
+    const test::ProgramFile file =
+        test::ReadProgramFile(std::string(KORPEL_SOURCE_DIR) + "/tests/engine/analysis/shape/callers.prg");
+    analysis::AnalysisOptions options;
+    options.operandForms = {{0x0850, "L_086D+1"}, {0x0831, "<VIC_BORDER"}, {0x0833, "decimal"}};
+    const analysis::AnalysedProgram program = analysis::Analyse(file.body, file.load, options);
+    ASSERT_TRUE(program.refusedForms.empty()) << program.refusedForms[0].reason;
+    const analysis::CrossReferences references{program, file.body};
+    using V = std::vector<std::string>;
+    // wait: LDA count, STA count+1 (written L_086D+1), INC count.
+    EXPECT_EQ(Texts(references.ToRange(0x086D, 0x086D)), (V{"LDA $084D", "STA $0850", "INC $0853"}));
+    EXPECT_EQ(Texts(references.ToRange(0x086E, 0x086E)), (V{"STA $0850"}));
+    EXPECT_EQ(Texts(references.ToRange(0xD020, 0xD020)), (V{"LDA $0831", "INC $0857"}));
+    EXPECT_TRUE(references.To(0x0000).empty());  // a number form names nothing
+    // The listing's map finds them as Find References does.
+    listing::ListingOptions listingOptions;
+    listingOptions.Analyze = 1;
+    program::StringSink sink;
+    listing::ListingMap map;
+    listing::WriteAnalysedListing(program, file.body, "callers.prg", listingOptions, c64::CommentSource(), sink, &map);
+    std::vector<int> from;
+    for (const listing::ListedItem* item : map.ReferencesTo(0xD020)) from.push_back(map.AddressOf(item->offset));
+    EXPECT_EQ(from, (std::vector<int>{0x0831, 0x0857}));
 }
 
 TEST(CrossReferences, AtMostFourPlacesThenHowManyMore) {
