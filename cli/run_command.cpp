@@ -1,13 +1,20 @@
 #include "run_command.h"
 
+#include <cerrno>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 #include "command_line.h"
+#include "analysis/analysed_program.h"
+#include "debugging/debug_session.h"
+#include "debugging/trace_log.h"
 #include "emulation/c64_machine.h"
 #include "emulation/run_inputs.h"
 #include "emulation/run_report.h"
 #include "emulation/start_state.h"
 #include "emulation/unpack.h"
+#include "listing/listing_options.h"
 #include "listing/run_options.h"
 #include "output_file.h"
 #include "program/program_image.h"
@@ -15,44 +22,65 @@
 
 namespace korpel::cli {
 
+namespace {
+
+// Writes `text` whole to `output`'s stream; false with `error` naming it.
+bool WriteAll(OutputFile& output, const std::string& name, std::string_view text, std::string& error) {
+    errno = 0;
+    const bool written = std::fwrite(text.data(), 1, text.size(), output.Stream()) == text.size() &&
+                         std::fflush(output.Stream()) == 0;
+    if (!written) error = name + ": " + std::strerror(errno != 0 ? errno : EIO);
+    return written;
+}
+
+}  // namespace
+
 bool WriteRunReport(const CommandLine& line, const ProgramImage& program, std::string& error) {
-    const std::span<const std::uint8_t> body(*program.Body);
-    const auto load = static_cast<std::uint16_t>(program.LoadAddress);
-    emulation::MachineSetup setup;
-    setup.cycleBudget = line.emulation.cycles;
-    setup.stopAt = line.emulation.stopAt;
-    setup.followBasic = true;
+    const EmulationOptions& run = line.emulation;
+    emulation::MachineSetup setup;  // the run's limits, as the report names them
+    setup.cycleBudget = run.cycles;
     emulation::RunInputs inputs;
-    inputs.keys = line.emulation.keys;
-    inputs.drive = emulation::DriveForRun(program, line.emulation.disk, error);
-    if (line.emulation.disk && !inputs.drive) return false;
-    auto machine = std::make_unique<emulation::C64Machine>();
-    emulation::StopInfo stop;
-    if (program.Facts.startState) {
-        // A snapshot resumes where it was caught (or at --entry).
-        emulation::ResumeFrom(*machine, load, body, *program.Facts.startState, line.emulation.entry, &inputs);
-        stop = machine->Continue(setup);
-    } else {
-        std::string why;
-        const std::optional<std::uint16_t> entry =
-            line.emulation.entry ? line.emulation.entry : emulation::ProgramEntry(load, body, why);
-        if (!entry) {
-            error = program.FileName + ": " + why;
-            return false;
-        }
-        stop = emulation::RunProgram(*machine, load, body, *entry, setup, &inputs);
+    inputs.keys = run.keys;
+    inputs.drive = emulation::DriveForRun(program, run.disk, error);
+    if (run.disk && !inputs.drive) return false;
+
+    debugging::DebugSession session;
+    for (const std::uint16_t address : run.stopAt) session.SetBreakpoint(address, true);
+    session.SetWatches(run.watches);
+    if (!session.Start(program, run.entry, inputs, error)) return false;
+
+    // The trace log names what runs as the analysed listing would.
+    std::optional<analysis::AnalysedProgram> names;
+    std::optional<debugging::TraceLog> log;
+    OutputFile logFile;
+    std::string logError;
+    if (!run.traceLog.empty()) {
+        if (!logFile.Open(run.traceLog, error)) return false;
+        ListingOptions options = line.listing;
+        options.Analyze = 1;
+        if (run.entry) options.Entries.push_back(*run.entry);
+        names = analysis::Analyse(*program.Body, program.LoadAddress, AnalysisOptionsOf(options, program.Facts));
+        log.emplace(*names, [&](std::string_view text) { return WriteAll(logFile, run.traceLog, text, logError); });
+        log->Attach(session);
     }
-    const std::string report = emulation::RunReport(*machine, stop, setup);
+    session.Go(debugging::Goal::Continue);
+    const debugging::SessionStop stop = session.Run(run.cycles, setup.wallTime);
+    if (log && !log->Finish()) {
+        error = logError;
+        logFile.Close(false, error);
+        return false;
+    }
+    const std::string report = emulation::RunReport(session.Machine(), stop.machine, setup, run.screen);
 
     OutputFile output;
     if (!line.output.empty() && !output.Open(line.output, error)) return false;
-    errno = 0;
-    const bool written = std::fwrite(report.data(), 1, report.size(), output.Stream()) == report.size() &&
-                         std::fflush(output.Stream()) == 0;
-    if (!written) {
-        error = (line.output.empty() ? std::string("standard output") : line.output) + ": " +
-                std::strerror(errno != 0 ? errno : EIO);
+    if (!WriteAll(output, line.output.empty() ? std::string("standard output") : line.output, report, error)) {
         output.Close(false, error);
+        if (log) logFile.Close(false, logError);
+        return false;
+    }
+    if (log && !logFile.Close(true, error)) {
+        output.Close(false, logError);
         return false;
     }
     return output.Close(true, error);

@@ -21,7 +21,7 @@ FLOORS = [
     ["program", "machines"],
     ["analysis"],
     ["listing", "source", "images", "formats", "emulation", "graphics"],
-    ["project"],
+    ["project", "debugging"],
     ["opening"],
 ]
 FLOOR = {room: level for level, rooms in enumerate(FLOORS) for room in rooms}
