@@ -154,6 +154,8 @@ public:
     // direction (an input reads high); a VIC register as last written.
     std::uint8_t CiaPortA(int n) const;
     std::uint8_t VicRegister(unsigned reg) const { return vic_[reg & 0x3F]; }
+    // A cell of colour RAM ($D800 + `cell`), its four bits.
+    std::uint8_t ColourRam(unsigned cell) const { return colour_[cell & 0x3FF]; }
     // Whether $D000-$DFFF shows the I/O registers.
     bool IoVisible() const { return !memoryImage_ && readMap_[0xD0] == nullptr; }
 
