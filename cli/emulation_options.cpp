@@ -1,9 +1,10 @@
 #include "emulation_options.h"
 
+#include <algorithm>
 #include <charconv>
 
+#include "analysis/marks.h"
 #include "text/address_text.h"
-#include "c64/basic_tokens.h"
 #include "emulation/keyboard.h"
 #include "command_line.h"
 
@@ -47,15 +48,10 @@ bool ApplyEmulationOption(std::string_view name, const std::string& value, Comma
     }
     if (name == "keys") {
         std::string why;
-        if (!c64::ParseReadablePetscii(value, run.keys, why)) {
+        if (!emulation::ReadKeys(value, run.keys, why)) {
             error = "invalid argument for '--keys': " + why;
             return false;
         }
-        for (const std::uint8_t c : run.keys)
-            if (!emulation::KeyFor(c)) {
-                error = "invalid argument for '--keys': no key types " + c64::ReadablePetscii(c);
-                return false;
-            }
         run.keysGiven = true;
         return true;
     }
@@ -165,7 +161,9 @@ bool CheckEmulationOptions(CommandLine& line, std::string& error) {
         }
         run.entry = line.listing.Entries.front();
         line.listing.Entries.clear();
-        line.hinted = !line.listing.CodeRanges.empty() || !line.listing.DataRanges.empty();
+        line.hinted = std::any_of(line.listing.Marks.begin(), line.listing.Marks.end(), [](const analysis::Mark& mark) {
+            return mark.kind == analysis::MarkKind::Code || mark.kind == analysis::MarkKind::Data;
+        });
     }
     return true;
 }

@@ -1,8 +1,6 @@
 #include "project/project_program.h"
 #include "text/address_text.h"
 
-#include <nettle/sha2.h>
-
 #include <cstdio>
 #include <filesystem>
 
@@ -21,27 +19,6 @@ std::string Where(std::string_view fileName, int line) {
 }
 
 }  // namespace
-
-std::string ProgramSha256(int loadAddress, std::span<const std::uint8_t> body) {
-    sha256_ctx context;
-    sha256_init(&context);
-    const std::uint8_t header[2] = {static_cast<std::uint8_t>(loadAddress & 0xFF),
-                                    static_cast<std::uint8_t>((loadAddress >> 8) & 0xFF)};
-    sha256_update(&context, sizeof header, header);
-    // nettle takes a size_t length; a body is fed in pieces all the same.
-    constexpr std::size_t kPiece = std::size_t{1} << 30;
-    for (std::size_t at = 0; at < body.size(); at += kPiece)
-        sha256_update(&context, std::min(kPiece, body.size() - at), body.data() + at);
-    std::uint8_t digest[SHA256_DIGEST_SIZE];
-    sha256_digest(&context, sizeof digest, digest);
-    std::string hex;
-    constexpr char kDigits[] = "0123456789abcdef";
-    for (std::uint8_t b : digest) {
-        hex += kDigits[b >> 4];
-        hex += kDigits[b & 15];
-    }
-    return hex;
-}
 
 std::string ProgramPath(std::string_view projectPath, std::string_view program) {
     const std::filesystem::path name{std::string(program)};
@@ -69,32 +46,12 @@ void PutProjectOptions(const Project& project, ListingOptions& options) {
     options.Undocumented = project.undocumented ? 1 : 0;
     options.Machine = project.machine;
     options.Entries.clear();
-    options.CodeRanges.clear();
-    options.DataRanges.clear();
-    options.TextRanges.clear();
-    options.ScreenRanges.clear();
-    options.WordRanges.clear();
-    options.SpriteRanges.clear();
-    options.SpriteMcRanges.clear();
-    options.CharRanges.clear();
-    options.CharMcRanges.clear();
+    options.Marks.clear();
     options.Names.clear();
     options.Comments.clear();
     options.Notes.clear();
     for (const EntryPoint& e : project.Entries()) options.Entries.push_back(e.address);
-    for (const MarkedRange& m : project.Marks()) {
-        switch (m.kind) {
-            case MarkKind::Code: options.CodeRanges.push_back(m.range); break;
-            case MarkKind::Data: options.DataRanges.push_back(m.range); break;
-            case MarkKind::Text: options.TextRanges.push_back(m.range); break;
-            case MarkKind::Screen: options.ScreenRanges.push_back(m.range); break;
-            case MarkKind::Words: options.WordRanges.push_back(m.range); break;
-            case MarkKind::Sprites: options.SpriteRanges.push_back(m.range); break;
-            case MarkKind::SpritesMc: options.SpriteMcRanges.push_back(m.range); break;
-            case MarkKind::Chars: options.CharRanges.push_back(m.range); break;
-            case MarkKind::CharsMc: options.CharMcRanges.push_back(m.range); break;
-        }
-    }
+    for (const MarkedRange& m : project.Marks()) options.Marks.push_back({m.kind, m.range});
     for (const AddressText& t : project.Names()) options.Names.push_back({t.address, t.text});
     for (const AddressText& t : project.Comments()) options.Comments.push_back({t.address, t.text});
     for (const AddressText& t : project.Notes()) options.Notes.push_back({t.address, t.text});
@@ -108,7 +65,12 @@ bool ApplyProject(const Project& project, std::string_view fileName, int loadAdd
                                              : "the body covers " + text::FormatAddress(static_cast<unsigned>(loadAddress)) + "-" +
                                                    text::FormatAddress(static_cast<unsigned>(end - 1));
     auto inside = [&](int address) { return address >= loadAddress && address < end; };
-    Project fitting = project;
+    // The project less what is dropped, copied only once something is.
+    std::optional<Project> dropped;
+    auto fitting = [&]() -> Project& {
+        if (!dropped) dropped = project;
+        return *dropped;
+    };
     // Each statement outside the body: an error, or for a changed program a
     // warning, and the statement is dropped.
     auto outside = [&](int line, const std::string& what) {
@@ -122,19 +84,19 @@ bool ApplyProject(const Project& project, std::string_view fileName, int loadAdd
     for (const EntryPoint& e : project.Entries())
         if (!inside(e.address)) {
             if (!outside(e.line, "entry point " + text::FormatAddress(e.address))) return false;
-            fitting.RemoveEntry(e.address);
+            fitting().RemoveEntry(e.address);
         }
     for (const MarkedRange& m : project.Marks())
         if (!inside(m.range.first) || !inside(m.range.last)) {
-            if (!outside(m.line, std::string(MarkKeyword(m.kind)) + " range " + text::FormatAddress(m.range.first) + "-" +
+            if (!outside(m.line, std::string(analysis::FactsOf(m.kind).keyword) + " range " + text::FormatAddress(m.range.first) + "-" +
                                      text::FormatAddress(m.range.last)))
                 return false;
-            fitting.SetMark(m.range, std::nullopt);
+            fitting().SetMark(m.range, std::nullopt);
         }
     for (const AddressText& t : project.Comments())
         if (!inside(t.address)) {
             if (!outside(t.line, "the comment at " + text::FormatAddress(t.address))) return false;
-            fitting.SetComment(t.address, "");
+            fitting().SetComment(t.address, "");
         }
     bool notesOutside = false;
     for (const AddressText& t : project.Notes())
@@ -144,9 +106,9 @@ bool ApplyProject(const Project& project, std::string_view fileName, int loadAdd
         }
     if (notesOutside)
         for (const AddressText& t : project.Notes())
-            if (!inside(t.address)) fitting.SetNotes(t.address, {});
-    PutProjectOptions(fitting, options);
-    if (fitted) *fitted = std::move(fitting);
+            if (!inside(t.address)) fitting().SetNotes(t.address, {});
+    PutProjectOptions(dropped ? *dropped : project, options);
+    if (fitted) *fitted = dropped ? std::move(*dropped) : project;
     return true;
 }
 
