@@ -231,7 +231,7 @@ bool DebugSession::OnSelfJump() const {
     const std::uint8_t op = m.Look(pc);
     const std::uint8_t lo = m.Look(static_cast<std::uint16_t>(pc + 1));
     if (op == kJmp) return static_cast<std::uint16_t>(lo | m.Look(static_cast<std::uint16_t>(pc + 2)) << 8) == pc;
-    return DecodeOpcode(op, true).IsBranch() && lo == 0xFE;
+    return cpu::DecodeOpcode(op, true).IsBranch() && lo == 0xFE;
 }
 
 void DebugSession::ClearCursor() {

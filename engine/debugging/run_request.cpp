@@ -6,7 +6,7 @@
 #include "emulation/run_inputs.h"
 #include "emulation/run_report.h"
 
-namespace korpel {
+namespace korpel::debugging {
 
 std::optional<std::string> RunReportOf(const ProgramImage& image, const RunRequest& request, std::string& error) {
     emulation::MachineSetup setup;  // the run's limits, as the report names them
@@ -16,25 +16,25 @@ std::optional<std::string> RunReportOf(const ProgramImage& image, const RunReque
     inputs.drive = emulation::DriveForRun(image, request.disk, error);
     if (request.disk && !inputs.drive) return std::nullopt;
 
-    debugging::DebugSession session;
+    DebugSession session;
     for (const std::uint16_t address : request.stopAt) session.SetBreakpoint(address, true);
     session.SetWatches(request.watches);
     if (!session.Start(image, request.entry, inputs, error)) return std::nullopt;
 
     std::optional<analysis::AnalysedProgram> names;
-    std::optional<debugging::TraceLog> log;
+    std::optional<TraceLog> log;
     if (request.traceLog) {
-        ListingOptions options = request.names;
+        listing::ListingOptions options = request.names;
         options.Analyze = 1;
         if (request.entry) options.Entries.push_back(*request.entry);
-        names = analysis::Analyse(*image.Body, image.LoadAddress, AnalysisOptionsOf(options, image.Facts));
+        names = analysis::Analyse(*image.Body, image.LoadAddress, listing::AnalysisOptionsOf(options, image.Facts));
         log.emplace(*names, request.traceLog);
         log->Attach(session);
     }
-    session.Go(debugging::Goal::Continue);
-    const debugging::SessionStop stop = session.Run(request.cycles, setup.wallTime);
+    session.Go(Goal::Continue);
+    const SessionStop stop = session.Run(request.cycles, setup.wallTime);
     if (log) log->Finish();
     return emulation::RunReport(session.Machine(), stop.machine, setup, request.wholeScreen);
 }
 
-}  // namespace korpel
+}  // namespace korpel::debugging

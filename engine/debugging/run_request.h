@@ -11,7 +11,7 @@
 #include "program/program_image.h"
 #include "text/address_text.h"
 
-namespace korpel {
+namespace korpel::debugging {
 
 // What korpel-list --run and korpel-mcp's run tool ask of a run.
 struct RunRequest {
@@ -26,7 +26,7 @@ struct RunRequest {
     // one line per instruction run, named as the analysed listing with
     // `names`' hints (the user's names among them) names it.
     std::function<bool(std::string_view)> traceLog;
-    ListingOptions names;
+    listing::ListingOptions names;
 };
 
 // Runs the loaded program on the C64 model as `request` asks (a snapshot
@@ -35,4 +35,4 @@ struct RunRequest {
 // where it cannot start (no entry, a disk that cannot be read).
 std::optional<std::string> RunReportOf(const ProgramImage& image, const RunRequest& request, std::string& error);
 
-}  // namespace korpel
+}  // namespace korpel::debugging

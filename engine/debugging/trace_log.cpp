@@ -51,13 +51,13 @@ std::string TraceLog::Line(const emulation::C64Machine& machine, const emulation
     } else {
         std::uint8_t bytes[3];
         for (int i = 0; i < 3; ++i) bytes[i] = machine.Look(static_cast<std::uint16_t>(regs.pc + i));
-        const int length = DecodeOpcode(bytes[0], true).length;
+        const int length = cpu::DecodeOpcode(bytes[0], true).length;
         for (int i = 0; i < length; ++i) {
             if (i > 0) text += ' ';
             text::AppendHex(text, bytes[i], 2);
         }
         Pad(text, start + kBytesField);
-        text += InstructionText(names, bytes, regs.pc);
+        text += listing::InstructionText(names, bytes, regs.pc);
     }
     Pad(text, start + kBytesField + kInstructionField);
     PutRegister(text, "A", regs.a);

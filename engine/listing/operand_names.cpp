@@ -6,7 +6,7 @@
 #include "source/line_text.h"
 #include "text/hex_text.h"
 
-namespace korpel {
+namespace korpel::listing {
 
 using analysis::Reference;
 
@@ -26,17 +26,17 @@ std::string OperandName(const analysis::AnalysedProgram& program, int address, i
 }
 
 std::string InstructionText(const analysis::AnalysedProgram& program, const std::uint8_t* bytes, int address) {
-    const OpcodeInfo& info = DecodeOpcode(bytes[0], true);
+    const cpu::OpcodeInfo& info = cpu::DecodeOpcode(bytes[0], true);
     if (!info.IsInstruction()) return {};
     std::string text = info.mnemonic;
-    const OperandShape& shape = ShapeOf(info.mode);
-    const int value = OperandValueOf(info.mode, bytes + 1, address);
-    if (info.mode == Immediate)
+    const cpu::OperandShape& shape = cpu::ShapeOf(info.mode);
+    const int value = cpu::OperandValueOf(info.mode, bytes + 1, address);
+    if (info.mode == cpu::Immediate)
         source::PutOperand(text, info.mode, text::Hex(static_cast<unsigned>(value), 2));
-    else if (shape.value != OperandValue::None)
+    else if (shape.value != cpu::OperandValue::None)
         source::PutOperand(text, info.mode,
-                           OperandName(program, value, shape.digits, info.mode == Absolute && analysis::JumpsTo(info)));
+                           OperandName(program, value, shape.digits, info.mode == cpu::Absolute && analysis::JumpsTo(info)));
     return text;
 }
 
-}  // namespace korpel
+}  // namespace korpel::listing

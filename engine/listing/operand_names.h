@@ -5,7 +5,7 @@
 
 #include "analysis/analysed_program.h"
 
-namespace korpel {
+namespace korpel::listing {
 
 // How the analysed listing writes an operand that names `address`: the
 // label or the machine's name, "+n" past it, else "$" and `digits` hex
@@ -20,4 +20,4 @@ std::string OperandName(const analysis::AnalysedProgram& program, int address, i
 // instruction even then.
 std::string InstructionText(const analysis::AnalysedProgram& program, const std::uint8_t* bytes, int address);
 
-}  // namespace korpel
+}  // namespace korpel::listing
