@@ -31,8 +31,8 @@ const std::vector<std::uint8_t> kCountDown = {
 };
 constexpr std::uint16_t kStart = 0x1000, kDone = 0x1012;
 
-ProgramImage CountDown() {
-    ProgramImage image;
+program::ProgramImage CountDown() {
+    program::ProgramImage image;
     image.FileName = "count.prg";
     image.LoadAddress = kStart;
     image.Body = kCountDown;
@@ -66,7 +66,7 @@ void ContinueToBreakpoint(benchmark::State& state, int breakpoints, bool watch) 
     session.SetBreakpoint(kDone, true);
     for (int i = 1; i < breakpoints; ++i) session.SetBreakpoint(static_cast<std::uint16_t>(0xC000 + i), true);
     if (watch) session.SetWatches({{0x00FC, 0x00FC}, {0xD021, 0xD021}});
-    const ProgramImage image = CountDown();
+    const program::ProgramImage image = CountDown();
     std::uint64_t cycles = 0;
     for (auto _ : state) {
         std::string error;

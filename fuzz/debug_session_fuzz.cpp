@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace korpel;
     if (size < 5) return 0;
     const std::uint16_t entry = static_cast<std::uint16_t>(data[1] | data[2] << 8);
-    korpel::ProgramImage image;
+    korpel::program::ProgramImage image;
     image.FileName = "fuzz.prg";
     image.LoadAddress = data[3] | data[4] << 8;
     image.Body = std::vector<std::uint8_t>(data + 5, data + size);

@@ -44,7 +44,7 @@ bool EndsForGood(StopKind kind) {
 DebugSession::DebugSession(SessionSetup setup)
     : setup_(setup), machine_(std::make_unique<emulation::C64Machine>()), map_(0x10000, 0), before_(0x10000, 0) {}
 
-bool DebugSession::Start(const ProgramImage& program, std::optional<std::uint16_t> entry,
+bool DebugSession::Start(const program::ProgramImage& program, std::optional<std::uint16_t> entry,
                          const emulation::RunInputs& inputs, std::string& error) {
     if (!program.Body) {
         error = program.FileName + ": no program is loaded";

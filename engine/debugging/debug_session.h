@@ -12,7 +12,7 @@
 #include "emulation/run_inputs.h"
 #include "text/address_text.h"
 
-namespace korpel {
+namespace korpel::program {
 struct ProgramImage;
 }
 
@@ -68,7 +68,7 @@ public:
     // it: from its SYS, `entry` or its load address, with `inputs`; a
     // snapshot resumes at its PC. False with `error` (the file's name and
     // why) when there is nothing to run. Breakpoints and watches stay.
-    bool Start(const ProgramImage& program, std::optional<std::uint16_t> entry, const emulation::RunInputs& inputs,
+    bool Start(const program::ProgramImage& program, std::optional<std::uint16_t> entry, const emulation::RunInputs& inputs,
                std::string& error);
     bool Started() const { return started_; }
     emulation::C64Machine& Machine() { return *machine_; }

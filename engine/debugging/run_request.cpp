@@ -8,7 +8,7 @@
 
 namespace korpel::debugging {
 
-std::optional<std::string> RunReportOf(const ProgramImage& image, const RunRequest& request, std::string& error) {
+std::optional<std::string> RunReportOf(const program::ProgramImage& image, const RunRequest& request, std::string& error) {
     emulation::MachineSetup setup;  // the run's limits, as the report names them
     setup.cycleBudget = request.cycles;
     emulation::RunInputs inputs;

@@ -33,6 +33,6 @@ struct RunRequest {
 // resumes where it was caught), through the debug session, and returns the
 // run report. Nothing, with `error` naming the program and the reason,
 // where it cannot start (no entry, a disk that cannot be read).
-std::optional<std::string> RunReportOf(const ProgramImage& image, const RunRequest& request, std::string& error);
+std::optional<std::string> RunReportOf(const program::ProgramImage& image, const RunRequest& request, std::string& error);
 
 }  // namespace korpel::debugging

@@ -31,7 +31,7 @@ bool AcmeInstalled() { return std::system("command -v acme >/dev/null 2>&1") == 
 
 // A program ACME made, with its labels.
 struct Assembled {
-    ProgramImage image;
+    program::ProgramImage image;
     std::map<std::string, std::uint16_t> labels;
     std::uint16_t operator[](const std::string& name) const { return labels.at(name); }
 };
