@@ -99,6 +99,11 @@ void CrossReferences::ToRange(int first, int last, std::vector<CrossReference>& 
     const auto end = references_.begin() + start_[static_cast<std::size_t>(last) + 1];
     out.assign(begin, end);
     if (!std::is_sorted(out.begin(), out.end(), ByPlace)) std::stable_sort(out.begin(), out.end(), ByPlace);
+    // One place counts once, though it names two of the bytes ("STA
+    // count+1" written by the name of count).
+    out.erase(std::unique(out.begin(), out.end(),
+                          [](const CrossReference& a, const CrossReference& b) { return a.fromOffset == b.fromOffset; }),
+              out.end());
 }
 
 std::vector<CrossReference> CrossReferences::ToLabel(const AnalysedProgram& program, std::size_t index) const {

@@ -79,6 +79,8 @@ TEST(CrossReferences, AnOperandWrittenByANameRefersToIt) {
     // wait: LDA count, STA count+1 (written L_086D+1), INC count.
     EXPECT_EQ(Texts(references.ToRange(0x086D, 0x086D)), (V{"LDA $084D", "STA $0850", "INC $0853"}));
     EXPECT_EQ(Texts(references.ToRange(0x086E, 0x086E)), (V{"STA $0850"}));
+    // The label of the two bytes counts the place once.
+    EXPECT_EQ(Texts(references.ToRange(0x086D, 0x086E)), (V{"LDA $084D", "STA $0850", "INC $0853"}));
     EXPECT_EQ(Texts(references.ToRange(0xD020, 0xD020)), (V{"LDA $0831", "INC $0857"}));
     EXPECT_TRUE(references.To(0x0000).empty());  // a number form names nothing
     // The listing's map finds them as Find References does.
