@@ -38,7 +38,7 @@ MachineMenu::MachineMenu(TForm1& form) : TComponent(&form), form_(form) {
     }
 }
 
-void MachineMenu::Show(const korpel::ProgramImage& image) {
+void MachineMenu::Show(const korpel::program::ProgramImage& image) {
     const std::optional<machines::MachineId> chosen = form_.Session.ListingOptions.Machine;
     FoundMachine1->SetChecked(!chosen);
     for (std::size_t i = 0; i < MachineItems.size(); ++i)

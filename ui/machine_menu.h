@@ -25,7 +25,7 @@ public:
 
     // Sets the marks to the listing options' machine and, for `image`, says
     // which machine was found and whose registers the comments name.
-    void Show(const korpel::ProgramImage& image);
+    void Show(const korpel::program::ProgramImage& image);
 
 private:
     void Choose(std::optional<machines::MachineId> machine);

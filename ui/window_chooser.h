@@ -15,9 +15,9 @@ namespace korpel::ui {
 // byte (the last one given offered again).
 class WindowChooser : public opening::Chooser {
 public:
-    const images::DirectoryEntry* ChooseEntry(const images::OpenedImage& image, Notice& failure) override;
+    const images::DirectoryEntry* ChooseEntry(const images::OpenedImage& image, program::Notice& failure) override;
     bool ChooseBank(const formats::OpenedFormat& cartridge, std::optional<unsigned>& bank) override;
-    bool ChooseLoadAddress(const std::string& path, unsigned& address, Notice& failure) override;
+    bool ChooseLoadAddress(const std::string& path, unsigned& address, program::Notice& failure) override;
 
     // The machine given in the image's directory to the file chosen since
     // the last ForgetEntryMachine; none: found from the file. Each file of
