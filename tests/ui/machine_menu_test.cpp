@@ -76,6 +76,32 @@ TEST_F(MachineMenuTest, FoundFromTheFileOrChosenWithItsCommentsAndNoRun) {
     EXPECT_TRUE(Checked({"Options", "Machine", "Found from the File (C64)"}));
 }
 
+// A project keeps the machine chosen as its `machine` statement, and opening
+// the project chooses it again; found from the file, it writes none.
+TEST_F(MachineMenuTest, AProjectKeepsTheMachineChosen) {
+    Start();
+    responder.Choose(Write("vic.prg", kVicProgram));
+    Click({"File", "Open..."});
+    Click({"Options", "Machine", "PET"});
+    const std::string project = dir.File("vic.korpel");
+    responder.Choose(project);
+    Click({"File", "Save Project As..."});
+    EXPECT_NE(ReadAll(project).find("\nmachine pet\n"), std::string::npos) << ReadAll(project);
+
+    Click({"Options", "Machine", "Found from the File (VIC-20)"});
+    responder.Press(mbDiscard);  // the project changed: not saved
+    responder.Choose(project);
+    Click({"File", "Open..."});
+    ASSERT_EQ(responder.messages.size(), 1u);
+    EXPECT_EQ(responder.messages[0].text, "Save changes to vic.korpel?");
+    EXPECT_TRUE(Shows("; machine: PET (chosen)\n"));
+    EXPECT_TRUE(Checked({"Options", "Machine", "PET"}));
+
+    Click({"Options", "Machine", "Found from the File (VIC-20)"});
+    Click({"File", "Save Project"});
+    EXPECT_EQ(ReadAll(project).find("machine"), std::string::npos) << ReadAll(project);
+}
+
 // Each file of an image has its machine in the directory's dialog: found
 // from the file at first, chosen there, and kept for it while the window
 // is open.
