@@ -60,10 +60,10 @@ void HexView::SetProgram(int loadAddress, std::span<const std::uint8_t> body, co
 }
 
 void HexView::SetBytesPerRow(int bytes) {
-    const std::int64_t top = TopRow() * bytesPerRow_;
+    const std::int64_t top = std::max<std::int64_t>(0, RowStart(TopRow()));
     bytesPerRow_ = bytes;
     UpdateScrollBar();
-    verticalScrollBar()->setValue(static_cast<int>(top / bytesPerRow_));
+    verticalScrollBar()->setValue(static_cast<int>(RowOf(top)));
     viewport()->update();
 }
 
@@ -72,7 +72,9 @@ void HexView::SetCharacters(c64::CharacterView view) {
     viewport()->update();
 }
 
-std::int64_t HexView::Rows() const { return (static_cast<std::int64_t>(body_.size()) + bytesPerRow_ - 1) / bytesPerRow_; }
+std::int64_t HexView::Rows() const {
+    return body_.empty() ? 0 : (static_cast<std::int64_t>(body_.size()) + Lead() + bytesPerRow_ - 1) / bytesPerRow_;
+}
 int HexView::RowHeight() const { return fontMetrics().height(); }
 int HexView::CharWidth() const { return std::max(1, fontMetrics().horizontalAdvance(QLatin1Char('0'))); }
 int HexView::HexLeft() const { return 2 + kAddressChars * CharWidth(); }
@@ -97,7 +99,7 @@ void HexView::ShowCursor(std::int64_t first, std::int64_t last) {
     cursorFirst_ = first;
     cursorLast_ = last;
     if (first >= 0 && first < static_cast<std::int64_t>(body_.size())) {
-        const std::int64_t row = first / bytesPerRow_;
+        const std::int64_t row = RowOf(first);
         const int shown = std::max(1, viewport()->height() / RowHeight());
         if (row < TopRow() || row >= TopRow() + shown)
             verticalScrollBar()->setValue(static_cast<int>(std::max<std::int64_t>(0, row - shown / 3)));
@@ -122,14 +124,15 @@ bool HexView::Marked(std::int64_t offset) const {
 }
 
 QString HexView::RowText(std::int64_t row) const {
-    const std::int64_t start = row * bytesPerRow_;
-    if (start < 0 || start >= static_cast<std::int64_t>(body_.size())) return {};
+    const std::int64_t start = RowStart(row);
+    if (row < 0 || row >= Rows()) return {};
     QString text = Hex(static_cast<unsigned>((load_ + start) & 0xFFFF), 4) + QStringLiteral("  ");
     QString characters;
     for (int i = 0; i < bytesPerRow_; ++i) {
         const std::int64_t o = start + i;
-        if (o >= static_cast<std::int64_t>(body_.size())) {
+        if (o < 0 || o >= static_cast<std::int64_t>(body_.size())) {
             text += QStringLiteral("   ");
+            characters += QLatin1Char(' ');
             continue;
         }
         const std::uint8_t byte = body_[static_cast<std::size_t>(o)];
@@ -151,12 +154,12 @@ void HexView::paintEvent(QPaintEvent*) {
     const int shown = viewport()->height() / h + 1;
     for (int r = 0; r < shown; ++r) {
         const std::int64_t row = TopRow() + r;
-        const std::int64_t start = row * bytesPerRow_;
-        if (start >= size) break;
+        if (row >= Rows()) break;
+        const std::int64_t start = RowStart(row);
         const int y = r * h;
         painter.setPen(palette.color(QPalette::Text));
         painter.drawText(2, y + ascent, Hex(static_cast<unsigned>((load_ + start) & 0xFFFF), 4));
-        for (int i = 0; i < bytesPerRow_ && start + i < size; ++i) {
+        for (int i = std::max<int>(0, static_cast<int>(-start)); i < bytesPerRow_ && start + i < size; ++i) {
             const std::int64_t o = start + i;
             const std::uint8_t byte = body_[static_cast<std::size_t>(o)];
             const QRect hexCell(HexLeft() + i * 3 * cw - cw / 2, y, 3 * cw, h);
@@ -192,13 +195,13 @@ std::int64_t HexView::OffsetAt(QPoint point) const {
     else if (x >= TextLeft() && x < TextLeft() + bytesPerRow_ * cw)
         column = (x - TextLeft()) / cw;
     if (column < 0 || point.y() < 0) return -1;
-    const std::int64_t offset = row * bytesPerRow_ + column;
-    return offset < static_cast<std::int64_t>(body_.size()) ? offset : -1;
+    const std::int64_t offset = RowStart(row) + column;
+    return offset >= 0 && offset < static_cast<std::int64_t>(body_.size()) ? offset : -1;
 }
 
 QPoint HexView::PointOf(std::int64_t offset) const {
-    const std::int64_t row = offset / bytesPerRow_ - TopRow();
-    const int column = static_cast<int>(offset % bytesPerRow_);
+    const std::int64_t row = RowOf(offset) - TopRow();
+    const int column = static_cast<int>((offset + Lead()) % bytesPerRow_);
     return QPoint(HexLeft() + column * 3 * CharWidth() + CharWidth() - horizontalScrollBar()->value(),
                   static_cast<int>(row) * RowHeight() + RowHeight() / 2);
 }

@@ -18,7 +18,9 @@ namespace korpel::ui {
 
 // The bytes of a program as rows of hex and characters, each byte on the
 // colour of what the listing says it is (as in the program map), the user's
-// marks underlined; the cursor's item framed, a selection shaded.
+// marks underlined; the cursor's item framed, a selection shaded. Rows
+// start at addresses that are a multiple of their width, as a machine's
+// memory is read: a program from $0801 begins one cell into row $0800.
 class HexView : public QAbstractScrollArea {
 public:
     explicit HexView(QWidget* parent = nullptr);
@@ -47,7 +49,8 @@ public:
     std::int64_t OffsetAt(QPoint point) const;
     // Where the byte at `offset` is drawn in its hex column (for the tests).
     QPoint PointOf(std::int64_t offset) const;
-    // The text of row `row` as drawn: "C000  A2 00 ...  ..".
+    // The text of row `row` as drawn: "C000  A2 00 ...  .."; the cells before
+    // the program and after it blank.
     QString RowText(std::int64_t row) const;
 
     // A click on a byte, and a drag over bytes, in body offsets.
@@ -63,6 +66,11 @@ protected:
 
 private:
     std::int64_t Rows() const;
+    // Cells of the first row before the program's first byte.
+    int Lead() const { return load_ % bytesPerRow_; }
+    // The body offset of a row's first cell (negative in the first row's lead).
+    std::int64_t RowStart(std::int64_t row) const { return row * bytesPerRow_ - Lead(); }
+    std::int64_t RowOf(std::int64_t offset) const { return (offset + Lead()) / bytesPerRow_; }
     int RowHeight() const;
     int CharWidth() const;
     int HexLeft() const;   // x of the first hex digit

@@ -150,7 +150,9 @@ TEST_F(ShapeViewTest, TheHexDumpFollowsTheCursorMovesItAndSharesTheSelection) {
     Click({"View", "Hex Dump"});
     ui::HexView& hex = Shape().Hex().View();
     ASSERT_TRUE(hex.isVisible());
-    EXPECT_EQ(hex.RowText(0).toStdString(), "0801  0B 08 0A 00 9E 32 30 36 31 00 00 00 78 A9 57 8D  .....2061.....W.");
+    // Rows at multiples of 16: $0801 is the second cell of row $0800.
+    EXPECT_EQ(hex.RowText(0).toStdString(), "0800     0B 08 0A 00 9E 32 30 36 31 00 00 00 78 A9 57   .....2061.....W");
+    EXPECT_EQ(hex.RowText(1).toStdString(), "0810  8D 14 03 A9 08 8D 15 03 58 20 31 08 20 3C 08 20  ........X 1. <. ");
     // The cursor's item is framed in the dump: the instruction at $0857.
     PutCursorOn(LineOf("0857"));
     EXPECT_EQ(hex.CursorFirst(), 0x56);
@@ -180,7 +182,8 @@ TEST_F(ShapeViewTest, TheHexDumpFollowsTheCursorMovesItAndSharesTheSelection) {
     // The pane's choices: eight bytes a row, the lower-case characters.
     Shape().Hex().RowChoice().setCurrentIndex(0);
     Shape().Hex().CharacterChoice().setCurrentIndex(1);
-    EXPECT_EQ(hex.RowText(12).toStdString(), "0861  31 EA A2 02 CA 60 48 45  1...J.he");
+    EXPECT_EQ(hex.RowText(12).toStdString(), "0860  4C 31 EA A2 02 CA 60 48  l1...J.h");
+    EXPECT_EQ(hex.PointOf(0x5F), hex.PointOf(0x60) - QPoint(3 * hex.fontMetrics().horizontalAdvance(QLatin1Char('0')), 0));
 }
 
 TEST_F(ShapeViewTest, OperandFormatsThroughTheMenuTheKeyAndUndo) {
