@@ -20,10 +20,22 @@ constexpr std::array<std::string_view, 36> kCommonReserved = {
     "tas", "shs", "las", "lae", "lds", "jam", "kil", "hlt", "a",   "x",   "y",   "s",
 };
 
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 std::string Lower(std::string_view text) {
     std::string lower(text);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : lower) c = LowerAscii(c);
     return lower;
+}
+
+// Whether the lower-case `lower` is `word` in any case, without a copy of
+// either: the table asks this of every name against every reserved word,
+// and most differ in their first letter.
+bool SameIgnoringCase(std::string_view lower, std::string_view word) {
+    if (lower.size() != word.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if (lower[i] != LowerAscii(word[i])) return false;
+    return true;
 }
 
 bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
@@ -31,11 +43,14 @@ bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || 
 }  // namespace
 
 bool NameTable::Reserved(const std::string& lower) const {
-    for (const char* mnemonic : MnemonicTable)
-        if (lower == Lower(mnemonic)) return true;
+    // The table's entries hold no mnemonic longer than they are, less the
+    // terminating zero: a longer name is none.
+    if (lower.size() < sizeof MnemonicTable[0])
+        for (const char* mnemonic : MnemonicTable)
+            if (SameIgnoringCase(lower, mnemonic)) return true;
     if (std::find(kCommonReserved.begin(), kCommonReserved.end(), lower) != kCommonReserved.end()) return true;
     for (std::string_view word : dialect_.reservedWords)
-        if (lower == Lower(word)) return true;
+        if (SameIgnoringCase(lower, word)) return true;
     return false;
 }
 
@@ -52,9 +67,12 @@ std::string NameTable::Add(std::string_view wanted) {
     if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0]))) name = "N_" + name;
     if (Reserved(Lower(name))) name += '_';
     std::string unique = name;
-    for (int n = 2; taken_.count(Lower(unique)) != 0 || Reserved(Lower(unique)); ++n)
+    std::string lower = Lower(unique);
+    for (int n = 2; taken_.count(lower) != 0 || Reserved(lower); ++n) {
         unique = name + "_" + std::to_string(n);
-    taken_.insert(Lower(unique));
+        lower = Lower(unique);
+    }
+    taken_.insert(std::move(lower));
     return unique;
 }
 
