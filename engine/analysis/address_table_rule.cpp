@@ -83,7 +83,11 @@ std::vector<std::int64_t> AddressTableEntries(const CodeMap& map, std::vector<Ta
     std::int64_t o = 0;
     while (o + 2 * kShortestTable <= map.Size()) {
         // A table is of undecided bytes only.
-        if (map.RoleAt(o) != Role::Unknown || !MayStart(map, opcodes, o)) {
+        if (map.RoleAt(o) != Role::Unknown) {
+            o = map.NextUnknown(o);
+            continue;
+        }
+        if (!MayStart(map, opcodes, o)) {
             ++o;
             continue;
         }

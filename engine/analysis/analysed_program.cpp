@@ -315,7 +315,10 @@ std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> bo
 
     const std::vector<TextRun> screenRuns = findText ? ScreenTextRuns(map) : std::vector<TextRun>{};
     std::vector<Item> items;
-    items.reserve(static_cast<std::size_t>(map.Size() / 3) + 8);
+    items.reserve(static_cast<std::size_t>(map.Size()) + 8);
+    // The immediates that name code, met in offset order as the walk goes.
+    const auto& pointers = map.ImmediatePointers();
+    auto nextPointer = pointers.begin();
     std::int64_t o = 0;
     while (o < map.Size()) {
         if (o == basic.start && !basic.lines.empty()) {
@@ -331,14 +334,17 @@ std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> bo
         }
         if (map.RoleAt(o) == Role::Opcode) {
             const OpcodeInfo& info = map.InfoAt(o);
-            Item item{o, static_cast<std::uint32_t>(info.length), ItemKind::Instruction, map.OperandAddress(o), {}};
-            auto pointer = map.ImmediatePointers().find(o);
-            if (pointer != map.ImmediatePointers().end()) {
-                item.pointer = pointer->second.address;
-                item.pointerHigh = pointer->second.high;
-                item.pointerDelta = pointer->second.delta;
+            Item& item = items.emplace_back();
+            item.offset = o;
+            item.length = static_cast<std::uint32_t>(info.length);
+            item.kind = ItemKind::Instruction;
+            item.target = map.OperandAddress(o);
+            while (nextPointer != pointers.end() && nextPointer->first < o) ++nextPointer;
+            if (nextPointer != pointers.end() && nextPointer->first == o) {
+                item.pointer = nextPointer->second.address;
+                item.pointerHigh = nextPointer->second.high;
+                item.pointerDelta = nextPointer->second.delta;
             }
-            items.push_back(std::move(item));
             o += info.length;
             continue;
         }

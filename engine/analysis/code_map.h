@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <span>
 #include <string>
@@ -44,6 +45,14 @@ public:
     }
 
     Role RoleAt(std::int64_t offset) const { return role_[static_cast<std::size_t>(offset)]; }
+    // The first undecided byte at or after `offset`, or Size(): the scans
+    // for undecided stretches pass the decided ones in one move.
+    std::int64_t NextUnknown(std::int64_t offset) const {
+        if (offset >= Size()) return Size();
+        static_assert(static_cast<int>(Role::Unknown) == 0);
+        const void* at = std::memchr(role_.data() + offset, 0, static_cast<std::size_t>(Size() - offset));
+        return at == nullptr ? Size() : static_cast<const Role*>(at) - role_.data();
+    }
     // The offsets of every opcode traced so far, in the order they were
     // traced: the scans over the code visit these rather than every byte.
     const std::vector<std::int64_t>& Opcodes() const { return opcodes_; }

@@ -1,6 +1,7 @@
 #include "listing/analysed_listing.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -74,6 +75,9 @@ private:
         text_.clear();
     }
     void Columns(std::int64_t offset, std::uint32_t length);
+    // The same columns written at `p` (room for 32 characters); returns the
+    // place behind them.
+    char* PutColumns(char* p, std::int64_t offset, std::uint32_t length) const;
     // Tells `lines_` of the item line just written: its text runs from
     // `start` to `end` in text_, its comment (when it has one) from
     // `comment` to the end.
@@ -92,6 +96,12 @@ private:
     void WordLine(const Item& item);
     const std::string& NameOf(const analysis::ReferenceIndex& ref) const;  // a label's or symbol's
     std::string Operand(int address, int digits, bool jump = false) const;
+    // Appends what Operand returns, `ref` being the address's reference.
+    void PutOperandValue(std::string& out, int address, int digits, bool jump,
+                         const analysis::ReferenceIndex& ref) const;
+    // The mnemonic ACME reads back for the opcode, in upper case, or empty
+    // where it has none; found once per opcode the listing meets.
+    const std::string& AcmeMnemonic(std::uint8_t opcode, const OpcodeInfo& info);
     // An immediate's value behind the "#", or a split table's byte behind
     // the directive: "<L_0827", "$05".
     std::string ImmediateValue(const Item& item, std::uint8_t value) const;
@@ -123,6 +133,11 @@ private:
     std::string text_;
     std::int64_t line_ = 0;
     c64::CommentText device_;
+    const OpcodeInfo* decode_ = &DecodeOpcode(0, program_.undocumented);  // the decoder's 256 entries
+    std::array<std::string, 256> mnemonics_;
+    std::array<bool, 256> mnemonicKnown_{};
+    // An instruction's text and comment, kept so that each line reuses their room.
+    std::string instruction_, comment_;
     std::size_t nextSlot_ = 0;  // the first table slot not yet in the map
 };
 
@@ -192,23 +207,30 @@ void Writer::Told(std::size_t start, std::size_t end, std::size_t comment) const
                   comment < text.size() ? text.substr(comment) : std::string_view()});
 }
 
+char* Writer::PutColumns(char* p, std::int64_t offset, std::uint32_t length) const {
+    if (options_.ShowAddresses) {
+        p = text::PutHex4(p, static_cast<unsigned>(program_.AddressAt(offset)));
+        *p++ = ' ';
+        *p++ = ' ';
+    } else if (options_.Analyze) {
+        std::memcpy(p, "        ", kItemIndent);
+        p += kItemIndent;
+    }
+    if (options_.ShowRawBytes) {
+        // The blank field in one move, then each byte's digits into it.
+        std::memcpy(p, "                ", 16);
+        const std::uint8_t* bytes = body_.data() + offset;
+        for (std::uint32_t i = 0; i < length && i < 5; ++i) text::PutHex2(p + 3 * i, bytes[i]);
+        p += kRawByteField;
+    }
+    return p;
+}
+
 void Writer::Columns(std::int64_t offset, std::uint32_t length) {
     lineOffset_ = offset;
     lineLength_ = length;
-    if (options_.ShowAddresses) {
-        text::AppendHex(text_, static_cast<unsigned>(program_.AddressAt(offset)), 4);
-        text_ += "  ";
-    } else if (options_.Analyze) {
-        text_.append(kItemIndent, ' ');
-    }
-    if (options_.ShowRawBytes) {
-        const std::size_t start = text_.size();
-        for (std::uint32_t i = 0; i < length && i < 5; ++i) {
-            text::AppendHex(text_, body_[static_cast<std::size_t>(offset + i)], 2);
-            text_ += ' ';
-        }
-        text_.append(start + kRawByteField - text_.size(), ' ');
-    }
+    char columns[32];
+    text_.append(columns, static_cast<std::size_t>(PutColumns(columns, offset, length) - columns));
 }
 
 void Writer::Text(const std::string& text, std::string_view comment, bool deviceComment) {
@@ -238,24 +260,37 @@ const std::string& Writer::NameOf(const analysis::ReferenceIndex& ref) const {
 }
 
 std::string Writer::Operand(int address, int digits, bool jump) const {
-    const analysis::ReferenceIndex ref = program_.ReferenceIndexFor(address);
     std::string out;
+    PutOperandValue(out, address, digits, jump, program_.ReferenceIndexFor(address));
+    return out;
+}
+
+void Writer::PutOperandValue(std::string& out, int address, int digits, bool jump,
+                             const analysis::ReferenceIndex& ref) const {
     if (ref.kind == Reference::Kind::Number ||
         (jump && ref.kind == Reference::Kind::Symbol && !analysis::IsKernalEntry(address, program_.machine.id) &&
          !program_.symbols[ref.index].user)) {
-        out += '$';
-        if (digits == 2)
-            text::AppendHex(out, static_cast<unsigned>(address), 2);
-        else
-            text::AppendHex(out, static_cast<unsigned>(address), 4);
-        return out;
+        char number[5] = {'$'};
+        out.append(number, static_cast<std::size_t>(
+                               (digits == 2 ? text::PutHex2(number + 1, static_cast<unsigned>(address))
+                                            : text::PutHex4(number + 1, static_cast<unsigned>(address))) -
+                               number));
+        return;
     }
-    out = NameOf(ref);
+    out += NameOf(ref);
     if (ref.plus > 0) {
         out += '+';
         out += std::to_string(ref.plus);
     }
-    return out;
+}
+
+const std::string& Writer::AcmeMnemonic(std::uint8_t opcode, const OpcodeInfo& info) {
+    std::string& mnemonic = mnemonics_[opcode];
+    if (!mnemonicKnown_[opcode]) {
+        source::PutMnemonic(mnemonic, info, opcode, acme_.assembler);
+        mnemonicKnown_[opcode] = true;
+    }
+    return mnemonic;
 }
 
 int Writer::HalvedLabel(const Item& item) const {
@@ -278,15 +313,16 @@ std::string Writer::ImmediateValue(const Item& item, std::uint8_t value) const {
 void Writer::Instruction(const Item& item) {
     const std::size_t at = static_cast<std::size_t>(item.offset);
     const std::uint8_t opcode = body_[at];
-    const OpcodeInfo& info = DecodeOpcode(opcode, program_.undocumented);
+    const OpcodeInfo& info = decode_[opcode];
     const int address = program_.AddressAt(item.offset);
     const std::uint8_t operands[2] = {item.length > 1 ? body_[at + 1] : std::uint8_t{0},
                                       item.length > 2 ? body_[at + 2] : std::uint8_t{0}};
     const int value = OperandValueOf(info.mode, operands, address);
 
-    std::string text;
-    const bool acme = source::PutMnemonic(text, info, opcode, acme_.assembler);
-    if (!acme) text = info.mnemonic;
+    std::string& text = instruction_;
+    const std::string& mnemonic = AcmeMnemonic(opcode, info);
+    const bool acme = !mnemonic.empty();
+    text = acme ? std::string_view(mnemonic) : std::string_view(info.mnemonic);
     // A label or name that stands for an address below $0100 would let the
     // assembler pick another length than the bytes have: say which.
     const analysis::ReferenceIndex target = program_.ReferenceIndexFor(item.target);
@@ -299,12 +335,19 @@ void Writer::Instruction(const Item& item) {
         if (IsZeroPageMode(info.mode) && target.kind == Reference::Kind::Label) text += acme_.zeroPage.mnemonicSuffix;
     }
     const OperandShape& shape = ShapeOf(info.mode);
-    if (info.mode == Immediate)
+    if (info.mode == Immediate) {
         source::PutOperand(text, info.mode, ImmediateValue(item, operands[0]));
-    else if (shape.value != OperandValue::None)
-        source::PutOperand(text, info.mode, Operand(value, shape.digits, info.mode == Absolute && analysis::JumpsTo(info)));
+    } else if (shape.value != OperandValue::None) {
+        // The operand names the item's target, whose reference is known.
+        const analysis::ReferenceIndex ref = value == item.target ? target : program_.ReferenceIndexFor(value);
+        text += ' ';
+        text += shape.before;
+        PutOperandValue(text, value, shape.digits, info.mode == Absolute && analysis::JumpsTo(info), ref);
+        text += shape.after;
+    }
 
-    std::string comment;
+    std::string& comment = comment_;
+    comment.clear();
     bool device = false;
     if (!acme) {
         // No ACME mnemonic gives this opcode back: the bytes, with the
@@ -356,22 +399,7 @@ void Writer::DataLines(const Item& item) {
         // The line is put together in place: data lines are most of a
         // listing of data.
         char line[64];
-        char* p = line;
-        if (options_.ShowAddresses) {
-            p = text::PutHex4(p, static_cast<unsigned>(program_.AddressAt(offset)));
-            *p++ = ' ';
-            *p++ = ' ';
-        } else if (options_.Analyze) {
-            p = std::fill_n(p, kItemIndent, ' ');
-        }
-        if (options_.ShowRawBytes) {
-            char* const field = p;
-            for (std::uint32_t i = 0; i < n; ++i) {
-                p = text::PutHex2(p, bytes[i]);
-                *p++ = ' ';
-            }
-            while (p < field + kRawByteField) *p++ = ' ';
-        }
+        char* p = PutColumns(line, offset, n);
         char* const start = p;
         p = source::PutByteList(p, byteBlock_, bytes, n);
         const std::size_t textLength = static_cast<std::size_t>(p - start);
