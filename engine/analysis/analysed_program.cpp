@@ -473,7 +473,7 @@ int AnalysedProgram::MovedAddressAt(std::int64_t offset) const {
     return static_cast<int>((loadAddress + offset) & 0xFFFF);
 }
 
-ReferenceIndex AnalysedProgram::ReferenceIndexFor(int address) const {
+ReferenceIndex AnalysedProgram::LookUpReference(int address) const {
     ReferenceIndex ref;
     if (address < 0 || address > 0xFFFF) return ref;
     std::int64_t offset = static_cast<std::int64_t>(address) - loadAddress;

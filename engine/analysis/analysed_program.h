@@ -174,7 +174,20 @@ struct AnalysedProgram {
 
     // How an operand naming `address` is written.
     Reference ReferenceFor(int address) const;
-    ReferenceIndex ReferenceIndexFor(int address) const;
+    ReferenceIndex ReferenceIndexFor(int address) const {
+        // Without moved blocks or names inside the body, an address in the
+        // body is one look into the label index (the writers ask this of
+        // every operand).
+        const std::int64_t offset = static_cast<std::int64_t>(address) - loadAddress;
+        if (moved.empty() && !innerSymbols && offset >= 0 && offset < static_cast<std::int64_t>(labelAt.size())) {
+            const auto at = static_cast<std::size_t>(offset);
+            if (labelAt[at] < 0) return {};
+            return {Reference::Kind::Label, static_cast<std::size_t>(labelAt[at]), labelPlus[at]};
+        }
+        return LookUpReference(address);
+    }
+    // ReferenceIndexFor's general case.
+    ReferenceIndex LookUpReference(int address) const;
 };
 
 // Separates code from data, makes labels and picks the names of the machine

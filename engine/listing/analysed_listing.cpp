@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -136,8 +137,14 @@ private:
     const OpcodeInfo* decode_ = &DecodeOpcode(0, program_.undocumented);  // the decoder's 256 entries
     std::array<std::string, 256> mnemonics_;
     std::array<bool, 256> mnemonicKnown_{};
-    // An instruction's text and comment, kept so that each line reuses their room.
-    std::string instruction_, comment_;
+    // Room that each instruction line reuses: the line, an immediate's
+    // value, an undocumented instruction's text for its comment.
+    std::vector<char> scratch_;
+    std::string operandText_, undocumented_;
+    char* Scratch(std::size_t size) {
+        if (scratch_.size() < size) scratch_.resize(size);
+        return scratch_.data();
+    }
     std::size_t nextSlot_ = 0;  // the first table slot not yet in the map
 };
 
@@ -318,11 +325,9 @@ void Writer::Instruction(const Item& item) {
     const std::uint8_t operands[2] = {item.length > 1 ? body_[at + 1] : std::uint8_t{0},
                                       item.length > 2 ? body_[at + 2] : std::uint8_t{0}};
     const int value = OperandValueOf(info.mode, operands, address);
-
-    std::string& text = instruction_;
     const std::string& mnemonic = AcmeMnemonic(opcode, info);
     const bool acme = !mnemonic.empty();
-    text = acme ? std::string_view(mnemonic) : std::string_view(info.mnemonic);
+
     // A label or name that stands for an address below $0100 would let the
     // assembler pick another length than the bytes have: say which.
     const analysis::ReferenceIndex target = program_.ReferenceIndexFor(item.target);
@@ -330,50 +335,117 @@ void Writer::Instruction(const Item& item) {
                        (target.kind == Reference::Kind::Symbol &&
                         (!analysis::JumpsTo(info) || analysis::IsKernalEntry(item.target, program_.machine.id) ||
                          program_.symbols[target.index].user));
+    std::string_view suffix;
     if (named && item.target >= 0 && item.target < 0x100) {
-        if (IsAbsoluteMode(info.mode)) text += acme_.absolute.mnemonicSuffix;
-        if (IsZeroPageMode(info.mode) && target.kind == Reference::Kind::Label) text += acme_.zeroPage.mnemonicSuffix;
+        if (IsAbsoluteMode(info.mode)) suffix = acme_.absolute.mnemonicSuffix;
+        if (IsZeroPageMode(info.mode) && target.kind == Reference::Kind::Label) suffix = acme_.zeroPage.mnemonicSuffix;
     }
+    // The operand's value: a number, a name and how far past it, or an
+    // immediate's byte of a label.
     const OperandShape& shape = ShapeOf(info.mode);
+    char number[8] = {'$'};
+    std::string_view operand, plus;
+    char plusText[8] = {'+'};
     if (info.mode == Immediate) {
-        source::PutOperand(text, info.mode, ImmediateValue(item, operands[0]));
+        operandText_ = ImmediateValue(item, operands[0]);
+        operand = operandText_;
     } else if (shape.value != OperandValue::None) {
         // The operand names the item's target, whose reference is known.
         const analysis::ReferenceIndex ref = value == item.target ? target : program_.ReferenceIndexFor(value);
-        text += ' ';
-        text += shape.before;
-        PutOperandValue(text, value, shape.digits, info.mode == Absolute && analysis::JumpsTo(info), ref);
-        text += shape.after;
+        const bool jump = info.mode == Absolute && analysis::JumpsTo(info);
+        if (ref.kind == Reference::Kind::Number ||
+            (jump && ref.kind == Reference::Kind::Symbol && !analysis::IsKernalEntry(value, program_.machine.id) &&
+             !program_.symbols[ref.index].user)) {
+            char* end = shape.digits == 2 ? text::PutHex2(number + 1, static_cast<unsigned>(value))
+                                          : text::PutHex4(number + 1, static_cast<unsigned>(value));
+            operand = std::string_view(number, static_cast<std::size_t>(end - number));
+        } else {
+            operand = NameOf(ref);
+            if (ref.plus > 0) {
+                char* end = std::to_chars(plusText + 1, plusText + sizeof plusText, ref.plus).ptr;
+                plus = std::string_view(plusText, static_cast<std::size_t>(end - plusText));
+            }
+        }
     }
 
-    std::string& comment = comment_;
-    comment.clear();
+    // The line is put together in place: the columns, the instruction, its
+    // comment.
+    const std::string_view userText(item.comment);
+    char* const line = Scratch(64 + operand.size() + c64::kMaxCommentLength + userText.size() + 32);
+    lineOffset_ = item.offset;
+    lineLength_ = item.length;
+    char* p = PutColumns(line, item.offset, item.length);
+    char* const text = p;
+    // Most pieces are a few characters or none: copied one by one rather
+    // than through a call.
+    auto put = [&p](std::string_view piece) {
+        if (piece.size() > 8) {
+            std::memcpy(p, piece.data(), piece.size());
+            p += piece.size();
+            return;
+        }
+        for (const char c : piece) *p++ = c;
+    };
+    put(acme ? std::string_view(mnemonic) : std::string_view(info.mnemonic));
+    put(suffix);
+    if (shape.value != OperandValue::None) {
+        *p++ = ' ';
+        put(shape.before);
+        put(operand);
+        put(plus);
+        put(shape.after);
+    }
+    std::string_view first;
     bool device = false;
     if (!acme) {
         // No ACME mnemonic gives this opcode back: the bytes, with the
         // instruction in the comment.
-        comment = text + " (undocumented)";
-        text.clear();
-        source::PutByteList(text, acme_.byteDirective, body_.data() + at, item.length);
+        undocumented_.assign(text, p);
+        undocumented_ += " (undocumented)";
+        first = undocumented_;
+        p = source::PutByteList(text, byteBlock_, body_.data() + at, item.length);
     } else if (info.length == 3 && comments_ && !item.userComment) {
         device_.Clear();
         comments_(value, device_);
-        comment = device_.View();
-        device = !comment.empty();
+        first = device_.View();
+        device = !first.empty();
     }
+    // The user's comment stands alone; the bytes' note stays with them.
+    std::string_view joint;
     if (item.userComment) {
-        // The user's comment stands alone; the bytes' note stays with them.
-        if (acme) comment.clear();
-        if (!comment.empty()) comment += "; ";
-        comment += item.comment;
-    } else if (!item.comment.empty()) {
-        if (device) comment += ".";
-        if (!comment.empty()) comment += " ";
-        comment += item.comment;
+        if (acme) first = {};
+        if (!first.empty()) joint = "; ";
+    } else if (!userText.empty()) {
+        if (device) joint = first.empty() ? "." : ". ";
+        else if (!first.empty()) joint = " ";
         device = false;
     }
-    Columns(item.offset, item.length);
-    Text(text, comment, device);
+    const std::string_view second = item.userComment || !userText.empty() ? userText : std::string_view();
+    const std::size_t base = text_.size();
+    const std::size_t length = static_cast<std::size_t>(p - text);
+    std::size_t commentAt = 0;
+    if (first.empty() && joint.empty() && second.empty()) {
+        while (p > line && p[-1] == ' ') --p;
+    } else {
+        const std::size_t width = length < kTextField ? kTextField - length : 1;
+        std::memset(p, ' ', width);
+        p += width;
+        *p++ = ';';
+        *p++ = ' ';
+        commentAt = static_cast<std::size_t>(p - line);
+        put(first);
+        put(joint);
+        put(second);
+        if (device) *p++ = '.';
+    }
+    text_.append(line, static_cast<std::size_t>(p - line));
+    if (lines_) {
+        const std::size_t start = base + static_cast<std::size_t>(text - line);
+        if (commentAt == 0)
+            Told(std::min(start, text_.size()), text_.size(), text_.size());
+        else
+            Told(start, start + length, base + commentAt);
+    }
     if (info.flow == Flow::Return) {
         NewLine();
         NewLine();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 #include "cpu/instruction_set.h"
 #include "source/dialects.h"
@@ -19,6 +18,12 @@ constexpr std::array<std::string_view, 36> kCommonReserved = {
     "anc", "alr", "asr", "arr", "sbx", "axs", "ane", "xaa", "sha", "ahx", "shx", "shy",
     "tas", "shs", "las", "lae", "lds", "jam", "kil", "hlt", "a",   "x",   "y",   "s",
 };
+
+constexpr std::size_t kLongestCommon = [] {
+    std::size_t longest = 0;
+    for (std::string_view word : kCommonReserved) longest = std::max(longest, word.size());
+    return longest;
+}();
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -38,7 +43,9 @@ bool SameIgnoringCase(std::string_view lower, std::string_view word) {
     return true;
 }
 
-bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+// The characters of a name, ASCII only whatever the locale.
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsNameChar(char c) { return IsLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
 
 }  // namespace
 
@@ -48,7 +55,9 @@ bool NameTable::Reserved(const std::string& lower) const {
     if (lower.size() < sizeof MnemonicTable[0])
         for (const char* mnemonic : MnemonicTable)
             if (SameIgnoringCase(lower, mnemonic)) return true;
-    if (std::find(kCommonReserved.begin(), kCommonReserved.end(), lower) != kCommonReserved.end()) return true;
+    if (lower.size() <= kLongestCommon &&
+        std::find(kCommonReserved.begin(), kCommonReserved.end(), lower) != kCommonReserved.end())
+        return true;
     for (std::string_view word : dialect_.reservedWords)
         if (SameIgnoringCase(lower, word)) return true;
     return false;
@@ -63,17 +72,20 @@ bool ReservedInAnyDialect(std::string_view name) {
 
 std::string NameTable::Add(std::string_view wanted) {
     std::string name;
-    for (char c : wanted) name += IsNameChar(c) && static_cast<unsigned char>(c) < 0x80 ? c : '_';
-    if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0]))) name = "N_" + name;
-    if (Reserved(Lower(name))) name += '_';
-    std::string unique = name;
-    std::string lower = Lower(unique);
-    for (int n = 2; taken_.count(lower) != 0 || Reserved(lower); ++n) {
-        unique = name + "_" + std::to_string(n);
-        lower = Lower(unique);
+    name.reserve(wanted.size() + 4);
+    for (char c : wanted) name += IsNameChar(c) ? c : '_';
+    if (name.empty() || !IsLetter(name[0])) name.insert(0, "N_");
+    std::string lower = Lower(name);
+    if (Reserved(lower)) {
+        name += '_';
+        lower += '_';
     }
-    taken_.insert(std::move(lower));
-    return unique;
+    // Taken only where it is free: one look into the table for each try.
+    if (!Reserved(lower) && taken_.insert(lower).second) return name;
+    for (int n = 2;; ++n) {
+        std::string unique = name + "_" + std::to_string(n);
+        if (!Reserved(lower = Lower(unique)) && taken_.insert(lower).second) return unique;
+    }
 }
 
 }  // namespace korpel::source

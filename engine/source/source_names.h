@@ -22,6 +22,8 @@ public:
 
     // `wanted` itself where it is free, otherwise a changed form of it.
     std::string Add(std::string_view wanted);
+    // Room for `count` names, so that adding them builds the table once.
+    void Reserve(std::size_t count) { taken_.reserve(count); }
 
     // Whether the dialect reads the lower-case `lower` as no name.
     bool Reserved(const std::string& lower) const;

@@ -1,6 +1,8 @@
 #include "source/source_writer.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cctype>
 #include <cstring>
 #include <vector>
@@ -116,6 +118,7 @@ private:
     bool IsPieceStart(std::int64_t offset) const { return std::binary_search(starts_.begin(), starts_.end(), offset); }
 
     void NameEverything() {
+        names_.Reserve(program_.symbols.size() + program_.labels.size());
         symbolNames_.reserve(program_.symbols.size());
         for (std::size_t i = 0; i < program_.symbols.size(); ++i) {
             symbolNames_.push_back(names_.Add(program_.symbols[i].name));
@@ -179,8 +182,14 @@ private:
             // wrapping it; such a sum is written as the number.
             if (base + std::int64_t{reference.plus} == value && (base < 0x100) == (value < 0x100)) {
                 out += (label ? labelNames_ : symbolNames_)[reference.index];
-                if (reference.plus > 0) out += '+';
-                if (reference.plus != 0) out += std::to_string(reference.plus);
+                if (reference.plus != 0) {
+                    char plus[16] = {'+'};
+                    const char* end = std::to_chars(plus + 1, plus + sizeof plus, reference.plus).ptr;
+                    if (reference.plus > 0)
+                        out.append(plus, static_cast<std::size_t>(end - plus));
+                    else
+                        out.append(plus + 1, static_cast<std::size_t>(end - plus - 1));
+                }
                 return;
             }
         }
@@ -218,13 +227,14 @@ private:
     // it assembles to the same bytes; otherwise writes nothing.
     bool WriteInstruction(const Piece& piece, const std::string& comment) {
         const std::uint8_t* bytes = body_.data() + piece.offset;
-        const OpcodeInfo& info = DecodeOpcode(bytes[0], program_.undocumented);
+        const OpcodeInfo& info = decode_[bytes[0]];
         if (!info.IsInstruction() || info.length != piece.length) return false;
         const int address = AddressOf(piece.offset);
         // The line is put together in one buffer kept for its room.
         std::string& text = text_;
-        text.clear();
-        if (!PutMnemonic(text, info, bytes[0], dialect_.assembler)) {
+        const std::string& mnemonic = MnemonicOf(bytes[0], info);
+        text = mnemonic;
+        if (mnemonic.empty()) {
             const std::string instruction(FormatOpcode(info, bytes + 1, address).Text());
             WriteBytes(piece.offset, piece.length,
                        Joined(instruction + ": no " + std::string(dialect_.name) + " mnemonic gives " + Hex(bytes[0], 2),
@@ -258,9 +268,36 @@ private:
                 PutExpression(value_, value, 4);
                 break;
         }
-        PutOperand(text, info.mode, value_);
-        PutLine(out_, text, comment);
+        if (!comment.empty()) {
+            PutOperand(text, info.mode, value_);
+            PutLine(out_, text, comment);
+            return true;
+        }
+        // Most lines have no comment: put together in place, as PutLine and
+        // PutOperand would.
+        const OperandShape& shape = ShapeOf(info.mode);
+        char* const line = Scratch(kLineIndent + text.size() + value_.size() + 16);
+        char* p = line;
+        std::memset(p, ' ', kLineIndent);
+        p += kLineIndent;
+        auto put = [&p](std::string_view piece) {
+            for (const char c : piece) *p++ = c;
+        };
+        put(text);
+        if (shape.value != OperandValue::None) {
+            *p++ = ' ';
+            put(shape.before);
+            put(value_);
+            put(shape.after);
+        }
+        *p++ = '\n';
+        out_.append(line, static_cast<std::size_t>(p - line));
         return true;
+    }
+
+    char* Scratch(std::size_t size) {
+        if (scratch_.size() < size) scratch_.resize(size);
+        return scratch_.data();
     }
 
     // "<L_0827" (behind the "#") where the analysis found the byte to be half
@@ -312,9 +349,22 @@ private:
         out_.clear();
     }
 
+    // The dialect's mnemonic for the opcode in upper case, empty where it
+    // has none; found once per opcode the source meets.
+    const std::string& MnemonicOf(std::uint8_t opcode, const OpcodeInfo& info) {
+        if (!mnemonicKnown_[opcode]) {
+            PutMnemonic(mnemonics_[opcode], info, opcode, dialect_.assembler);
+            mnemonicKnown_[opcode] = true;
+        }
+        return mnemonics_[opcode];
+    }
+
     const AnalysedProgram& program_;
     std::span<const std::uint8_t> body_;
     const Dialect& dialect_;
+    const OpcodeInfo* decode_ = &DecodeOpcode(0, program_.undocumented);  // the decoder's 256 entries
+    std::array<std::string, 256> mnemonics_;
+    std::array<bool, 256> mnemonicKnown_{};
     const SourceOptions& options_;
     SourceShape shape_;
     NameTable names_;
@@ -322,6 +372,7 @@ private:
     ListingSink* sink_ = nullptr;
     std::string out_;
     std::string text_, value_, comment_;  // kept for their room
+    std::vector<char> scratch_;
     std::vector<Piece> pieces_;
     std::vector<std::int64_t> starts_;
     std::vector<std::string> symbolNames_, labelNames_;
@@ -333,7 +384,10 @@ void Writer::Write(const Piece& piece) {
     comment_.clear();
     if (piece.item && options_.comments) PutCommentText(piece.item->comment, comment_);
     const std::string& comment = comment_;
-    if (piece.item && piece.item->kind == ItemKind::Instruction && WriteInstruction(piece, comment)) return;
+    if (piece.item && piece.item->kind == ItemKind::Instruction && WriteInstruction(piece, comment)) {
+        Flush(false);
+        return;
+    }
     if (piece.item && (piece.item->kind == ItemKind::Text || piece.item->kind == ItemKind::ScreenText)) {
         WriteText(piece, piece.item->kind == ItemKind::Text ? dialect_.petscii : dialect_.screen, comment);
         Flush(false);
