@@ -15,6 +15,8 @@ CodeMap::CodeMap(std::span<const std::uint8_t> body, int loadAddress, bool undoc
       named_(body.size(), 0),
       written_(body.size(), 0),
       storeTargets_(body.size(), 0) {
+    // Room for the opcodes of a body of code: it grows without copies.
+    opcodes_.reserve(body.size() / 2 + 1);
     // The absolute stores (STY, STA, STX: $8C-$8E) and the absolute
     // instructions that read what they name.
     static constexpr std::uint8_t kReads[] = {0xAD, 0xAE, 0xAC, 0xEE, 0xCE, 0x6D, 0xED, 0xCD, 0xEC,

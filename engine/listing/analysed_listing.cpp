@@ -100,9 +100,20 @@ private:
     // Appends what Operand returns, `ref` being the address's reference.
     void PutOperandValue(std::string& out, int address, int digits, bool jump,
                          const analysis::ReferenceIndex& ref) const;
-    // The mnemonic ACME reads back for the opcode, in upper case, or empty
-    // where it has none; found once per opcode the listing meets.
-    const std::string& AcmeMnemonic(std::uint8_t opcode, const OpcodeInfo& info);
+    // An opcode's fixed pieces of text, each in a block of eight that is
+    // copied whole (only `length` characters count): the mnemonic ACME reads
+    // back, in upper case, or the decoder's where ACME has none; the text
+    // before and after the operand's value.
+    struct Piece8 {
+        char text[8] = {};
+        std::size_t length = 0;
+    };
+    struct OpcodeText {
+        bool known = false;
+        bool acme = false;
+        Piece8 mnemonic, before, after;
+    };
+    const OpcodeText& TextOf(std::uint8_t opcode, const OpcodeInfo& info);
     // An immediate's value behind the "#", or a split table's byte behind
     // the directive: "<L_0827", "$05".
     std::string ImmediateValue(const Item& item, std::uint8_t value) const;
@@ -135,8 +146,7 @@ private:
     std::int64_t line_ = 0;
     c64::CommentText device_;
     const OpcodeInfo* decode_ = &DecodeOpcode(0, program_.undocumented);  // the decoder's 256 entries
-    std::array<std::string, 256> mnemonics_;
-    std::array<bool, 256> mnemonicKnown_{};
+    std::array<OpcodeText, 256> opcodeTexts_{};
     // Room that each instruction line reuses: the line, an immediate's
     // value, an undocumented instruction's text for its comment.
     std::vector<char> scratch_;
@@ -291,13 +301,22 @@ void Writer::PutOperandValue(std::string& out, int address, int digits, bool jum
     }
 }
 
-const std::string& Writer::AcmeMnemonic(std::uint8_t opcode, const OpcodeInfo& info) {
-    std::string& mnemonic = mnemonics_[opcode];
-    if (!mnemonicKnown_[opcode]) {
-        source::PutMnemonic(mnemonic, info, opcode, acme_.assembler);
-        mnemonicKnown_[opcode] = true;
+const Writer::OpcodeText& Writer::TextOf(std::uint8_t opcode, const OpcodeInfo& info) {
+    OpcodeText& text = opcodeTexts_[opcode];
+    if (!text.known) {
+        auto fill = [](Piece8& piece, std::string_view from) {
+            piece.length = std::min(from.size(), sizeof piece.text);
+            std::memcpy(piece.text, from.data(), piece.length);
+        };
+        std::string mnemonic;
+        text.acme = source::PutMnemonic(mnemonic, info, opcode, acme_.assembler);
+        fill(text.mnemonic, text.acme ? std::string_view(mnemonic)
+                                      : info.mnemonic ? std::string_view(info.mnemonic) : std::string_view());
+        fill(text.before, ShapeOf(info.mode).before);
+        fill(text.after, ShapeOf(info.mode).after);
+        text.known = true;
     }
-    return mnemonic;
+    return text;
 }
 
 int Writer::HalvedLabel(const Item& item) const {
@@ -325,8 +344,8 @@ void Writer::Instruction(const Item& item) {
     const std::uint8_t operands[2] = {item.length > 1 ? body_[at + 1] : std::uint8_t{0},
                                       item.length > 2 ? body_[at + 2] : std::uint8_t{0}};
     const int value = OperandValueOf(info.mode, operands, address);
-    const std::string& mnemonic = AcmeMnemonic(opcode, info);
-    const bool acme = !mnemonic.empty();
+    const OpcodeText& pieces = TextOf(opcode, info);
+    const bool acme = pieces.acme;
 
     // A label or name that stands for an address below $0100 would let the
     // assembler pick another length than the bytes have: say which.
@@ -376,24 +395,26 @@ void Writer::Instruction(const Item& item) {
     lineLength_ = item.length;
     char* p = PutColumns(line, item.offset, item.length);
     char* const text = p;
-    // Most pieces are a few characters or none: copied one by one rather
-    // than through a call.
     auto put = [&p](std::string_view piece) {
-        if (piece.size() > 8) {
-            std::memcpy(p, piece.data(), piece.size());
-            p += piece.size();
-            return;
-        }
-        for (const char c : piece) *p++ = c;
+        std::memcpy(p, piece.data(), piece.size());
+        p += piece.size();
     };
-    put(acme ? std::string_view(mnemonic) : std::string_view(info.mnemonic));
-    put(suffix);
+    // The fixed pieces go as whole blocks: one move each instead of a call.
+    auto put8 = [&p](const char* block, std::size_t length) {
+        std::memcpy(p, block, 8);
+        p += length;
+    };
+    put8(pieces.mnemonic.text, pieces.mnemonic.length);
+    if (!suffix.empty()) put(suffix);
     if (shape.value != OperandValue::None) {
         *p++ = ' ';
-        put(shape.before);
-        put(operand);
-        put(plus);
-        put(shape.after);
+        put8(pieces.before.text, pieces.before.length);
+        if (operand.data() == number)
+            put8(number, operand.size());
+        else
+            put(operand);
+        if (!plus.empty()) put8(plusText, plus.size());
+        put8(pieces.after.text, pieces.after.length);
     }
     std::string_view first;
     bool device = false;
