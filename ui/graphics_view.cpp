@@ -4,8 +4,8 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "graphics_panel.h"
-#include "listing_menu_commands.h"
-#include "main.h"
+#include "listing_navigation.h"
+#include "main_window.h"
 #include "program_map_strip.h"
 
 namespace korpel::ui {
@@ -38,10 +38,7 @@ const ListedItem* ItemFromLine(const ListingMap& map, std::int64_t line) {
 std::vector<graphics::MarkedStretch> Marks(const korpel::ListingOptions& options, int load) {
     std::vector<graphics::MarkedStretch> marks;
     if (!options.Analyze) return marks;
-    for (const auto* ranges : {&options.CodeRanges, &options.DataRanges, &options.TextRanges, &options.ScreenRanges,
-                               &options.WordRanges, &options.SpriteRanges, &options.SpriteMcRanges,
-                               &options.CharRanges, &options.CharMcRanges})
-        for (const auto& r : *ranges) marks.push_back({r.first - load, r.last - load});
+    for (const analysis::Mark& mark : options.Marks) marks.push_back({mark.range.first - load, mark.range.last - load});
     for (std::uint16_t entry : options.Entries) marks.push_back({entry - load, entry - load});
     return marks;
 }
@@ -57,9 +54,9 @@ GraphicsView::GraphicsView(TForm1& form)
     Graphics1 = NewItem(this, View1, "Graphics", &GraphicsView::GraphicsClick);
     ProgramMap1 = NewItem(this, View1, "Program Map", &GraphicsView::ProgramMapClick);
 
-    panel_->memory = [] {
-        if (!ui::ProgramImage.IsLoaded()) return graphics::MemoryView{};
-        return graphics::MemoryView{ui::ProgramImage.LoadAddress, *ui::ProgramImage.Body};
+    panel_->memory = [this] {
+        if (!form_.Session.ProgramImage.IsLoaded()) return graphics::MemoryView{};
+        return graphics::MemoryView{form_.Session.ProgramImage.LoadAddress, *form_.Session.ProgramImage.Body};
     };
     panel_->onChosen = [this](int address) {
         ListingNavigator& navigator = form_.Navigation1->Navigator();
@@ -117,7 +114,7 @@ void GraphicsView::ProgramMapClick() {
 void GraphicsView::ListingChanged() {
     ListingNavigator& navigator = form_.Navigation1->Navigator();
     strip_->SetListing(navigator.Mapped() ? &navigator.Map() : nullptr,
-                       Marks(ui::ListingOptions, ui::ProgramImage.LoadAddress));
+                       Marks(form_.Session.ListingOptions, form_.Session.ProgramImage.LoadAddress));
     CursorMoved();
 }
 

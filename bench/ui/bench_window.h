@@ -18,7 +18,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "application.h"
-#include "main.h"
+#include "main_window.h"
 #include "modal_responder.h"
 #include "qt_modal_responder.h"
 #include "random_program.h"
@@ -60,8 +60,6 @@ public:
     }
     ~Window() {
         app_.reset();
-        ui::ProgramImage.Release();
-        ui::ListingFile.reset();
         SetModalResponder(previous_);
         std::filesystem::remove_all(dir_);
     }
@@ -75,6 +73,16 @@ public:
         bytes.insert(bytes.end(), body.begin(), body.end());
         const std::string path = (dir_ / ("random-" + std::to_string(bodyLength) + ".prg")).string();
         std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+
+    // A project of `statements` statements over `program` (see
+    // RandomProjectText), beside it.
+    std::string WriteProject(const std::string& program, std::size_t bodyLength, int statements,
+                             int loadAddress = 0x0801) const {
+        const std::string path = (dir_ / ("random-" + std::to_string(statements) + ".korpel")).string();
+        std::ofstream(path) << RandomProjectText(std::filesystem::path(program).filename().string(), loadAddress,
+                                                 bodyLength, statements);
         return path;
     }
 

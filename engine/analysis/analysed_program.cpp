@@ -315,6 +315,8 @@ std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> bo
 
     const std::vector<TextRun> screenRuns = findText ? ScreenTextRuns(map) : std::vector<TextRun>{};
     std::vector<Item> items;
+    // Room for as many items as bytes, the most there can be: the items are
+    // made without a copy, and the room no item takes is never touched.
     items.reserve(static_cast<std::size_t>(map.Size()) + 8);
     // The immediates that name code, met in offset order as the walk goes.
     const auto& pointers = map.ImmediatePointers();

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
+#include <vector>
 
 #include "cpu/instruction_set.h"
 #include "source/dialects.h"
+#include "text/lower_case.h"
 
 namespace korpel::source {
+
+using text::Lower;
 
 namespace {
 
@@ -19,55 +24,46 @@ constexpr std::array<std::string_view, 36> kCommonReserved = {
     "tas", "shs", "las", "lae", "lds", "jam", "kil", "hlt", "a",   "x",   "y",   "s",
 };
 
-constexpr std::size_t kLongestCommon = [] {
-    std::size_t longest = 0;
-    for (std::string_view word : kCommonReserved) longest = std::max(longest, word.size());
-    return longest;
-}();
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) c = LowerAscii(c);
-    return lower;
-}
-
-// Whether the lower-case `lower` is `word` in any case, without a copy of
-// either: the table asks this of every name against every reserved word,
-// and most differ in their first letter.
-bool SameIgnoringCase(std::string_view lower, std::string_view word) {
-    if (lower.size() != word.size()) return false;
-    for (std::size_t i = 0; i < word.size(); ++i)
-        if (lower[i] != LowerAscii(word[i])) return false;
-    return true;
-}
-
 // The characters of a name, ASCII only whatever the locale.
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsNameChar(char c) { return IsLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
 
-}  // namespace
-
-bool NameTable::Reserved(const std::string& lower) const {
-    // The table's entries hold no mnemonic longer than they are, less the
-    // terminating zero: a longer name is none.
-    if (lower.size() < sizeof MnemonicTable[0])
-        for (const char* mnemonic : MnemonicTable)
-            if (SameIgnoringCase(lower, mnemonic)) return true;
-    if (lower.size() <= kLongestCommon &&
-        std::find(kCommonReserved.begin(), kCommonReserved.end(), lower) != kCommonReserved.end())
-        return true;
-    for (std::string_view word : dialect_.reservedWords)
-        if (SameIgnoringCase(lower, word)) return true;
-    return false;
+// The words `dialect` reads as no name, in lower case.
+std::unordered_set<std::string> ReservedWordsOf(const Dialect& dialect) {
+    std::unordered_set<std::string> words;
+    for (const char* mnemonic : MnemonicTable) words.insert(Lower(mnemonic));
+    for (std::string_view word : kCommonReserved) words.insert(std::string(word));
+    for (std::string_view word : dialect.reservedWords) words.insert(Lower(word));
+    return words;
 }
 
+// Each dialect's words, made once: a name is checked against them for every
+// label a source or a project names.
+const std::unordered_set<std::string>& ReservedWords(const Dialect& dialect) {
+    static const std::vector<std::unordered_set<std::string>> kWords = [] {
+        std::vector<std::unordered_set<std::string>> words;
+        for (const Dialect* known : Dialects()) words.push_back(ReservedWordsOf(*known));
+        return words;
+    }();
+    const std::span<const Dialect* const> dialects = Dialects();
+    for (std::size_t i = 0; i < dialects.size(); ++i)
+        if (dialects[i] == &dialect) return kWords[i];
+    thread_local std::unordered_set<std::string> other;  // a dialect of no table: made afresh
+    other = ReservedWordsOf(dialect);
+    return other;
+}
+
+}  // namespace
+
+bool NameTable::Reserved(const std::string& lower) const { return ReservedWords(dialect_).count(lower) != 0; }
+
 bool ReservedInAnyDialect(std::string_view name) {
-    const std::string lower = Lower(name);
-    for (const Dialect* dialect : Dialects())
-        if (NameTable(*dialect).Reserved(lower)) return true;
-    return false;
+    static const std::unordered_set<std::string> kAll = [] {
+        std::unordered_set<std::string> all;
+        for (const Dialect* dialect : Dialects()) all.merge(ReservedWordsOf(*dialect));
+        return all;
+    }();
+    return kAll.count(Lower(name)) != 0;
 }
 
 std::string NameTable::Add(std::string_view wanted) {
