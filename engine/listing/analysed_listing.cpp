@@ -100,20 +100,7 @@ private:
     // Appends what Operand returns, `ref` being the address's reference.
     void PutOperandValue(std::string& out, int address, int digits, bool jump,
                          const analysis::ReferenceIndex& ref) const;
-    // An opcode's fixed pieces of text, each in a block of eight that is
-    // copied whole (only `length` characters count): the mnemonic ACME reads
-    // back, in upper case, or the decoder's where ACME has none; the text
-    // before and after the operand's value.
-    struct Piece8 {
-        char text[8] = {};
-        std::size_t length = 0;
-    };
-    struct OpcodeText {
-        bool known = false;
-        bool acme = false;
-        Piece8 mnemonic, before, after;
-    };
-    const OpcodeText& TextOf(std::uint8_t opcode, const OpcodeInfo& info);
+
     // An immediate's value behind the "#", or a split table's byte behind
     // the directive: "<L_0827", "$05".
     std::string ImmediateValue(const Item& item, std::uint8_t value) const;
@@ -146,7 +133,7 @@ private:
     std::int64_t line_ = 0;
     c64::CommentText device_;
     const OpcodeInfo* decode_ = &DecodeOpcode(0, program_.undocumented);  // the decoder's 256 entries
-    std::array<OpcodeText, 256> opcodeTexts_{};
+    source::InstructionPieceCache pieceCache_{acme_.assembler};
     // Room that each instruction line reuses: the line, an immediate's
     // value, an undocumented instruction's text for its comment.
     std::vector<char> scratch_;
@@ -301,24 +288,6 @@ void Writer::PutOperandValue(std::string& out, int address, int digits, bool jum
     }
 }
 
-const Writer::OpcodeText& Writer::TextOf(std::uint8_t opcode, const OpcodeInfo& info) {
-    OpcodeText& text = opcodeTexts_[opcode];
-    if (!text.known) {
-        auto fill = [](Piece8& piece, std::string_view from) {
-            piece.length = std::min(from.size(), sizeof piece.text);
-            std::memcpy(piece.text, from.data(), piece.length);
-        };
-        std::string mnemonic;
-        text.acme = source::PutMnemonic(mnemonic, info, opcode, acme_.assembler);
-        fill(text.mnemonic, text.acme ? std::string_view(mnemonic)
-                                      : info.mnemonic ? std::string_view(info.mnemonic) : std::string_view());
-        fill(text.before, ShapeOf(info.mode).before);
-        fill(text.after, ShapeOf(info.mode).after);
-        text.known = true;
-    }
-    return text;
-}
-
 int Writer::HalvedLabel(const Item& item) const {
     if (item.pointer < 0) return -1;
     const analysis::ReferenceIndex ref = program_.ReferenceIndexFor(item.pointer);
@@ -344,8 +313,8 @@ void Writer::Instruction(const Item& item) {
     const std::uint8_t operands[2] = {item.length > 1 ? body_[at + 1] : std::uint8_t{0},
                                       item.length > 2 ? body_[at + 2] : std::uint8_t{0}};
     const int value = OperandValueOf(info.mode, operands, address);
-    const OpcodeText& pieces = TextOf(opcode, info);
-    const bool acme = pieces.acme;
+    const source::InstructionPieces& pieces = pieceCache_.Of(opcode, info);
+    const bool acme = pieces.assemblerMnemonic;
 
     // A label or name that stands for an address below $0100 would let the
     // assembler pick another length than the bytes have: say which.
@@ -404,17 +373,17 @@ void Writer::Instruction(const Item& item) {
         std::memcpy(p, block, 8);
         p += length;
     };
-    put8(pieces.mnemonic.text, pieces.mnemonic.length);
+    p = pieces.mnemonic.PutAt(p);
     if (!suffix.empty()) put(suffix);
     if (shape.value != OperandValue::None) {
         *p++ = ' ';
-        put8(pieces.before.text, pieces.before.length);
+        p = pieces.before.PutAt(p);
         if (operand.data() == number)
             put8(number, operand.size());
         else
             put(operand);
         if (!plus.empty()) put8(plusText, plus.size());
-        put8(pieces.after.text, pieces.after.length);
+        p = pieces.after.PutAt(p);
     }
     std::string_view first;
     bool device = false;

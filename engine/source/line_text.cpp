@@ -14,6 +14,20 @@ bool PutMnemonic(std::string& out, const OpcodeInfo& info, std::uint8_t opcode, 
     return true;
 }
 
+void InstructionPieceCache::Make(InstructionPieces& pieces, std::uint8_t opcode, const OpcodeInfo& info) const {
+    auto fill = [](TextBlock& block, std::string_view from) {
+        block.length = std::min(from.size(), sizeof block.text);
+        std::memcpy(block.text, from.data(), block.length);
+    };
+    std::string mnemonic;
+    pieces.assemblerMnemonic = PutMnemonic(mnemonic, info, opcode, assembler_);
+    if (!pieces.assemblerMnemonic && info.mnemonic) mnemonic = info.mnemonic;
+    fill(pieces.mnemonic, mnemonic);
+    fill(pieces.before, ShapeOf(info.mode).before);
+    fill(pieces.after, ShapeOf(info.mode).after);
+    pieces.known = true;
+}
+
 void PutOperand(std::string& out, AddressingMode mode, std::string_view value) {
     const OperandShape& shape = ShapeOf(mode);
     if (shape.value == OperandValue::None) return;

@@ -28,42 +28,60 @@ constexpr std::array<std::string_view, 36> kCommonReserved = {
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsNameChar(char c) { return IsLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
 
-// The words `dialect` reads as no name, in lower case.
-std::unordered_set<std::string> ReservedWordsOf(const Dialect& dialect) {
+// Words an assembler reads as no name, in lower case.
+struct ReservedSet {
     std::unordered_set<std::string> words;
-    for (const char* mnemonic : MnemonicTable) words.insert(Lower(mnemonic));
-    for (std::string_view word : kCommonReserved) words.insert(std::string(word));
-    for (std::string_view word : dialect.reservedWords) words.insert(Lower(word));
-    return words;
+    bool lettersOnly = true;  // no word holds anything but letters
+
+    void Insert(std::string word) {
+        lettersOnly = lettersOnly && std::all_of(word.begin(), word.end(), IsLetter);
+        words.insert(std::move(word));
+    }
+    // Most names hold a digit or a "_" ("L_C00E") and so are no word of a
+    // set of letters only, without a look into it.
+    bool Holds(const std::string& lower) const {
+        if (lettersOnly && !std::all_of(lower.begin(), lower.end(), IsLetter)) return false;
+        return words.count(lower) != 0;
+    }
+};
+
+// The words `dialect` reads as no name.
+ReservedSet ReservedWordsOf(const Dialect& dialect) {
+    ReservedSet set;
+    for (const char* mnemonic : MnemonicTable) set.Insert(Lower(mnemonic));
+    for (std::string_view word : kCommonReserved) set.Insert(std::string(word));
+    for (std::string_view word : dialect.reservedWords) set.Insert(Lower(word));
+    return set;
 }
 
 // Each dialect's words, made once: a name is checked against them for every
 // label a source or a project names.
-const std::unordered_set<std::string>& ReservedWords(const Dialect& dialect) {
-    static const std::vector<std::unordered_set<std::string>> kWords = [] {
-        std::vector<std::unordered_set<std::string>> words;
+const ReservedSet& ReservedWords(const Dialect& dialect) {
+    static const std::vector<ReservedSet> kWords = [] {
+        std::vector<ReservedSet> words;
         for (const Dialect* known : Dialects()) words.push_back(ReservedWordsOf(*known));
         return words;
     }();
     const std::span<const Dialect* const> dialects = Dialects();
     for (std::size_t i = 0; i < dialects.size(); ++i)
         if (dialects[i] == &dialect) return kWords[i];
-    thread_local std::unordered_set<std::string> other;  // a dialect of no table: made afresh
+    thread_local ReservedSet other;  // a dialect of no table: made afresh
     other = ReservedWordsOf(dialect);
     return other;
 }
 
 }  // namespace
 
-bool NameTable::Reserved(const std::string& lower) const { return ReservedWords(dialect_).count(lower) != 0; }
+bool NameTable::Reserved(const std::string& lower) const { return ReservedWords(dialect_).Holds(lower); }
 
 bool ReservedInAnyDialect(std::string_view name) {
-    static const std::unordered_set<std::string> kAll = [] {
-        std::unordered_set<std::string> all;
-        for (const Dialect* dialect : Dialects()) all.merge(ReservedWordsOf(*dialect));
+    static const ReservedSet kAll = [] {
+        ReservedSet all;
+        for (const Dialect* dialect : Dialects())
+            for (const std::string& word : ReservedWordsOf(*dialect).words) all.Insert(word);
         return all;
     }();
-    return kAll.count(Lower(name)) != 0;
+    return kAll.Holds(Lower(name));
 }
 
 std::string NameTable::Add(std::string_view wanted) {

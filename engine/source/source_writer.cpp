@@ -230,11 +230,8 @@ private:
         const OpcodeInfo& info = decode_[bytes[0]];
         if (!info.IsInstruction() || info.length != piece.length) return false;
         const int address = AddressOf(piece.offset);
-        // The line is put together in one buffer kept for its room.
-        std::string& text = text_;
-        const std::string& mnemonic = MnemonicOf(bytes[0], info);
-        text = mnemonic;
-        if (mnemonic.empty()) {
+        const InstructionPieces& pieces = pieceCache_.Of(bytes[0], info);
+        if (!pieces.assemblerMnemonic) {
             const std::string instruction(FormatOpcode(info, bytes + 1, address).Text());
             WriteBytes(piece.offset, piece.length,
                        Joined(instruction + ": no " + std::string(dialect_.name) + " mnemonic gives " + Hex(bytes[0], 2),
@@ -243,6 +240,7 @@ private:
         }
         const int value = OperandValueOf(info.mode, bytes + 1, address);
         value_.clear();
+        std::string_view suffix;  // behind the mnemonic
         switch (ShapeOf(info.mode).value) {
             case OperandValue::None: break;
             case OperandValue::BranchTarget:
@@ -262,13 +260,16 @@ private:
             case OperandValue::Word:
                 // An address below $100 in an absolute mode keeps its width.
                 if (IsAbsoluteMode(info.mode) && value < 0x100) {
-                    text += dialect_.absolute.mnemonicSuffix;
+                    suffix = dialect_.absolute.mnemonicSuffix;
                     value_ += dialect_.absolute.operandPrefix;
                 }
                 PutExpression(value_, value, 4);
                 break;
         }
         if (!comment.empty()) {
+            std::string& text = text_;
+            text.assign(pieces.mnemonic.text, pieces.mnemonic.length);
+            text += suffix;
             PutOperand(text, info.mode, value_);
             PutLine(out_, text, comment);
             return true;
@@ -276,19 +277,21 @@ private:
         // Most lines have no comment: put together in place, as PutLine and
         // PutOperand would.
         const OperandShape& shape = ShapeOf(info.mode);
-        char* const line = Scratch(kLineIndent + text.size() + value_.size() + 16);
+        char* const line = Scratch(kLineIndent + suffix.size() + value_.size() + 48);
         char* p = line;
         std::memset(p, ' ', kLineIndent);
         p += kLineIndent;
-        auto put = [&p](std::string_view piece) {
-            for (const char c : piece) *p++ = c;
-        };
-        put(text);
+        p = pieces.mnemonic.PutAt(p);
+        if (!suffix.empty()) {
+            std::memcpy(p, suffix.data(), suffix.size());
+            p += suffix.size();
+        }
         if (shape.value != OperandValue::None) {
             *p++ = ' ';
-            put(shape.before);
-            put(value_);
-            put(shape.after);
+            p = pieces.before.PutAt(p);
+            std::memcpy(p, value_.data(), value_.size());
+            p += value_.size();
+            p = pieces.after.PutAt(p);
         }
         *p++ = '\n';
         out_.append(line, static_cast<std::size_t>(p - line));
@@ -349,22 +352,11 @@ private:
         out_.clear();
     }
 
-    // The dialect's mnemonic for the opcode in upper case, empty where it
-    // has none; found once per opcode the source meets.
-    const std::string& MnemonicOf(std::uint8_t opcode, const OpcodeInfo& info) {
-        if (!mnemonicKnown_[opcode]) {
-            PutMnemonic(mnemonics_[opcode], info, opcode, dialect_.assembler);
-            mnemonicKnown_[opcode] = true;
-        }
-        return mnemonics_[opcode];
-    }
-
     const AnalysedProgram& program_;
     std::span<const std::uint8_t> body_;
     const Dialect& dialect_;
     const OpcodeInfo* decode_ = &DecodeOpcode(0, program_.undocumented);  // the decoder's 256 entries
-    std::array<std::string, 256> mnemonics_;
-    std::array<bool, 256> mnemonicKnown_{};
+    InstructionPieceCache pieceCache_{dialect_.assembler};
     const SourceOptions& options_;
     SourceShape shape_;
     NameTable names_;
