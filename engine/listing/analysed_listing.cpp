@@ -148,8 +148,7 @@ private:
 bool Writer::WritesUndocumentedMnemonic(const Item& item) const {
     if (item.kind != ItemKind::Instruction) return false;
     const std::uint8_t opcode = body_[static_cast<std::size_t>(item.offset)];
-    const OpcodeInfo& info = DecodeOpcode(opcode, program_.undocumented);
-    return !info.documented && UndocumentedMnemonic(opcode, acme_.assembler) != nullptr;
+    return !decode_[opcode].documented && UndocumentedMnemonic(opcode, acme_.assembler) != nullptr;
 }
 
 void Writer::Header(std::string_view fileName, const std::vector<std::string>& notes) {
