@@ -216,12 +216,12 @@ char* Writer::PutColumns(char* p, std::int64_t offset, std::uint32_t length) con
         *p++ = ' ';
         *p++ = ' ';
     } else if (options_.Analyze) {
-        std::memcpy(p, "        ", kItemIndent);
+        std::memset(p, ' ', kItemIndent);
         p += kItemIndent;
     }
     if (options_.ShowRawBytes) {
         // The blank field in one move, then each byte's digits into it.
-        std::memcpy(p, "                ", 16);
+        std::memset(p, ' ', 16);
         const std::uint8_t* bytes = body_.data() + offset;
         for (std::uint32_t i = 0; i < length && i < 5; ++i) text::PutHex2(p + 3 * i, bytes[i]);
         p += kRawByteField;
@@ -364,6 +364,7 @@ void Writer::Instruction(const Item& item) {
     char* p = PutColumns(line, item.offset, item.length);
     char* const text = p;
     auto put = [&p](std::string_view piece) {
+        if (piece.empty()) return;  // an empty view may hold no pointer at all
         std::memcpy(p, piece.data(), piece.size());
         p += piece.size();
     };

@@ -17,7 +17,7 @@ bool PutMnemonic(std::string& out, const OpcodeInfo& info, std::uint8_t opcode, 
 void InstructionPieceCache::Make(InstructionPieces& pieces, std::uint8_t opcode, const OpcodeInfo& info) const {
     auto fill = [](TextBlock& block, std::string_view from) {
         block.length = std::min(from.size(), sizeof block.text);
-        std::memcpy(block.text, from.data(), block.length);
+        if (block.length > 0) std::memcpy(block.text, from.data(), block.length);
     };
     std::string mnemonic;
     pieces.assemblerMnemonic = PutMnemonic(mnemonic, info, opcode, assembler_);
