@@ -107,12 +107,12 @@ void BM_PlainListing20K(benchmark::State& state) {
         state.SkipWithError("acme is not installed");
         return;
     }
-    const ProgramImage image =
+    const program::ProgramImage image =
         test::ImageOf(0x0801, test::Bytes(Packed()->packed.begin() + 2, Packed()->packed.end()), "packed.prg");
     const c64::CommentSource comments(c64::LookupDeviceComment);
     for (auto _ : state) {
         bench::CountingSink sink;
-        WriteListing(image, ListingOptions(), comments, sink);
+        listing::WriteListing(image, listing::ListingOptions(), comments, sink);
         benchmark::DoNotOptimize(sink.bytes);
     }
 }

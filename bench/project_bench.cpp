@@ -22,18 +22,18 @@ using namespace korpel;
 constexpr int kLoad = 0x0801;
 constexpr std::size_t kBody = 0xF000;
 
-const ProgramImage& Program() {
-    static const ProgramImage image = bench::RandomImage(kBody, kLoad);
+const program::ProgramImage& Program() {
+    static const program::ProgramImage image = bench::RandomImage(kBody, kLoad);
     return image;
 }
 
 // korpel-list --analyze on the program.
 void BM_AnalysedProgram(benchmark::State& state) {
-    ListingOptions options;
+    listing::ListingOptions options;
     options.Analyze = 1;
     for (auto _ : state) {
         bench::CountingSink sink;
-        WriteListing(Program(), options, c64::LookupDeviceComment, sink);
+        listing::WriteListing(Program(), options, c64::LookupDeviceComment, sink);
         benchmark::DoNotOptimize(sink.bytes);
     }
 }
@@ -53,16 +53,16 @@ BENCHMARK(BM_ReadProject)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kM
 // program listed with it. Argument: its statements.
 void BM_ProjectListing(benchmark::State& state) {
     const std::string text = bench::RandomProjectText("random.prg", kLoad, kBody, static_cast<int>(state.range(0)));
-    const ProgramImage& image = Program();
+    const program::ProgramImage& image = Program();
     for (auto _ : state) {
         std::string error;
         const std::optional<project::Project> project = project::ParseProject(text, "random.korpel", error);
-        ListingOptions options;
+        listing::ListingOptions options;
         std::vector<std::string> warnings;
         project::ApplyProject(*project, "random.korpel", image.LoadAddress, image.BodyLength(), false, options,
                               warnings, error);
         bench::CountingSink sink;
-        WriteListing(image, options, c64::LookupDeviceComment, sink);
+        listing::WriteListing(image, options, c64::LookupDeviceComment, sink);
         benchmark::DoNotOptimize(sink.bytes);
     }
 }
@@ -71,16 +71,16 @@ BENCHMARK(BM_ProjectListing)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark:
 // The listing alone, with the project's options made once.
 void BM_ListingWithProjectOptions(benchmark::State& state) {
     const std::string text = bench::RandomProjectText("random.prg", kLoad, kBody, static_cast<int>(state.range(0)));
-    const ProgramImage& image = Program();
+    const program::ProgramImage& image = Program();
     std::string error;
     const std::optional<project::Project> project = project::ParseProject(text, "random.korpel", error);
-    ListingOptions options;
+    listing::ListingOptions options;
     std::vector<std::string> warnings;
     project::ApplyProject(*project, "random.korpel", image.LoadAddress, image.BodyLength(), false, options, warnings,
                           error);
     for (auto _ : state) {
         bench::CountingSink sink;
-        WriteListing(image, options, c64::LookupDeviceComment, sink);
+        listing::WriteListing(image, options, c64::LookupDeviceComment, sink);
         benchmark::DoNotOptimize(sink.bytes);
     }
 }

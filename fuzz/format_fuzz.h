@@ -26,22 +26,22 @@ inline void ListEveryWay(const formats::OpenedFormat& opened) {
         banks.push_back(all.back() + 1);  // one it does not hold
     }
     for (const std::optional<unsigned>& bank : banks) {
-        ProgramImage image;
-        Notice failure;
+        program::ProgramImage image;
+        program::Notice failure;
         if (!formats::LoadFormatProgram(image, opened, bank, failure)) {
             if (failure.detail.empty()) std::abort();
             continue;
         }
         for (int analyze : {0, 1}) {
-            ListingOptions options;
+            listing::ListingOptions options;
             options.Analyze = analyze;
-            StringSink sink;
-            ListingMap map;
-            WriteListing(image, options, c64::CommentSource(c64::LookupDeviceComment), sink, &map);
+            program::StringSink sink;
+            listing::ListingMap map;
+            listing::WriteListing(image, options, c64::CommentSource(c64::LookupDeviceComment), sink, &map);
             // The heading's notes shift no item off its line: the first
             // item's line starts with its address.
             if (map.Items().empty()) continue;
-            const ListedItem& first = map.Items().front();
+            const listing::ListedItem& first = map.Items().front();
             std::size_t at = 0;
             for (std::int64_t line = 0; line < first.line; ++line) {
                 at = sink.text.find('\n', at);

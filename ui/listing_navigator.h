@@ -17,7 +17,7 @@ class QObject;
 class QsciScintilla;
 class QStatusBar;
 
-namespace korpel {
+namespace korpel::program {
 struct ProgramImage;
 }
 
@@ -28,14 +28,14 @@ namespace korpel::ui {
 // cursor stands and what went wrong.
 class ListingNavigator {
 public:
-    ListingNavigator(QsciScintilla& view, QStatusBar& bar, const korpel::ProgramImage& image);
+    ListingNavigator(QsciScintilla& view, QStatusBar& bar, const korpel::program::ProgramImage& image);
     ~ListingNavigator();
 
     // The map the next rendering fills; Rendered takes it over when the view
     // shows that listing.
-    korpel::ListingMap& NextMap() { return next_; }
-    void Rendered(korpel::RenderOutcome outcome, const std::string& fileName);
-    const korpel::ListingMap& Map() const { return map_; }
+    korpel::listing::ListingMap& NextMap() { return next_; }
+    void Rendered(korpel::listing::RenderOutcome outcome, const std::string& fileName);
+    const korpel::listing::ListingMap& Map() const { return map_; }
     // Whether the view shows a listing (and not the banner or nothing).
     bool Mapped() const { return mapped_; }
     // Whether the view still holds the lines the map was recorded for (none
@@ -92,8 +92,8 @@ private:
     QPointer<QLabel> position_;  // the status bar's; it may go first
     // Holds the view's connections to this object, so they end with it.
     std::unique_ptr<QObject> context_;
-    const korpel::ProgramImage& image_;
-    korpel::ListingMap map_, next_;
+    const korpel::program::ProgramImage& image_;
+    korpel::listing::ListingMap map_, next_;
     bool mapped_ = false;        // map_ belongs to the listing shown
     long shownLines_ = 0;        // the view's line count when it was shown
     std::string programKey_;     // which program the places belong to

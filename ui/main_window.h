@@ -97,13 +97,13 @@ void OpenProgramFile(TForm1& form, const std::string& path, OpenAs how);
 
 // Shows `unpacked` in the loaded program's place; Reload still reads the
 // file. False when the rendering was cancelled: then nothing changed.
-bool OpenUnpacked(TForm1& form, korpel::ProgramImage unpacked);
+bool OpenUnpacked(TForm1& form, korpel::program::ProgramImage unpacked);
 
 // Renders the loaded program again; false when cancelled.
 bool RerenderListing(TForm1& form);
 // Renders the listing of the loaded program again with the options as they
 // now stand.
-korpel::RenderOutcome RenderAgain(TForm1& form);
+korpel::listing::RenderOutcome RenderAgain(TForm1& form);
 
 
 }  // namespace korpel::ui

@@ -59,29 +59,29 @@ RunCommands::RunCommands(TForm1& form) : TComponent(&form), form_(form) {
     SaveUnpackedDialog1->SetOptions(classlib::ofOverwritePrompt);
 }
 
-bool RunCommands::Shows(const korpel::ProgramImage& image) const {
+bool RunCommands::Shows(const korpel::program::ProgramImage& image) const {
     return unpacked_ && image.Body && image.LoadAddress == unpacked_->loadAddress && *image.Body == unpacked_->body;
 }
 
-korpel::ListingOptions RunCommands::OptionsFor(const korpel::ProgramImage& image, const korpel::ListingOptions& options) {
-    korpel::ListingOptions used = options;
+korpel::listing::ListingOptions RunCommands::OptionsFor(const korpel::program::ProgramImage& image, const korpel::listing::ListingOptions& options) {
+    korpel::listing::ListingOptions used = options;
     const bool unpacked = Shows(image);
     Unpack1->SetEnabled(image.IsLoaded());
     SaveUnpacked1->SetEnabled(unpacked);
-    if (unpacked) korpel::AddUnpackNotes(used, *unpacked_);
+    if (unpacked) korpel::listing::AddUnpackNotes(used, *unpacked_);
     if (!used.Analyze) used.Entries = options.Entries;
     if (TraceByRunning1->Checked() && used.Analyze && image.IsLoaded()) {
         std::optional<std::uint16_t> entry;
         if (unpacked) entry = unpacked_->entry;
-        korpel::AddTraceFindings(image, used, korpel::kDefaultTraceCycles, entry);
+        korpel::listing::AddTraceFindings(image, used, korpel::listing::kDefaultTraceCycles, entry);
     }
     return used;
 }
 
 void RunCommands::UnpackClick() {
     if (!form_.Session.ProgramImage.IsLoaded()) return;
-    std::optional<std::string> refused = korpel::RunRefusal(form_.Session.ProgramImage, form_.Session.ListingOptions);
-    if (!refused) refused = korpel::UnpackRefusal(form_.Session.ProgramImage);
+    std::optional<std::string> refused = korpel::listing::RunRefusal(form_.Session.ProgramImage, form_.Session.ListingOptions);
+    if (!refused) refused = korpel::listing::UnpackRefusal(form_.Session.ProgramImage);
     if (refused) {
         form_.StatusBar1->SetSimpleText("Not unpacked: " + *refused);
         throw classlib::Exception("Cannot Unpack!", form_.Session.ProgramImage.FileName + ": " + *refused);
@@ -94,7 +94,7 @@ void RunCommands::UnpackClick() {
     }
     const std::optional<korpel::emulation::UnpackResult> before = unpacked_;
     unpacked_ = result;
-    korpel::ProgramImage candidate = korpel::UnpackedImage(form_.Session.ProgramImage, result);
+    korpel::program::ProgramImage candidate = korpel::listing::UnpackedImage(form_.Session.ProgramImage, result);
     if (!OpenUnpacked(form_, std::move(candidate))) {
         unpacked_ = before;
         return;
@@ -109,7 +109,7 @@ void RunCommands::SaveUnpackedClick() {
     if (!SaveUnpackedDialog1->Execute()) return;
     const std::string path = SaveUnpackedDialog1->FileName();
     const std::vector<std::uint8_t> bytes = unpacked_->ProgramFileBytes();
-    ReplacementFile file;
+    program::ReplacementFile file;
     if (const int error = file.Open(path)) throw classlib::EFCreateError(path, std::strerror(error));
     classlib::FinishReplacement(file, file.Write({reinterpret_cast<const char*>(bytes.data()), bytes.size()}), path);
     form_.StatusBar1->SetSimpleText("Saved the unpacked program as " + path);
@@ -117,7 +117,7 @@ void RunCommands::SaveUnpackedClick() {
 
 void RunCommands::TraceByRunningClick() {
     if (!TraceByRunning1->Checked() && form_.Session.ProgramImage.IsLoaded())
-        if (const std::optional<std::string> refused = korpel::RunRefusal(form_.Session.ProgramImage, form_.Session.ListingOptions))
+        if (const std::optional<std::string> refused = korpel::listing::RunRefusal(form_.Session.ProgramImage, form_.Session.ListingOptions))
             throw classlib::Exception("Cannot Trace by Running!", form_.Session.ProgramImage.FileName + ": " + *refused);
     TraceByRunning1->SetChecked(!TraceByRunning1->Checked());
     if (!RerenderListing(form_)) TraceByRunning1->SetChecked(!TraceByRunning1->Checked());

@@ -335,7 +335,7 @@ std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> bo
             continue;
         }
         if (map.RoleAt(o) == Role::Opcode) {
-            const OpcodeInfo& info = map.InfoAt(o);
+            const cpu::OpcodeInfo& info = map.InfoAt(o);
             Item& item = items.emplace_back();
             item.offset = o;
             item.length = static_cast<std::uint32_t>(info.length);

@@ -50,9 +50,9 @@ std::map<int, Writes> WritesInto(const CodeMap& map, const std::vector<JumpVecto
     std::sort(bytes.begin(), bytes.end());
     std::map<int, Writes> writes;
     for (const std::int64_t o : map.Opcodes()) {
-        const OpcodeInfo& info = map.InfoAt(o);
-        if (info.mode != Absolute && info.mode != ZeroPage) continue;
-        if (info.access != MemoryAccess::Write && info.access != MemoryAccess::ReadModifyWrite) continue;
+        const cpu::OpcodeInfo& info = map.InfoAt(o);
+        if (info.mode != cpu::Absolute && info.mode != cpu::ZeroPage) continue;
+        if (info.access != cpu::MemoryAccess::Write && info.access != cpu::MemoryAccess::ReadModifyWrite) continue;
         const int address = map.OperandAddress(o);
         if (!std::binary_search(bytes.begin(), bytes.end(), address)) continue;
         const StoredImmediate stored = ImmediateStored(map, o);

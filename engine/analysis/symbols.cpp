@@ -9,7 +9,7 @@
 
 namespace korpel::analysis {
 
-bool JumpsTo(const OpcodeInfo& info) {
+bool JumpsTo(const cpu::OpcodeInfo& info) {
     return info.HasTarget();
 }
 

@@ -17,7 +17,7 @@
 #include "source/text_forms.h"
 #include "text/hex_text.h"
 
-namespace korpel {
+namespace korpel::listing {
 
 namespace {
 
@@ -39,7 +39,7 @@ constexpr std::uint32_t kBytesPerDataLine = 4;
 class Writer final : public source::ItemEmitter {
 public:
     Writer(const AnalysedProgram& program, std::span<const std::uint8_t> body, const ListingOptions& options,
-           const c64::CommentSource& comments, ListingSink& sink, ListingMap* map,
+           const c64::CommentSource& comments, program::ListingSink& sink, ListingMap* map,
            const std::function<bool(std::uint64_t)>& proceed, ListedLines* lines)
         : program_(program), body_(body), options_(options), comments_(comments), sink_(sink), map_(map),
           proceed_(proceed), lines_(lines) {
@@ -119,7 +119,7 @@ private:
     std::span<const std::uint8_t> body_;
     ListingOptions options_;
     const c64::CommentSource& comments_;
-    ListingSink& sink_;
+    program::ListingSink& sink_;
     ListingMap* map_;
     const std::function<bool(std::uint64_t)>& proceed_;
     ListedLines* lines_;
@@ -132,7 +132,7 @@ private:
     std::string text_;
     std::int64_t line_ = 0;
     c64::CommentText device_;
-    const OpcodeInfo* decode_ = &DecodeOpcode(0, program_.undocumented);  // the decoder's 256 entries
+    const cpu::OpcodeInfo* decode_ = &cpu::DecodeOpcode(0, program_.undocumented);  // the decoder's 256 entries
     source::InstructionPieceCache pieceCache_{acme_.assembler};
     // Room that each instruction line reuses: the line, an immediate's
     // value, an undocumented instruction's text for its comment.
@@ -148,7 +148,7 @@ private:
 bool Writer::WritesUndocumentedMnemonic(const Item& item) const {
     if (item.kind != ItemKind::Instruction) return false;
     const std::uint8_t opcode = body_[static_cast<std::size_t>(item.offset)];
-    return !decode_[opcode].documented && UndocumentedMnemonic(opcode, acme_.assembler) != nullptr;
+    return !decode_[opcode].documented && cpu::UndocumentedMnemonic(opcode, acme_.assembler) != nullptr;
 }
 
 void Writer::Header(std::string_view fileName, const std::vector<std::string>& notes) {
@@ -307,11 +307,11 @@ std::string Writer::ImmediateValue(const Item& item, std::uint8_t value) const {
 void Writer::Instruction(const Item& item) {
     const std::size_t at = static_cast<std::size_t>(item.offset);
     const std::uint8_t opcode = body_[at];
-    const OpcodeInfo& info = decode_[opcode];
+    const cpu::OpcodeInfo& info = decode_[opcode];
     const int address = program_.AddressAt(item.offset);
     const std::uint8_t operands[2] = {item.length > 1 ? body_[at + 1] : std::uint8_t{0},
                                       item.length > 2 ? body_[at + 2] : std::uint8_t{0}};
-    const int value = OperandValueOf(info.mode, operands, address);
+    const int value = cpu::OperandValueOf(info.mode, operands, address);
     const source::InstructionPieces& pieces = pieceCache_.Of(opcode, info);
     const bool acme = pieces.assemblerMnemonic;
 
@@ -324,22 +324,22 @@ void Writer::Instruction(const Item& item) {
                          program_.symbols[target.index].user));
     std::string_view suffix;
     if (named && item.target >= 0 && item.target < 0x100) {
-        if (IsAbsoluteMode(info.mode)) suffix = acme_.absolute.mnemonicSuffix;
-        if (IsZeroPageMode(info.mode) && target.kind == Reference::Kind::Label) suffix = acme_.zeroPage.mnemonicSuffix;
+        if (cpu::IsAbsoluteMode(info.mode)) suffix = acme_.absolute.mnemonicSuffix;
+        if (cpu::IsZeroPageMode(info.mode) && target.kind == Reference::Kind::Label) suffix = acme_.zeroPage.mnemonicSuffix;
     }
     // The operand's value: a number, a name and how far past it, or an
     // immediate's byte of a label.
-    const OperandShape& shape = ShapeOf(info.mode);
+    const cpu::OperandShape& shape = cpu::ShapeOf(info.mode);
     char number[8] = {'$'};
     std::string_view operand, plus;
     char plusText[8] = {'+'};
-    if (info.mode == Immediate) {
+    if (info.mode == cpu::Immediate) {
         operandText_ = ImmediateValue(item, operands[0]);
         operand = operandText_;
-    } else if (shape.value != OperandValue::None) {
+    } else if (shape.value != cpu::OperandValue::None) {
         // The operand names the item's target, whose reference is known.
         const analysis::ReferenceIndex ref = value == item.target ? target : program_.ReferenceIndexFor(value);
-        const bool jump = info.mode == Absolute && analysis::JumpsTo(info);
+        const bool jump = info.mode == cpu::Absolute && analysis::JumpsTo(info);
         if (ref.kind == Reference::Kind::Number ||
             (jump && ref.kind == Reference::Kind::Symbol && !analysis::IsKernalEntry(value, program_.machine.id) &&
              !program_.symbols[ref.index].user)) {
@@ -375,7 +375,7 @@ void Writer::Instruction(const Item& item) {
     };
     p = pieces.mnemonic.PutAt(p);
     if (!suffix.empty()) put(suffix);
-    if (shape.value != OperandValue::None) {
+    if (shape.value != cpu::OperandValue::None) {
         *p++ = ' ';
         p = pieces.before.PutAt(p);
         if (operand.data() == number)
@@ -436,7 +436,7 @@ void Writer::Instruction(const Item& item) {
         else
             Told(start, start + length, base + commentAt);
     }
-    if (info.flow == Flow::Return) {
+    if (info.flow == cpu::Flow::Return) {
         for (int blank = 0; blank < 2; ++blank) {
             NewLine();
             if (map_) map_->AddLineAbove(line_);
@@ -624,7 +624,7 @@ void Writer::Write(const source::Piece& piece) {
 
 bool WriteAnalysedListing(const analysis::AnalysedProgram& program, std::span<const std::uint8_t> body,
                           std::string_view fileName, const ListingOptions& options, const c64::CommentSource& comments,
-                          ListingSink& sink, ListingMap* map, const std::function<bool(std::uint64_t)>& proceed,
+                          program::ListingSink& sink, ListingMap* map, const std::function<bool(std::uint64_t)>& proceed,
                           const std::vector<std::string>& notes, ListedLines* lines) {
     if (map) map->Clear();
     Writer writer(program, body, options, comments, sink, map, proceed, lines);
@@ -634,4 +634,4 @@ bool WriteAnalysedListing(const analysis::AnalysedProgram& program, std::span<co
     return !writer.Stopped();
 }
 
-}  // namespace korpel
+}  // namespace korpel::listing

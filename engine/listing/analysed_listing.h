@@ -12,7 +12,7 @@
 #include "listing/listing_options.h"
 #include "program/listing_sink.h"
 
-namespace korpel {
+namespace korpel::listing {
 
 // Writes the analysed listing of a body: the header as the plain listing
 // writes it, the machine names used (CHROUT = $FFD2), then the items front
@@ -26,8 +26,8 @@ namespace korpel {
 // ended early.
 bool WriteAnalysedListing(const analysis::AnalysedProgram& program, std::span<const std::uint8_t> body,
                           std::string_view fileName, const ListingOptions& options, const c64::CommentSource& comments,
-                          ListingSink& sink, ListingMap* map = nullptr,
+                          program::ListingSink& sink, ListingMap* map = nullptr,
                           const std::function<bool(std::uint64_t)>& proceed = {},
                           const std::vector<std::string>& notes = {}, ListedLines* lines = nullptr);
 
-}  // namespace korpel
+}  // namespace korpel::listing

@@ -10,9 +10,12 @@
 #include "c64/comment_source.h"
 #include "listing/listing_options.h"
 
-namespace korpel {
-
+namespace korpel::program {
 struct ProgramImage;
+}
+
+namespace korpel::listing {
+
 
 // What a line of an item holds, as the listing's readers name it.
 enum class LineKind : std::uint8_t { Instruction, Data, Text, Screen, Words, Fill, Sprite, Char, Basic };
@@ -65,6 +68,6 @@ struct ItemListing {
 
 // The analysed listing of `image` with `options` (analysed whatever they
 // say), as WriteListing writes it.
-ItemListing ListItems(const ProgramImage& image, ListingOptions options, const c64::CommentSource& comments);
+ItemListing ListItems(const program::ProgramImage& image, ListingOptions options, const c64::CommentSource& comments);
 
-}  // namespace korpel
+}  // namespace korpel::listing

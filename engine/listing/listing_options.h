@@ -8,7 +8,7 @@
 #include "analysis/analysed_program.h"
 #include "program/file_facts.h"
 
-namespace korpel {
+namespace korpel::listing {
 
 // The listing's column flags: 1 on, 0 off. Analyze and Undocumented switch
 // to the analysed listing; the hints only count with Analyze.
@@ -36,6 +36,6 @@ struct ListingOptions {
 analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options);
 // The same with what the file's format says: its entries and data ranges
 // beside the user's hints, its names beside the C64's.
-analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options, const FileFacts& facts);
+analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options, const program::FileFacts& facts);
 
-}  // namespace korpel
+}  // namespace korpel::listing

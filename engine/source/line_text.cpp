@@ -6,15 +6,15 @@
 
 namespace korpel::source {
 
-bool PutMnemonic(std::string& out, const OpcodeInfo& info, std::uint8_t opcode, Assembler assembler) {
+bool PutMnemonic(std::string& out, const cpu::OpcodeInfo& info, std::uint8_t opcode, cpu::Assembler assembler) {
     if (!info.IsInstruction()) return false;
-    const char* mnemonic = info.documented ? info.mnemonic : UndocumentedMnemonic(opcode, assembler);
+    const char* mnemonic = info.documented ? info.mnemonic : cpu::UndocumentedMnemonic(opcode, assembler);
     if (mnemonic == nullptr) return false;
     for (const char* c = mnemonic; *c; ++c) out += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
     return true;
 }
 
-void InstructionPieceCache::Make(InstructionPieces& pieces, std::uint8_t opcode, const OpcodeInfo& info) const {
+void InstructionPieceCache::Make(InstructionPieces& pieces, std::uint8_t opcode, const cpu::OpcodeInfo& info) const {
     auto fill = [](TextBlock& block, std::string_view from) {
         block.length = std::min(from.size(), sizeof block.text);
         if (block.length > 0) std::memcpy(block.text, from.data(), block.length);
@@ -23,14 +23,14 @@ void InstructionPieceCache::Make(InstructionPieces& pieces, std::uint8_t opcode,
     pieces.assemblerMnemonic = PutMnemonic(mnemonic, info, opcode, assembler_);
     if (!pieces.assemblerMnemonic && info.mnemonic) mnemonic = info.mnemonic;
     fill(pieces.mnemonic, mnemonic);
-    fill(pieces.before, ShapeOf(info.mode).before);
-    fill(pieces.after, ShapeOf(info.mode).after);
+    fill(pieces.before, cpu::ShapeOf(info.mode).before);
+    fill(pieces.after, cpu::ShapeOf(info.mode).after);
     pieces.known = true;
 }
 
-void PutOperand(std::string& out, AddressingMode mode, std::string_view value) {
-    const OperandShape& shape = ShapeOf(mode);
-    if (shape.value == OperandValue::None) return;
+void PutOperand(std::string& out, cpu::AddressingMode mode, std::string_view value) {
+    const cpu::OperandShape& shape = cpu::ShapeOf(mode);
+    if (shape.value == cpu::OperandValue::None) return;
     out += ' ';
     out += shape.before;
     out += value;

@@ -7,7 +7,7 @@
 
 #include "cpu/instruction_set.h"
 #include "source/dialects.h"
-#include "text/lower_case.h"
+#include "text/names.h"
 
 namespace korpel::source {
 
@@ -48,7 +48,7 @@ struct ReservedSet {
 // The words `dialect` reads as no name.
 ReservedSet ReservedWordsOf(const Dialect& dialect) {
     ReservedSet set;
-    for (const char* mnemonic : MnemonicTable) set.Insert(Lower(mnemonic));
+    for (const char* mnemonic : cpu::MnemonicTable) set.Insert(Lower(mnemonic));
     for (std::string_view word : kCommonReserved) set.Insert(std::string(word));
     for (std::string_view word : dialect.reservedWords) set.Insert(Lower(word));
     return set;
@@ -89,17 +89,12 @@ std::string NameTable::Add(std::string_view wanted) {
     name.reserve(wanted.size() + 4);
     for (char c : wanted) name += IsNameChar(c) ? c : '_';
     if (name.empty() || !IsLetter(name[0])) name.insert(0, "N_");
-    std::string lower = Lower(name);
-    if (Reserved(lower)) {
-        name += '_';
-        lower += '_';
-    }
-    // Taken only where it is free: one look into the table for each try.
-    if (!Reserved(lower) && taken_.insert(lower).second) return name;
-    for (int n = 2;; ++n) {
-        std::string unique = name + "_" + std::to_string(n);
-        if (!Reserved(lower = Lower(unique)) && taken_.insert(lower).second) return unique;
-    }
+    if (Reserved(Lower(name))) name += '_';
+    // A free name is taken in the same look into the table that finds it free.
+    return text::UniqueName(name, [this](const std::string& n) {
+        std::string lower = Lower(n);
+        return Reserved(lower) || !taken_.insert(std::move(lower)).second;
+    });
 }
 
 }  // namespace korpel::source

@@ -57,7 +57,7 @@ public:
 
     std::string Refusal() const { return ExportRefusal(dialect_, shape_.loadAddress, shape_.bodyLength); }
 
-    void WriteTo(ListingSink& sink) {
+    void WriteTo(program::ListingSink& sink) {
         sink_ = &sink;
         out_.reserve(kBlock + 4096);
         pieces_ = PiecesCutAtWraps(program_);
@@ -227,39 +227,39 @@ private:
     // it assembles to the same bytes; otherwise writes nothing.
     bool WriteInstruction(const Piece& piece, const std::string& comment) {
         const std::uint8_t* bytes = body_.data() + piece.offset;
-        const OpcodeInfo& info = decode_[bytes[0]];
+        const cpu::OpcodeInfo& info = decode_[bytes[0]];
         if (!info.IsInstruction() || info.length != piece.length) return false;
         const int address = AddressOf(piece.offset);
         const InstructionPieces& pieces = pieceCache_.Of(bytes[0], info);
         if (!pieces.assemblerMnemonic) {
-            const std::string instruction(FormatOpcode(info, bytes + 1, address).Text());
+            const std::string instruction(cpu::FormatOpcode(info, bytes + 1, address).Text());
             WriteBytes(piece.offset, piece.length,
                        Joined(instruction + ": no " + std::string(dialect_.name) + " mnemonic gives " + Hex(bytes[0], 2),
                               comment));
             return true;
         }
-        const int value = OperandValueOf(info.mode, bytes + 1, address);
+        const int value = cpu::OperandValueOf(info.mode, bytes + 1, address);
         value_.clear();
         std::string_view suffix;  // behind the mnemonic
-        switch (ShapeOf(info.mode).value) {
-            case OperandValue::None: break;
-            case OperandValue::BranchTarget:
-                if (BranchDestination(address, bytes[1]) != value) {
-                    const std::string instruction(FormatOpcode(info, bytes + 1, address).Text());
+        switch (cpu::ShapeOf(info.mode).value) {
+            case cpu::OperandValue::None: break;
+            case cpu::OperandValue::BranchTarget:
+                if (cpu::BranchDestination(address, bytes[1]) != value) {
+                    const std::string instruction(cpu::FormatOpcode(info, bytes + 1, address).Text());
                     WriteBytes(piece.offset, piece.length, Joined(instruction + ": the branch wraps past $FFFF", comment));
                     return true;
                 }
                 PutExpression(value_, value, 4);
                 break;
-            case OperandValue::Byte:
-                if (info.mode == Immediate)
+            case cpu::OperandValue::Byte:
+                if (info.mode == cpu::Immediate)
                     PutImmediateValue(value_, *piece.item, value);
                 else
                     PutExpression(value_, value, 2);
                 break;
-            case OperandValue::Word:
+            case cpu::OperandValue::Word:
                 // An address below $100 in an absolute mode keeps its width.
-                if (IsAbsoluteMode(info.mode) && value < 0x100) {
+                if (cpu::IsAbsoluteMode(info.mode) && value < 0x100) {
                     suffix = dialect_.absolute.mnemonicSuffix;
                     value_ += dialect_.absolute.operandPrefix;
                 }
@@ -276,7 +276,7 @@ private:
         }
         // Most lines have no comment: put together in place, as PutLine and
         // PutOperand would.
-        const OperandShape& shape = ShapeOf(info.mode);
+        const cpu::OperandShape& shape = cpu::ShapeOf(info.mode);
         char* const line = Scratch(kLineIndent + suffix.size() + value_.size() + 48);
         char* p = line;
         std::memset(p, ' ', kLineIndent);
@@ -286,7 +286,7 @@ private:
             std::memcpy(p, suffix.data(), suffix.size());
             p += suffix.size();
         }
-        if (shape.value != OperandValue::None) {
+        if (shape.value != cpu::OperandValue::None) {
             *p++ = ' ';
             p = pieces.before.PutAt(p);
             std::memcpy(p, value_.data(), value_.size());
@@ -355,13 +355,13 @@ private:
     const AnalysedProgram& program_;
     std::span<const std::uint8_t> body_;
     const Dialect& dialect_;
-    const OpcodeInfo* decode_ = &DecodeOpcode(0, program_.undocumented);  // the decoder's 256 entries
+    const cpu::OpcodeInfo* decode_ = &cpu::DecodeOpcode(0, program_.undocumented);  // the decoder's 256 entries
     InstructionPieceCache pieceCache_{dialect_.assembler};
     const SourceOptions& options_;
     SourceShape shape_;
     NameTable names_;
     const DirectiveBlock byteBlock_{dialect_.byteDirective};
-    ListingSink* sink_ = nullptr;
+    program::ListingSink* sink_ = nullptr;
     std::string out_;
     std::string text_, value_, comment_;  // kept for their room
     std::vector<char> scratch_;
@@ -435,7 +435,7 @@ std::string ExportRefusal(const Dialect& dialect, int loadAddress, std::int64_t 
 }
 
 bool WriteSource(const AnalysedProgram& program, std::span<const std::uint8_t> body, const Dialect& dialect,
-                 const SourceOptions& options, ListingSink& sink, std::string& error) {
+                 const SourceOptions& options, program::ListingSink& sink, std::string& error) {
     Writer writer(program, body, dialect, options);
     error = writer.Refusal();
     if (!error.empty()) return false;

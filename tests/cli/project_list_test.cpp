@@ -52,21 +52,21 @@ TEST(KorpelListProject, ListsTheProgramWithItsMarksNamesCommentsAndNotes) {
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
 
     // The same text as the engine writes for the project's options.
-    ProgramImage image;
+    program::ProgramImage image;
     image.FileName = "hello.prg";
     const Bytes file = HelloIrq();
     image.LoadAddress = file[0] | file[1] << 8;
     image.Body = Bytes(file.begin() + 2, file.end());
     std::string error;
-    ListingOptions options;
+    listing::ListingOptions options;
     options.ShowRawBytes = 0;
     std::vector<std::string> warnings;
     const auto project = project::ParseProject(kProject, "hello.korpel", error);
     ASSERT_TRUE(project && project::ApplyProject(*project, "hello.korpel", image.LoadAddress, image.BodyLength(),
                                                  false, options, warnings, error));
     options.ShowRawBytes = 0;
-    StringSink sink;
-    WriteListing(image, options, c64::LookupDeviceComment, sink);
+    program::StringSink sink;
+    listing::WriteListing(image, options, c64::LookupDeviceComment, sink);
     EXPECT_EQ(run.out, sink.text);
 
     // The label file holds the user's names, also those outside the body.

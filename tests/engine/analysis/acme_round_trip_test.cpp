@@ -24,16 +24,16 @@ bool HaveAcme() { return std::system("command -v acme >/dev/null 2>&1") == 0; }
 // The program file ACME makes of the analysed listing of `load` + `body`.
 Bytes Reassembled(int load, const Bytes& body, bool undocumented, std::string& source,
                   const project::Project* marks = nullptr) {
-    ProgramImage image;
+    program::ProgramImage image;
     image.FileName = "round-trip.prg";
     image.LoadAddress = load;
     image.Body = body;
-    ListingOptions options{0, 0};
+    listing::ListingOptions options{0, 0};
     if (marks) project::PutProjectOptions(*marks, options);
     options.Analyze = 1;
     options.Undocumented = undocumented;
-    StringSink sink;
-    WriteListing(image, options, c64::LookupDeviceComment, sink);
+    program::StringSink sink;
+    listing::WriteListing(image, options, c64::LookupDeviceComment, sink);
     source = sink.text;
     test::TempDir dir;
     std::ofstream(dir.File("in.s")) << source;

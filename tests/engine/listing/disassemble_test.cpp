@@ -19,7 +19,7 @@ namespace {
 
 using test::TempDir;
 
-class FakeView : public ListingView {
+class FakeView : public listing::ListingView {
 public:
     void Clear() override { text.clear(), calls += "clear;"; }
     void LoadFromFile(const std::string& path) override {
@@ -49,27 +49,27 @@ protected:
     }
 
     std::string Expected() const {
-        StringSink sink;
-        WriteListing(image, {1, 1}, c64::LookupDeviceComment, sink);
+        program::StringSink sink;
+        listing::WriteListing(image, {1, 1}, c64::LookupDeviceComment, sink);
         return sink.text;
     }
 
-    bool Render(WorkingFile& file) {
-        return Disassemble(image, {1, 1}, c64::LookupDeviceComment, file, view,
-                           [this](const Notice& n) { notices.push_back(n); });
+    bool Render(program::WorkingFile& file) {
+        return listing::Disassemble(image, {1, 1}, c64::LookupDeviceComment, file, view,
+                           [this](const program::Notice& n) { notices.push_back(n); });
     }
 
-    ProgramImage image;
+    program::ProgramImage image;
     TempDir programDir, runtime;
     FakeView view;
-    std::vector<Notice> notices;
+    std::vector<program::Notice> notices;
     std::string savedRuntimeDir;
     bool hadRuntimeDir = false;
 };
 
 TEST_F(DisassembleTest, WritesTheWorkingFileThenShowsIt) {
     const std::string path = programDir.File("tmp");
-    WorkingFile file(path);
+    program::WorkingFile file(path);
     EXPECT_FALSE(file.Written());
     ASSERT_TRUE(Render(file));
     EXPECT_TRUE(file.Written());
@@ -87,7 +87,7 @@ TEST_F(DisassembleTest, WritesTheWorkingFileThenShowsIt) {
 }
 
 TEST_F(DisassembleTest, MovesToAPrivateFileWhereTheDirectoryIsNotWritable) {
-    WorkingFile file(programDir.File("no-such-dir/tmp"));
+    program::WorkingFile file(programDir.File("no-such-dir/tmp"));
     ASSERT_TRUE(Render(file));
     EXPECT_TRUE(notices.empty());
     const std::filesystem::path moved = file.Path();
@@ -115,7 +115,7 @@ TEST_F(DisassembleTest, MovesToAPrivateFileWhereTheDirectoryIsNotWritable) {
 TEST_F(DisassembleTest, AnIncompleteWriteIsReportedAndNotShown) {
     // A file-size limit of a few bytes fails the write as a full disk would;
     // the working file never goes to an existing path such as /dev/full.
-    WorkingFile file(programDir.File("tmp"));
+    program::WorkingFile file(programDir.File("tmp"));
     struct rlimit saved {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -140,7 +140,7 @@ TEST_F(DisassembleTest, AFullDiskIsReportedAndNotShown) {
     test::SmallFileSystem small(programDir.File("small"));
     if (!small.Mounted()) GTEST_SKIP() << "cannot mount a small file system here";
     image.Body = test::RandomBytes(1 << 20);
-    WorkingFile file(small.File("tmp"));
+    program::WorkingFile file(small.File("tmp"));
     EXPECT_FALSE(Render(file));
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].text, "Failed to Write the Listing!");
@@ -154,15 +154,15 @@ TEST_F(DisassembleTest, ALimitOrACancelStopsTheListingShortOfTheView) {
     image.Body = test::RandomBytes(1 << 20);
     const std::string whole = Expected();
     const std::string path = programDir.File("tmp");
-    WorkingFile file(path);
-    const auto render = [&](const RenderControl& control) {
-        return Disassemble(image, {1, 1}, c64::LookupDeviceComment, file, view,
-                           [this](const Notice& n) { notices.push_back(n); }, control);
+    program::WorkingFile file(path);
+    const auto render = [&](const listing::RenderControl& control) {
+        return listing::Disassemble(image, {1, 1}, c64::LookupDeviceComment, file, view,
+                           [this](const program::Notice& n) { notices.push_back(n); }, control);
     };
 
-    RenderControl exact;
+    listing::RenderControl exact;
     exact.viewLimit = whole.size();
-    EXPECT_EQ(render(exact), RenderOutcome::Shown);
+    EXPECT_EQ(render(exact), listing::RenderOutcome::Shown);
     EXPECT_EQ(view.text, whole);
 
     // Just over, and far over: the writer stops within a block of the limit.
@@ -170,9 +170,9 @@ TEST_F(DisassembleTest, ALimitOrACancelStopsTheListingShortOfTheView) {
         SCOPED_TRACE(limit);
         view.text = "previous text";
         notices.clear();
-        RenderControl small;
+        listing::RenderControl small;
         small.viewLimit = limit;
-        EXPECT_EQ(render(small), RenderOutcome::TooLarge);
+        EXPECT_EQ(render(small), listing::RenderOutcome::TooLarge);
         EXPECT_EQ(view.text, "");
         ASSERT_EQ(notices.size(), 1u);
         EXPECT_EQ(notices[0].text, "The Listing Is Too Large to Show!");
@@ -186,9 +186,9 @@ TEST_F(DisassembleTest, ALimitOrACancelStopsTheListingShortOfTheView) {
     view.text = "previous text";
     view.calls.clear();
     int asked = 0;
-    RenderControl cancel;
+    listing::RenderControl cancel;
     cancel.proceed = [&](double) { return ++asked < 2; };
-    EXPECT_EQ(render(cancel), RenderOutcome::Cancelled);
+    EXPECT_EQ(render(cancel), listing::RenderOutcome::Cancelled);
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(view.text, "previous text");
     EXPECT_EQ(view.calls, "");

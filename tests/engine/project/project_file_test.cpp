@@ -275,7 +275,7 @@ TEST(ProjectProgram, MarksOutsideTheBodyAreErrorsOrWithAChangedProgramDropped) {
                                    "note $C200 gone\n",
                                error);
     ASSERT_TRUE(project) << error;
-    ListingOptions options;
+    listing::ListingOptions options;
     std::vector<std::string> warnings;
     EXPECT_FALSE(ApplyProject(*project, "hello.korpel", 0xC000, 0x20, false, options, warnings, error));
     EXPECT_EQ(error, "hello.korpel:6: data range $C010-$C100 lies outside the program's body: the body covers $C000-$C01F");
@@ -295,7 +295,7 @@ TEST(ProjectProgram, MarksOutsideTheBodyAreErrorsOrWithAChangedProgramDropped) {
 TEST(ProjectProgram, TheHashIsThatOfTheFileAsRead) {
     // sha256sum of the three bytes 01 08 60.
     const std::uint8_t body[] = {0x60};
-    EXPECT_EQ(ProgramSha256(0x0801, body), "e06a8c9fd2d4396b09c2c18c7d0040b1cc662957902463e14981fec6de3fad91");
+    EXPECT_EQ(program::ProgramSha256(0x0801, body), "e06a8c9fd2d4396b09c2c18c7d0040b1cc662957902463e14981fec6de3fad91");
 }
 
 TEST(ProjectProgram, TheProgramIsFoundBesideTheProject) {
