@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <span>
+#include <unordered_set>
 #include <vector>
 
 #include "cpu/instruction_set.h"
@@ -12,6 +16,17 @@
 namespace korpel::source {
 
 using text::Lower;
+
+// Words an assembler reads as no name, in lower case.
+struct ReservedSet {
+    std::unordered_set<std::string> words;
+    bool lettersOnly = true;  // no word holds anything but letters
+
+    void Insert(std::string word);
+    // Most names hold a digit or a "_" ("L_C00E") and so are no word of a
+    // set of letters only, without a look into it.
+    bool Holds(const std::string& lower) const;
+};
 
 namespace {
 
@@ -28,23 +43,6 @@ constexpr std::array<std::string_view, 36> kCommonReserved = {
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsNameChar(char c) { return IsLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
 
-// Words an assembler reads as no name, in lower case.
-struct ReservedSet {
-    std::unordered_set<std::string> words;
-    bool lettersOnly = true;  // no word holds anything but letters
-
-    void Insert(std::string word) {
-        lettersOnly = lettersOnly && std::all_of(word.begin(), word.end(), IsLetter);
-        words.insert(std::move(word));
-    }
-    // Most names hold a digit or a "_" ("L_C00E") and so are no word of a
-    // set of letters only, without a look into it.
-    bool Holds(const std::string& lower) const {
-        if (lettersOnly && !std::all_of(lower.begin(), lower.end(), IsLetter)) return false;
-        return words.count(lower) != 0;
-    }
-};
-
 // The words `dialect` reads as no name.
 ReservedSet ReservedWordsOf(const Dialect& dialect) {
     ReservedSet set;
@@ -54,17 +52,19 @@ ReservedSet ReservedWordsOf(const Dialect& dialect) {
     return set;
 }
 
-// Each dialect's words, made once: a name is checked against them for every
-// label a source or a project names.
+// Each dialect's words, made once and only for a dialect asked for (a
+// source is written in one): a name is checked against them for every label
+// a source or a project names.
 const ReservedSet& ReservedWords(const Dialect& dialect) {
-    static const std::vector<ReservedSet> kWords = [] {
-        std::vector<ReservedSet> words;
-        for (const Dialect* known : Dialects()) words.push_back(ReservedWordsOf(*known));
-        return words;
-    }();
+    static std::mutex made;
+    static std::vector<std::unique_ptr<ReservedSet>> kWords(Dialects().size());
     const std::span<const Dialect* const> dialects = Dialects();
-    for (std::size_t i = 0; i < dialects.size(); ++i)
-        if (dialects[i] == &dialect) return kWords[i];
+    for (std::size_t i = 0; i < dialects.size(); ++i) {
+        if (dialects[i] != &dialect) continue;
+        const std::lock_guard<std::mutex> lock(made);
+        if (!kWords[i]) kWords[i] = std::make_unique<ReservedSet>(ReservedWordsOf(dialect));
+        return *kWords[i];
+    }
     thread_local ReservedSet other;  // a dialect of no table: made afresh
     other = ReservedWordsOf(dialect);
     return other;
@@ -72,7 +72,47 @@ const ReservedSet& ReservedWords(const Dialect& dialect) {
 
 }  // namespace
 
-bool NameTable::Reserved(const std::string& lower) const { return ReservedWords(dialect_).Holds(lower); }
+void ReservedSet::Insert(std::string word) {
+    lettersOnly = lettersOnly && std::all_of(word.begin(), word.end(), IsLetter);
+    words.insert(std::move(word));
+}
+
+bool ReservedSet::Holds(const std::string& lower) const {
+    if (lettersOnly && !std::all_of(lower.begin(), lower.end(), IsLetter)) return false;
+    return words.count(lower) != 0;
+}
+
+NameTable::NameTable(const Dialect& dialect) : reserved_(ReservedWords(dialect)) {}
+
+bool NameTable::Reserved(const std::string& lower) const { return reserved_.Holds(lower); }
+
+void NameTable::Reserve(std::size_t count) {
+    taken_.reserve(count);
+    std::size_t slots = 16;
+    while (slots < 2 * count) slots *= 2;
+    if (slots > slots_.size()) Grow(slots);
+}
+
+void NameTable::Grow(std::size_t slots) {
+    slots_.assign(slots, 0);
+    const std::size_t mask = slots - 1;
+    for (std::size_t i = 0; i < taken_.size(); ++i) {
+        std::size_t at = std::hash<std::string_view>{}(taken_[i]) & mask;
+        while (slots_[at] != 0) at = (at + 1) & mask;
+        slots_[at] = static_cast<std::uint32_t>(i + 1);
+    }
+}
+
+bool NameTable::Take(const std::string& lower) {
+    if (2 * (taken_.size() + 1) > slots_.size()) Grow(std::max<std::size_t>(16, 2 * slots_.size()));
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = std::hash<std::string_view>{}(lower) & mask;
+    for (; slots_[at] != 0; at = (at + 1) & mask)
+        if (taken_[slots_[at] - 1] == lower) return false;
+    taken_.push_back(lower);
+    slots_[at] = static_cast<std::uint32_t>(taken_.size());
+    return true;
+}
 
 bool ReservedInAnyDialect(std::string_view name) {
     static const ReservedSet kAll = [] {
@@ -89,11 +129,16 @@ std::string NameTable::Add(std::string_view wanted) {
     name.reserve(wanted.size() + 4);
     for (char c : wanted) name += IsNameChar(c) ? c : '_';
     if (name.empty() || !IsLetter(name[0])) name.insert(0, "N_");
-    if (Reserved(Lower(name))) name += '_';
+    auto lower = [this](const std::string& n) -> const std::string& {
+        lower_.assign(n);
+        text::MakeLower(lower_);
+        return lower_;
+    };
+    if (Reserved(lower(name))) name += '_';
     // A free name is taken in the same look into the table that finds it free.
-    return text::UniqueName(name, [this](const std::string& n) {
-        std::string lower = Lower(n);
-        return Reserved(lower) || !taken_.insert(std::move(lower)).second;
+    return text::UniqueName(name, [&](const std::string& n) {
+        const std::string& folded = lower(n);
+        return Reserved(folded) || !Take(folded);
     });
 }
 
