@@ -11,6 +11,7 @@
 #include "cpu/opcode_info.h"
 #include "cpu/operand_shapes.h"
 #include "listing/listing_writer.h"
+#include "listing/operand_names.h"
 #include "source/dialects.h"
 #include "source/item_walker.h"
 #include "source/line_text.h"
@@ -97,9 +98,6 @@ private:
     void WordLine(const Item& item);
     const std::string& NameOf(const analysis::ReferenceIndex& ref) const;  // a label's or symbol's
     std::string Operand(int address, int digits, bool jump = false) const;
-    // Appends what Operand returns, `ref` being the address's reference.
-    void PutOperandValue(std::string& out, int address, int digits, bool jump,
-                         const analysis::ReferenceIndex& ref) const;
 
     // An immediate's value behind the "#", or a split table's byte behind
     // the directive: "<L_0827", "$05".
@@ -263,28 +261,7 @@ const std::string& Writer::NameOf(const analysis::ReferenceIndex& ref) const {
 }
 
 std::string Writer::Operand(int address, int digits, bool jump) const {
-    std::string out;
-    PutOperandValue(out, address, digits, jump, program_.ReferenceIndexFor(address));
-    return out;
-}
-
-void Writer::PutOperandValue(std::string& out, int address, int digits, bool jump,
-                             const analysis::ReferenceIndex& ref) const {
-    if (ref.kind == Reference::Kind::Number ||
-        (jump && ref.kind == Reference::Kind::Symbol && !analysis::IsKernalEntry(address, program_.machine.id) &&
-         !program_.symbols[ref.index].user)) {
-        char number[5] = {'$'};
-        out.append(number, static_cast<std::size_t>(
-                               (digits == 2 ? text::PutHex2(number + 1, static_cast<unsigned>(address))
-                                            : text::PutHex4(number + 1, static_cast<unsigned>(address))) -
-                               number));
-        return;
-    }
-    out += NameOf(ref);
-    if (ref.plus > 0) {
-        out += '+';
-        out += std::to_string(ref.plus);
-    }
+    return OperandName(program_, address, digits, jump);
 }
 
 int Writer::HalvedLabel(const Item& item) const {
