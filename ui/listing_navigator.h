@@ -52,6 +52,8 @@ public:
     // `text` is $C000, C000, 0xC000 or, where the listing has labels, a
     // label. False, said in the status bar, when it names no line.
     bool GoToAddress(std::string_view text);
+    // The address `text` names as GoToAddress takes it; nothing when none.
+    std::optional<int> ParseAddress(std::string_view text) const;
     // Goes to the operand address of the line (the cursor's by default).
     bool Follow(std::optional<std::int64_t> line = std::nullopt);
     bool Back();
@@ -84,7 +86,6 @@ private:
     // The listing as the map has it; false, said, when the view no longer
     // holds the lines it was recorded for.
     bool Usable();
-    std::optional<int> ParseAddress(std::string_view text) const;
     bool GoToAddressValue(int address, bool exact);
 
     QsciScintilla& view_;

@@ -212,6 +212,57 @@ TEST(QtChoiceDialog, AFilteredListNarrowsAsOneTypes) {
     EXPECT_EQ(result, 3);
 }
 
+// A text and a choice: the text has the focus, selected, so typing replaces
+// it; letters typed in the list select the row they start; a refused answer
+// is said in the box, which stays open until one passes.
+TEST(QtTextChoiceDialog, TypingReplacesTheTextAndChoosesTheRowAndRefusalsStayInTheBox) {
+    TextChoiceRequest request;
+    request.caption = "Mark Range";
+    request.textLabel = "&Range:";
+    request.text = "$0801-$0810";
+    request.listLabel = "&Kind:";
+    request.rows = {"Code", "Data", "Text", "Multicolour Sprites", "Multicolour Characters"};
+    request.selected = 1;
+    int checks = 0;
+    request.check = [&](const std::string& text, int) {
+        ++checks;
+        return text == "$C000-$C0FF" ? std::string() : "\"" + text + "\" will not do.";
+    };
+    const std::optional<TextChoice> result = AskAndAnswer(
+        [&](QtModalResponder& responder) { return responder.AskTextChoice(request); },
+        [](QWidget* dialog) {
+            EXPECT_EQ(dialog->windowTitle(), "Mark Range");
+            auto* text = qobject_cast<QLineEdit*>(dialog->focusWidget());
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(text->selectedText(), "$0801-$0810");
+            QTest::keyClicks(text, "$C000");
+            EXPECT_EQ(text->text(), "$C000");
+            auto* list = dialog->findChild<QListWidget*>();
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(list->currentRow(), 1);
+            list->setFocus();
+            QTest::keyClicks(list, "multicolour c");
+            EXPECT_EQ(list->currentRow(), 4);
+            // Return on the refused text: said, the box stays, the text
+            // selected again for the next try.
+            text->setFocus();
+            QTest::keyClick(text, Qt::Key_Return);
+            EXPECT_TRUE(dialog->isVisible());
+            QLabel* said = nullptr;
+            for (QLabel* label : dialog->findChildren<QLabel*>())
+                if (label->text() == "\"$C000\" will not do.") said = label;
+            ASSERT_NE(said, nullptr);
+            EXPECT_TRUE(said->isVisible());
+            EXPECT_EQ(text->selectedText(), "$C000");
+            QTest::keyClicks(text, "$C000-$C0FF");
+            QTest::keyClick(text, Qt::Key_Return);
+        });
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->text, "$C000-$C0FF");
+    EXPECT_EQ(result->row, 4);
+    EXPECT_EQ(checks, 2);
+}
+
 // The type asked to show first is selected, and the one the person picks
 // comes back.
 TEST(QtFileDialog, ShowsTheAskedTypeAndTellsTheChosenOne) {
