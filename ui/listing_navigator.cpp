@@ -244,11 +244,21 @@ bool ListingNavigator::GoToAddressValue(int address, bool exact) {
         return false;
     }
     Visit(item->line);
-    if (exact && item->offset != *offset)
+    asked_.reset();
+    if (exact && item->offset != *offset) {
         Say(Hex(address, 4) + " lies inside the item at " + Hex(map_.AddressOf(item->offset), 4) + ".");
-    else
+        asked_ = Asked{address, item->offset};
+    } else {
         Say("");
+    }
     return true;
+}
+
+std::optional<int> ListingNavigator::AskedAddress() const {
+    if (!asked_ || !mapped_) return std::nullopt;
+    const korpel::listing::ListedItem* item = map_.ItemAtLine(CursorLine());
+    if (!item || item->offset != asked_->offset) return std::nullopt;
+    return asked_->address;
 }
 
 bool ListingNavigator::Follow(std::optional<std::int64_t> line) {

@@ -23,6 +23,7 @@
 #include "project/label_import.h"
 #include "project/project_io.h"
 #include "project/project_program.h"
+#include "project/texts_in_instructions.h"
 #include "program/replace_file.h"
 #include "rich_edit.h"
 #include "text/address_text.h"
@@ -179,7 +180,26 @@ std::optional<Workbench::Span> Workbench::CursorItem() const {
         if (!above && it != items.begin()) --it;
         if (it == items.end()) return std::nullopt;
     }
-    return Span{it->offset, it->offset + std::max<std::int64_t>(1, it->length) - 1};
+    Span span{it->offset, it->offset + std::max<std::int64_t>(1, it->length) - 1};
+    // Go to's address inside the item: the commands start there.
+    if (const std::optional<int> asked = navigator.AskedAddress()) {
+        const std::optional<std::int64_t> offset = map.OffsetOfAddress(*asked);
+        if (offset && *offset > span.first && *offset <= span.last) span.first = *offset;
+    }
+    return span;
+}
+
+bool Workbench::RefusedInsideInstruction(std::uint16_t address, const char* command) const {
+    const korpel::listing::ListingMap& map = form_.Navigation1->Navigator().Map();
+    const std::optional<std::int64_t> offset = map.OffsetOfAddress(address);
+    const korpel::listing::ListedItem* item = offset ? map.ItemCovering(*offset) : nullptr;
+    if (!item || item->kind != korpel::listing::ListedKind::Instruction || item->offset == *offset) return false;
+    const std::vector<std::uint8_t>& body = *form_.Session.ProgramImage.Body;
+    const auto bytes = std::span<const std::uint8_t>(body).subspan(static_cast<std::size_t>(item->offset), item->length);
+    ShowNoticeBox({"Not at the Start of an Instruction!", command,
+                   project::InsideInstruction(address, static_cast<int>(map.AddressOf(item->offset)), bytes,
+                                              form_.Session.ListingOptions.Undocumented != 0)});
+    return true;
 }
 
 std::optional<Workbench::Span> Workbench::Selected() const {
@@ -293,10 +313,14 @@ bool Workbench::Prepare(const std::string& path, korpel::program::ProgramImage& 
             ShowNoticeBox({"Failed to Open the Project!", "Open Project", error});
             return false;
         }
+        const bool hasChanged = !warnings.empty();
+        for (const std::string& w : project::TextsInsideInstructions(*opened, openedPath, body, candidate.LoadAddress, options))
+            warnings.push_back(w);
         if (!warnings.empty()) {
             std::string detail;
             for (const std::string& w : warnings) detail += (detail.empty() ? "" : "\n") + w;
-            ShowNoticeBox({"The Program Has Changed", "Open Project", detail});
+            ShowNoticeBox({hasChanged ? "The Program Has Changed" : "A Comment Lies Inside an Instruction", "Open Project",
+                           detail});
         }
         options.ShowAddresses = form_.Session.ListingOptions.ShowAddresses;
         options.ShowRawBytes = form_.Session.ListingOptions.ShowRawBytes;
@@ -465,6 +489,7 @@ void Workbench::CommentClick() {
     const std::optional<text::AddressRange> range = RangeOf({span->first, span->first});
     if (!range) return;
     const std::uint16_t address = range->first;
+    if (RefusedInsideInstruction(address, "Comment")) return;
     std::string text = project_.CommentAt(address) ? project_.CommentAt(address)->text : std::string();
     if (!classlib::InputQuery("Comment", "Comment for " + Hex4(address) + " (empty: the automatic one):", text)) return;
     text = OneLine(text);
@@ -481,6 +506,7 @@ void Workbench::NoteClick() {
     const std::optional<text::AddressRange> range = RangeOf({span->first, span->first});
     if (!range) return;
     const std::uint16_t address = range->first;
+    if (RefusedInsideInstruction(address, "Note")) return;
     std::string text;
     for (const std::string& line : project_.NotesAt(address)) text += (text.empty() ? "" : "\n") + line;
     if (!classlib::InputLines("Note", "Note above " + Hex4(address) + ", one or more lines:", text)) return;

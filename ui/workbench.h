@@ -93,6 +93,9 @@ private:
     // an empty text with `range` set.
     std::string ReadRange(const std::string& text, text::AddressRange& range) const;
     static void Undefine(project::Project& project, text::AddressRange range);
+    // Whether `address` lies inside an instruction past its first byte,
+    // which is then said; a comment or a note cannot start there.
+    bool RefusedInsideInstruction(std::uint16_t address, const char* command) const;
 
     // One undoable step: `change` applied to the project, then the listing.
     void Change(const std::function<void(project::Project&)>& change);

@@ -252,6 +252,46 @@ TEST_F(Workbench, MarkRangeMarksATypedRangeAsOneStep) {
     EXPECT_EQ(project::WriteProject(Form1->Workbench1->Project()).find("text"), std::string::npos);
 }
 
+// After Go to an address inside a line, the commands start there: a comment,
+// a note or a mark inside a data line splits it; a comment or a note inside
+// an instruction is refused, naming the instruction.
+TEST_F(Workbench, GoToInsideALineAndTheCommandsStartThere) {
+    OpenHello();
+    CursorTo("080D");
+    Key(Qt::Key_E);
+    auto goTo = [&](const char* address) {
+        responder.Enter(address);
+        Key(Qt::Key_G, Qt::ControlModifier);
+    };
+    const std::string before = project::WriteProject(Form1->Workbench1->Project());
+    goTo("$0815");
+    responder.Press(mbOK);
+    Key(Qt::Key_Semicolon);
+    goTo("$0816");
+    responder.Press(mbOK);
+    Key(Qt::Key_Insert);
+    ASSERT_EQ(responder.messages.size(), 2u);
+    EXPECT_EQ(responder.messages[0].detail, "$0815 lies inside JSR $FFD2 at $0814");
+    EXPECT_EQ(responder.messages[1].detail, "$0816 lies inside JSR $FFD2 at $0814");
+    EXPECT_EQ(project::WriteProject(Form1->Workbench1->Project()), before);
+
+    goTo("$0830");
+    responder.Enter("the comma");
+    Key(Qt::Key_Semicolon);
+    EXPECT_TRUE(Shows("082D  48 45 4C       !byte $48,$45,$4C       ; HEL\n"
+                      "0830  4C 4F 2C 20 57 !pet \"lo, world\"        ; the comma\n"))
+        << ViewText();
+    goTo("$083A");
+    Key(Qt::Key_W);
+    EXPECT_TRUE(Shows("0839  0D             !byte $0D\n083A  00             !byte $00")) << ViewText();
+    EXPECT_NE(project::WriteProject(Form1->Workbench1->Project()).find("\nwords $083A-$083A\n"), std::string::npos);
+    // Off the line, the item's own start again.
+    CursorTo("0839");
+    responder.Enter("cr");
+    Key(Qt::Key_N);
+    EXPECT_EQ(responder.inputs.back().prompt, "Name for $0839 (empty: the automatic one):");
+}
+
 TEST_F(Workbench, AProjectIsSavedOpenedAtStartAndAskedForBeforeItIsDropped) {
     OpenHello();
     CursorTo("0827");
