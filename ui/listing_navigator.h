@@ -110,6 +110,8 @@ private:
         std::int64_t offset;  // of the item it lies inside
     };
     std::optional<Asked> asked_;
+    long saidAt_ = -1;  // the cursor's position when the message shown was said
+    void CursorMoved();
 };
 
 }  // namespace korpel::ui
