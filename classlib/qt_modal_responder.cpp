@@ -23,6 +23,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QPlainTextEdit>
+#include <QStyle>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -113,6 +115,45 @@ QWidget* DialogOwner() {
     if (Application && Application->MainForm()) return Application->MainForm()->QtWindow();
     return nullptr;
 }
+
+// An input box, once shown: wide enough for its title and the title bar's
+// buttons, in the font title bars commonly use (a narrower box has its title
+// cut, "Open ... Binary"); with several lines, Ctrl+Return accepts it
+// (Return makes a new line in the text).
+class InputBoxShown : public QObject {
+public:
+    InputBoxShown(QDialog* dialog, bool multiLine) : QObject(dialog), dialog_(dialog), multiLine_(multiLine) {
+        dialog->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched == dialog_) {
+            QFont font = QApplication::font("QMdiSubWindowTitleBar");
+            font.setBold(true);
+            const QFontMetrics metrics(font);
+            // The icon and three buttons, each about a line and a half square.
+            const int room = metrics.horizontalAdvance(dialog_->windowTitle()) * 6 / 5 + 6 * metrics.height() +
+                             2 * dialog_->style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+            if (dialog_->width() < room) dialog_->resize(room, dialog_->height());
+            if (multiLine_)
+                for (QPlainTextEdit* edit : dialog_->findChildren<QPlainTextEdit*>()) edit->installEventFilter(this);
+        }
+        if (event->type() == QEvent::KeyPress && watched != dialog_) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+                dialog_->accept();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QDialog* dialog_;
+    bool multiLine_;
+};
 
 // Runs `dialog` as a dialog of the window in front, so that it opens
 // centred on that window rather than on the screen. Should the owner go
@@ -447,6 +488,7 @@ std::optional<std::string> QtModalResponder::AskText(const InputRequest& request
     dialog->setTextValue(QString::fromStdString(request.value));
     dialog->setInputMode(QInputDialog::TextInput);
     dialog->setOption(QInputDialog::UsePlainTextEditForTextInput, request.multiLine);
+    new InputBoxShown(dialog.get(), request.multiLine);
     if (ExecOnOwner(dialog) != QDialog::Accepted) return std::nullopt;
     return dialog->textValue().toStdString();
 }

@@ -2,6 +2,7 @@
 // tests script; here they run for real, answered by simulated keys.
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QLabel>
@@ -238,6 +239,44 @@ TEST(QtChoiceDialog, AFilteredListNarrowsAsOneTypes) {
                          QTest::keyClick(focus, Qt::Key_Return);
                      });
     EXPECT_EQ(result, 3);
+}
+
+// A box of several lines: Return makes a new line, Ctrl+Return accepts.
+TEST(QtInputDialog, ReturnMakesANewLineAndCtrlReturnAccepts) {
+    InputRequest request;
+    request.caption = "Note";
+    request.prompt = "Note above $0827, one or more lines:";
+    request.multiLine = true;
+    const std::optional<std::string> text = AskAndAnswer(
+        [&](QtModalResponder& responder) { return responder.AskText(request); },
+        [](QWidget* dialog) {
+            QWidget* focus = dialog->focusWidget();
+            ASSERT_NE(focus, nullptr);
+            QTest::keyClicks(focus, "one");
+            QTest::keyClick(focus, Qt::Key_Return);
+            EXPECT_TRUE(dialog->isVisible());
+            QTest::keyClicks(focus, "two");
+            QTest::keyClick(focus, Qt::Key_Return, Qt::ControlModifier);
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "Ctrl+Return left the box open; focus on "
+                              << focus->metaObject()->className();
+                static_cast<QDialog*>(dialog)->reject();
+            }
+        });
+    EXPECT_EQ(text, "one\ntwo");
+}
+
+// The box is wide enough that the window manager need not cut its title.
+TEST(QtInputDialog, HasRoomForItsTitle) {
+    InputRequest request;
+    request.caption = "Open Raw Binary";
+    request.prompt = "Address:";
+    AskAndAnswer([&](QtModalResponder& responder) { return responder.AskText(request); },
+                 [](QWidget* dialog) {
+                     const int title = QFontMetrics(dialog->font()).horizontalAdvance(dialog->windowTitle());
+                     EXPECT_GE(dialog->width(), title + 100) << dialog->width() << " for " << title;
+                     QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
+                 });
 }
 
 // A text and a choice: the text has the focus, selected, so typing replaces
