@@ -19,7 +19,6 @@
 #include "control.h"
 #include "event_dispatch.h"
 #include "find_bar.h"
-#include "kept_place.h"
 #include "opening/name_meaning.h"
 #include "listing_lexer.h"
 #include "main_window.h"
@@ -253,15 +252,14 @@ ListingNavigation::ListingNavigation(TForm1& form)
 // The event filter goes with `events_`; Qt forgets a filter that is deleted.
 ListingNavigation::~ListingNavigation() = default;
 
-void ListingNavigation::Rendered(korpel::listing::RenderOutcome outcome, const std::string& fileName,
-                                 KeptPlace& place) {
+void ListingNavigation::Rendered(korpel::listing::RenderOutcome outcome, const std::string& fileName) {
     lexer_->SetColumns(form_.Session.ListingOptions.ShowAddresses != 0, form_.Session.ListingOptions.ShowRawBytes != 0);
     navigator_.Rendered(outcome, fileName);
-    // The view may report no move when the cursor comes back to where it
-    // stood, so the panes that follow it are told after it is back.
-    place.Restore();
     lexer_->SetListing(navigator_.Mapped());
     if (!references_->isHidden()) references_->Close();
+}
+
+void ListingNavigation::PlaceRestored() {
     if (onListingChanged) onListingChanged();
 }
 

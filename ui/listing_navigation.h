@@ -24,7 +24,6 @@ namespace korpel::ui {
 
 class FindBar;
 class ListingLexer;
-class KeptPlace;
 class ReferencesPanel;
 class TForm1;
 
@@ -51,9 +50,11 @@ public:
 
     // A rendering is about to fill this map.
     korpel::listing::ListingMap& NextMap() { return navigator_.NextMap(); }
-    // A rendering of the program `fileName` ended as `outcome` says; `place`
-    // puts the cursor back before the panes beside the view are told.
-    void Rendered(korpel::listing::RenderOutcome outcome, const std::string& fileName, KeptPlace& place);
+    // A rendering of the program `fileName` ended as `outcome` says.
+    void Rendered(korpel::listing::RenderOutcome outcome, const std::string& fileName);
+    // The cursor is back on its item after a rendering: the panels that
+    // follow it follow it there.
+    void PlaceRestored();
     // A program was loaded from `path`.
     void ProgramLoaded(const std::string& path);
 

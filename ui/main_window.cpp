@@ -71,7 +71,9 @@ korpel::listing::RenderOutcome RenderListing(TForm1& form, const korpel::program
         korpel::listing::Disassemble(image, form.Run1->OptionsFor(image, form.Session.ListingOptions), comments,
                             *form.Session.ListingFile, view, show, control);
     progress.reset();
-    form.Navigation1->Rendered(outcome, image.FileName, place);
+    form.Navigation1->Rendered(outcome, image.FileName);
+    place.Restore();
+    form.Navigation1->PlaceRestored();
     if (outcome != korpel::listing::RenderOutcome::Cancelled) form.Machines1->Show(image);
     if (outcome == korpel::listing::RenderOutcome::Shown) form.Session.ListingTooLarge = false;
     if (outcome == korpel::listing::RenderOutcome::TooLarge) form.Session.ListingTooLarge = true;
