@@ -1,5 +1,7 @@
 #include "format_listing.h"
 
+#include <unistd.h>
+
 #include "formats/format_file.h"
 #include "formats/joined_memory.h"
 #include "formats/named_file.h"
@@ -7,6 +9,7 @@
 #include "images/image_argument.h"
 #include "program/file_identity.h"
 #include "program/program_image.h"
+#include "run_files.h"
 
 namespace korpel::cli {
 
@@ -54,14 +57,18 @@ int RunFormatDirectory(const CommandLine& line, const char* programName) {
 std::optional<ProgramFile> OpenFormatProgram(const CommandLine& line, const ShowNotice& warn, Notice& failure) {
     ProgramImage image;
     if (!LoadOperand(line, image, warn, failure)) return std::nullopt;
-    // Neither the listing nor the label file may take any of the files joined.
+    // No output may take any of the files joined.
     for (const std::string& also : line.also) {
         const FileIdentity identity = IdentityOfName(images::MeaningOfName(also, images::NameSource::StartUp).path);
-        for (const std::string* out : {&line.output, &line.labels}) {
-            if (!out->empty() && SameFile(identity, *out)) {
-                failure = {"Failed to Open!", "File Error", *out + ": it is the file " + also + " given to --also"};
+        for (const RunOutput& out : RunOutputs(line)) {
+            if (SameFile(identity, out.path)) {
+                failure = {"Failed to Open!", "File Error", out.path + ": it is the file " + also + " given to --also"};
                 return std::nullopt;
             }
+        }
+        if (line.output.empty() && SameFile(identity, STDOUT_FILENO)) {
+            failure = {"Failed to Open!", "File Error", "standard output is the file " + also + " given to --also"};
+            return std::nullopt;
         }
     }
     if (!formats::JoinNamedFiles(image, line.also, warn, failure)) return std::nullopt;

@@ -24,6 +24,7 @@
 #include "picture_command.h"
 #include "project_command.h"
 #include "run_command.h"
+#include "run_files.h"
 #include "source_command.h"
 
 #ifndef KORPEL_VERSION
@@ -79,6 +80,8 @@ int main(int argc, char** argv) {
     if (line.action == CommandLine::Action::Help) return Print(cli::UsageText());
     if (line.action == CommandLine::Action::Version) return Print(cli::VersionText(KORPEL_VERSION));
 
+    // Nothing the run reads may be written over, however it is named.
+    if (!cli::CheckRunFiles(line, error)) return Fail(error);
     if (line.directory)
         return cli::ListsFromFormat(line) ? cli::RunFormatDirectory(line, kName) : cli::RunImageDirectory(line, kName);
     std::optional<project::Project> project;
