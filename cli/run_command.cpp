@@ -28,8 +28,7 @@ bool WriteRunReport(const CommandLine& line, const ProgramImage& program, std::s
         stop = machine->Continue(setup);
     } else {
         std::string why;
-        const std::optional<std::uint16_t> entry =
-            line.emulation.entry ? line.emulation.entry : emulation::ProgramEntry(load, body, why);
+        const std::optional<std::uint16_t> entry = RunEntry(program, line.emulation.entry, why);
         if (!entry) {
             error = program.FileName + ": " + why;
             return false;
@@ -75,7 +74,8 @@ bool UnpackForListing(CommandLine& line, ProgramImage& program, std::string& err
         return false;
     }
     emulation::UnpackRequest request;
-    request.entry = line.emulation.entry;
+    std::string why;
+    request.entry = RunEntry(program, line.emulation.entry, why);  // empty: Unpack says why
     request.cycleBudget = line.emulation.cycles;
     const emulation::UnpackResult result =
         emulation::Unpack(static_cast<std::uint16_t>(program.LoadAddress), *program.Body, request);

@@ -84,8 +84,11 @@ void RunCommands::UnpackClick() {
         form_.StatusBar1->SetSimpleText("Not unpacked: " + *refused);
         throw classlib::Exception("Cannot Unpack!", ProgramImage.FileName + ": " + *refused);
     }
+    korpel::emulation::UnpackRequest request;
+    std::string why;
+    request.entry = korpel::RunEntry(ProgramImage, std::nullopt, why);  // empty: Unpack says why
     const korpel::emulation::UnpackResult result = korpel::emulation::Unpack(
-        static_cast<std::uint16_t>(ProgramImage.LoadAddress), *ProgramImage.Body, {});
+        static_cast<std::uint16_t>(ProgramImage.LoadAddress), *ProgramImage.Body, request);
     if (!result.unpacked) {
         form_.StatusBar1->SetSimpleText("Not unpacked: " + result.error);
         throw classlib::Exception("Cannot Unpack!", ProgramImage.FileName + ": " + result.error);

@@ -228,6 +228,7 @@ std::optional<BankMemory> CartridgeBank(const std::string& path, const Cartridge
             // The vectors themselves are data.
             if (wordAt(0xFFFA) >= 0) memory.facts.data.push_back({0xFFFA, 0xFFFF});
             memory.facts.entries.push_back({static_cast<std::uint16_t>(reset), "RESET"});
+            memory.facts.start = static_cast<std::uint16_t>(reset);
             memory.facts.notes.push_back("Reset vector: " + Hex4(static_cast<unsigned>(reset)));
         }
     } else {
@@ -237,6 +238,7 @@ std::optional<BankMemory> CartridgeBank(const std::string& path, const Cartridge
             const int cold = wordAt(0x8000), warm = wordAt(0x8002);
             memory.facts.data.push_back({0x8000, 0x8008});  // the vectors and the signature
             memory.facts.entries.push_back({static_cast<std::uint16_t>(cold), "COLD_START"});
+            memory.facts.start = static_cast<std::uint16_t>(cold);
             memory.facts.entries.push_back({static_cast<std::uint16_t>(warm), "WARM_START"});
             memory.facts.notes.push_back("CBM80: cold start " + Hex4(static_cast<unsigned>(cold)) + ", warm start " +
                                          Hex4(static_cast<unsigned>(warm)));

@@ -28,6 +28,9 @@ void JoinMemory(ProgramImage& image, std::vector<ProgramImage>& more, const Show
         if (warn) warn(FormatWarning(image.FileName, overlap));
     }
     FileFacts facts = image.Facts;
+    // A run starts where the program would start alone, not at the lowest
+    // file.
+    if (!facts.loadedAt) facts.loadedAt = static_cast<std::uint16_t>(image.LoadAddress);
     for (ProgramImage& m : more) {
         facts.notes.insert(facts.notes.end(), m.Facts.notes.begin(), m.Facts.notes.end());
         facts.entries.insert(facts.entries.end(), m.Facts.entries.begin(), m.Facts.entries.end());

@@ -235,7 +235,10 @@ FileFacts SidFacts(const SidTune& tune) {
         return facts;
     }
     const bool basic = h.rsid && (h.flags & kSpecificFlag) != 0;
-    if (!basic) facts.entries.push_back({static_cast<std::uint16_t>(tune.initAddress), "INIT"});
+    if (!basic) {
+        facts.entries.push_back({static_cast<std::uint16_t>(tune.initAddress), "INIT"});
+        facts.start = static_cast<std::uint16_t>(tune.initAddress);  // a run calls init, as a player does
+    }
     // Play 0: init installs the routine as its interrupt. Running init finds
     // it for certain, however the vector is set (copied, computed, the
     // 6510's own vector with the KERNAL banked out); where it finds nothing

@@ -7,6 +7,19 @@
 
 namespace korpel {
 
+std::optional<std::uint16_t> RunEntry(const ProgramImage& image, std::optional<std::uint16_t> given, std::string& why) {
+    if (given) return given;
+    const FileFacts& facts = image.Facts;
+    if (facts.startState) return facts.startState->pc;
+    if (facts.start) return facts.start;
+    static const std::vector<std::uint8_t> kNone;
+    const std::span<const std::uint8_t> body(image.Body ? *image.Body : kNone);
+    const auto load = static_cast<unsigned>(image.LoadAddress);
+    const unsigned at = facts.loadedAt.value_or(load);
+    if (at < load || at - load > body.size()) return emulation::ProgramEntry(static_cast<std::uint16_t>(load), body, why);
+    return emulation::ProgramEntry(static_cast<std::uint16_t>(at), body.subspan(at - load), why);
+}
+
 std::string AddTraceFindings(const ProgramImage& image, ListingOptions& options, std::uint64_t cycles,
                              std::optional<std::uint16_t> entry) {
     if (!image.Body) return "no program to run";
@@ -15,8 +28,7 @@ std::string AddTraceFindings(const ProgramImage& image, ListingOptions& options,
     // A snapshot resumes where it was caught.
     const StartState* state = image.Facts.startState ? &*image.Facts.startState : nullptr;
     std::string why;
-    if (!entry && state) entry = state->pc;
-    if (!entry) entry = emulation::ProgramEntry(load, body, why);
+    entry = RunEntry(image, entry, why);
     if (!entry) return "not traced: " + why;
     const emulation::TraceFindings found = emulation::TraceRun(load, body, *entry, cycles, state);
     options.Entries.insert(options.Entries.end(), found.executed.begin(), found.executed.end());
