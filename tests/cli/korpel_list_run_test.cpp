@@ -55,11 +55,16 @@ TEST(KorpelListRun, StartsWhereTheProgramOrTheTunesInitStarts) {
     tune.init = 0x1003;
     tune.play = 0x1003;
     dir.Write("t.sid", test::SidTuneBytes(tune, {0x02, 0x02, 0x02, 0xA9, 0x49, 0x20, 0xD2, 0xFF, 0x60}));
+    // A cartridge's CBM80 header, its cold start at $8009: LDA #'C' / JSR CHROUT / JMP $800E.
+    Bytes rom = {0x09, 0x80, 0x09, 0x80, 0xC3, 0xC2, 0xCD, 0x38, 0x30, 0xA9, 0x43, 0x20, 0xD2, 0xFF, 0x4C, 0x0E, 0x80};
+    rom.resize(0x2000, 0xFF);
+    dir.Write("c.crt", test::CrtBytes({}, {{.image = rom}}));
     const struct {
         std::vector<std::string> args;
         const char* stop;
         const char* printed;
     } cases[] = {
+        {{"--run", "c.crt"}, "stopped at \\$800E after [0-9]+ cycles: the instruction jumps to itself", "C"},
         {{"--run", "c.prg", "--also=jam.bin@$1000"}, "stopped at \\$C005 after [0-9]+ cycles: the instruction jumps to itself",
          "O"},
         // Below a BASIC program: its SYS line is read where it lies.
