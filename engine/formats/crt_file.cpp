@@ -202,7 +202,9 @@ std::optional<BankMemory> CartridgeBank(const std::string& path, const Cartridge
         failure = {"File Not Found!", "File Error", path + ": it holds no bank " + std::to_string(bank) + "; its banks are " + list};
         return std::nullopt;
     }
-    std::sort(pieces.begin(), pieces.end(), [](const MemoryPiece& a, const MemoryPiece& b) { return a.address < b.address; });
+    // Packets at one address stay in the file's order: the later one wins.
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const MemoryPiece& a, const MemoryPiece& b) { return a.address < b.address; });
     MergedMemory merged = MergePieces(pieces);
     BankMemory memory;
     memory.loadAddress = merged.loadAddress;

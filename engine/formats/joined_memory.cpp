@@ -17,10 +17,10 @@ void JoinMemory(ProgramImage& image, std::vector<ProgramImage>& more, const Show
         static const std::vector<std::uint8_t> kNone;
         const std::vector<std::uint8_t>& body = p->Body ? *p->Body : kNone;
         pieces.push_back({p->FileName, static_cast<unsigned>(p->LoadAddress), body});
-        const unsigned last = static_cast<unsigned>(p->LoadAddress) + static_cast<unsigned>(body.size()) - 1;
+        const auto load = static_cast<unsigned>(p->LoadAddress);
         notes.push_back("File: " + p->FileName + " at " +
-                        (body.empty() ? Hex4(static_cast<unsigned>(p->LoadAddress)) + " (empty)"
-                                      : HexRange(static_cast<unsigned>(p->LoadAddress), last > 0xFFFF ? 0xFFFF : last)));
+                        (body.empty() ? Hex4(load) + " (empty)"
+                                      : MemoryRange(load, load + static_cast<unsigned>(body.size()) - 1)));
     }
     MergedMemory merged = MergePieces(pieces);
     for (const std::string& overlap : merged.overlaps) {

@@ -6,6 +6,12 @@
 
 namespace korpel::formats {
 
+namespace {
+
+constexpr std::size_t kOverlapsShown = 10;
+
+}  // namespace
+
 MergedMemory MergePieces(const std::vector<MemoryPiece>& pieces) {
     MergedMemory memory;
     if (pieces.empty()) return memory;
@@ -17,6 +23,9 @@ MergedMemory MergePieces(const std::vector<MemoryPiece>& pieces) {
     if (end < first) end = first;
     memory.loadAddress = static_cast<unsigned>(first);
     memory.body.assign(end - first, 0);
+    // Past the first few, overlaps are only counted: a file of a million
+    // pieces at one address says so in one line, not a million.
+    std::size_t unshown = 0;
     // Who holds each byte so far: the piece's index, or -1 for a gap.
     std::vector<int> owner(end - first, -1);
     for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -29,16 +38,20 @@ MergedMemory MergePieces(const std::vector<MemoryPiece>& pieces) {
             const int before = owner[at + o];
             std::size_t run = o;
             while (run < p.bytes.size() && owner[at + run] == before) ++run;
-            if (before >= 0) {
+            if (before >= 0 && memory.overlaps.size() < kOverlapsShown) {
                 const unsigned lo = static_cast<unsigned>(first + at + o), hi = static_cast<unsigned>(first + at + run - 1);
                 memory.overlaps.push_back(p.name + " overwrites " + pieces[static_cast<std::size_t>(before)].name +
-                                          " at " + (lo == hi ? Hex4(lo) : HexRange(lo, hi)));
+                                          " at " + MemoryRange(lo, hi));
+            } else if (before >= 0) {
+                ++unshown;
             }
             o = run;
         }
         std::fill(owner.begin() + static_cast<std::ptrdiff_t>(at),
                   owner.begin() + static_cast<std::ptrdiff_t>(at + p.bytes.size()), static_cast<int>(i));
     }
+    if (unshown > 0)
+        memory.overlaps.push_back("and " + std::to_string(unshown) + (unshown == 1 ? " more overlap" : " more overlaps"));
     for (std::size_t o = 0; o < owner.size();) {
         if (owner[o] >= 0) {
             ++o;

@@ -166,10 +166,17 @@ std::optional<SidTune> ReadSid(const std::string& path, std::span<const std::uin
         notices.Warn("its flags " + Hex4(h.flags) + " set bits this version leaves reserved");
     if (h.version >= 2) {
         const unsigned pageStart = h.startPage << 8, pageEnd = pageStart + (h.pageLength << 8);
-        if ((h.startPage == 0 || h.startPage == 0xFF) && h.pageLength != 0)
+        const bool pages = h.startPage != 0 && h.startPage != 0xFF;
+        if (!pages && h.pageLength != 0)
             notices.Warn("its page length is " + std::to_string(h.pageLength) + " where the start page " +
                  Hex2(h.startPage) + " gives none");
-        else if (h.startPage != 0 && h.startPage != 0xFF && pageStart <= last && pageEnd > tune.loadAddress)
+        else if (pages && h.pageLength == 0)
+            notices.Warn("its page length is 0 where the start page " + Hex2(h.startPage) + " gives free pages");
+        else if (pages && pageEnd > 0x10000)
+            notices.Warn("its free pages from " + Hex4(pageStart) + " run past $FFFF: " +
+                         std::to_string((pageEnd - 0x10000) >> 8) + " of its " + std::to_string(h.pageLength) +
+                         " pages too many");
+        if (pages && h.pageLength != 0 && pageStart <= last && pageEnd > tune.loadAddress)
             notices.Warn("its free pages from " + Hex4(pageStart) + " overlap the data");
     }
     if (h.version >= 3 && h.secondSid != 0 && SecondSidAddress(h) == 0)
@@ -212,8 +219,11 @@ std::vector<std::string> SidHeaderLines(const SidTune& tune) {
             lines.push_back("Free pages: none needed outside the data");
         else if (h.startPage == 0xFF)
             lines.push_back("Free pages: none");
-        else
-            lines.push_back("Free pages: " + HexRange(h.startPage << 8, ((h.startPage + h.pageLength) << 8) - 1));
+        else if (h.pageLength == 0)
+            lines.push_back("Free pages: none given (page length 0)");
+        else  // no further than $FFFF, where memory ends
+            lines.push_back("Free pages: " +
+                            HexRange(h.startPage << 8, std::min(((h.startPage + h.pageLength) << 8) - 1, 0xFFFFu)));
     }
     auto extra = [&](const char* which, unsigned address, unsigned modelBits) {
         const unsigned model = modelBits == 0 ? h.flags >> 4 & 3 : modelBits;

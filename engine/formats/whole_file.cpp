@@ -1,5 +1,7 @@
 #include "formats/whole_file.h"
 
+#include <algorithm>
+
 #include <cstdio>
 
 #include "analysis/address_text.h"
@@ -30,6 +32,14 @@ std::string Hex2(unsigned value) {
 }
 
 std::string HexRange(unsigned first, unsigned last) { return Hex4(first) + "-" + Hex4(last); }
+
+std::string MemoryRange(unsigned first, unsigned last) {
+    constexpr unsigned kTop = 0xFFFF;
+    const auto past = [](unsigned n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes") + " past $FFFF"; };
+    if (first > kTop) return past(last - first + 1);
+    const std::string within = first == std::min(last, kTop) ? Hex4(first) : HexRange(first, std::min(last, kTop));
+    return last > kTop ? within + " and " + past(last - kTop) : within;
+}
 
 std::optional<WholeFile> ReadWholeFile(const std::string& path, std::int64_t largest, const std::string& kind,
                                        Notice& failure) {

@@ -264,6 +264,8 @@ const BrokenField kBroken[] = {
     {"reserved flags", [](SidFields& f) { f.flags = 0x0414; }, "its flags $0414 set bits this version leaves reserved", false},
     {"page length without a page", [](SidFields& f) { f.pageLength = 4; }, "its page length is 4 where the start page $00 gives none", false},
     {"free pages over the data", [](SidFields& f) { f.startPage = 0x10, f.pageLength = 1; }, "its free pages from $1000 overlap the data", false},
+    {"free pages past $FFFF", [](SidFields& f) { f.startPage = 0xF0, f.pageLength = 0x20; }, "its free pages from $F000 run past $FFFF: 16 of its 32 pages too many", false},
+    {"a start page without a length", [](SidFields& f) { f.startPage = 0x20; }, "its page length is 0 where the start page $20 gives free pages", false},
     {"second SID odd", [](SidFields& f) { f.version = 3, f.second = 0x43; }, "its second SID address byte $43 names no SID address", false},
     {"second SID in the first's place", [](SidFields& f) { f.version = 3, f.second = 0x40; }, "its second SID address byte $40 names no SID", false},
     {"reserved byte in v3", [](SidFields& f) { f.version = 3, f.second = 0x42, f.third = 0x44; }, "its reserved byte $7B is $44, not 0", false},
@@ -291,6 +293,33 @@ TEST_F(SidTune, EveryBrokenHeaderFieldIsRefusedOrWarned) {
             for (const Notice& n : opened->warnings) all += n.detail + "\n";
             EXPECT_NE(all.find(path + ": " + broken.message), std::string::npos) << broken.what << ": " << all;
         }
+    }
+}
+
+// The heading's free pages: from the start page for the length, never past
+// $FFFF and never backwards.
+TEST_F(SidTune, TheFreePagesLineNamesTheRangeAsFarAsMemoryGoes) {
+    const struct {
+        unsigned startPage, pageLength;
+        const char* line;
+    } cases[] = {
+        {0x00, 0x00, "Free pages: none needed outside the data"},
+        {0xFF, 0x00, "Free pages: none"},
+        {0x20, 0x10, "Free pages: $2000-$2FFF"},
+        {0x20, 0x01, "Free pages: $2000-$20FF"},
+        {0xF0, 0x10, "Free pages: $F000-$FFFF"},
+        {0xF0, 0x20, "Free pages: $F000-$FFFF"},
+        {0x10, 0xFF, "Free pages: $1000-$FFFF"},
+        {0x20, 0x00, "Free pages: none given (page length 0)"},
+    };
+    for (const auto& c : cases) {
+        SidFields fields;
+        fields.startPage = c.startPage, fields.pageLength = c.pageLength;
+        Notice failure;
+        std::optional<formats::OpenedFormat> opened = formats::OpenFormatFile(Write(fields, kPlayer), failure);
+        ASSERT_TRUE(opened) << failure.detail;
+        const std::vector<std::string> lines = formats::FormatDirectoryLines(*opened);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << c.line;
     }
 }
 
