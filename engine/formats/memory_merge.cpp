@@ -15,12 +15,14 @@ constexpr std::size_t kOverlapsShown = 10;
 MergedMemory MergePieces(const std::vector<MemoryPiece>& pieces) {
     MergedMemory memory;
     if (pieces.empty()) return memory;
+    // An empty piece holds no byte, so it stretches the memory nowhere.
     std::size_t first = SIZE_MAX, end = 0;
     for (const MemoryPiece& p : pieces) {
+        if (p.bytes.empty()) continue;
         first = std::min<std::size_t>(first, p.address);
         end = std::max<std::size_t>(end, p.address + p.bytes.size());
     }
-    if (end < first) end = first;
+    if (first == SIZE_MAX) first = end = pieces.front().address;
     memory.loadAddress = static_cast<unsigned>(first);
     memory.body.assign(end - first, 0);
     // Past the first few, overlaps are only counted: a file of a million
@@ -30,6 +32,7 @@ MergedMemory MergePieces(const std::vector<MemoryPiece>& pieces) {
     std::vector<int> owner(end - first, -1);
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const MemoryPiece& p = pieces[i];
+        if (p.bytes.empty()) continue;
         const std::size_t at = p.address - first;
         std::copy(p.bytes.begin(), p.bytes.end(), memory.body.begin() + static_cast<std::ptrdiff_t>(at));
         // Each run of bytes an earlier piece held is reported once.

@@ -42,6 +42,12 @@ TEST(JoinedMemory, GapsBetweenFilesAreData) {
     EXPECT_TRUE(m.overlaps.empty());
     EXPECT_TRUE(Overlaps({{"x", 0x1000, a}, {"y", 0x1004, b}}).empty());  // touching is no overlap
     EXPECT_EQ(Overlaps({{"x", 0x1000, a}, {"y", 0x1003, b}}), std::vector<std::string>{"y overwrites x at $1003"});
+    // An empty file stretches the memory nowhere, below or above.
+    const formats::MergedMemory empty = formats::MergePieces({{"none", 0xC000, {}}, {"low", 0x0801, a}, {"zero", 0x0000, {}}});
+    EXPECT_EQ(empty.loadAddress, 0x0801u);
+    EXPECT_EQ(empty.body.size(), 4u);
+    EXPECT_TRUE(empty.gaps.empty());
+    EXPECT_EQ(formats::MergePieces({{"none", 0xC000, {}}}).loadAddress, 0xC000u);
 }
 
 // Bytes kept past $FFFF are named as such, never as an address that wraps
