@@ -20,7 +20,7 @@ void JoinMemory(ProgramImage& image, std::vector<ProgramImage>& more, const Show
         const auto load = static_cast<unsigned>(p->LoadAddress);
         notes.push_back("File: " + p->FileName + " at " +
                         (body.empty() ? Hex4(load) + " (empty)"
-                                      : MemoryRange(load, load + static_cast<unsigned>(body.size()) - 1)));
+                                      : MemoryRange(load, load + static_cast<unsigned>(body.size()) - 1, true)));
     }
     MergedMemory merged = MergePieces(pieces);
     for (const std::string& overlap : merged.overlaps) {

@@ -33,11 +33,12 @@ std::string Hex2(unsigned value) {
 
 std::string HexRange(unsigned first, unsigned last) { return Hex4(first) + "-" + Hex4(last); }
 
-std::string MemoryRange(unsigned first, unsigned last) {
+std::string MemoryRange(unsigned first, unsigned last, bool range) {
     constexpr unsigned kTop = 0xFFFF;
     const auto past = [](unsigned n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes") + " past $FFFF"; };
     if (first > kTop) return past(last - first + 1);
-    const std::string within = first == std::min(last, kTop) ? Hex4(first) : HexRange(first, std::min(last, kTop));
+    const std::string within =
+        first == std::min(last, kTop) && !range ? Hex4(first) : HexRange(first, std::min(last, kTop));
     return last > kTop ? within + " and " + past(last - kTop) : within;
 }
 

@@ -51,10 +51,10 @@ std::string Hex4(unsigned value);
 std::string Hex2(unsigned value);
 std::string HexRange(unsigned first, unsigned last);
 
-// Where bytes lie in memory, as messages name it: "$1000" for one byte,
-// "$1000-$10FF", and for bytes kept past $FFFF (as a program file's are)
-// "$FFF0-$FFFF and 16 bytes past $FFFF" or "16 bytes past $FFFF", never
-// an address that wraps.
-std::string MemoryRange(unsigned first, unsigned last);
+// Where bytes lie in memory, as messages name it: "$1000-$10FF" ("$1000"
+// for one byte, unless `range`), and for bytes kept past $FFFF (as a
+// program file's are) "$FFF0-$FFFF and 16 bytes past $FFFF" or "16 bytes
+// past $FFFF", never an address that wraps.
+std::string MemoryRange(unsigned first, unsigned last, bool range = false);
 
 }  // namespace korpel::formats

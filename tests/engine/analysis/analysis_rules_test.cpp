@@ -181,6 +181,15 @@ TEST_F(AnalysisRules, DispatchThroughTablesAndVectors) {
          "  lda #<one\n  sta vec\n  lda #>one\n  sta vec+1\n  jsr go\n  lda $fb\n  sta vec\ngo jmp (vec)\n"
          "vec !word 0\none jsr $2000\n  rts\n",
          {}, {0x1017, 0x101A}},
+        {"a vector at $xxFF, whose high byte the 6502 reads from $xx00 of the same page (not $xx00 + $100, "
+         "which holds another)",
+         "  lda #<one\n  sta $c0ff\n  lda #>one\n  sta $c000\n  lda #$20\n  sta $c100\n  jmp ($c0ff)\n"
+         "one jsr $2000\n  rts\n",
+         {0x1012, 0x1015}, {}},
+        {"a zero-page vector at $FF takes its high byte from $00",
+         "  lda #<one\n  sta $ff\n  lda #>one\n  sta $00\n  lda #$20\n  sta $0100\n  jmp ($00ff)\n"
+         "one jsr $2000\n  rts\n",
+         {0x1010, 0x1013}, {}},
         {"a vector the program writes is not followed to what it held",
          "  lda #1\n  sta vec\n  jmp (vec)\nvec !word go\ngo jsr $2000\n  rts\n", {}, {0x100A, 0x100D}},
     };

@@ -61,6 +61,17 @@ TEST(JoinedMemory, OverlapsPastTheTopAndManyOverlapsAreNamedPlainly) {
     // a: $FFF0-$1000F; c lies wholly past $FFFF, over a's bytes there.
     EXPECT_EQ(Overlaps({{"a", 0xFFF0, high}, {"c", 0x10001, beyond}}), std::vector<std::string>{"c overwrites a at 3 bytes past $FFFF"});
     EXPECT_EQ(formats::MemoryRange(0xFFFF, 0x10000), "$FFFF and 1 byte past $FFFF");
+    ProgramImage top;
+    top.FileName = "top.prg";
+    top.LoadAddress = 0xFFF0;
+    top.Body = high;
+    std::vector<ProgramImage> more(1);
+    more[0].FileName = "one.prg";
+    more[0].LoadAddress = 0x1000;
+    more[0].Body = one;
+    formats::JoinMemory(top, more, {});
+    EXPECT_EQ(top.Facts.notes.at(0), "File: top.prg at $FFF0-$FFFF and 16 bytes past $FFFF");
+    EXPECT_EQ(top.Facts.notes.at(1), "File: one.prg at $1000-$1000");
     EXPECT_EQ(formats::MemoryRange(0x1000, 0x10FF), "$1000-$10FF");
 
     std::vector<formats::MemoryPiece> many;
