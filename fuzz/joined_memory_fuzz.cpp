@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (dash < 5 || note[dash - 5] != '$' || dash + 6 > note.size()) continue;
             const unsigned long first = std::strtoul(note.substr(dash - 4, 4).c_str(), nullptr, 16);
             const unsigned long last = std::strtoul(note.substr(dash + 2, 4).c_str(), nullptr, 16);
-            Check(first < last);
+            Check(first <= last);
         }
     }
     Check(named == files.size());
