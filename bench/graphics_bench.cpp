@@ -8,7 +8,7 @@
 #include "graphics/png_file.h"
 #include "graphics/program_strip.h"
 #include "listing/listing_map.h"
-#include "listing/listing_sink.h"
+#include "program/listing_sink.h"
 #include "listing/write_listing.h"
 #include "random_program.h"
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "listing/listing_sink.h"
+#include "program/listing_sink.h"
 #include "program_images.h"
 #include "temp_dir.h"
 

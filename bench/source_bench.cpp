@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "c64/device_comments.h"
-#include "export/dialects.h"
+#include "source/dialects.h"
 #include "analysis/analysed_program.h"
-#include "export/program_source.h"
-#include "export/source_writer.h"
+#include "listing/program_source.h"
+#include "source/source_writer.h"
 #include "listing/write_listing.h"
 #include "program/program_image.h"
 #include "random_program.h"
@@ -51,7 +51,7 @@ void BM_Source(benchmark::State& state) {
     for (auto _ : state) {
         CountingSink sink;
         std::string error;
-        if (!source::WriteProgramSource(body, 0x0000, "random.prg", options, true, dialect, sink, error)) {
+        if (!WriteProgramSource(body, 0x0000, "random.prg", options, true, dialect, sink, error)) {
             state.SkipWithError(error.c_str());
             return;
         }

@@ -6,7 +6,7 @@
 
 #include "analysis_options.h"
 #include "emulation_options.h"
-#include "export/dialects.h"
+#include "source/dialects.h"
 #include "format_options.h"
 
 namespace korpel::cli {
@@ -66,7 +66,7 @@ bool Emulation(CommandLine& line, const std::string& value, std::string& error) 
 }
 
 constexpr char kRun[] = "run", kUnpack[] = "unpack", kSaveProgram[] = "save-program", kCycles[] = "cycles",
-               kStopAt[] = "stop-at", kTraceRun[] = "trace-run";
+               kStopAt[] = "stop-at", kTraceRun[] = "trace-run", kKeys[] = "keys", kDisk[] = "disk";
 
 constexpr char kAnalyze[] = "analyze", kEntry[] = "entry", kCode[] = "code", kData[] = "data", kCpu[] = "cpu",
                kLabels[] = "labels", kSprites[] = "sprites", kSpritesMc[] = "sprites-mc", kChars[] = "chars",
@@ -154,6 +154,16 @@ const OptionEntry kOptions[] = {
     {kSaveProgram, 0, "FILE", "with --unpack: also write the unpacked program file", Emulation<kSaveProgram>},
     {kCycles, 0, "N", "with --run or --unpack: stop after N cycles\n(default 100000000)", Emulation<kCycles>},
     {kStopAt, 0, "ADDR", "with --run: stop where an instruction at ADDR starts", Emulation<kStopAt>},
+    {kKeys, 0, "TEXT",
+     "with --run: type TEXT on the keyboard as\n"
+     "the program asks for keys (letters, digits, {return},\n"
+     "{f1}, {clr}, ... as the report's printed: writes them)",
+     Emulation<kKeys>},
+    {kDisk, 0, "IMAGE",
+     "with --run or --trace-run: the disk image\n"
+     "(.d64, .d71, .d81) or folder of program files IMAGE\n"
+     "is drive 8 (a program from a disk image has its own)",
+     Emulation<kDisk>},
     {kPicture, 0, "MODE",
      "write a PNG of memory to -o's FILE instead, drawn as\n"
      "the VIC-II reads it: sprites, sprites-mc, chars,\n"

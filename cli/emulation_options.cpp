@@ -3,6 +3,8 @@
 #include <charconv>
 
 #include "analysis/address_text.h"
+#include "c64/basic_tokens.h"
+#include "emulation/keyboard.h"
 #include "command_line.h"
 
 namespace korpel::cli {
@@ -43,6 +45,28 @@ bool ApplyEmulationOption(std::string_view name, const std::string& value, Comma
         run.traceRun = true;
         return value.empty() || ParseCycles(value, "--trace-run", run.traceCycles, error);
     }
+    if (name == "keys") {
+        std::string why;
+        if (!c64::ParseReadablePetscii(value, run.keys, why)) {
+            error = "invalid argument for '--keys': " + why;
+            return false;
+        }
+        for (const std::uint8_t c : run.keys)
+            if (!emulation::KeyFor(c)) {
+                error = "invalid argument for '--keys': no key types " + c64::ReadablePetscii(c);
+                return false;
+            }
+        run.keysGiven = true;
+        return true;
+    }
+    if (name == "disk") {
+        if (value.empty()) {
+            error = "the disk image or folder name is empty";
+            return false;
+        }
+        run.disk = value;
+        return true;
+    }
     if (name == "save-program") {
         if (value.empty()) {
             error = "the program file name is empty";
@@ -75,6 +99,14 @@ bool CheckEmulationOptions(CommandLine& line, std::string& error) {
     }
     if (!run.saveProgram.empty() && run.mode != EmulationOptions::Mode::Unpack) {
         error = "the option '--save-program' needs '--unpack'";
+        return false;
+    }
+    if (run.keysGiven && run.mode != EmulationOptions::Mode::Run) {
+        error = "the option '--keys' needs '--run'";
+        return false;
+    }
+    if (run.disk && run.mode != EmulationOptions::Mode::Run && !run.traceRun) {
+        error = "the option '--disk' needs '--run' or '--trace-run'";
         return false;
     }
     if (run.traceRun && !line.listing.Analyze) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korpel::cli {
 
@@ -20,6 +21,9 @@ struct EmulationOptions {
     bool traceRun = false;               // --trace-run
     std::uint64_t traceCycles = 20'000'000;
     std::optional<std::uint16_t> entry;  // --entry with --run or --unpack: where the run starts
+    std::vector<std::uint8_t> keys;      // --keys, PETSCII
+    bool keysGiven = false;
+    std::optional<std::string> disk;     // --disk: a disk image or a folder as drive 8
 };
 
 // Applies one of the options above by long name without "--" (run, unpack,

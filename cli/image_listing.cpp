@@ -6,7 +6,7 @@
 
 #include "images/image_argument.h"
 #include "images/image_file.h"
-#include "listing/listing_sink.h"
+#include "program/listing_sink.h"
 #include "output_file.h"
 #include "program/program_image.h"
 

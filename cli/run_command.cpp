@@ -4,6 +4,7 @@
 
 #include "command_line.h"
 #include "emulation/c64_machine.h"
+#include "emulation/run_inputs.h"
 #include "emulation/run_report.h"
 #include "emulation/start_state.h"
 #include "emulation/unpack.h"
@@ -20,11 +21,16 @@ bool WriteRunReport(const CommandLine& line, const ProgramImage& program, std::s
     emulation::MachineSetup setup;
     setup.cycleBudget = line.emulation.cycles;
     setup.stopAt = line.emulation.stopAt;
+    setup.followBasic = true;
+    emulation::RunInputs inputs;
+    inputs.keys = line.emulation.keys;
+    inputs.drive = emulation::DriveForRun(program, line.emulation.disk, error);
+    if (line.emulation.disk && !inputs.drive) return false;
     auto machine = std::make_unique<emulation::C64Machine>();
     emulation::StopInfo stop;
     if (program.Facts.startState) {
         // A snapshot resumes where it was caught (or at --entry).
-        emulation::ResumeFrom(*machine, load, body, *program.Facts.startState, line.emulation.entry);
+        emulation::ResumeFrom(*machine, load, body, *program.Facts.startState, line.emulation.entry, &inputs);
         stop = machine->Continue(setup);
     } else {
         std::string why;
@@ -33,7 +39,7 @@ bool WriteRunReport(const CommandLine& line, const ProgramImage& program, std::s
             error = program.FileName + ": " + why;
             return false;
         }
-        stop = emulation::RunProgram(*machine, load, body, *entry, setup);
+        stop = emulation::RunProgram(*machine, load, body, *entry, setup, &inputs);
     }
     const std::string report = emulation::RunReport(*machine, stop, setup);
 
@@ -95,7 +101,7 @@ void TraceForListing(CommandLine& line, const ProgramImage& program) {
     std::optional<std::uint16_t> entry = line.emulation.entry;
     if (line.emulation.mode == EmulationOptions::Mode::Unpack && !line.listing.Entries.empty())
         entry = line.listing.Entries.back();  // the unpacked program starts where the run jumped
-    AddTraceFindings(program, line.listing, line.emulation.traceCycles, entry);
+    AddTraceFindings(program, line.listing, line.emulation.traceCycles, entry, line.emulation.disk);
 }
 
 }  // namespace korpel::cli

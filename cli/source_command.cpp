@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "command_line.h"
-#include "export/dialects.h"
-#include "export/program_source.h"
-#include "listing/listing_sink.h"
+#include "source/dialects.h"
+#include "listing/program_source.h"
+#include "program/listing_sink.h"
 #include "output_file.h"
 #include "program/program_image.h"
 
@@ -19,7 +19,7 @@ bool WriteSourceOutput(const CommandLine& line, const ProgramImage& program, std
     // Refused before the output is touched, so -o's file stays as it was.
     StringSink text;
     std::string why;
-    if (!source::WriteProgramSource(body, program.LoadAddress, program.FileName, line.listing, line.comments, dialect,
+    if (!WriteProgramSource(body, program.LoadAddress, program.FileName, line.listing, line.comments, dialect,
                                     text, why, program.Facts)) {
         error = program.FileName + ": no exact " + std::string(dialect.name) + " source: " + why;
         return false;

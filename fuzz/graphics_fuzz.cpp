@@ -11,7 +11,7 @@
 
 #include "graphics/memory_picture.h"
 #include "graphics/png_file.h"
-#include "listing/listing_sink.h"
+#include "program/listing_sink.h"
 #include "listing/write_listing.h"
 #include "program/program_image.h"
 

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <span>
 
-#include "export/dialects.h"
-#include "export/program_source.h"
-#include "export/source_writer.h"
-#include "listing/listing_sink.h"
+#include "source/dialects.h"
+#include "listing/program_source.h"
+#include "source/source_writer.h"
+#include "program/listing_sink.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 3) return 0;
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.Undocumented = (data[0] >> 2) & 1;
     korpel::StringSink sink;
     std::string error;
-    const bool written = korpel::source::WriteProgramSource(body, load, "fuzz.prg", options, true, dialect, sink, error);
+    const bool written = korpel::WriteProgramSource(body, load, "fuzz.prg", options, true, dialect, sink, error);
     if (written == !error.empty()) std::abort();
     if (written && sink.text.rfind("; " + std::string(dialect.layout.command), 0) != 0) std::abort();
     if (!written && korpel::source::ExportRefusal(dialect, load, static_cast<std::int64_t>(body.size())).empty())

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "exceptions.h"
-#include "export/dialects.h"
-#include "export/program_source.h"
+#include "source/dialects.h"
+#include "listing/program_source.h"
 #include "line_text.h"
 #include "own_file_guard.h"
 #include "program/replace_file.h"
@@ -48,7 +48,7 @@ void ExportSource(const korpel::ProgramImage& image, const korpel::ListingOption
     const std::vector<std::uint8_t>& body = image.Body ? *image.Body : kNoBody;
     StringSink text;
     std::string why;
-    if (!source::WriteProgramSource(body, image.LoadAddress, image.FileName, options, true, dialect, text, why, image.Facts))
+    if (!WriteProgramSource(body, image.LoadAddress, image.FileName, options, true, dialect, text, why, image.Facts))
         throw classlib::Exception("Cannot write " + image.FileName + " as " + std::string(dialect.name) + " source",
                                   why);
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "export/dialect.h"
+#include "source/dialect.h"
 #include "listing/listing_writer.h"
 #include "program/program_image.h"
 

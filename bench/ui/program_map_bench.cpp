@@ -10,7 +10,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "listing/listing_map.h"
-#include "listing/listing_sink.h"
+#include "program/listing_sink.h"
 #include "listing/write_listing.h"
 #include "program_map_strip.h"
 #include "random_program.h"

@@ -38,19 +38,44 @@ std::int64_t CoveredLength(int loadAddress, std::int64_t bodyLength) {
 c64::BasicProgram MarkBasicPart(CodeMap& map, std::span<const std::uint8_t> body,
                                 const std::vector<std::int64_t>& entries, const std::vector<MarkedKind>& kinds) {
     c64::BasicProgram part = c64::ParseBasicProgram(body, static_cast<std::uint16_t>(map.LoadAddress()));
-    // Only the first entry can end the part, so one look at all of them.
-    const std::int64_t firstEntry = entries.empty() ? part.length : *std::min_element(entries.begin(), entries.end());
-    for (std::int64_t o = 0; o < part.length; ++o) {
+    // Only the first entry in the part can end it, so one look at all of them.
+    std::int64_t firstEntry = part.End();
+    for (const std::int64_t e : entries)
+        if (e >= part.start && e < firstEntry) firstEntry = e;
+    for (std::int64_t o = part.start; o < part.End(); ++o) {
         const bool marked = !kinds.empty() && kinds[static_cast<std::size_t>(o)] != MarkedKind::None;
         if (map.ForceAt(o) != Force::Code && !marked && o != firstEntry) continue;
         // Keep the lines before it.
         while (!part.lines.empty() && part.lines.back().offset + part.lines.back().length > o) part.lines.pop_back();
         part.terminated = false;
-        part.length = part.lines.empty() ? 0 : part.lines.back().offset + part.lines.back().length;
+        part.length = part.lines.empty() ? 0 : part.lines.back().offset + part.lines.back().length - part.start;
         break;
     }
-    for (std::int64_t o = 0; o < part.length; ++o) map.SetRole(o, Role::Data);
+    for (std::int64_t o = part.start; o < part.End(); ++o) map.SetRole(o, Role::Data);
     return part;
+}
+
+// Where the program starts: its BASIC's SYS (and the other addresses its
+// BASIC names), else its load address when it has no BASIC part.
+std::vector<std::int64_t> ProgramEntries(const CodeMap& map, const c64::BasicProgram& basic) {
+    std::vector<std::int64_t> entries;
+    auto add = [&](int address) {
+        const std::int64_t o = map.OffsetOf(address);
+        if (o >= 0 && map.RoleAt(o) == Role::Unknown) entries.push_back(o);
+    };
+    if (basic.sys) add(*basic.sys);
+    for (const std::uint16_t more : basic.more) add(more);
+    if (!basic.sys && basic.lines.empty() && map.Size() > 0 && map.RoleAt(0) == Role::Unknown) entries.push_back(0);
+    return entries;
+}
+
+// The bytes between the end of the BASIC program and where its SYS starts
+// the code are filler that no flow reached: data, not a place to guess code.
+void MarkFiller(CodeMap& map, const c64::BasicProgram& basic) {
+    if (!basic.sys || basic.lines.empty()) return;
+    const std::int64_t target = map.OffsetOf(*basic.sys);
+    for (std::int64_t o = basic.End(); o < target; ++o)
+        if (map.RoleAt(o) == Role::Unknown && map.ForceAt(o) != Force::Code) map.SetRole(o, Role::Data);
 }
 
 // Traces from the entries rules found; those that became code are pointed
@@ -168,7 +193,7 @@ std::vector<MarkedKind> WithTableWords(const CodeMap& map, const std::vector<Mar
     if (with.empty()) with.assign(static_cast<std::size_t>(map.Size()), MarkedKind::None);
     for (const TableSlot& slot : slots) {
         const std::int64_t o = slot.offset;
-        if (slot.length != 2 || o < basic.length || o + 1 >= map.Size()) continue;
+        if (slot.length != 2 || (o + 1 >= basic.start && o < basic.End()) || o + 1 >= map.Size()) continue;
         const auto at = static_cast<std::size_t>(o);
         if (with[at] != MarkedKind::None || with[at + 1] != MarkedKind::None) continue;
         if (map.RoleAt(o) == Role::Opcode || map.RoleAt(o + 1) == Role::Opcode) continue;
@@ -245,12 +270,19 @@ std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> bo
     const std::vector<TextRun> screenRuns = findText ? ScreenTextRuns(map) : std::vector<TextRun>{};
     std::vector<Item> items;
     items.reserve(static_cast<std::size_t>(map.Size() / 3) + 8);
-    for (const c64::BasicLine& line : basic.lines)
-        items.push_back({line.offset, line.length, ItemKind::BasicLine, -1, line.text});
-    if (basic.terminated) items.push_back({basic.length - 2, 2, ItemKind::Data, -1, "end of the BASIC program"});
-
-    std::int64_t o = basic.length;
+    std::int64_t o = 0;
     while (o < map.Size()) {
+        if (o == basic.start && !basic.lines.empty()) {
+            for (std::size_t i = 0; i < basic.lines.size(); ++i) {
+                const c64::BasicLine& line = basic.lines[i];
+                items.push_back({line.offset, line.length, ItemKind::BasicLine, -1, line.text});
+                if (i == basic.sysLine && !basic.sys && !basic.noEntry.empty())
+                    items.back().comment += ": no entry, " + basic.noEntry;
+            }
+            if (basic.terminated) items.push_back({basic.End() - 2, 2, ItemKind::Data, -1, "end of the BASIC program"});
+            o = basic.End();
+            continue;
+        }
         if (map.RoleAt(o) == Role::Opcode) {
             const OpcodeInfo& info = map.InfoAt(o);
             Item item{o, static_cast<std::uint32_t>(info.length), ItemKind::Instruction, map.OperandAddress(o), {}};
@@ -267,7 +299,8 @@ std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> bo
         // A stretch of data of one kind.
         const MarkedKind kind = kindAt(o);
         std::int64_t end = o + 1;
-        while (end < map.Size() && map.RoleAt(end) != Role::Opcode && kindAt(end) == kind) ++end;
+        const std::int64_t stop = o < basic.start && !basic.lines.empty() ? basic.start : map.Size();
+        while (end < stop && map.RoleAt(end) != Role::Opcode && kindAt(end) == kind) ++end;
         if (kind != MarkedKind::None) {
             AppendMarkedItems(items, map, o, end, kind, breaks);
         } else if (!graphics.Empty()) {
@@ -456,12 +489,10 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
     const std::vector<std::int64_t> hinted = ApplyHints(map, options);
     const std::vector<MarkedKind> kinds = MarkedKinds(map, options);
     const c64::BasicProgram basic = MarkBasicPart(map, part, hinted, kinds);
-    if (basic.sys && map.OffsetOf(*basic.sys) >= 0 && map.RoleAt(map.OffsetOf(*basic.sys)) == Role::Unknown)
-        entries.push_back(map.OffsetOf(*basic.sys));
-    else if (covered > 0 && map.RoleAt(0) == Role::Unknown)
-        entries.push_back(0);
+    entries = ProgramEntries(map, basic);
     entries.insert(entries.end(), hinted.begin(), hinted.end());
     FindCertainCode(map, entries);
+    MarkFiller(map, basic);
     // Blocks the certain code copies elsewhere and jumps into are analysed
     // where they run, each on its own.
     const std::vector<CopiedBlock> blocks = CopiedBlocks(map);

@@ -10,7 +10,8 @@ namespace korpel::analysis {
 // of instructions ending in RTS, RTI or JMP (see PlausibleCode) is code: dead,
 // or called through a table. Returns the offset of the first such stretch at
 // or after `from`, or -1. Only a stretch's first byte is tried, so a table
-// that is not code stays data as a whole.
+// that is not code stays data as a whole; NOPs at its front are padding, and
+// the run is tried from the first byte after them.
 std::int64_t NextCleanRun(const CodeMap& map, std::int64_t from);
 
 }  // namespace korpel::analysis

@@ -1,5 +1,7 @@
 #include "analysis/code_map.h"
 
+#include "cpu/operand_shapes.h"
+
 namespace korpel::analysis {
 
 CodeMap::CodeMap(std::span<const std::uint8_t> body, int loadAddress, bool undocumented)
@@ -16,16 +18,9 @@ CodeMap::CodeMap(std::span<const std::uint8_t> body, int loadAddress, bool undoc
 int CodeMap::OperandAddress(std::int64_t offset) const {
     const OpcodeInfo& info = InfoAt(offset);
     if (!info.IsInstruction() || offset + info.length > Size()) return -1;
-    switch (info.mode) {
-        case Accumulator:
-        case Implied:
-        case Immediate: return -1;
-        case Relative:
-            return (AddressOf(offset) + 2 + static_cast<std::int8_t>(Byte(offset + 1))) & 0xFFFF;
-        default:
-            if (info.length == 2) return Byte(offset + 1);
-            return Byte(offset + 1) | (Byte(offset + 2) << 8);
-    }
+    if (info.length < 2) return -1;  // implied or accumulator: no operand bytes to read
+    const std::uint8_t operands[2] = {Byte(offset + 1), info.length > 2 ? Byte(offset + 2) : std::uint8_t{0}};
+    return korpel::OperandAddress(info.mode, operands, AddressOf(offset));
 }
 
 int CodeMap::ImmediateAt(std::int64_t offset) const {

@@ -1,6 +1,7 @@
 #include "analysis/linear_items.h"
 
 #include "cpu/opcode_info.h"
+#include "cpu/operand_shapes.h"
 
 namespace korpel::analysis {
 
@@ -15,12 +16,8 @@ std::vector<Item> LinearItems(std::span<const std::uint8_t> body, int loadAddres
             ++o;
             continue;
         }
-        int target = -1;
-        const std::size_t at = static_cast<std::size_t>(o);
-        if (info.mode == Relative)
-            target = (loadAddress + static_cast<int>(o) + 2 + static_cast<std::int8_t>(body[at + 1])) & 0xFFFF;
-        else if (info.mode != Implied && info.mode != Accumulator && info.mode != Immediate)
-            target = info.length == 2 ? body[at + 1] : body[at + 1] | body[at + 2] << 8;
+        const int target =
+            OperandAddress(info.mode, body.data() + o + 1, loadAddress + static_cast<int>(o));
         items.push_back({o, static_cast<std::uint32_t>(info.length), ItemKind::Instruction, target, {}});
         o += info.length;
     }

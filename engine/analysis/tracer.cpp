@@ -55,6 +55,31 @@ void NoteWrite(CodeMap& map, std::int64_t target) {
     if (const std::int64_t read = map.OffsetOf(map.OperandAddress(rewritten)); read >= 0) map.UnmarkRead(read);
 }
 
+// A path into the operand of BIT right after its opcode: the BIT is the
+// skip trick (`!byte $2C` before LDA #1, `!byte $24` before SEC), whose
+// first byte is data to the program's author and whose operand is the
+// instruction the path enters. Where the bytes have that shape (for a path
+// a rule guessed, not a branch or jump: BIT absolute before an immediate),
+// the BIT's
+// first byte becomes data and its operand free for the path; true then.
+bool SplitSkipByte(CodeMap& map, std::int64_t offset, bool guessedStart) {
+    const std::int64_t bit = offset - 1;
+    if (bit < 0 || map.RoleAt(bit) != Role::Opcode) return false;
+    const OpcodeInfo& skip = map.InfoAt(bit);
+    if (skip.op != Op::BIT || !map.Fits(offset)) return false;
+    const OpcodeInfo& inside = map.InfoAt(offset);
+    if (!inside.documented || inside.length != skip.length - 1) return false;
+    // A guessed path must find the usual shape: an immediate load skipped.
+    const bool shape = skip.mode == Absolute
+                           ? (inside.mode == Immediate || (!guessedStart && inside.mode != Relative))
+                           : (inside.mode == Implied || inside.mode == Accumulator);
+    if (!shape) return false;
+    map.SetRole(bit, Role::Data);
+    for (int k = 1; k < skip.length; ++k) map.SetRole(bit + k, Role::Unknown);
+    map.Note(bit, "skips the next instruction (BIT)");
+    return true;
+}
+
 }  // namespace
 
 std::vector<std::int64_t> Trace(CodeMap& map, std::span<const std::int64_t> starts) {
@@ -72,6 +97,7 @@ std::vector<std::int64_t> Trace(CodeMap& map, std::span<const std::int64_t> star
             const Role role = map.RoleAt(offset);
             if (role == Role::Opcode) break;  // joins a path already taken
             if (role == Role::Operand) {
+                if (SplitSkipByte(map, offset, map.Guessing() && from < 0)) continue;
                 if (from >= 0)
                     map.Note(from, "goes into the instruction at " + FormatAddress(map.AddressOf(InstructionStart(map, offset))) +
                                        ", at " + FormatAddress(map.AddressOf(offset)));

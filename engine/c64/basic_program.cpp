@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "c64/basic_run.h"
 #include "c64/basic_tokens.h"
 
 namespace korpel::c64 {
@@ -9,109 +10,6 @@ namespace korpel::c64 {
 namespace {
 
 constexpr std::uint8_t kRemToken = 0x8F;
-constexpr std::uint8_t kPlus = 0xAA, kMinus = 0xAB, kTimes = 0xAC, kDivide = 0xAD;
-constexpr std::uint8_t kPeekToken = 0xC2;
-// TXTTAB, the start-of-BASIC pointer, in zero page: PEEK(43) and PEEK(44)
-// read its low and high byte (C64 Programmer's Reference Guide, memory map).
-constexpr int kTxttab = 43;
-// Parentheses deeper than this end the argument: BASIC's own formula
-// evaluator runs out of stack after a few levels, and a bound keeps the
-// descent's stack small on any input.
-constexpr int kDeepestNesting = 16;
-
-// Recursive descent over a SYS argument with BASIC's precedence.
-class SysExpression {
-public:
-    SysExpression(std::span<const std::uint8_t> text, std::uint16_t basicStart)
-        : text_(text), basicStart_(basicStart) {}
-
-    std::optional<double> Sum() {
-        std::optional<double> value = Product();
-        while (value) {
-            const int op = Peek();
-            if (op != kPlus && op != kMinus) break;
-            ++at_;
-            const std::optional<double> right = Product();
-            if (!right) return std::nullopt;
-            value = op == kPlus ? *value + *right : *value - *right;
-        }
-        return value;
-    }
-
-private:
-    std::optional<double> Product() {
-        std::optional<double> value = Factor();
-        while (value) {
-            const int op = Peek();
-            if (op != kTimes && op != kDivide) break;
-            ++at_;
-            const std::optional<double> right = Factor();
-            if (!right || (op == kDivide && *right == 0)) return std::nullopt;
-            value = op == kTimes ? *value * *right : *value / *right;
-        }
-        return value;
-    }
-
-    std::optional<double> Factor() {
-        if (Peek() == kPeekToken) {
-            // PEEK(43) and PEEK(44): the bytes of the start of BASIC; any
-            // other address is memory the file does not tell.
-            ++at_;
-            if (Peek() != '(') return std::nullopt;
-            const std::optional<double> address = Parenthesised();
-            if (address == kTxttab) return basicStart_ & 0xFF;
-            if (address == kTxttab + 1) return basicStart_ >> 8;
-            return std::nullopt;
-        }
-        if (Peek() == '(') return Parenthesised();
-        if (!IsDigit(Peek())) return std::nullopt;
-        double value = 0;
-        while (IsDigit(Peek())) {
-            value = value * 10 + (text_[at_] - '0');
-            ++at_;
-            if (value > 1e9) return std::nullopt;
-        }
-        return value;
-    }
-
-    // At an opening parenthesis: the expression inside.
-    std::optional<double> Parenthesised() {
-        if (depth_ == kDeepestNesting) return std::nullopt;
-        ++at_;
-        ++depth_;
-        const std::optional<double> inner = Sum();
-        --depth_;
-        if (Peek() == ')') ++at_;  // BASIC would insist; an entry hint need not
-        return inner;
-    }
-
-    static bool IsDigit(int c) { return c >= '0' && c <= '9'; }
-
-    // The next byte that is no blank, or -1 at the end.
-    int Peek() {
-        while (at_ < text_.size() && text_[at_] == ' ') ++at_;
-        return at_ < text_.size() ? text_[at_] : -1;
-    }
-
-    std::span<const std::uint8_t> text_;
-    std::uint16_t basicStart_;
-    std::size_t at_ = 0;
-    int depth_ = 0;
-};
-
-// The argument of the first SYS outside quotes and before any REM.
-std::optional<std::uint16_t> FindSys(std::span<const std::uint8_t> text) {
-    bool quoted = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '"') quoted = !quoted;
-        if (quoted) continue;
-        if (text[i] == kRemToken) return std::nullopt;
-        if (text[i] == kSysToken) {
-            if (auto target = SysArgument(text.subspan(i + 1))) return target;
-        }
-    }
-    return std::nullopt;
-}
 
 // Whether a line's text is what BASIC's tokeniser stores: outside quotes
 // and before a REM only printable characters and keyword tokens, never a
@@ -171,7 +69,7 @@ bool RelinkedWalk(std::span<const std::uint8_t> body, BasicProgram& program) {
 // line's own $00 and inside the body. The first line that fails ends the
 // part, so a stub followed by code without an end link still gives its
 // lines.
-void LinkedWalk(std::span<const std::uint8_t> body, std::uint16_t loadAddress, BasicProgram& program) {
+void LinkedWalk(std::span<const std::uint8_t> body, std::uint16_t loadAddress, bool checkText, BasicProgram& program) {
     const auto size = static_cast<std::int64_t>(body.size());
     std::int64_t at = 0;
     while (at + 2 <= size) {
@@ -190,6 +88,8 @@ void LinkedWalk(std::span<const std::uint8_t> body, std::uint16_t loadAddress, B
         const std::int64_t next = zero - body.begin() + 1;
         const std::int64_t linkOffset = static_cast<std::int64_t>(link) - loadAddress;
         if (linkOffset < next || linkOffset + 2 > size) break;
+        if (checkText && !TokenisedText(body.subspan(static_cast<std::size_t>(textStart), static_cast<std::size_t>(next - 1 - textStart))))
+            break;
         program.lines.push_back(MakeLine(body, at, next));
         program.length = next;
         at = next;
@@ -198,24 +98,41 @@ void LinkedWalk(std::span<const std::uint8_t> body, std::uint16_t loadAddress, B
 
 }  // namespace
 
-std::optional<std::uint16_t> SysArgument(std::span<const std::uint8_t> text) {
-    const std::optional<double> value = SysExpression(text, kBasicStart).Sum();
-    // Written so that NaN (an overflow times zero) is refused too.
-    if (!value || !(*value >= 0 && *value < 65536)) return std::nullopt;
-    return static_cast<std::uint16_t>(*value);  // SYS truncates as BASIC's INT does for positives
+std::optional<std::uint16_t> SysArgument(std::span<const std::uint8_t> text, std::uint16_t basicStart) {
+    BasicState state({}, basicStart, basicStart);
+    std::string why;
+    return SysTarget(text, state, why);
 }
 
-BasicProgram ParseBasicProgram(std::span<const std::uint8_t> body, std::uint16_t loadAddress) {
+BasicProgram ParseBasicProgram(std::span<const std::uint8_t> body, std::uint16_t loadAddress, std::uint16_t basicStart) {
     BasicProgram program;
-    if (loadAddress != kBasicStart) return program;
-    if (!RelinkedWalk(body, program)) {
+    if (loadAddress > basicStart) return program;
+    const std::int64_t start = static_cast<std::int64_t>(basicStart) - loadAddress;
+    if (start >= static_cast<std::int64_t>(body.size())) return program;
+    // RUN starts reading at the byte before the first line, which must be
+    // the $00 that ends a line: a program saved from below the start of
+    // BASIC holds it there.
+    if (start > 0 && body[static_cast<std::size_t>(start - 1)] != 0) return program;
+    const std::span<const std::uint8_t> text = body.subspan(static_cast<std::size_t>(start));
+    if (!RelinkedWalk(text, program)) {
         program = {};
-        LinkedWalk(body, loadAddress, program);
+        // Below the start of BASIC the bytes are the program's own, not a
+        // stub's: there each line must read as BASIC too.
+        LinkedWalk(text, basicStart, start > 0, program);
     }
-    for (const BasicLine& line : program.lines) {
-        const auto text = body.subspan(static_cast<std::size_t>(line.offset + 4), line.length - 5);
-        if ((program.sys = FindSys(text))) break;
+    program.start = start;
+    std::vector<BasicLineText> lines;
+    lines.reserve(program.lines.size());
+    for (BasicLine& line : program.lines) {
+        lines.push_back({line.number, text.subspan(static_cast<std::size_t>(line.offset + 4), line.length - 5)});
+        line.offset += start;
     }
+    BasicState state(body, loadAddress, basicStart);
+    const BasicEntry entry = RunBasicProgram(lines, state);
+    program.sys = entry.sys;
+    program.sysLine = entry.line;
+    program.noEntry = entry.why;
+    program.more = entry.more;
     return program;
 }
 

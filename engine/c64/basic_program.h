@@ -19,30 +19,46 @@ struct BasicLine {
 struct BasicProgram {
     std::vector<BasicLine> lines;
     bool terminated = false;          // the lines are followed by the end link $0000
+    std::int64_t start = 0;           // body offset of the first line: the start of BASIC
     std::int64_t length = 0;          // bytes of the BASIC part: the lines and, when
                                       // terminated, the 2-byte end link
-    std::optional<std::uint16_t> sys; // target of the first SYS with a number
+    std::optional<std::uint16_t> sys; // where the program's BASIC hands over to machine
+                                      // code first: the SYS that runs first, and the like
+    std::size_t sysLine = 0;          // index into `lines` of the line that gives `sys`, or
+                                      // of the line `noEntry` is about
+    std::string noEntry;              // without `sys` while lines exist: why, when BASIC
+                                      // would stop or the argument is not known
+    std::vector<std::uint16_t> more;  // other addresses its BASIC names: vectors it POKEs,
+                                      // other SYS lines with constant arguments
+
+    std::int64_t End() const { return start + length; }  // body offset past the BASIC part
 };
 
 // Where the C64 keeps a BASIC program: the start-of-BASIC pointer's value
 // after power-on.
 inline constexpr std::uint16_t kBasicStart = 0x0801;
 
-// The BASIC program at the front of `body`, loaded at `loadAddress`; only a
-// program loaded where BASIC starts has one. Lines are walked as LOAD
-// relinks them: the stored links do not matter, only a link whose high byte
-// is $00 ends the program, and each line's text must read as tokenised
-// BASIC. Where that walk reaches no end, the lines whose stored links hold
-// (forward, past their own $00, inside the body) are the BASIC part, up to
-// the first that fails. Nothing is read outside `body`; a body that starts
-// with the end link has no BASIC part.
-BasicProgram ParseBasicProgram(std::span<const std::uint8_t> body, std::uint16_t loadAddress);
+// The BASIC program of `body`, loaded at `loadAddress`, read from
+// `basicStart` where BASIC's text begins: a program loaded there or below
+// (saved from $0800, say, with the zero byte BASIC keeps before its first
+// line) whose bytes cover it has one; a program loaded above it has none.
+// Lines are walked as LOAD relinks them: the stored links do not matter,
+// only a link whose high byte is $00 ends the program, and each line's text
+// must read as tokenised BASIC. Where that walk reaches no end, the lines
+// whose stored links hold (forward, past their own $00, inside the body) are
+// the BASIC part, up to the first that fails. Nothing is read outside
+// `body`; text that starts with the end link is no BASIC part. The entry is
+// where running the lines from the first hands over to machine code
+// (RunBasicProgram), with the loaded bytes as the memory PEEK reads.
+BasicProgram ParseBasicProgram(std::span<const std::uint8_t> body, std::uint16_t loadAddress,
+                               std::uint16_t basicStart = kBasicStart);
 
 // The address a SYS statement's argument names, from the byte after the SYS
-// token: decimal numbers, PEEK(43) and PEEK(44) (the bytes of the start of
-// BASIC, $0801) joined by + - * / (BASIC's precedence, blanks allowed
-// between digits as BASIC skips them) and parentheses up to 16 deep. Empty
-// when the argument is no such expression or not an address (0-65535).
-std::optional<std::uint16_t> SysArgument(std::span<const std::uint8_t> text);
+// token, as BASIC evaluates it in a program that sets nothing: numbers,
+// variables (0 when never set), operators with BASIC's precedence,
+// parentheses up to 16 deep, the functions, PEEK(43) to PEEK(46) as LOAD
+// leaves them for a program at `basicStart`. Empty when BASIC would stop with
+// an error or the value is not known.
+std::optional<std::uint16_t> SysArgument(std::span<const std::uint8_t> text, std::uint16_t basicStart = kBasicStart);
 
 }  // namespace korpel::c64

@@ -1,5 +1,7 @@
 #include "c64/basic_tokens.h"
 
+#include <optional>
+
 namespace korpel::c64 {
 
 namespace {
@@ -67,6 +69,44 @@ std::string ReadablePetscii(std::uint8_t c) {
     for (const ControlName& control : kControlNames)
         if (control.code == c) return std::string("{") + control.name + "}";
     return std::string("{$") + kHex[c >> 4] + kHex[c & 15] + "}";
+}
+
+bool ParseReadablePetscii(std::string_view text, std::vector<std::uint8_t>& petscii, std::string& error) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (ch == '{') {
+            const std::size_t close = text.find('}', i);
+            if (close == std::string_view::npos) {
+                error = "'{' without its '}'";
+                return false;
+            }
+            const std::string name(text.substr(i + 1, close - i - 1));
+            const std::string escape = "{" + name + "}";
+            std::optional<std::uint8_t> found;
+            if (name == "stop") found = 0x03;  // the RUN/STOP key
+            // Shifted codes first: {shift-A} is what SHIFT and A type, $C1.
+            for (int n = 0; n < 256 && !found; ++n) {
+                const auto b = static_cast<std::uint8_t>((n + 0x80) & 0xFF);
+                if (ReadablePetscii(b) == escape) found = b;
+            }
+            if (!found) {
+                error = "'" + escape + "' names no PETSCII character";
+                return false;
+            }
+            petscii.push_back(*found);
+            i = close;
+        } else if (ch == '\n') {
+            petscii.push_back(0x0D);
+        } else if (ch >= 'a' && ch <= 'z') {
+            petscii.push_back(static_cast<std::uint8_t>(ch - 'a' + 0x41));
+        } else if ((ch >= 0x20 && ch <= 0x5D && ch != 0x5C) || ch == '^') {
+            petscii.push_back(ch == '^' ? 0x5E : static_cast<std::uint8_t>(ch));
+        } else {
+            error = std::string("'") + ch + "' is no PETSCII character: write it in braces";
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string DetokeniseLine(std::span<const std::uint8_t> text) {

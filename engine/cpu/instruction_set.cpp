@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "cpu/operand_shapes.h"
+
 namespace korpel {
 
 const char MnemonicTable[kMnemonicCount][4] = {
@@ -14,9 +16,25 @@ const char MnemonicTable[kMnemonicCount][4] = {
     "STX", "STY", "TAX", "TAY", "TSX", "TXA", "TXS", "TYA",  // 48-55
 };
 
+namespace {
+
+constexpr std::int32_t OperandBytes(OperandValue value) {
+    return value == OperandValue::None ? 0 : value == OperandValue::Word ? 2 : 1;
+}
+
+}  // namespace
+
+// From the operand shapes: a byte, a word or a branch's one byte.
 const std::int32_t OperandLengthTable[kAddressingModeCount] = {
-    0, 0, 1, 1, 1, 1, 2, 2, 2, 1, 1, 1, 2,
+    OperandBytes(kOperandShapes[0].value),  OperandBytes(kOperandShapes[1].value),
+    OperandBytes(kOperandShapes[2].value),  OperandBytes(kOperandShapes[3].value),
+    OperandBytes(kOperandShapes[4].value),  OperandBytes(kOperandShapes[5].value),
+    OperandBytes(kOperandShapes[6].value),  OperandBytes(kOperandShapes[7].value),
+    OperandBytes(kOperandShapes[8].value),  OperandBytes(kOperandShapes[9].value),
+    OperandBytes(kOperandShapes[10].value), OperandBytes(kOperandShapes[11].value),
+    OperandBytes(kOperandShapes[12].value),
 };
+static_assert(kAddressingModeCount == 13);
 
 namespace {
 
@@ -105,34 +123,40 @@ const InstructionRecord InstructionTable[kTableCapacity] = {
 
 namespace {
 
-// How each mode writes its operand: the text around the value and the value's
-// hex digits. Every mode prints a fixed number of characters.
-enum class Value { None, Byte, Word, BranchTarget };
-
+// The listing's instruction text is put together from fixed four-byte
+// blocks; each mode's blocks are made once from the operand shapes: a blank,
+// the text before the value and the "$" of the number, then the text after.
 struct ModeFormat {
-    char before[4];  // between the mnemonic and the value
-    int beforeLength;
-    char after[4];
-    int afterLength;
-    Value value;
-    int digits;
+    char before[4] = {};
+    int beforeLength = 0;
+    char after[4] = {};
+    int afterLength = 0;
+    OperandValue value = OperandValue::None;
+    int digits = 0;
 };
 
-constexpr ModeFormat kModeFormats[kAddressingModeCount] = {
-    {"", 0, "", 0, Value::None, 0},              // Accumulator      ASL
-    {"", 0, "", 0, Value::None, 0},              // Implied          RTS
-    {" #$", 3, "", 0, Value::Byte, 2},           // Immediate        LDA #$05
-    {" $", 2, "", 0, Value::Byte, 2},            // ZeroPage         STA $FB
-    {" $", 2, ",X", 2, Value::Byte, 2},          // ZeroPageX        LDA $10,X
-    {" $", 2, ",Y", 2, Value::Byte, 2},          // ZeroPageY        LDX $10,Y
-    {" $", 2, "", 0, Value::Word, 4},            // Absolute         JSR $FFD2
-    {" $", 2, ",X", 2, Value::Word, 4},          // AbsoluteX        LDA $0400,X
-    {" $", 2, ",Y", 2, Value::Word, 4},          // AbsoluteY        STA $D800,Y
-    {" ($", 3, ",X)", 3, Value::Byte, 2},        // IndexedIndirect  LDA ($FB,X)
-    {" ($", 3, "),Y", 3, Value::Byte, 2},        // IndirectIndexed  LDA ($FB),Y
-    {" $", 2, "", 0, Value::BranchTarget, 4},    // Relative         BNE $C000
-    {" ($", 3, ")", 1, Value::Word, 4},          // Indirect         JMP ($0314)
+constexpr ModeFormat FormatOf(const OperandShape& shape) {
+    ModeFormat format;
+    format.value = shape.value;
+    format.digits = shape.digits;
+    if (shape.value == OperandValue::None) return format;
+    format.before[format.beforeLength++] = ' ';
+    for (char c : shape.before) format.before[format.beforeLength++] = c;
+    format.before[format.beforeLength++] = '$';
+    for (char c : shape.after) format.after[format.afterLength++] = c;
+    return format;
+}
+
+struct ModeFormats {
+    ModeFormat mode[kAddressingModeCount];
+    constexpr ModeFormats() {
+        for (int m = 0; m < kAddressingModeCount; ++m) mode[m] = FormatOf(kOperandShapes[m]);
+    }
 };
+
+constexpr ModeFormats kModeFormats;
+static_assert(kModeFormats.mode[IndirectIndexed].beforeLength == 3 && kModeFormats.mode[IndirectIndexed].afterLength == 3,
+              "each block fits four bytes with its terminating zero");
 
 // Record index per byte value, derived once from InstructionTable so that the
 // lookup costs one load while answering exactly as the linear search would.
@@ -162,16 +186,13 @@ namespace {
 // One body for both entry points, inlined into each: the listing calls it per
 // instruction.
 inline FormattedInstruction Format(const char* mnemonic, int mode, const std::uint8_t* operands, int address) {
-    const ModeFormat& format = kModeFormats[mode];
-
+    const ModeFormat& format = kModeFormats.mode[mode];
     unsigned value = 0;
     switch (format.value) {
-        case Value::None: break;
-        case Value::Byte: value = operands[0]; break;
-        case Value::Word: value = operands[0] + 256u * operands[1]; break;
-        case Value::BranchTarget:
-            value = static_cast<unsigned>(address + 2 + static_cast<std::int8_t>(operands[0])) & 0xFFFFu;
-            break;
+        case OperandValue::None: break;
+        case OperandValue::Byte: value = operands[0]; break;
+        case OperandValue::Word: value = operands[0] + 256u * operands[1]; break;
+        case OperandValue::BranchTarget: value = static_cast<unsigned>(BranchTarget(address, operands[0])); break;
     }
 
     // Each piece is copied as a fixed four-byte block and the position moved

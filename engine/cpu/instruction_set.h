@@ -51,8 +51,8 @@ struct FormattedInstruction {
 // matters for branches, whose target wraps within 16 bits.
 FormattedInstruction FormatInstruction(int index, const std::uint8_t* operands, int address);
 
-// The same text for `mnemonic` (three letters and a NUL) in `mode`: the one
-// place that knows how each mode writes its operand.
+// The same text for `mnemonic` (three letters and a NUL) in `mode`, its
+// operand written as the mode's operand shape (cpu/operand_shapes.h) has it.
 FormattedInstruction FormatInstructionText(const char* mnemonic, AddressingMode mode,
                                            const std::uint8_t* operands, int address);
 

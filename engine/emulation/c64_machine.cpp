@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cpu/opcode_info.h"
+#include "emulation/disk_drive.h"
+#include "emulation/rom_call.h"
 #include "emulation/rom_routines.h"
+#include "emulation/screen_editor.h"
 
 namespace korpel::emulation {
 
@@ -77,6 +81,7 @@ void C64Machine::Reset() {
     r[0x0288] = 0x04;             // HIBASE: the screen at $0400
     r[0x0286] = 0x0E;             // COLOR
     r[0xBA] = 8;                  // the last device
+    r[0x02A6] = 1;                // a PAL machine
     vic_[0x11] = 0x1B;
     vic_[0x16] = 0xC8;
     vic_[0x18] = 0x15;
@@ -95,6 +100,41 @@ void C64Machine::Reset() {
     portData_ = 0x37;
     memoryImage_ = false;
     Bank();
+    keys_.Reset();
+    serial_ = SerialBus();
+    if (drive_) drive_->Reset();
+    loaded_.clear();
+    nextSample_ = 0;
+    BootKernal();
+}
+
+void C64Machine::BootKernal() {
+    // What start-up leaves for a program LOADed and RUN: the keyboard's
+    // and the screen editor's variables ($E518), a cleared screen with its
+    // line links, the cursor home, the tape buffer pointer, the devices.
+    RomCall c{*this, cpu_.regs};
+    const CpuRegisters regs = cpu_.regs;
+    screen::InitScreen(c);
+    c.PokeWord(0xB2, 0x033C);
+    c.Poke(0x0282, 0x08);
+    cpu_.regs = regs;
+    // None of it counts as written by the program's run.
+    std::memset(written_.get(), 0, 0x10000);
+    fresh_ = 0;
+}
+
+void C64Machine::AttachDrive(std::shared_ptr<DiskDrive> drive) {
+    drive_ = std::move(drive);
+    if (drive_) drive_->Reset();
+}
+
+void C64Machine::NoteLoaded(std::vector<std::uint8_t> name, std::uint16_t first, std::uint32_t end) {
+    if (loaded_.size() < kLoadedLimit) loaded_.push_back(LoadedFile{std::move(name), first, end});
+}
+
+std::uint8_t C64Machine::CiaPortA(int n) const {
+    const Cia& cia = n == 1 ? cia1_ : cia2_;
+    return static_cast<std::uint8_t>(cia.Register(0) | ~cia.Register(2));
 }
 
 void C64Machine::Load(std::uint16_t loadAddress, std::span<const std::uint8_t> body) {
@@ -186,7 +226,10 @@ std::uint8_t C64Machine::ReadIo(std::uint16_t address) {
             case 0x1A: return static_cast<std::uint8_t>(raster_.enable | 0xF0);
             case 0x1E:
             case 0x1F: return 0;
-            default: return reg >= 0x2F ? 0xFF : vic_[reg];
+            default:
+                // The colour registers have four bits; the rest read as 1.
+                if (reg >= 0x20 && reg < 0x2F) return static_cast<std::uint8_t>(vic_[reg] | 0xF0);
+                return reg >= 0x2F ? 0xFF : vic_[reg];
         }
     }
     if (address < 0xD800) {
@@ -199,6 +242,14 @@ std::uint8_t C64Machine::ReadIo(std::uint16_t address) {
     }
     if (address < 0xDC00) return static_cast<std::uint8_t>(colour_[address & 0x3FF] | 0xF0);
     if (address < 0xDD00) {
+        const unsigned reg = address & 15;
+        if (reg < 2) {
+            // The keyboard joins the ports' lines; the joysticks are idle.
+            keys_.Asked(now);
+            const std::uint8_t a = static_cast<std::uint8_t>(cia1_.Register(0) | ~cia1_.Register(2));
+            const std::uint8_t b = static_cast<std::uint8_t>(cia1_.Register(1) | ~cia1_.Register(3));
+            return reg == 0 ? static_cast<std::uint8_t>(a & keys_.Columns(b)) : static_cast<std::uint8_t>(b & keys_.Rows(a));
+        }
         const std::uint8_t value = cia1_.Read(address & 15, now);
         if ((address & 15) == 0xD) UpdateInterrupts();
         return value;
@@ -276,6 +327,67 @@ std::uint64_t C64Machine::NextEvent() const {
     return std::min({raster_.NextEvent(), cia1_.NextEvent(), cia2_.NextEvent()});
 }
 
+bool C64Machine::ReadsKeyboard(std::uint16_t at) const {
+    const std::uint8_t* page = readMap_[at >> 8];
+    if (!page) return false;
+    const std::uint8_t op = page[at & 0xFF];
+    const OpcodeInfo& info = DecodeOpcode(op, true);
+    if (info.access != MemoryAccess::Read || info.length < 2) return false;
+    auto byte = [&](unsigned i) {
+        const std::uint16_t a = static_cast<std::uint16_t>(at + i);
+        const std::uint8_t* p = readMap_[a >> 8];
+        return p ? p[a & 0xFF] : std::uint8_t{0};
+    };
+    const std::uint16_t operand =
+        info.length == 2 ? byte(1) : static_cast<std::uint16_t>(byte(1) | byte(2) << 8);
+    if (info.mode != ZeroPage && info.mode != Absolute && info.mode != AbsoluteX) return false;
+    // The keyboard buffer's count, the key down and the last, the
+    // modifiers, the matrix itself.
+    return operand == 0xC6 || operand == 0xCB || operand == 0xC5 || operand == 0x028D || operand == 0xDC01 ||
+           operand == 0xDC00 || operand == 0x0277;
+}
+
+void C64Machine::SampleKeyboardPolling() {
+    // A loop that polls the keyboard's variables: the instruction at the
+    // PC, or the loop its backward branch closes, reads one of them.
+    std::uint16_t at = cpu_.regs.pc;
+    for (int n = 0; n < 4; ++n) {
+        const std::uint8_t* page = readMap_[at >> 8];
+        if (!page) return;
+        const OpcodeInfo& info = DecodeOpcode(page[at & 0xFF], true);
+        if (!info.IsInstruction()) return;
+        if (ReadsKeyboard(at)) {
+            keys_.Asked(cpu_.cycles);
+            return;
+        }
+        if (info.IsBranch() || (info.flow == Flow::Jump && info.mode == Absolute)) {
+            const std::uint16_t next = static_cast<std::uint16_t>(at + info.length);
+            const std::uint8_t* p = readMap_[static_cast<std::uint16_t>(at + 1) >> 8];
+            if (!p) return;
+            std::uint16_t target;
+            if (info.IsBranch()) {
+                target = static_cast<std::uint16_t>(next + static_cast<std::int8_t>(p[(at + 1) & 0xFF]));
+            } else {
+                const std::uint8_t* q = readMap_[static_cast<std::uint16_t>(at + 2) >> 8];
+                if (!q) return;
+                target = static_cast<std::uint16_t>(p[(at + 1) & 0xFF] | q[(at + 2) & 0xFF] << 8);
+            }
+            if (target > at || at - target > 24) return;
+            for (std::uint16_t i = target; i < at;) {
+                if (ReadsKeyboard(i)) {
+                    keys_.Asked(cpu_.cycles);
+                    return;
+                }
+                const std::uint8_t* q = readMap_[i >> 8];
+                if (!q) return;
+                i = static_cast<std::uint16_t>(i + DecodeOpcode(q[i & 0xFF], true).length);
+            }
+            return;
+        }
+        at = static_cast<std::uint16_t>(at + info.length);
+    }
+}
+
 void C64Machine::Stop(StopKind kind, std::uint16_t pc, std::string routine) {
     if (stop_.kind != StopKind::None) return;
     stop_.kind = kind;
@@ -317,6 +429,7 @@ StopInfo C64Machine::Continue(const MachineSetup& setup, TransferObserver* obser
     waitOnSelfJump_ = setup.waitOnSelfJump;
     cpu_.stopAt = setup.stopAt;
     cpu_.marks = setup.trace ? marks_.get() : nullptr;
+    followBasic_ = setup.followBasic;
     const std::uint64_t start = cpu_.cycles;
     budgetEnd_ = start + setup.cycleBudget;
     deadline_ = std::chrono::steady_clock::now() + setup.wallTime;
@@ -337,8 +450,19 @@ StopInfo C64Machine::Continue(const MachineSetup& setup, TransferObserver* obser
             }
             nextClockCheck_ = cpu_.cycles + kClockEvery;
         }
+        if (!memoryImage_) {
+            keys_.Advance(cpu_.cycles);
+            if (cpu_.cycles >= nextSample_) {
+                SampleKeyboardPolling();
+                nextSample_ = cpu_.cycles + kSampleEvery;
+            }
+            if (setup.stopWhenWaiting && keys_.Waiting(cpu_.cycles)) {
+                Stop(StopKind::Waits, r.pc, "the program waits for a key");
+                break;
+            }
+        }
         const std::uint64_t until =
-            std::max(cpu_.cycles + 1, std::min({NextEvent(), budgetEnd_, nextClockCheck_}));
+            std::max(cpu_.cycles + 1, std::min({NextEvent(), budgetEnd_, nextClockCheck_, nextSample_}));
         if (setup.trace)
             cpu_.Run<true>(until);
         else

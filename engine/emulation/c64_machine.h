@@ -6,14 +6,18 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "cpu6510.h"
 #include "emulation/cia_timers.h"
+#include "emulation/kernal_io.h"
+#include "emulation/keyboard.h"
 #include "emulation/vic_raster.h"
 
 namespace korpel::emulation {
 
 class C64Machine;
+class DiskDrive;
 using C64Cpu = Cpu6510<C64Machine>;
 
 // Why a run ended.
@@ -26,7 +30,9 @@ enum class StopKind : std::uint8_t {
     StopAddress,   // the address asked for was reached
     RomRoutine,    // a modelled ROM routine that ends a run (LOAD, SAVE, OPEN, RESET, ...)
     BasicRun,      // BASIC's RUN or its interpreter loop was started
-    UnmodelledRom, // ROM code the model has no routine for
+    UnmodelledRom, // ROM code the model has no routine for (routine: its name, if known)
+    Waits,         // the program waits for what never comes: a key, the tape (routine: what)
+    DriveCode,     // the program runs code of its own in the disk drive (routine: the command)
     Returned,      // RTS from the program to BASIC's SYS
     Observer,      // the observer asked for it (an unpacked program found)
 };
@@ -54,6 +60,17 @@ struct MachineSetup {
     bool waitOnSelfJump = false;   // an instruction jumping to itself waits for interrupts
                                    // instead of ending the run
     bool trace = false;            // record executed and data bytes in Marks()
+    bool stopWhenWaiting = true;   // a program asking for a key for a second with none
+                                   // to type ends the run (StopKind::Waits)
+    bool followBasic = false;      // BASIC's RUN goes on at the program's SYS instead
+                                   // of ending the run
+};
+
+// A file the program loaded: its name as given to LOAD, where it went.
+struct LoadedFile {
+    std::vector<std::uint8_t> name;  // PETSCII
+    std::uint16_t first = 0;
+    std::uint32_t end = 0;           // one past the last byte
 };
 
 // A C64 with 64 KiB of RAM, the 6510's processor port banking BASIC,
@@ -102,6 +119,26 @@ public:
     // run stopped, for up to setup.cycleBudget more cycles.
     void Start(std::uint16_t entry);
     StopInfo Continue(const MachineSetup& setup, TransferObserver* observer = nullptr);
+
+    // The keyboard, its queue typed into from outside (Keyboard::Type).
+    Keyboard& Keys() { return keys_; }
+    const Keyboard& Keys() const { return keys_; }
+    // The disk drive at a device number, or null; Attach puts one at 8
+    // (null: none). A machine's Reset gives the drive its disk as it was.
+    DiskDrive* Drive(std::uint8_t device) const { return device == 8 ? drive_.get() : nullptr; }
+    void AttachDrive(std::shared_ptr<DiskDrive> drive);
+    SerialBus& Serial() { return serial_; }
+    // The files loaded so far, up to kLoadedLimit of them.
+    const std::vector<LoadedFile>& Loaded() const { return loaded_; }
+    void NoteLoaded(std::vector<std::uint8_t> name, std::uint16_t first, std::uint32_t end);
+    static constexpr std::size_t kLoadedLimit = 1000;
+    bool FollowsBasic() const { return followBasic_; }
+    // What a port of CIA `n` (1 or 2) drives: its data register OR NOT its
+    // direction (an input reads high); a VIC register as last written.
+    std::uint8_t CiaPortA(int n) const;
+    std::uint8_t VicRegister(unsigned reg) const { return vic_[reg & 0x3F]; }
+    // Whether $D000-$DFFF shows the I/O registers.
+    bool IoVisible() const { return !memoryImage_ && readMap_[0xD0] == nullptr; }
 
     C64Cpu& Cpu() { return cpu_; }
     const C64Cpu& Cpu() const { return cpu_; }
@@ -164,6 +201,8 @@ public:
 
     // Raises or lowers the IRQ line of a source, bit per source.
     static constexpr std::uint8_t kIrqVic = 1, kIrqCia1 = 2;
+    // How often a run looks whether the program polls the keyboard.
+    static constexpr std::uint64_t kSampleEvery = 4096;
 
 private:
     std::uint8_t ReadIo(std::uint16_t address);
@@ -172,6 +211,9 @@ private:
     void Bank();
     void UpdateInterrupts();
     void Advance();  // brings the devices to the CPU's cycle
+    void BootKernal();  // the KERNAL's state after start-up: screen cleared, cursor home
+    void SampleKeyboardPolling();  // a loop on the keyboard's variables asks for a key
+    bool ReadsKeyboard(std::uint16_t at) const;
     std::uint64_t NextEvent() const;
 
     std::unique_ptr<std::uint8_t[]> ram_;
@@ -190,6 +232,12 @@ private:
     Cia cia1_, cia2_;
     bool nmiLow_ = false;
     std::uint32_t randomState_ = 0x1234567;
+    Keyboard keys_;
+    SerialBus serial_;
+    std::shared_ptr<DiskDrive> drive_;
+    std::vector<LoadedFile> loaded_;
+    bool followBasic_ = false;
+    std::uint64_t nextSample_ = 0;
 
     C64Cpu cpu_;
     TransferObserver* observer_ = nullptr;

@@ -24,6 +24,8 @@ public:
     // The interrupt line: a flagged source is enabled.
     bool Interrupt() const { return (flags_ & mask_ & 0x1F) != 0; }
     std::uint8_t Mask() const { return mask_; }
+    // A register as last written (the ports' data and direction).
+    std::uint8_t Register(unsigned reg) const { return registers_[reg & 15]; }
 
 private:
     struct Timer {

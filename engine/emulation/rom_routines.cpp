@@ -1,293 +1,460 @@
 #include "emulation/rom_routines.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
+#include <vector>
 
+#include "emulation/basic_routines.h"
 #include "emulation/c64_machine.h"
+#include "emulation/kernal_io.h"
+#include "emulation/rom_call.h"
+#include "emulation/screen_editor.h"
 
 namespace korpel::emulation {
 
 namespace {
 
-// The ROM entries the model stands in for. Addresses and what each routine
-// does: the Commodore 64 Programmer's Reference Guide's KERNAL chapter, Lee
-// Davison's commented disassembly of KERNAL 901227-03 and BASIC V2 (via
-// mist64/c64ref), Mapping the Commodore 64; the default vectors from the
-// ROM's table at $FD30. Ordered by address.
+using A = RomAction;
+
+// The ROM entries the model knows, by address: the KERNAL's jump table
+// and the entries behind it, the screen editor's, the interrupt handlers',
+// BASIC's that programs call. Addresses and what each does: Marko
+// Mäkelä's commented disassembly of BASIC V2 and KERNAL 901227-03 and Lee
+// Davison's (mist64/c64ref, src/c64disasm), the Programmer's Reference
+// Guide's KERNAL chapter, Mapping the Commodore 64 ($A000-$FFFF), cc65's
+// cbm_kernal.inc. The names are ours, short, in the C64's capitals. An
+// entry marked Unmodelled is known by name only: a run that reaches it
+// stops and names it.
 constexpr RomRoutine kRoutines[] = {
-    {0xA474, "BASIC's READY", RomAction::Stops},
-    {0xA483, "BASIC's main loop", RomAction::Stops},
-    {0xA533, "LINKPRG", RomAction::Linkprg},
-    {0xA659, "CLR", RomAction::ClrTxtptr},
-    {0xA65E, "CLR", RomAction::Clr},
-    {0xA660, "CLR", RomAction::Clr},
-    {0xA68E, "TXTPTR reset", RomAction::Txtptr},
-    {0xA7AE, "BASIC's interpreter loop", RomAction::BasicRun},
-    {0xA871, "RUN", RomAction::BasicRun},
-    {0xAB1E, "STROUT", RomAction::Strout},
-    {0xBDCD, "LINPRT", RomAction::Linprt},
-    {0xE147, "SYS", RomAction::SysReturn},
-    {0xE37B, "BASIC's warm start", RomAction::Stops},
-    {0xE394, "BASIC's cold start", RomAction::Stops},
-    {0xEA31, "the IRQ handler", RomAction::IrqDefault},
-    {0xEA7E, "the IRQ handler's end", RomAction::IrqAck},
-    {0xEA81, "the IRQ return", RomAction::IrqReturn},
-    {0xEA87, "SCNKEY", RomAction::Return},
-    {0xF13E, "GETIN", RomAction::Getin},
-    {0xF157, "CHRIN", RomAction::Chrin},
-    {0xF1CA, "CHROUT", RomAction::Chrout},
-    {0xF20E, "CHKIN", RomAction::Return},
-    {0xF250, "CHKOUT", RomAction::Return},
-    {0xF291, "CLOSE", RomAction::Return},
-    {0xF32F, "CLALL", RomAction::Return},
-    {0xF333, "CLRCHN", RomAction::Return},
-    {0xF34A, "OPEN", RomAction::Stops},
-    {0xF4A5, "LOAD", RomAction::Stops},
-    {0xF5ED, "SAVE", RomAction::Stops},
-    {0xF69B, "UDTIM", RomAction::Udtim},
-    {0xF6ED, "STOP", RomAction::StopKey},
-    {0xFCE2, "RESET", RomAction::Stops},
-    {0xFE43, "the NMI entry", RomAction::NmiEntry},
-    {0xFE47, "the NMI handler", RomAction::NmiDefault},
-    {0xFE66, "the BRK warm start", RomAction::Stops},
-    {0xFEBC, "the NMI return", RomAction::IrqReturn},
-    {0xFF48, "the IRQ entry", RomAction::IrqEntry},
-    {0xFF81, "CINT", RomAction::Return},
-    {0xFF84, "IOINIT", RomAction::Ioinit},
-    {0xFF87, "RAMTAS", RomAction::Return},
-    {0xFF8A, "RESTOR", RomAction::Restor},
-    {0xFF8D, "VECTOR", RomAction::Return},
-    {0xFF90, "SETMSG", RomAction::Setmsg},
-    {0xFF93, "SECOND", RomAction::Return},
-    {0xFF96, "TKSA", RomAction::Return},
-    {0xFF99, "MEMTOP", RomAction::Memtop},
-    {0xFF9C, "MEMBOT", RomAction::Membot},
-    {0xFF9F, "SCNKEY", RomAction::Return},
-    {0xFFA2, "SETTMO", RomAction::Return},
-    {0xFFA5, "ACPTR", RomAction::Readst},
-    {0xFFA8, "CIOUT", RomAction::Return},
-    {0xFFAB, "UNTLK", RomAction::Return},
-    {0xFFAE, "UNLSN", RomAction::Return},
-    {0xFFB1, "LISTEN", RomAction::Return},
-    {0xFFB4, "TALK", RomAction::Return},
-    {0xFFB7, "READST", RomAction::Readst},
-    {0xFFBA, "SETLFS", RomAction::Setlfs},
-    {0xFFBD, "SETNAM", RomAction::Setnam},
-    {0xFFC0, "OPEN", RomAction::Via, 0x031A},
-    {0xFFC3, "CLOSE", RomAction::Via, 0x031C},
-    {0xFFC6, "CHKIN", RomAction::Via, 0x031E},
-    {0xFFC9, "CHKOUT", RomAction::Via, 0x0320},
-    {0xFFCC, "CLRCHN", RomAction::Via, 0x0322},
-    {0xFFCF, "CHRIN", RomAction::Via, 0x0324},
-    {0xFFD2, "CHROUT", RomAction::Via, 0x0326},
-    {0xFFD5, "LOAD", RomAction::Load, 0x0330},
-    {0xFFD8, "SAVE", RomAction::Via, 0x0332},
-    {0xFFDB, "SETTIM", RomAction::Settim},
-    {0xFFDE, "RDTIM", RomAction::Rdtim},
-    {0xFFE1, "STOP", RomAction::Via, 0x0328},
-    {0xFFE4, "GETIN", RomAction::Via, 0x032A},
-    {0xFFE7, "CLALL", RomAction::Via, 0x032C},
-    {0xFFEA, "UDTIM", RomAction::Udtim},
-    {0xFFED, "SCREEN", RomAction::Screen},
-    {0xFFF0, "PLOT", RomAction::Plot},
-    {0xFFF3, "IOBASE", RomAction::Iobase},
+    {0xA38A, "FIND FOR BLOCK", A::Unmodelled},
+    {0xA3B8, "MAKE ROOM AND MOVE", A::Unmodelled},
+    {0xA3BF, "MOVE BLOCK", A::Unmodelled},
+    {0xA3FB, "STACK SPACE CHECK", A::Unmodelled},
+    {0xA408, "MEMORY SPACE CHECK", A::Unmodelled},
+    {0xA435, "OUT OF MEMORY ERROR", A::Unmodelled},
+    {0xA437, "BASIC ERROR", A::Unmodelled},
+    {0xA43A, "BASIC ERROR MESSAGE", A::Unmodelled},
+    {0xA474, "BASIC's READY", A::Stops},
+    {0xA480, "BASIC's main loop", A::Stops},
+    {0xA483, "BASIC's main loop", A::Stops},
+    {0xA49C, "STORE PROGRAM LINE", A::Unmodelled},
+    {0xA533, "LINKPRG", A::Linkprg},
+    {0xA560, "INPUT LINE", A::Inlin},
+    {0xA562, "INPUT LINE", A::Inlin},
+    {0xA565, "INPUT LINE", A::Inlin},
+    {0xA579, "TOKENISE LINE", A::Unmodelled},
+    {0xA613, "FIND LINE", A::Unmodelled},
+    {0xA642, "NEW", A::Unmodelled},
+    {0xA644, "NEW", A::Unmodelled},
+    {0xA659, "CLR", A::ClrTxtptr},
+    {0xA65E, "CLR", A::Clr},
+    {0xA660, "CLR", A::Clr},
+    {0xA68E, "TXTPTR reset", A::Txtptr},
+    {0xA69C, "LIST", A::Unmodelled},
+    {0xA742, "FOR", A::Unmodelled},
+    {0xA7AE, "BASIC's interpreter loop", A::BasicRun},
+    {0xA7E4, "EXECUTE STATEMENT", A::Unmodelled},
+    {0xA81D, "RESTORE", A::Unmodelled},
+    {0xA831, "END", A::Stops},
+    {0xA857, "CONT", A::Unmodelled},
+    {0xA871, "RUN", A::BasicRun},
+    {0xA883, "GOSUB", A::Unmodelled},
+    {0xA8A0, "GOTO", A::Unmodelled},
+    {0xA8D2, "RETURN", A::Unmodelled},
+    {0xA8F8, "DATA", A::Unmodelled},
+    {0xA906, "FIND END OF STATEMENT", A::Unmodelled},
+    {0xA928, "IF", A::Unmodelled},
+    {0xA93B, "REM", A::Unmodelled},
+    {0xA96B, "READ LINE NUMBER", A::Unmodelled},
+    {0xA9A5, "LET", A::Unmodelled},
+    {0xAA80, "PRINT#", A::Unmodelled},
+    {0xAA86, "CMD", A::Unmodelled},
+    {0xAAA0, "PRINT", A::Unmodelled},
+    {0xAAD7, "PRINT RETURN", A::PrintReturn},
+    {0xAB1E, "STROUT", A::Strout},
+    {0xAB3B, "PRINT SPACE", A::PrintSpace},
+    {0xAB3F, "PRINT CURSOR RIGHT", A::PrintRight},
+    {0xAB45, "PRINT QUESTION MARK", A::PrintQuestion},
+    {0xAB47, "PRINT CHARACTER", A::PrintChar},
+    {0xAD8A, "EVALUATE NUMBER", A::Unmodelled},
+    {0xAD9E, "EVALUATE EXPRESSION", A::Unmodelled},
+    {0xAEF7, "CHECK FOR CLOSING BRACKET", A::Unmodelled},
+    {0xAEFA, "CHECK FOR OPENING BRACKET", A::Unmodelled},
+    {0xAEFD, "CHECK FOR COMMA", A::Unmodelled},
+    {0xAF08, "SYNTAX ERROR", A::Unmodelled},
+    {0xB08B, "FIND VARIABLE", A::Unmodelled},
+    {0xB1AA, "FLOAT TO INTEGER", A::Unmodelled},
+    {0xB391, "INTEGER TO FLOAT", A::Unmodelled},
+    {0xB79E, "EVALUATE BYTE", A::Unmodelled},
+    {0xB7EB, "EVALUATE ADDRESS AND BYTE", A::Unmodelled},
+    {0xB7F7, "FLOAT TO ADDRESS", A::Unmodelled},
+    {0xB850, "FLOAT SUBTRACT", A::Unmodelled},
+    {0xB867, "FLOAT ADD", A::Unmodelled},
+    {0xBA28, "FLOAT MULTIPLY", A::Unmodelled},
+    {0xBB12, "FLOAT DIVIDE", A::Unmodelled},
+    {0xBBA2, "LOAD FLOAT", A::Unmodelled},
+    {0xBBD4, "STORE FLOAT", A::Unmodelled},
+    {0xBCF3, "STRING TO FLOAT", A::Unmodelled},
+    {0xBDCD, "LINPRT", A::Linprt},
+    {0xBDDD, "FLOAT TO STRING", A::Unmodelled},
+    {0xE097, "RND", A::Unmodelled},
+    {0xE147, "SYS", A::SysReturn},
+    {0xE156, "BASIC SAVE", A::Unmodelled},
+    {0xE165, "BASIC VERIFY", A::Unmodelled},
+    {0xE168, "BASIC LOAD", A::Unmodelled},
+    {0xE1BE, "BASIC OPEN", A::Unmodelled},
+    {0xE1C7, "BASIC CLOSE", A::Unmodelled},
+    {0xE264, "COS", A::Unmodelled},
+    {0xE26B, "SIN", A::Unmodelled},
+    {0xE2B4, "TAN", A::Unmodelled},
+    {0xE30E, "ATN", A::Unmodelled},
+    {0xE37B, "BASIC's warm start", A::Stops},
+    {0xE394, "BASIC's cold start", A::Stops},
+    {0xE3BF, "INITIALISE BASIC", A::Unmodelled},
+    {0xE422, "PRINT START-UP MESSAGE", A::Unmodelled},
+    {0xE453, "INITIALISE BASIC VECTORS", A::BasicVectors},
+    {0xE500, "IOBASE", A::Iobase},
+    {0xE505, "SCREEN", A::Screen},
+    {0xE50A, "PLOT", A::Plot},
+    {0xE518, "INITIALISE SCREEN AND KEYBOARD", A::InitScreen},
+    {0xE544, "CLEAR SCREEN", A::ClearScreen},
+    {0xE566, "HOME CURSOR", A::Home},
+    {0xE56C, "SET CURSOR LINE", A::CursorLine},
+    {0xE5A0, "INITIALISE VIC", A::InitVic},
+    {0xE5B4, "GET KEY FROM BUFFER", A::TakeKey},
+    {0xE5CA, "KEYBOARD LINE INPUT", A::LineInputEcho},
+    {0xE5CD, "KEYBOARD LINE INPUT", A::LineInput},
+    {0xE632, "INPUT FROM SCREEN OR KEYBOARD", A::ScreenOrKeyboard},
+    {0xE716, "SCREEN OUTPUT", A::ScreenOut},
+    {0xE87C, "NEXT SCREEN LINE", A::NextLine},
+    {0xE8EA, "SCROLL SCREEN", A::Scroll},
+    {0xE965, "INSERT SCREEN LINE", A::InsertLine},
+    {0xE9F0, "SET SCREEN LINE POINTER", A::LinePointer},
+    {0xE9FF, "CLEAR SCREEN LINE", A::ClearLine},
+    {0xEA13, "PUT CHARACTER AT CURSOR", A::PutChar},
+    {0xEA24, "SET COLOUR POINTER", A::ColourPointer},
+    {0xEA31, "the IRQ handler", A::IrqDefault},
+    {0xEA7E, "the IRQ handler's end", A::IrqAck},
+    {0xEA81, "the IRQ return", A::IrqReturn},
+    {0xEA87, "SCNKEY", A::Scnkey},
+    {0xED09, "TALK", A::Talk},
+    {0xED0C, "LISTEN", A::Listen},
+    {0xEDB9, "SECOND", A::Second},
+    {0xEDC7, "TKSA", A::Tksa},
+    {0xEDDD, "CIOUT", A::Ciout},
+    {0xEDEF, "UNTLK", A::Untlk},
+    {0xEDFE, "UNLSN", A::Unlsn},
+    {0xEE13, "ACPTR", A::Acptr},
+    {0xF12B, "KERNAL MESSAGE", A::Message},
+    {0xF13E, "GETIN", A::Getin},
+    {0xF157, "CHRIN", A::Chrin},
+    {0xF1CA, "CHROUT", A::Chrout},
+    {0xF20E, "CHKIN", A::Chkin},
+    {0xF250, "CHKOUT", A::Chkout},
+    {0xF291, "CLOSE", A::Close},
+    {0xF32F, "CLALL", A::Clall},
+    {0xF333, "CLRCHN", A::Clrchn},
+    {0xF34A, "OPEN", A::Open},
+    {0xF49E, "LOAD", A::LoadEntry, 0x0330},
+    {0xF4A5, "LOAD", A::Load},
+    {0xF5DD, "SAVE", A::SaveEntry, 0x0332},
+    {0xF5ED, "SAVE", A::Save},
+    {0xF69B, "UDTIM", A::Udtim},
+    {0xF6DD, "RDTIM", A::Rdtim},
+    {0xF6E4, "SETTIM", A::Settim},
+    {0xF6ED, "STOP", A::StopKey},
+    {0xF6FB, "I/O ERROR", A::IoError, 1},
+    {0xF6FE, "I/O ERROR", A::IoError, 2},
+    {0xF701, "I/O ERROR", A::IoError, 3},
+    {0xF704, "I/O ERROR", A::IoError, 4},
+    {0xF707, "I/O ERROR", A::IoError, 5},
+    {0xF70A, "I/O ERROR", A::IoError, 6},
+    {0xF70D, "I/O ERROR", A::IoError, 7},
+    {0xF710, "I/O ERROR", A::IoError, 8},
+    {0xF713, "I/O ERROR", A::IoError, 9},
+    {0xF72C, "READ TAPE HEADER", A::Unmodelled},
+    {0xF841, "READ TAPE BLOCK", A::Unmodelled},
+    {0xF864, "WRITE TAPE BLOCK", A::Unmodelled},
+    {0xFCE2, "RESET", A::Stops},
+    {0xFD15, "RESTOR", A::Restor},
+    {0xFD1A, "VECTOR", A::Vector},
+    {0xFD50, "RAMTAS", A::Ramtas},
+    {0xFDA3, "IOINIT", A::Ioinit},
+    {0xFDF9, "SETNAM", A::Setnam},
+    {0xFE00, "SETLFS", A::Setlfs},
+    {0xFE07, "READST", A::Readst},
+    {0xFE18, "SETMSG", A::Setmsg},
+    {0xFE1C, "SET STATUS", A::StatusBits},
+    {0xFE21, "SETTMO", A::Settmo},
+    {0xFE25, "MEMTOP", A::Memtop},
+    {0xFE34, "MEMBOT", A::Membot},
+    {0xFE43, "the NMI entry", A::NmiEntry},
+    {0xFE47, "the NMI handler", A::NmiDefault},
+    {0xFE66, "the BRK warm start", A::Stops},
+    {0xFEBC, "the NMI return", A::IrqReturn},
+    {0xFF48, "the IRQ entry", A::IrqEntry},
+    {0xFF5B, "CINT", A::Cint},
+    {0xFF81, "CINT", A::Cint},
+    {0xFF84, "IOINIT", A::Ioinit},
+    {0xFF87, "RAMTAS", A::Ramtas},
+    {0xFF8A, "RESTOR", A::Restor},
+    {0xFF8D, "VECTOR", A::Vector},
+    {0xFF90, "SETMSG", A::Setmsg},
+    {0xFF93, "SECOND", A::Second},
+    {0xFF96, "TKSA", A::Tksa},
+    {0xFF99, "MEMTOP", A::Memtop},
+    {0xFF9C, "MEMBOT", A::Membot},
+    {0xFF9F, "SCNKEY", A::Scnkey},
+    {0xFFA2, "SETTMO", A::Settmo},
+    {0xFFA5, "ACPTR", A::Acptr},
+    {0xFFA8, "CIOUT", A::Ciout},
+    {0xFFAB, "UNTLK", A::Untlk},
+    {0xFFAE, "UNLSN", A::Unlsn},
+    {0xFFB1, "LISTEN", A::Listen},
+    {0xFFB4, "TALK", A::Talk},
+    {0xFFB7, "READST", A::Readst},
+    {0xFFBA, "SETLFS", A::Setlfs},
+    {0xFFBD, "SETNAM", A::Setnam},
+    {0xFFC0, "OPEN", A::Via, 0x031A},
+    {0xFFC3, "CLOSE", A::Via, 0x031C},
+    {0xFFC6, "CHKIN", A::Via, 0x031E},
+    {0xFFC9, "CHKOUT", A::Via, 0x0320},
+    {0xFFCC, "CLRCHN", A::Via, 0x0322},
+    {0xFFCF, "CHRIN", A::Via, 0x0324},
+    {0xFFD2, "CHROUT", A::Via, 0x0326},
+    {0xFFD5, "LOAD", A::LoadEntry, 0x0330},
+    {0xFFD8, "SAVE", A::SaveEntry, 0x0332},
+    {0xFFDB, "SETTIM", A::Settim},
+    {0xFFDE, "RDTIM", A::Rdtim},
+    {0xFFE1, "STOP", A::Via, 0x0328},
+    {0xFFE4, "GETIN", A::Via, 0x032A},
+    {0xFFE7, "CLALL", A::Via, 0x032C},
+    {0xFFEA, "UDTIM", A::Udtim},
+    {0xFFED, "SCREEN", A::Screen},
+    {0xFFF0, "PLOT", A::Plot},
+    {0xFFF3, "IOBASE", A::Iobase},
 };
 
 // A modelled routine's time, roughly what the short ones take.
 constexpr unsigned kRoutineCycles = 20;
+
+Outcome Act(C64Machine& machine, RomCall& c, const RomRoutine& routine) {
+    CpuRegisters& r = c.r;
+    switch (routine.action) {
+        case A::Unmodelled: machine.Stop(StopKind::UnmodelledRom, r.pc, routine.name); return Outcome::Stopped;
+        case A::Return: return Outcome::Return;
+        case A::Via: r.pc = c.Word(routine.vector); return Outcome::Jumped;
+        case A::LoadEntry:
+            c.Poke(0xC3, r.x);
+            c.Poke(0xC4, r.y);
+            r.pc = c.Word(routine.vector);
+            return Outcome::Jumped;
+        case A::SaveEntry:
+            c.PokeWord(0xAE, static_cast<std::uint16_t>(r.x | r.y << 8));
+            c.PokeWord(0xC1, c.Word(r.a));
+            r.pc = c.Word(routine.vector);
+            return Outcome::Jumped;
+        case A::Stops: machine.Stop(StopKind::RomRoutine, r.pc, routine.name); return Outcome::Stopped;
+        case A::BasicRun: return basic::Run(c, routine.name);
+        case A::SysReturn:
+            // Back in BASIC, which waits with interrupts on: a run that
+            // waits for interrupts goes on delivering them.
+            if (machine.WaitsForInterrupts()) {
+                r.p &= static_cast<std::uint8_t>(~kInterrupt);
+                return Outcome::Waits;
+            }
+            machine.Stop(StopKind::Returned, r.pc);
+            return Outcome::Stopped;
+        case A::Chrout: return kernal::Chrout(c);
+        case A::Chrin: return kernal::Chrin(c);
+        case A::Getin: return kernal::Getin(c);
+        case A::Open: return kernal::Open(c);
+        case A::Close: return kernal::Close(c);
+        case A::Chkin: return kernal::Chkin(c);
+        case A::Chkout: return kernal::Chkout(c);
+        case A::Clrchn: kernal::Clrchn(c); return Outcome::Return;
+        case A::Clall:
+            c.Poke(0x98, 0);
+            kernal::Clrchn(c);
+            return Outcome::Return;
+        case A::Load: return kernal::Load(c);
+        case A::Save: return kernal::Save(c);
+        case A::StopKey: kernal::StopKey(c); return Outcome::Return;
+        case A::Readst: kernal::Readst(c); return Outcome::Return;
+        case A::Setlfs: c.Poke(0xB8, r.a); c.Poke(0xBA, r.x); c.Poke(0xB9, r.y); return Outcome::Return;
+        case A::Setnam: c.Poke(0xB7, r.a); c.Poke(0xBB, r.x); c.Poke(0xBC, r.y); return Outcome::Return;
+        case A::Setmsg: c.Poke(0x9D, r.a); r.a = c.Peek(0x90); c.Nz(r.a); return Outcome::Return;
+        case A::Settmo: c.Poke(0x0285, r.a); return Outcome::Return;
+        case A::StatusBits: c.Status(r.a); r.a = c.Peek(0x90); c.Nz(r.a); return Outcome::Return;
+        case A::Memtop:
+        case A::Membot: {
+            const std::uint16_t at = routine.action == A::Memtop ? 0x0283 : 0x0281;
+            if (c.Carry()) {
+                r.x = c.Peek(at);
+                r.y = c.Peek(static_cast<std::uint16_t>(at + 1));
+            } else {
+                c.Poke(at, r.x);
+                c.Poke(static_cast<std::uint16_t>(at + 1), r.y);
+            }
+            return Outcome::Return;
+        }
+        case A::Screen: r.x = 40; r.y = 25; return Outcome::Return;
+        case A::Plot:
+            if (!c.Carry()) {
+                c.Poke(0xD6, r.x);
+                c.Poke(0xD3, r.y);
+                screen::SetCursorLine(c);
+            }
+            r.x = c.Peek(0xD6);
+            r.y = c.Peek(0xD3);
+            return Outcome::Return;
+        case A::Iobase: r.x = 0x00; r.y = 0xDC; return Outcome::Return;
+        case A::Rdtim:
+            r.a = c.Peek(0xA2);
+            r.x = c.Peek(0xA1);
+            r.y = c.Peek(0xA0);
+            c.Flag(kInterrupt, false);
+            return Outcome::Return;
+        case A::Settim:
+            c.Poke(0xA2, r.a);
+            c.Poke(0xA1, r.x);
+            c.Poke(0xA0, r.y);
+            c.Flag(kInterrupt, false);
+            return Outcome::Return;
+        case A::Udtim: kernal::Udtim(c); return Outcome::Return;
+        case A::Restor: kernal::Restor(c); return Outcome::Return;
+        case A::Vector: kernal::Vector(c); return Outcome::Return;
+        case A::Ioinit: kernal::Ioinit(c); return Outcome::Return;
+        case A::Ramtas: kernal::Ramtas(c); return Outcome::Return;
+        case A::Cint:
+            screen::InitScreen(c);
+            c.Poke(0x02A6, 1);  // a PAL machine
+            kernal::TimerForJiffies(c);
+            return Outcome::Return;
+        case A::Scnkey: kernal::Scnkey(c); return Outcome::Return;
+        case A::Listen: kernal::Listen(c, r.a); return Outcome::Return;
+        case A::Talk: kernal::Talk(c, r.a); return Outcome::Return;
+        case A::Second: kernal::Second(c, r.a); return Outcome::Return;
+        case A::Tksa: kernal::TalkSecondary(c, r.a); return Outcome::Return;
+        case A::Ciout: kernal::Send(c, r.a); c.Flag(kCarry, false); return Outcome::Return;
+        case A::Acptr: c.Ok(kernal::Receive(c)); return Outcome::Return;
+        case A::Unlsn: kernal::Unlisten(c); return Outcome::Return;
+        case A::Untlk: kernal::Untalk(c); return Outcome::Return;
+        case A::IoError: return kernal::Error(c, static_cast<std::uint8_t>(routine.vector));
+        case A::Message: c.Flag(kCarry, false); return Outcome::Return;
+        case A::ClearScreen: screen::ClearScreen(c); return Outcome::Return;
+        case A::Home: screen::Home(c); return Outcome::Return;
+        case A::CursorLine: screen::SetCursorLine(c); return Outcome::Return;
+        case A::InitScreen: screen::InitScreen(c); return Outcome::Return;
+        case A::InitVic: screen::InitVic(c); return Outcome::Return;
+        case A::ScreenOut: {
+            const std::uint8_t a = r.a;
+            machine.Print(a);
+            screen::Output(c, a);
+            r.a = a;
+            return Outcome::Return;
+        }
+        case A::Scroll: screen::Scroll(c); r.x = c.Peek(0xD6); return Outcome::Return;
+        case A::InsertLine: screen::InsertLine(c); return Outcome::Return;
+        case A::ClearLine: screen::ClearLine(c, r.x); return Outcome::Return;
+        case A::LinePointer: screen::SetLinePointer(c, r.x); return Outcome::Return;
+        case A::ColourPointer: screen::SetColourPointer(c); return Outcome::Return;
+        case A::PutChar: screen::PutAtCursor(c, r.a, r.x); return Outcome::Return;
+        case A::NextLine: screen::NextLine(c); return Outcome::Return;
+        case A::TakeKey: kernal::TakeKey(c); return Outcome::Return;
+        case A::LineInput: return kernal::LineInput(c, false);
+        case A::LineInputEcho: {
+            const Outcome out = kernal::LineInput(c, true);
+            if (out == Outcome::Waits) r.pc = 0xE5CD;  // echoed once; then the wait
+            return out == Outcome::Waits ? Outcome::Jumped : out;
+        }
+        case A::ScreenOrKeyboard: return kernal::ScreenOrKeyboard(c);
+        case A::IrqEntry: {
+            c.Push(r.a);
+            c.Push(r.x);
+            c.Push(r.y);
+            const std::uint8_t stacked = c.Peek(static_cast<std::uint16_t>(0x100 | ((r.s + 4) & 0xFF)));
+            r.pc = c.Word(stacked & kBreak ? 0x0316 : 0x0314);
+            return Outcome::Jumped;
+        }
+        case A::NmiEntry: r.p |= kInterrupt; r.pc = c.Word(0x0318); return Outcome::Jumped;
+        case A::NmiDefault: (void)c.Peek(0xDD0D); c.Rti(); return Outcome::Jumped;
+        case A::IrqDefault:
+            kernal::Udtim(c);
+            screen::Blink(c);
+            // The tape motor off while no tape key is down ($EA61).
+            if (c.Peek(0x01) & 0x10) {
+                c.Poke(0xC0, 0);
+                c.Poke(0x01, c.Peek(0x01) | 0x20);
+            }
+            kernal::Scnkey(c);
+            [[fallthrough]];
+        case A::IrqAck:
+            (void)c.Peek(0xDC0D);
+            [[fallthrough]];
+        case A::IrqReturn:
+            r.y = c.Pull();
+            r.x = c.Pull();
+            r.a = c.Pull();
+            c.Rti();
+            return Outcome::Jumped;
+        case A::ClrTxtptr:
+            basic::ResetTextPointer(c);
+            basic::ClearVariables(c);
+            return Outcome::Return;
+        case A::Clr: basic::ClearVariables(c); return Outcome::Return;
+        case A::Txtptr: basic::ResetTextPointer(c); return Outcome::Return;
+        case A::Linkprg: basic::Relink(c); return Outcome::Return;
+        case A::Strout: basic::PrintString(c, static_cast<std::uint16_t>(r.a | r.y << 8)); return Outcome::Return;
+        case A::Linprt: basic::PrintNumber(c, static_cast<std::uint16_t>(r.a << 8 | r.x)); return Outcome::Return;
+        case A::PrintChar: basic::PrintCharacter(c, r.a); return Outcome::Return;
+        case A::PrintReturn: basic::PrintReturn(c); return Outcome::Return;
+        case A::PrintSpace: basic::PrintCharacter(c, 0x20); return Outcome::Return;
+        case A::PrintRight: basic::PrintCharacter(c, 0x1D); return Outcome::Return;
+        case A::PrintQuestion: basic::PrintCharacter(c, 0x3F); return Outcome::Return;
+        case A::Inlin: return basic::InputLine(c);
+        case A::BasicVectors: basic::SetVectors(c); return Outcome::Return;
+    }
+    return Outcome::Return;
+}
+
+const std::vector<RomRoutine>& Sorted() {
+    static const std::vector<RomRoutine> sorted = [] {
+        std::vector<RomRoutine> all(std::begin(kRoutines), std::end(kRoutines));
+        std::stable_sort(all.begin(), all.end(), [](const RomRoutine& a, const RomRoutine& b) { return a.address < b.address; });
+        return all;
+    }();
+    return sorted;
+}
 
 }  // namespace
 
 const std::uint16_t kDefaultVectors[16] = {0xEA31, 0xFE66, 0xFE47, 0xF34A, 0xF291, 0xF20E, 0xF250, 0xF333,
                                            0xF157, 0xF1CA, 0xF6ED, 0xF13E, 0xF32F, 0xFE66, 0xF4A5, 0xF5ED};
 
+std::span<const RomRoutine> RomRoutines() { return Sorted(); }
+
 const RomRoutine* FindRomRoutine(std::uint16_t address) {
-    const auto* end = std::end(kRoutines);
-    const auto* it = std::lower_bound(std::begin(kRoutines), end, address,
-                                      [](const RomRoutine& r, std::uint16_t a) { return r.address < a; });
-    return it != end && it->address == address ? it : nullptr;
+    const std::vector<RomRoutine>& all = Sorted();
+    const auto it = std::lower_bound(all.begin(), all.end(), address,
+                                     [](const RomRoutine& r, std::uint16_t a) { return r.address < a; });
+    return it != all.end() && it->address == address ? &*it : nullptr;
 }
-
-namespace {
-
-struct Call {
-    C64Machine& m;
-    CpuRegisters& r;
-
-    std::uint8_t Pull() {
-        r.s = static_cast<std::uint8_t>(r.s + 1);
-        return m.Read(static_cast<std::uint16_t>(0x100 | r.s));
-    }
-    void Push(std::uint8_t v) {
-        m.Write(static_cast<std::uint16_t>(0x100 | r.s), v);
-        r.s = static_cast<std::uint8_t>(r.s - 1);
-    }
-    std::uint16_t Word(std::uint16_t at) {
-        return static_cast<std::uint16_t>(m.Read(at) | m.Read(static_cast<std::uint16_t>(at + 1)) << 8);
-    }
-    void Poke(std::uint16_t at, std::uint8_t v) { m.Write(at, v); }
-    void PokeWord(std::uint16_t at, std::uint16_t v) {
-        Poke(at, static_cast<std::uint8_t>(v));
-        Poke(static_cast<std::uint16_t>(at + 1), static_cast<std::uint8_t>(v >> 8));
-    }
-    void Rts() {
-        const std::uint16_t lo = Pull();
-        r.pc = static_cast<std::uint16_t>((lo | Pull() << 8) + 1);
-    }
-    void Rti() {
-        r.p = static_cast<std::uint8_t>((Pull() & ~kBreak) | kUnused);
-        const std::uint16_t lo = Pull();
-        r.pc = static_cast<std::uint16_t>(lo | Pull() << 8);
-    }
-    void Flag(std::uint8_t flag, bool on) { r.p = static_cast<std::uint8_t>(on ? r.p | flag : r.p & ~flag); }
-    void Nz(std::uint8_t v) {
-        Flag(kZero, v == 0);
-        Flag(kNegative, v & 0x80);
-    }
-    void Print(std::uint8_t c) { m.Print(c); }
-    void Jiffy() {
-        for (std::uint16_t at = 0xA2; at >= 0xA0; --at) {
-            const std::uint8_t v = static_cast<std::uint8_t>(m.Read(at) + 1);
-            Poke(at, v);
-            if (v != 0) break;
-        }
-    }
-    void ClearPointers() {
-        const std::uint16_t end = Word(0x2D);
-        PokeWord(0x2F, end);
-        PokeWord(0x31, end);
-        PokeWord(0x33, Word(0x37));
-    }
-    void Relink() {
-        // From ($2B) on: each line whose link's high byte is non-zero gets
-        // the address after its $00, looked for from the fifth byte on.
-        std::uint16_t line = Word(0x2B);
-        for (int lines = 0; lines < 0x4000 && m.Read(static_cast<std::uint16_t>(line + 1)) != 0; ++lines) {
-            std::uint16_t at = static_cast<std::uint16_t>(line + 4);
-            int steps = 0;
-            while (m.Read(at) != 0 && steps++ < 0x10000) at = static_cast<std::uint16_t>(at + 1);
-            const std::uint16_t next = static_cast<std::uint16_t>(at + 1);
-            PokeWord(line, next);
-            if (next <= line) break;
-            line = next;
-        }
-    }
-};
-
-}  // namespace
 
 bool CallRomRoutine(C64Machine& machine) {
     C64Cpu& cpu = machine.Cpu();
     CpuRegisters& r = cpu.regs;
     const RomRoutine* routine = FindRomRoutine(r.pc);
     if (!routine) return false;
-    Call c{machine, r};
+    RomCall c{machine, r};
     cpu.cycles += kRoutineCycles;
-    switch (routine->action) {
-        case RomAction::Return: break;
-        case RomAction::Via: r.pc = c.Word(routine->vector); return true;
-        case RomAction::Load:
-            c.Poke(0xC3, r.x);
-            c.Poke(0xC4, r.y);
-            r.pc = c.Word(routine->vector);
-            return true;
-        case RomAction::Stops: machine.Stop(StopKind::RomRoutine, r.pc, routine->name); return true;
-        case RomAction::BasicRun: machine.Stop(StopKind::BasicRun, r.pc, routine->name); return true;
-        case RomAction::SysReturn:
-            // Back in BASIC, which waits with interrupts on: a run that
-            // waits for interrupts goes on delivering them.
-            if (machine.WaitsForInterrupts()) {
-                r.p &= static_cast<std::uint8_t>(~kInterrupt);
-                cpu.Wait();
-                return true;
-            }
-            machine.Stop(StopKind::Returned, r.pc);
-            return true;
-        case RomAction::Chrout: c.Print(r.a); c.Flag(kCarry, false); break;
-        case RomAction::Chrin: r.a = 0x0D; c.Nz(r.a); c.Flag(kCarry, false); break;
-        case RomAction::Getin: r.a = 0; c.Nz(r.a); c.Flag(kCarry, false); break;
-        case RomAction::StopKey: r.a = 0xFF; c.Nz(r.a); break;
-        case RomAction::Readst: r.a = 0; c.Nz(r.a); break;
-        case RomAction::Setlfs: c.Poke(0xB8, r.a); c.Poke(0xBA, r.x); c.Poke(0xB9, r.y); break;
-        case RomAction::Setnam: c.Poke(0xB7, r.a); c.Poke(0xBB, r.x); c.Poke(0xBC, r.y); break;
-        case RomAction::Setmsg: c.Poke(0x9D, r.a); r.a = c.m.Read(0x90); break;
-        case RomAction::Memtop:
-        case RomAction::Membot: {
-            const std::uint16_t at = routine->action == RomAction::Memtop ? 0x0283 : 0x0281;
-            if (r.p & kCarry) {
-                r.x = c.m.Read(at);
-                r.y = c.m.Read(static_cast<std::uint16_t>(at + 1));
-            } else {
-                c.Poke(at, r.x);
-                c.Poke(static_cast<std::uint16_t>(at + 1), r.y);
-            }
-            break;
-        }
-        case RomAction::Screen: r.x = 40; r.y = 25; break;
-        case RomAction::Plot:
-            if (r.p & kCarry) {
-                r.x = c.m.Read(0xD6);
-                r.y = c.m.Read(0xD3);
-            } else {
-                c.Poke(0xD6, r.x);
-                c.Poke(0xD3, r.y);
-            }
-            break;
-        case RomAction::Iobase: r.x = 0x00; r.y = 0xDC; break;
-        case RomAction::Rdtim: r.a = c.m.Read(0xA2); r.x = c.m.Read(0xA1); r.y = c.m.Read(0xA0); break;
-        case RomAction::Settim: c.Poke(0xA2, r.a); c.Poke(0xA1, r.x); c.Poke(0xA0, r.y); break;
-        case RomAction::Udtim: c.Jiffy(); break;
-        case RomAction::Restor:
-            for (int i = 0; i < 16; ++i) c.PokeWord(static_cast<std::uint16_t>(0x0314 + 2 * i), kDefaultVectors[i]);
-            break;
-        case RomAction::Ioinit:
-            c.Poke(0x01, 0xE7);
-            c.Poke(0x00, 0x2F);
-            break;
-        case RomAction::IrqEntry: {
-            c.Push(r.a);
-            c.Push(r.x);
-            c.Push(r.y);
-            const std::uint8_t stacked = c.m.Read(static_cast<std::uint16_t>(0x100 | ((r.s + 4) & 0xFF)));
-            r.pc = c.Word(stacked & kBreak ? 0x0316 : 0x0314);
-            return true;
-        }
-        case RomAction::NmiEntry: r.p |= kInterrupt; r.pc = c.Word(0x0318); return true;
-        case RomAction::NmiDefault: (void)c.m.Read(0xDD0D); c.Rti(); return true;
-        case RomAction::IrqDefault:
-            c.Jiffy();
-            [[fallthrough]];
-        case RomAction::IrqAck:
-            (void)c.m.Read(0xDC0D);
-            [[fallthrough]];
-        case RomAction::IrqReturn:
-            r.y = c.Pull();
-            r.x = c.Pull();
-            r.a = c.Pull();
-            c.Rti();
-            return true;
-        case RomAction::ClrTxtptr:
-            c.PokeWord(0x7A, static_cast<std::uint16_t>(c.Word(0x2B) - 1));
-            c.ClearPointers();
-            break;
-        case RomAction::Clr: c.ClearPointers(); break;
-        case RomAction::Txtptr: c.PokeWord(0x7A, static_cast<std::uint16_t>(c.Word(0x2B) - 1)); break;
-        case RomAction::Linkprg: c.Relink(); break;
-        case RomAction::Strout: {
-            std::uint16_t at = static_cast<std::uint16_t>(r.a | r.y << 8);
-            for (int n = 0; n < 0x10000; ++n, at = static_cast<std::uint16_t>(at + 1)) {
-                const std::uint8_t ch = c.m.Read(at);
-                if (ch == 0) break;
-                c.Print(ch);
-            }
-            break;
-        }
-        case RomAction::Linprt: {
-            for (char ch : std::to_string(r.a << 8 | r.x)) c.Print(static_cast<std::uint8_t>(ch));
-            break;
-        }
+    switch (Act(machine, c, *routine)) {
+        case Outcome::Return: c.Rts(); break;
+        case Outcome::Jumped:
+        case Outcome::Stopped: break;
+        case Outcome::Waits: cpu.Wait(); break;
     }
-    c.Rts();
     return true;
 }
 

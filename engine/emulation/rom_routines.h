@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace korpel::emulation {
 
@@ -8,17 +9,22 @@ class C64Machine;
 
 // What the model does in place of a ROM routine.
 enum class RomAction : std::uint8_t {
-    Return,     // returns at once (RTS)
-    Via,        // jumps through the RAM vector, as the jump table does
-    Stops,      // ends the run, named
-    BasicRun,   // BASIC's RUN or interpreter loop: ends the run
-    SysReturn,  // where SYS's JSR returns to BASIC: ends the run
-    Chrout, Chrin, Getin, StopKey, Readst, Setlfs, Setnam, Setmsg, Memtop, Membot, Screen, Plot, Iobase,
-    Rdtim, Settim, Udtim, Restor, Ioinit, Load,
+    Unmodelled,  // named only: reaching it ends the run, named
+    Return,      // returns at once (RTS)
+    Via,         // jumps through the RAM vector, as the jump table does
+    Stops,       // ends the run, named (BASIC's READY, RESET, ...)
+    BasicRun,    // BASIC's RUN or interpreter loop
+    SysReturn,   // where SYS's JSR returns to BASIC
+    Chrout, Chrin, Getin, Open, Close, Chkin, Chkout, Clrchn, Clall, Load, Save, LoadEntry, SaveEntry,
+    StopKey, Readst, Setlfs, Setnam, Setmsg, Settmo, Memtop, Membot, Screen, Plot, Iobase, Rdtim, Settim,
+    Udtim, Restor, Vector, Ioinit, Ramtas, Cint, Scnkey,
+    Listen, Talk, Second, Tksa, Ciout, Acptr, Unlsn, Untlk, IoError, Message, StatusBits,
+    ClearScreen, Home, CursorLine, InitScreen, InitVic, ScreenOut, Scroll, InsertLine, ClearLine,
+    LinePointer, ColourPointer, PutChar, NextLine, TakeKey, LineInput, LineInputEcho, ScreenOrKeyboard,
     IrqEntry,   // $FF48: pushes A, X, Y, then through $0314 or, for BRK, $0316
     NmiEntry,   // $FE43: SEI, through $0318
     NmiDefault, // $FE47: acknowledges CIA 2 and returns from the interrupt
-    IrqDefault, // $EA31: UDTIM, acknowledges CIA 1, then as IrqReturn
+    IrqDefault, // $EA31: clock, cursor, keyboard, then as IrqAck
     IrqAck,     // $EA7E: acknowledges CIA 1, then as IrqReturn
     IrqReturn,  // $EA81/$FEBC: PLA TAY PLA TAX PLA RTI
     Clr,        // CLR's pointer resets
@@ -27,6 +33,13 @@ enum class RomAction : std::uint8_t {
     Linkprg,    // $A533: relinks the BASIC lines
     Strout,     // $AB1E: prints the zero-terminated string at A/Y
     Linprt,     // $BDCD: prints the number A (high), X (low)
+    PrintChar,  // $AB47: CHROUT of A
+    PrintReturn,// $AAD7: RETURN (and a line feed on a device past 127)
+    PrintSpace, // $AB3B
+    PrintRight, // $AB3F: cursor right
+    PrintQuestion, // $AB45
+    Inlin,      // $A560: a line typed into the buffer at $0200
+    BasicVectors, // $E453
 };
 
 struct RomRoutine {
@@ -36,8 +49,10 @@ struct RomRoutine {
     std::uint16_t vector = 0;  // Via: the RAM vector
 };
 
-// The routine modelled at an address, or null.
+// The routine or named entry at an address, or null.
 const RomRoutine* FindRomRoutine(std::uint16_t address);
+// Every entry, by address.
+std::span<const RomRoutine> RomRoutines();
 
 // Where SYS's return address leads: RTS from the program lands here.
 inline constexpr std::uint16_t kSysReturn = 0xE147;

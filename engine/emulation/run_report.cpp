@@ -4,6 +4,7 @@
 
 #include "c64/basic_program.h"
 #include "c64/basic_tokens.h"
+#include "emulation/screen_editor.h"
 #include "analysis/address_text.h"
 
 namespace korpel::emulation {
@@ -21,7 +22,8 @@ std::optional<std::uint16_t> ProgramEntry(std::uint16_t loadAddress, std::span<c
     const c64::BasicProgram basic = c64::ParseBasicProgram(body, loadAddress);
     if (basic.sys) return basic.sys;
     if (!basic.lines.empty()) {
-        why = "the BASIC program has no SYS line to start from; give --entry";
+        why = basic.noEntry.empty() ? "the BASIC program has no SYS line to start from; give --entry"
+                                    : "no SYS to start from: " + basic.noEntry + "; give --entry";
         return std::nullopt;
     }
     return loadAddress;
@@ -57,7 +59,11 @@ std::string StopReasonText(const StopInfo& stop, const MachineSetup& setup) {
         case StopKind::StopAddress: return "the stop address was reached";
         case StopKind::RomRoutine:
         case StopKind::BasicRun: return "the program called " + stop.routine;
-        case StopKind::UnmodelledRom: return "the program called ROM at " + analysis::FormatAddress(stop.pc);
+        case StopKind::UnmodelledRom:
+            return "the program called ROM at " + analysis::FormatAddress(stop.pc) +
+                   (stop.routine.empty() ? std::string() : " (" + stop.routine + ")");
+        case StopKind::Waits:
+        case StopKind::DriveCode: return stop.routine;
         case StopKind::Returned: return "the program returned to BASIC";
         case StopKind::Observer: return "the program jumped into the code it unpacked";
         case StopKind::None: break;
@@ -102,12 +108,25 @@ std::string RunReport(const C64Machine& machine, const StopInfo& stop, const Mac
     if (!printed.empty() && printed.back() != '\n') text += '\n';
     if (machine.PrintedCut())
         text += "(the output past " + GroupedNumber(C64Machine::kPrintedLimit) + " bytes is left out)\n";
+    if (!machine.MemoryImage()) {
+        // What the screen shows, down to its last line with anything on it.
+        std::string screen = ScreenText(machine);
+        while (screen.size() >= 2 && screen[screen.size() - 2] == '\n') screen.pop_back();
+        if (screen != "\n") text += "screen:\n" + screen;
+    }
+    for (const LoadedFile& file : machine.Loaded()) {
+        std::string name;
+        for (const std::uint8_t c : file.name) name += c64::ReadablePetscii(c);
+        text += "loaded: \"" + name + "\" " + analysis::FormatAddress(file.first) + "-" +
+                analysis::FormatAddress(static_cast<unsigned>(file.end > file.first ? file.end - 1 : file.first)) + "\n";
+    }
     return text;
 }
 
 StopInfo RunProgram(C64Machine& machine, std::uint16_t loadAddress, std::span<const std::uint8_t> body,
-                    std::uint16_t entry, const MachineSetup& setup) {
+                    std::uint16_t entry, const MachineSetup& setup, const RunInputs* inputs) {
     machine.Reset();
+    if (inputs) GiveInputs(machine, *inputs);
     machine.Load(loadAddress, body);
     return machine.Run(entry, setup);
 }

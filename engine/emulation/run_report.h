@@ -6,11 +6,14 @@
 #include <string>
 
 #include "emulation/c64_machine.h"
+#include "emulation/run_inputs.h"
 
 namespace korpel::emulation {
 
-// Where a program file starts when run: the first SYS of its BASIC line at
-// $0801, else its load address unless it is a BASIC program without SYS.
+// Where a program file starts when run: where its BASIC hands over to
+// machine code (the SYS that runs first, read from the start of BASIC even
+// in a program saved from below it, as the analysis reads it), else its
+// load address unless it is a BASIC program without SYS.
 // Empty, with `why` filled, when there is no such entry.
 std::optional<std::uint16_t> ProgramEntry(std::uint16_t loadAddress, std::span<const std::uint8_t> body,
                                           std::string& why);
@@ -36,7 +39,8 @@ std::string GroupedNumber(std::uint64_t n);
 std::string RunReport(const C64Machine& machine, const StopInfo& stop, const MachineSetup& setup);
 
 // Loads and runs a program file's body from `entry`.
+// With `inputs`, the machine has their drive and types their keys.
 StopInfo RunProgram(C64Machine& machine, std::uint16_t loadAddress, std::span<const std::uint8_t> body,
-                    std::uint16_t entry, const MachineSetup& setup);
+                    std::uint16_t entry, const MachineSetup& setup, const RunInputs* inputs = nullptr);
 
 }  // namespace korpel::emulation

@@ -7,6 +7,7 @@
 
 #include "cpu/opcode_info.h"
 #include "emulation/c64_machine.h"
+#include "emulation/run_inputs.h"
 #include "emulation/run_report.h"
 #include "emulation/start_state.h"
 #include "analysis/address_text.h"
@@ -27,18 +28,21 @@ std::int64_t FindCopy(std::span<const std::uint8_t> body, std::span<const std::u
 }  // namespace
 
 TraceFindings TraceRun(std::uint16_t loadAddress, std::span<const std::uint8_t> body, std::uint16_t entry,
-                       std::uint64_t cycles, const StartState* state) {
+                       std::uint64_t cycles, const StartState* state, const RunInputs* inputs) {
     TraceFindings found;
     auto machine = std::make_unique<C64Machine>();
     MachineSetup setup;
     setup.cycleBudget = cycles;
     setup.waitOnSelfJump = true;
     setup.trace = true;
+    setup.followBasic = true;
+    setup.stopWhenWaiting = false;
     StopInfo stop;
     if (state) {
-        ResumeFrom(*machine, loadAddress, body, *state, entry);
+        ResumeFrom(*machine, loadAddress, body, *state, entry, inputs);
         stop = machine->Continue(setup);
     } else {
+        if (inputs) GiveInputs(*machine, *inputs);
         machine->Load(loadAddress, body);
         stop = machine->Run(entry, setup);
     }

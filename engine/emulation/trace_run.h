@@ -9,6 +9,8 @@
 
 namespace korpel::emulation {
 
+struct RunInputs;
+
 // What running a program taught about its bytes.
 struct TraceFindings {
     std::vector<std::uint16_t> executed;  // instruction starts in the body, as loaded (not rewritten by the run)
@@ -24,9 +26,12 @@ struct TraceFindings {
 
 // Runs the program from `entry` for at most `cycles` cycles (an instruction
 // jumping to itself waits for the interrupts the program installed) and
-// collects what it executed and read. With `state` (a snapshot's), the run
+// collects what it executed and read; BASIC's RUN is followed into its
+// SYS, so a loader that loads and starts the next part is followed there.
+// With `inputs`, the machine has their drive and keys. With `state` (a snapshot's), the run
 // resumes from it at `entry` instead of being started by SYS.
 TraceFindings TraceRun(std::uint16_t loadAddress, std::span<const std::uint8_t> body, std::uint16_t entry,
-                       std::uint64_t cycles, const StartState* state = nullptr);
+                       std::uint64_t cycles, const StartState* state = nullptr,
+                       const RunInputs* inputs = nullptr);
 
 }  // namespace korpel::emulation

@@ -133,7 +133,7 @@ bool FromBasicRun(const C64Machine& machine, Pass& pass) {
     WrittenBlock(machine.Written(), start, first, last);
     if (end > start + 2u && end - 1u <= last) last = end - 1u;
     const std::span<const std::uint8_t> text(ram.data() + start, last - start + 1);
-    const c64::BasicProgram basic = c64::ParseBasicProgram(text, start);
+    const c64::BasicProgram basic = c64::ParseBasicProgram(text, start, start);
     if (basic.lines.empty()) return false;
     pass.unpacked = true;
     pass.loadAddress = start;

@@ -1,16 +1,19 @@
 #include "listing/analysed_listing.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "analysis/symbols.h"
 #include "cpu/opcode_info.h"
-#include "export/text_forms.h"
+#include "cpu/operand_shapes.h"
 #include "listing/listing_writer.h"
+#include "source/dialects.h"
+#include "source/item_walker.h"
+#include "source/line_text.h"
+#include "source/text_forms.h"
+#include "text/hex_text.h"
 
 namespace korpel {
 
@@ -29,34 +32,9 @@ constexpr std::size_t kFlushAt = 60 * 1024;
 constexpr int kItemIndent = 8;
 constexpr std::uint32_t kBytesPerDataLine = 4;
 
-constexpr char kHex[] = "0123456789ABCDEF";
-
-void PutHex2(std::string& out, unsigned v) {
-    out += kHex[(v >> 4) & 0xF];
-    out += kHex[v & 0xF];
-}
-
-char* Hex2(char* p, unsigned v) {
-    p[0] = kHex[(v >> 4) & 0xF];
-    p[1] = kHex[v & 0xF];
-    return p + 2;
-}
-
-char* Hex4(char* p, unsigned v) { return Hex2(Hex2(p, (v >> 8) & 0xFF), v & 0xFF); }
-
-void PutHex4(std::string& out, unsigned v) {
-    PutHex2(out, (v >> 8) & 0xFF);
-    PutHex2(out, v & 0xFF);
-}
-
-bool IsZeroPageMode(AddressingMode mode) {
-    return mode == ZeroPage || mode == ZeroPageX || mode == ZeroPageY || mode == IndexedIndirect ||
-           mode == IndirectIndexed;
-}
-
-bool IsAbsoluteMode(AddressingMode mode) { return mode == Absolute || mode == AbsoluteX || mode == AbsoluteY; }
-
-class Writer {
+// The listing is ACME source (the dialect's directives, its mnemonics) with
+// the address and raw-byte columns in front and the device comments behind.
+class Writer final : public source::ItemEmitter {
 public:
     Writer(const AnalysedProgram& program, std::span<const std::uint8_t> body, const ListingOptions& options,
            const CommentSource& comments, ListingSink& sink, ListingMap* map,
@@ -67,11 +45,20 @@ public:
     }
 
     void Header(std::string_view fileName, const std::vector<std::string>& notes);
-    void Items();
+    void Items() { source::WalkItems(program_, *this); }
     void Finish() { Flush(); }
-    bool Stopped() const { return stopped_; }
+    bool Stopped() const override { return stopped_; }
+
+    // What the walk tells.
+    void StartMoved(const analysis::MovedBlock& block) override;
+    void EndMoved(std::int64_t offset) override;
+    void Note(const std::string& text) override;
+    void Heading(const source::Piece& piece) override;
+    void Label(std::size_t index) override;
+    void Write(const source::Piece& piece) override;
 
 private:
+
     void NewLine() {
         text_ += '\n';
         ++line_;
@@ -97,12 +84,15 @@ private:
     void WordLine(const Item& item);
     const std::string& NameOf(const analysis::ReferenceIndex& ref) const;  // a label's or symbol's
     std::string Operand(int address, int digits, bool jump = false) const;
-    std::string ImmediateOperand(const Item& item, std::uint8_t value) const;
+    // An immediate's value behind the "#": "<L_0827", "$05".
+    std::string ImmediateValue(const Item& item, std::uint8_t value) const;
     // The address of the label whose byte an immediate operand is written
     // as ("#<L_0827"), or -1.
     int ImmediateLabel(const Item& item) const;
     bool WritesUndocumentedMnemonic(const Item& item) const;
 
+    const source::Dialect& acme_ = source::ListingDialect();
+    const source::DirectiveBlock byteBlock_{acme_.byteDirective};
     const AnalysedProgram& program_;
     std::span<const std::uint8_t> body_;
     ListingOptions options_;
@@ -115,13 +105,14 @@ private:
     std::string text_;
     std::int64_t line_ = 0;
     CommentText device_;
+    std::size_t nextSlot_ = 0;  // the first table slot not yet in the map
 };
 
 bool Writer::WritesUndocumentedMnemonic(const Item& item) const {
     if (item.kind != ItemKind::Instruction) return false;
     const std::uint8_t opcode = body_[static_cast<std::size_t>(item.offset)];
     const OpcodeInfo& info = DecodeOpcode(opcode, program_.undocumented);
-    return !info.documented && UndocumentedMnemonic(opcode, Assembler::Acme) != nullptr;
+    return !info.documented && UndocumentedMnemonic(opcode, acme_.assembler) != nullptr;
 }
 
 void Writer::Header(std::string_view fileName, const std::vector<std::string>& notes) {
@@ -132,13 +123,13 @@ void Writer::Header(std::string_view fileName, const std::vector<std::string>& n
     for (const analysis::MovedBlock& b : program_.moved) {
         // The program copies these bytes elsewhere before it runs them.
         text_ += "; $";
-        PutHex4(text_, static_cast<unsigned>(program_.loadAddress + b.offset));
+        text::AppendHex(text_, static_cast<unsigned>(program_.loadAddress + b.offset), 4);
         text_ += "-$";
-        PutHex4(text_, static_cast<unsigned>(program_.loadAddress + b.offset + b.length - 1));
+        text::AppendHex(text_, static_cast<unsigned>(program_.loadAddress + b.offset + b.length - 1), 4);
         text_ += " is copied to $";
-        PutHex4(text_, static_cast<unsigned>(b.runAddress));
+        text::AppendHex(text_, static_cast<unsigned>(b.runAddress), 4);
         text_ += "-$";
-        PutHex4(text_, static_cast<unsigned>(b.runAddress + b.length - 1));
+        text::AppendHex(text_, static_cast<unsigned>(b.runAddress + b.length - 1), 4);
         text_ += " and listed where it runs";
         NewLine();
     }
@@ -151,19 +142,19 @@ void Writer::Header(std::string_view fileName, const std::vector<std::string>& n
         text_.append(width - s.name.size(), ' ');
         text_ += " = $";
         if (s.address < 0x100)
-            PutHex2(text_, s.address);
+            text::AppendHex(text_, s.address, 2);
         else
-            PutHex4(text_, s.address);
+            text::AppendHex(text_, s.address, 4);
         NewLine();
     }
     if (!program_.symbols.empty()) NewLine();
     if (std::any_of(program_.items.begin(), program_.items.end(),
                     [this](const Item& item) { return WritesUndocumentedMnemonic(item); })) {
-        text_ += "!cpu 6510";
+        text_ += acme_.undocumentedCpu;
         NewLine();
     }
     text_ += "*=$";
-    PutHex4(text_, static_cast<unsigned>(program_.loadAddress));
+    text::AppendHex(text_, static_cast<unsigned>(program_.loadAddress), 4);
     NewLine();
     NewLine();
     if (map_) {
@@ -177,7 +168,7 @@ void Writer::Header(std::string_view fileName, const std::vector<std::string>& n
 
 void Writer::Columns(std::int64_t offset, std::uint32_t length) {
     if (options_.ShowAddresses) {
-        PutHex4(text_, static_cast<unsigned>(program_.AddressAt(offset)));
+        text::AppendHex(text_, static_cast<unsigned>(program_.AddressAt(offset)), 4);
         text_ += "  ";
     } else if (options_.Analyze) {
         text_.append(kItemIndent, ' ');
@@ -185,7 +176,7 @@ void Writer::Columns(std::int64_t offset, std::uint32_t length) {
     if (options_.ShowRawBytes) {
         const std::size_t start = text_.size();
         for (std::uint32_t i = 0; i < length && i < 5; ++i) {
-            PutHex2(text_, body_[static_cast<std::size_t>(offset + i)]);
+            text::AppendHex(text_, body_[static_cast<std::size_t>(offset + i)], 2);
             text_ += ' ';
         }
         text_.append(start + kRawByteField - text_.size(), ' ');
@@ -223,9 +214,9 @@ std::string Writer::Operand(int address, int digits, bool jump) const {
          !program_.symbols[ref.index].user)) {
         out += '$';
         if (digits == 2)
-            PutHex2(out, static_cast<unsigned>(address));
+            text::AppendHex(out, static_cast<unsigned>(address), 2);
         else
-            PutHex4(out, static_cast<unsigned>(address));
+            text::AppendHex(out, static_cast<unsigned>(address), 4);
         return out;
     }
     out = NameOf(ref);
@@ -242,32 +233,29 @@ int Writer::ImmediateLabel(const Item& item) const {
     return ref.kind == Reference::Kind::Label && ref.plus == 0 ? item.pointer : -1;
 }
 
-std::string Writer::ImmediateOperand(const Item& item, std::uint8_t value) const {
+std::string Writer::ImmediateValue(const Item& item, std::uint8_t value) const {
     if (ImmediateLabel(item) >= 0) {
         const analysis::ReferenceIndex ref = program_.ReferenceIndexFor(item.pointer);
-        std::string out = item.pointerHigh ? "#>" : "#<";
+        std::string out = item.pointerHigh ? ">" : "<";
         if (item.pointerDelta == 0) return out + NameOf(ref);
         return out + "(" + NameOf(ref) + (item.pointerDelta < 0 ? "-" : "+") +
                std::to_string(std::abs(item.pointerDelta)) + ")";
     }
-    return "#$" + std::string{kHex[value >> 4], kHex[value & 15]};
+    return text::Hex(value, 2);
 }
 
 void Writer::Instruction(const Item& item) {
     const std::size_t at = static_cast<std::size_t>(item.offset);
     const std::uint8_t opcode = body_[at];
     const OpcodeInfo& info = DecodeOpcode(opcode, program_.undocumented);
-    const std::uint8_t lo = item.length > 1 ? body_[at + 1] : 0;
-    const std::uint8_t hi = item.length > 2 ? body_[at + 2] : 0;
-    const int word = lo | hi << 8;
     const int address = program_.AddressAt(item.offset);
+    const std::uint8_t operands[2] = {item.length > 1 ? body_[at + 1] : std::uint8_t{0},
+                                      item.length > 2 ? body_[at + 2] : std::uint8_t{0}};
+    const int value = OperandValueOf(info.mode, operands, address);
 
-    std::string mnemonic = info.mnemonic;
-    const char* acme = info.documented ? info.mnemonic : UndocumentedMnemonic(opcode, Assembler::Acme);
-    if (acme != nullptr) {
-        mnemonic = acme;
-        for (char& c : mnemonic) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
+    std::string text;
+    const bool acme = source::PutMnemonic(text, info, opcode, acme_.assembler);
+    if (!acme) text = info.mnemonic;
     // A label or name that stands for an address below $0100 would let the
     // assembler pick another length than the bytes have: say which.
     const analysis::ReferenceIndex target = program_.ReferenceIndexFor(item.target);
@@ -275,51 +263,33 @@ void Writer::Instruction(const Item& item) {
                        (target.kind == Reference::Kind::Symbol &&
                         (!analysis::JumpsTo(info) || analysis::IsKernalEntry(item.target) ||
                          program_.symbols[target.index].user));
-    std::string suffix;
     if (named && item.target >= 0 && item.target < 0x100) {
-        if (IsAbsoluteMode(info.mode)) suffix = "+2";
-        if (IsZeroPageMode(info.mode) && target.kind == Reference::Kind::Label)
-            suffix = "+1";
+        if (IsAbsoluteMode(info.mode)) text += acme_.absolute.mnemonicSuffix;
+        if (IsZeroPageMode(info.mode) && target.kind == Reference::Kind::Label) text += acme_.zeroPage.mnemonicSuffix;
     }
-    std::string operand;
-    switch (info.mode) {
-        case Accumulator:
-        case Implied: break;
-        case Immediate: operand = ImmediateOperand(item, lo); break;
-        case ZeroPage: operand = Operand(lo, 2); break;
-        case ZeroPageX: operand = Operand(lo, 2) + ",X"; break;
-        case ZeroPageY: operand = Operand(lo, 2) + ",Y"; break;
-        case Absolute: operand = Operand(word, 4, analysis::JumpsTo(info)); break;
-        case AbsoluteX: operand = Operand(word, 4) + ",X"; break;
-        case AbsoluteY: operand = Operand(word, 4) + ",Y"; break;
-        case IndexedIndirect: operand = "(" + Operand(lo, 2) + ",X)"; break;
-        case IndirectIndexed: operand = "(" + Operand(lo, 2) + "),Y"; break;
-        case Relative: operand = Operand((address + 2 + static_cast<std::int8_t>(lo)) & 0xFFFF, 4); break;
-        case Indirect: operand = "(" + Operand(word, 4) + ")"; break;
-    }
-    std::string text = mnemonic + suffix + (operand.empty() ? "" : " " + operand);
+    const OperandShape& shape = ShapeOf(info.mode);
+    if (info.mode == Immediate)
+        source::PutOperand(text, info.mode, ImmediateValue(item, operands[0]));
+    else if (shape.value != OperandValue::None)
+        source::PutOperand(text, info.mode, Operand(value, shape.digits, info.mode == Absolute && analysis::JumpsTo(info)));
 
     std::string comment;
     bool device = false;
-    if (acme == nullptr) {
+    if (!acme) {
         // No ACME mnemonic gives this opcode back: the bytes, with the
         // instruction in the comment.
         comment = text + " (undocumented)";
-        text = "!byte $";
-        PutHex2(text, opcode);
-        for (std::uint32_t i = 1; i < item.length; ++i) {
-            text += ",$";
-            PutHex2(text, body_[at + i]);
-        }
+        text.clear();
+        source::PutByteList(text, acme_.byteDirective, body_.data() + at, item.length);
     } else if (info.length == 3 && comments_ && !item.userComment) {
         device_.Clear();
-        comments_(word, device_);
+        comments_(value, device_);
         comment = device_.View();
         device = !comment.empty();
     }
     if (item.userComment) {
         // The user's comment stands alone; the bytes' note stays with them.
-        if (acme != nullptr) comment.clear();
+        if (acme) comment.clear();
         if (!comment.empty()) comment += "; ";
         comment += item.comment;
     } else if (!item.comment.empty()) {
@@ -340,8 +310,10 @@ void Writer::DataLines(const Item& item) {
     if (item.pointer >= 0 && item.length == 1) {
         // A byte of a split table of code addresses: the label's byte.
         Columns(item.offset, 1);
-        std::string operand = ImmediateOperand(item, body_[static_cast<std::size_t>(item.offset)]);
-        Text("!byte " + operand.substr(1), item.comment, false);
+        std::string text(acme_.byteDirective);
+        text += ' ';
+        text += ImmediateValue(item, body_[static_cast<std::size_t>(item.offset)]);
+        Text(text, item.comment, false);
         return;
     }
     // A BASIC line may be longer than a data line: it continues on more.
@@ -355,7 +327,7 @@ void Writer::DataLines(const Item& item) {
         char line[64];
         char* p = line;
         if (options_.ShowAddresses) {
-            p = Hex4(p, static_cast<unsigned>(program_.AddressAt(offset)));
+            p = text::PutHex4(p, static_cast<unsigned>(program_.AddressAt(offset)));
             *p++ = ' ';
             *p++ = ' ';
         } else if (options_.Analyze) {
@@ -364,19 +336,13 @@ void Writer::DataLines(const Item& item) {
         if (options_.ShowRawBytes) {
             char* const field = p;
             for (std::uint32_t i = 0; i < n; ++i) {
-                p = Hex2(p, bytes[i]);
+                p = text::PutHex2(p, bytes[i]);
                 *p++ = ' ';
             }
             while (p < field + kRawByteField) *p++ = ' ';
         }
         char* const start = p;
-        std::memcpy(p, "!byte ", 6);
-        p += 6;
-        for (std::uint32_t i = 0; i < n; ++i) {
-            if (i > 0) *p++ = ',';
-            *p++ = '$';
-            p = Hex2(p, bytes[i]);
-        }
+        p = source::PutByteList(p, byteBlock_, bytes, n);
         const std::string_view comment = done == 0 ? std::string_view(item.comment) : std::string_view();
         if (!comment.empty())
             while (p < start + kTextField) *p++ = ' ';
@@ -397,10 +363,11 @@ void Writer::DataLines(const Item& item) {
 // A run of equal bytes: one line, its first bytes in the raw column.
 void Writer::FillLine(const Item& item) {
     Columns(item.offset, std::min<std::uint32_t>(item.length, 4));
-    std::string text = "!fill ";
+    std::string text(acme_.fillDirective);
+    text += ' ';
     text += std::to_string(item.length);
     text += ",$";
-    PutHex2(text, body_[static_cast<std::size_t>(item.offset)]);
+    text::AppendHex(text, body_[static_cast<std::size_t>(item.offset)], 2);
     Text(text, item.comment, false);
 }
 
@@ -409,35 +376,22 @@ void Writer::FillLine(const Item& item) {
 void Writer::GraphicRow(const Item& item) {
     Columns(item.offset, item.length);
     const std::size_t start = text_.size();
-    text_ += "!byte ";
-    for (std::uint32_t i = 0; i < item.length; ++i) {
-        if (i > 0) text_ += ',';
-        text_ += '%';
-        const std::uint8_t byte = body_[static_cast<std::size_t>(item.offset + i)];
-        for (int bit = 7; bit >= 0; --bit) text_ += (byte >> bit) & 1 ? '1' : '0';
-    }
+    source::PutBinaryList(text_, acme_.byteDirective, body_.data() + item.offset, item.length);
     EndText(start, item.comment, false);
 }
 
 void Writer::TextLines(const Item& item) {
-    const bool screen = item.kind == ItemKind::ScreenText;
+    const source::TextForm& form = item.kind == ItemKind::ScreenText ? acme_.screen : acme_.petscii;
     const auto bytes = body_.subspan(static_cast<std::size_t>(item.offset), item.length);
     bool first = true;
-    for (const source::TextPiece& piece :
-         source::CutText(bytes, screen ? source::AcmeScreenTable() : source::AcmePetsciiTable(), 4)) {
+    for (const source::TextPiece& piece : source::CutText(bytes, form.table(), 4)) {
         if (!first) NewLine();
         Columns(item.offset + static_cast<std::int64_t>(piece.offset), static_cast<std::uint32_t>(piece.length));
         std::string text;
-        if (piece.isString) {
-            text = std::string(screen ? "!scr \"" : "!pet \"") + piece.text + '"';
-        } else {
-            text = "!byte ";
-            for (std::size_t i = 0; i < piece.length; ++i) {
-                if (i > 0) text += ',';
-                text += '$';
-                PutHex2(text, bytes[piece.offset + i]);
-            }
-        }
+        if (piece.isString)
+            source::PutString(text, form.directive, piece.text);
+        else
+            source::PutByteList(text, acme_.byteDirective, bytes.data() + piece.offset, piece.length);
         Text(text, first ? std::string_view(item.comment) : std::string_view(), false);
         first = false;
     }
@@ -451,85 +405,82 @@ void Writer::WordLine(const Item& item) {
         std::string named = Operand(item.pointer, 4);
         if (named[0] != '$') operand = named + std::to_string(item.pointerDelta);
     }
-    Text("!word " + operand, item.comment, false);
+    std::string text(acme_.wordDirective);
+    text += ' ';
+    text += operand;
+    Text(text, item.comment, false);
 }
 
-void Writer::Items() {
-    auto label = program_.labels.begin();
-    auto moved = program_.moved.begin();
-    bool inMoved = false;
-    auto note = program_.notes.begin();
-    auto slot = program_.tableSlots.begin();
-    for (const Item& item : program_.items) {
-        if (inMoved && item.offset >= moved->offset + moved->length) {
-            NewLine();
-            text_ += "}";
-            inMoved = false;
-            ++moved;
+void Writer::StartMoved(const analysis::MovedBlock& block) {
+    NewLine();
+    text_ += acme_.elsewhere.start;
+    text_ += " $";
+    text::AppendHex(text_, static_cast<unsigned>(block.runAddress), 4);
+    text_ += acme_.elsewhere.startSuffix;
+}
+
+void Writer::EndMoved(std::int64_t) {
+    NewLine();
+    text_ += acme_.elsewhere.end;
+}
+
+void Writer::Note(const std::string& text) {
+    NewLine();
+    text_ += text.empty() ? ";" : "; " + text;
+}
+
+void Writer::Heading(const source::Piece& piece) {
+    NewLine();
+    text_ += "; ";
+    text_ += analysis::GraphicHeading(piece.item->shape, piece.item->shapeIndex,
+                                      program_.loadAddress + static_cast<int>(piece.offset));
+}
+
+void Writer::Label(std::size_t index) {
+    const analysis::Label& label = program_.labels[index];
+    NewLine();
+    if (map_) map_->AddNamedLine({line_, label.address, 1, true});
+    text_ += label.name;
+    text_ += ':';
+}
+
+void Writer::Write(const source::Piece& piece) {
+    const Item& item = *piece.item;
+    NewLine();
+    if (map_) {
+        const ListedKind kind = item.kind == ItemKind::Instruction ? ListedKind::Instruction
+                                : item.kind == ItemKind::Graphics ? ListedKind::Graphics
+                                : item.kind == ItemKind::BasicLine || item.kind == ItemKind::Text ||
+                                          item.kind == ItemKind::ScreenText
+                                    ? ListedKind::Text
+                                    : ListedKind::Data;
+        map_->Add({line_, item.offset, item.length, item.target, ImmediateLabel(item), kind});
+        // Table bytes, on the data line that shows them.
+        const auto& slots = program_.tableSlots;
+        for (; nextSlot_ < slots.size() && slots[nextSlot_].offset < item.offset + item.length; ++nextSlot_) {
+            const analysis::TableSlot& slot = slots[nextSlot_];
+            if (slot.offset >= item.offset && item.kind != ItemKind::Instruction) {
+                // Data lines hold a fixed number of bytes; text goes by its pieces, so its first line stands for it.
+                const bool fixed = item.kind == ItemKind::Data || item.kind == ItemKind::BasicLine;
+                map_->AddDataReference(line_ + (fixed ? (slot.offset - item.offset) / kBytesPerDataLine : 0),
+                                       slot.address);
+            }
         }
-        if (!inMoved && moved != program_.moved.end() && item.offset == moved->offset) {
-            NewLine();
-            text_ += "!pseudopc $";
-            PutHex4(text_, static_cast<unsigned>(moved->runAddress));
-            text_ += " {";
-            inMoved = true;
-        }
-        for (; note != program_.notes.end() && note->offset <= item.offset; ++note) {
-            if (note->offset != item.offset) continue;
-            NewLine();
-            text_ += note->text.empty() ? ";" : "; " + note->text;
-        }
-        if (item.kind == ItemKind::Graphics && item.shapeIndex >= 0) {
-            NewLine();
-            text_ += "; ";
-            text_ += analysis::GraphicHeading(item.shape, item.shapeIndex,
-                                              program_.loadAddress + static_cast<int>(item.offset));
-        }
-        if (label != program_.labels.end() && label->offset == item.offset) {
-            NewLine();
-            if (map_) map_->AddNamedLine({line_, label->address, 1, true});
-            text_ += label->name;
-            text_ += ':';
-            ++label;
-        }
-        NewLine();
-        if (map_) {
-            const ListedKind kind = item.kind == ItemKind::Instruction ? ListedKind::Instruction
-                                    : item.kind == ItemKind::Graphics ? ListedKind::Graphics
-                                    : item.kind == ItemKind::BasicLine || item.kind == ItemKind::Text ||
-                                              item.kind == ItemKind::ScreenText
-                                        ? ListedKind::Text
-                                        : ListedKind::Data;
-            map_->Add({line_, item.offset, item.length, item.target, ImmediateLabel(item), kind});
-            // Table bytes, on the data line that shows them.
-            for (; slot != program_.tableSlots.end() && slot->offset < item.offset + item.length; ++slot)
-                if (slot->offset >= item.offset && item.kind != ItemKind::Instruction) {
-                    // Data lines hold a fixed number of bytes; text goes by its pieces, so its first line stands for it.
-                    const bool fixed = item.kind == ItemKind::Data || item.kind == ItemKind::BasicLine;
-                    map_->AddDataReference(line_ + (fixed ? (slot->offset - item.offset) / kBytesPerDataLine : 0),
-                                           slot->address);
-                }
-        }
-        if (item.kind == ItemKind::Instruction)
-            Instruction(item);
-        else if (item.kind == ItemKind::Fill)
-            FillLine(item);
-        else if (item.kind == ItemKind::Graphics)
-            GraphicRow(item);
-        else if (item.kind == ItemKind::Text || item.kind == ItemKind::ScreenText)
-            TextLines(item);
-        else if (item.kind == ItemKind::Word)
-            WordLine(item);
-        else
-            DataLines(item);
-        done_ = item.offset + item.length;
-        if (text_.size() >= kFlushAt) Flush();
-        if (stopped_) return;
     }
-    if (inMoved) {
-        NewLine();
-        text_ += "}";
-    }
+    if (item.kind == ItemKind::Instruction)
+        Instruction(item);
+    else if (item.kind == ItemKind::Fill)
+        FillLine(item);
+    else if (item.kind == ItemKind::Graphics)
+        GraphicRow(item);
+    else if (item.kind == ItemKind::Text || item.kind == ItemKind::ScreenText)
+        TextLines(item);
+    else if (item.kind == ItemKind::Word)
+        WordLine(item);
+    else
+        DataLines(item);
+    done_ = item.offset + item.length;
+    if (text_.size() >= kFlushAt) Flush();
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "listing/comment_source.h"
 #include "listing/listing_map.h"
 #include "listing/listing_options.h"
-#include "listing/listing_sink.h"
+#include "program/listing_sink.h"
 
 namespace korpel {
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "cpu/instruction_set.h"
+#include "cpu/operand_shapes.h"
 #include "listing/listing_map.h"
 
 namespace korpel {
@@ -34,26 +35,6 @@ inline char* PutHex4(char* p, unsigned v) {
     return PutHex2(p, v & 0xFF);
 }
 
-// The address an instruction's operand names, or -1 when it names none.
-std::int32_t OperandTarget(int index, const std::uint8_t* operands, std::uint32_t address) {
-    switch (InstructionTable[index].mode) {
-        case ZeroPage:
-        case ZeroPageX:
-        case ZeroPageY:
-        case IndexedIndirect:
-        case IndirectIndexed:
-            return operands[0];
-        case Absolute:
-        case AbsoluteX:
-        case AbsoluteY:
-        case Indirect:
-            return operands[0] + 256 * operands[1];
-        case Relative:
-            return static_cast<std::int32_t>((address + 2 + static_cast<std::int8_t>(operands[0])) & 0xFFFFu);
-        default:
-            return -1;
-    }
-}
 
 constexpr char kBlanks[] = "                ";  // 16
 
@@ -212,7 +193,8 @@ std::size_t ListingWriter::WriteItemsOf(std::span<const std::uint8_t> window, bo
             } else if (index < 0) {
                 item.kind = ListedKind::NoOpcode;
             } else {
-                item.target = OperandTarget(index, bytes + offset + 1, address_);
+                item.target = OperandAddress(static_cast<AddressingMode>(InstructionTable[index].mode), bytes + offset + 1,
+                                             static_cast<int>(address_));
                 if (opcode == 0x60 || opcode == 0x40) line_ += 2;
             }
             map_->Add(item);

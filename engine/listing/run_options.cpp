@@ -3,6 +3,7 @@
 #include <span>
 
 #include "emulation/run_report.h"
+#include "emulation/run_inputs.h"
 #include "emulation/trace_run.h"
 
 namespace korpel {
@@ -21,7 +22,7 @@ std::optional<std::uint16_t> RunEntry(const ProgramImage& image, std::optional<s
 }
 
 std::string AddTraceFindings(const ProgramImage& image, ListingOptions& options, std::uint64_t cycles,
-                             std::optional<std::uint16_t> entry) {
+                             std::optional<std::uint16_t> entry, const std::optional<std::string>& disk) {
     if (!image.Body) return "no program to run";
     const std::span<const std::uint8_t> body(*image.Body);
     const auto load = static_cast<std::uint16_t>(image.LoadAddress);
@@ -30,7 +31,12 @@ std::string AddTraceFindings(const ProgramImage& image, ListingOptions& options,
     std::string why;
     entry = RunEntry(image, entry, why);
     if (!entry) return "not traced: " + why;
-    const emulation::TraceFindings found = emulation::TraceRun(load, body, *entry, cycles, state);
+    // A program opened from a disk image has its disk in drive 8.
+    emulation::RunInputs inputs;
+    std::string error;
+    inputs.drive = emulation::DriveForRun(image, disk, error);
+    if (disk && !inputs.drive) return "not traced: " + error;
+    const emulation::TraceFindings found = emulation::TraceRun(load, body, *entry, cycles, state, &inputs);
     options.Entries.insert(options.Entries.end(), found.executed.begin(), found.executed.end());
     for (const auto& [first, last] : found.data) options.DataRanges.push_back({first, last});
     options.HeaderNotes.insert(options.HeaderNotes.end(), found.notes.begin(), found.notes.end());

@@ -26,8 +26,11 @@ std::optional<std::uint16_t> RunEntry(const ProgramImage& image, std::optional<s
 // elsewhere as header notes. Returns a line for a status bar ("traced by
 // running 20,000,000 cycles: 312 instruction starts"), or the reason nothing
 // could be run.
+// `disk` (an image or a folder) is drive 8; without it a program opened
+// from a disk image has that image there.
 std::string AddTraceFindings(const ProgramImage& image, ListingOptions& options, std::uint64_t cycles,
-                             std::optional<std::uint16_t> entry = std::nullopt);
+                             std::optional<std::uint16_t> entry = std::nullopt,
+                             const std::optional<std::string>& disk = std::nullopt);
 
 // Why the loaded program cannot be unpacked, or nothing: a snapshot holds
 // a machine caught mid-run, whose unpacked program is in its memory

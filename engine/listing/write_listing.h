@@ -4,7 +4,7 @@
 
 #include "listing/comment_source.h"
 #include "listing/listing_options.h"
-#include "listing/listing_sink.h"
+#include "program/listing_sink.h"
 #include "listing/listing_writer.h"
 #include "program/notice.h"
 

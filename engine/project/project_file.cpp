@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "analysis/address_text.h"
-#include "export/source_names.h"
+#include "source/source_names.h"
 
 namespace korpel::project {
 

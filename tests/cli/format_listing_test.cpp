@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "c64/device_comments.h"
-#include "export/dialects.h"
+#include "source/dialects.h"
 #include "format_files.h"
 #include "formats/named_file.h"
 #include "korpel_list_run.h"

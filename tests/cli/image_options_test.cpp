@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "disk_images.h"
-#include "export/dialects.h"
+#include "source/dialects.h"
 #include "korpel_list_run.h"
 #include "round_trip.h"
 

@@ -29,7 +29,8 @@ TEST(KorpelListRun, ReportsWhereTheProgramStoppedAndWhatItPrinted) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(std::regex_match(run.out, std::regex("stopped at \\$0817 after [0-9]+ cycles: the instruction jumps to itself\n"
                                                      "registers: A=\\$4B X=\\$00 Y=\\$00 SP=\\$FD P=\\$30 \\(nv-Bdizc\\)\n"
-                                                     "printed:\nOK\n")))
+                                                     "printed:\nOK\n"
+                                                 "screen:\nOK\n")))
         << run.out;
     // --stop-at and --cycles end it earlier; --entry starts elsewhere.
     const Outcome at = KorpelList({"--run", "--stop-at=$0814", "p.prg"}, dir.Path());
@@ -77,8 +78,10 @@ TEST(KorpelListRun, StartsWhereTheProgramOrTheTunesInitStarts) {
         SCOPED_TRACE(c.args[1]);
         const Outcome run = KorpelList(c.args, dir.Path());
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_TRUE(std::regex_match(run.out, std::regex(std::string(c.stop) + "\nregisters: .*\nprinted:\n" + c.printed +
-                                                         (*c.printed ? "\n" : ""))))
+        // The report goes on with the screen; its head says where the run went.
+        EXPECT_TRUE(std::regex_search(run.out, std::regex(std::string(c.stop) + "\nregisters: .*\nprinted:\n" + c.printed +
+                                                          (*c.printed ? "\n" : "")),
+                                      std::regex_constants::match_continuous))
             << run.out;
     }
 }
@@ -174,7 +177,8 @@ TEST(KorpelListRun, ASnapshotRunsFromItsRegistersMemoryAndPort) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(std::regex_match(run.out, std::regex("stopped at \\$C012 after [0-9]+ cycles: the instruction jumps to itself\n"
                                                      "registers: A=\\$53 X=\\$4B Y=\\$4F SP=\\$F1 P=\\$[0-9A-F]{2} \\(.*\\)\n"
-                                                     "printed:\nKOBS\n")))
+                                                     "printed:\nKOBS\n"
+                                                 "screen:\n[\\s\\S]*")))
         << run.out;
     // --entry starts at another address with the snapshot's state.
     const Outcome entry = KorpelList({"--run", "--entry=$C00E", "state.vsf"}, dir.Path());

@@ -5,10 +5,10 @@
 
 #include <filesystem>
 
-#include "export/dialects.h"
-#include "export/program_source.h"
+#include "source/dialects.h"
+#include "listing/program_source.h"
 #include "korpel_list_run.h"
-#include "listing/listing_sink.h"
+#include "program/listing_sink.h"
 #include "round_trip.h"
 #include "temp_dir.h"
 
@@ -52,7 +52,7 @@ TEST_P(KorpelListSyntaxRoundTrip, SourceIsTheEnginesAndAssemblesBackToTheFile) {
                 options.Undocumented = undocumented;
                 StringSink engine;
                 std::string error;
-                ASSERT_TRUE(source::WriteProgramSource(body, static_cast<unsigned char>(file[0]) |
+                ASSERT_TRUE(WriteProgramSource(body, static_cast<unsigned char>(file[0]) |
                                                                  static_cast<unsigned char>(file[1]) << 8,
                                                        program, options, true, *dialect, engine, error));
                 EXPECT_EQ(printed.out, engine.text);  // the window's export

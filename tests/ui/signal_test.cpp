@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "c64/device_comments.h"
-#include "listing/listing_sink.h"
+#include "program/listing_sink.h"
 #include "listing/write_listing.h"
 #include "program/program_image.h"
 #include "temp_dir.h"

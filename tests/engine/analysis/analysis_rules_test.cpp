@@ -69,14 +69,40 @@ TEST_F(AnalysisRules, TracingFollowsTheFlow) {
 }
 
 TEST_F(AnalysisRules, APathIntoTheMiddleOfAnInstructionIsNoted) {
-    // The BIT trick: $2C hides the LDA #2 that a branch reaches.
-    const test::Bytes body = test::AssembleAcme("  lda #1\n  !byte $2c\n  lda #2\n  beq *-2\n  rts\n");
+    // $AD (LDA absolute) hides the LDA #2 that a branch reaches.
+    const test::Bytes body = test::AssembleAcme("  lda #1\n  !byte $ad\n  lda #2\n  beq *-2\n  rts\n");
     const AnalysedProgram program = Analyse(body, 0x1000, {});
     test::ExpectComplete(program);
-    EXPECT_TRUE(test::CodeAt(program, 0x1002));  // BIT $02A9
+    EXPECT_TRUE(test::CodeAt(program, 0x1002));  // LDA $02A9
     const analysis::Item* branch = test::ItemAt(program, 0x1005);
     ASSERT_TRUE(branch);
     EXPECT_NE(branch->comment.find("goes into the instruction at $1002"), std::string::npos) << branch->comment;
+}
+
+// The BIT trick, as its authors write it: the $2C (or $24) byte that hides
+// the next instruction from the flow before it is data, the instruction a
+// path reaches is code.
+TEST_F(AnalysisRules, TheBitTrickKeepsItsSkipByteAsData) {
+    const struct {
+        const char* source;
+        int skip, hidden;  // the skip byte, the instruction behind it
+    } cases[] = {
+        {"  lda #1\n  !byte $2c\nsecond lda #2\n  jsr use\n  lda #0\n  beq second\nuse rts\n", 0x1002, 0x1003},
+        {"  clc\n  !byte $24\nset sec\n  bcc set\n  rts\n", 0x1001, 0x1002},
+        {"  ldx #8\n  !byte $2c\nzp ldx $c1\n  bne zp\n  rts\n", 0x1002, 0x1003},
+    };
+    for (const auto& c : cases) {
+        const AnalysedProgram program = Analyse(test::AssembleAcme(c.source), 0x1000, {});
+        test::ExpectComplete(program);
+        EXPECT_FALSE(test::CodeAt(program, c.skip)) << c.source;
+        EXPECT_TRUE(test::CodeAt(program, c.hidden)) << c.source;
+        const analysis::Item* skip = test::ItemAt(program, c.skip);
+        ASSERT_TRUE(skip);
+        EXPECT_NE(skip->comment.find("skips the next instruction"), std::string::npos) << skip->comment;
+    }
+    // A BIT whose operand a path enters without the trick's shape stays code.
+    const AnalysedProgram bit = Analyse(test::AssembleAcme("  bit $1000\n  bne *-2\n  rts\n"), 0x1000, {});
+    EXPECT_TRUE(test::CodeAt(bit, 0x1000));
 }
 
 TEST_F(AnalysisRules, EachRuleFindsCodeNoPathReaches) {
@@ -457,6 +483,42 @@ TEST(AnalysisBasic, TheBasicLineIsDataAndItsSysTheEntry) {
     const AnalysedProgram other = Analyse(broken, 0x0801, {});
     test::ExpectComplete(other);
     EXPECT_NE(other.items[0].kind, analysis::ItemKind::BasicLine);
+}
+
+// A program saved from $0800: the zero byte before BASIC's first line is
+// data, the line is read from $0801, its SYS is the entry; the bytes
+// between the end of BASIC and the SYS target are filler.
+TEST(AnalysisBasic, AProgramSavedFromBelowTheStartOfBasic) {
+    // $0800: 00; $0801: 10 SYS2064; $080D: 00 00; $080F: EA; $0810: LDA #$00, RTS.
+    const test::Bytes body{0x00, 0x0B, 0x08, 0x0A, 0x00, 0x9E, '2', '0', '6', '4', 0x00,
+                           0x00, 0x00, 0xEA, 0xEA, 0xEA, 0xA9, 0x00, 0x60};
+    const AnalysedProgram program = Analyse(body, 0x0800, {});
+    test::ExpectComplete(program);
+    ASSERT_GE(program.items.size(), 4u);
+    EXPECT_EQ(program.items[0].kind, analysis::ItemKind::Data);
+    EXPECT_EQ(program.items[0].length, 1u);
+    EXPECT_EQ(program.items[1].kind, analysis::ItemKind::BasicLine);
+    EXPECT_EQ(program.items[1].comment, "10 SYS2064");
+    EXPECT_TRUE(test::DataAt(program, 0x0800));
+    for (const int filler : {0x080D, 0x080E, 0x080F}) EXPECT_TRUE(test::DataAt(program, filler)) << filler;
+    EXPECT_TRUE(test::CodeAt(program, 0x0810));
+    EXPECT_TRUE(test::CodeAt(program, 0x0812));
+
+    // Where BASIC would stop, there is no entry, and the line says why.
+    const test::Bytes quoted{0x00, 0x0D, 0x08, 0x0A, 0x00, 0x9E, '"', '2', '0', '6', '4', '"', 0x00, 0x00, 0x00, 0x60};
+    const AnalysedProgram refused = Analyse(quoted, 0x0800, {});
+    test::ExpectComplete(refused);
+    EXPECT_TRUE(test::DataAt(refused, 0x080F));  // a lone RTS: no entry reaches it
+    ASSERT_EQ(refused.items[1].kind, analysis::ItemKind::BasicLine);
+    EXPECT_NE(refused.items[1].comment.find("?TYPE MISMATCH  ERROR IN 10"), std::string::npos) << refused.items[1].comment;
+}
+
+TEST_F(AnalysisRules, NopPaddingBetweenRoutinesIsData) {
+    // A routine nothing reaches behind NOPs that pad to it: the NOPs are
+    // data, the routine a clean run.
+    Check({"NOPs before a routine", "  rts\n  nop\n  nop\n  nop\n  lda #1\n  sta $d020\n  rts\n", {0x1000, 0x1004, 0x1006},
+           {0x1001, 0x1002, 0x1003}});
+    Check({"NOPs that run into code", "  jmp go\n  nop\n  nop\ngo lda #1\n  rts\n", {0x1000, 0x1005}, {0x1003, 0x1004}});
 }
 
 TEST(AnalysisLinear, WithoutTracingEveryByteIsDecodedFrontToBack) {

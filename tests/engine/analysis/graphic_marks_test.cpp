@@ -5,7 +5,7 @@
 
 #include "analysis/address_text.h"
 #include "listing/listing_map.h"
-#include "listing/listing_sink.h"
+#include "program/listing_sink.h"
 #include "listing/write_listing.h"
 #include "program_images.h"
 

@@ -70,9 +70,9 @@ TEST(ParseBasicProgram, TakesTheSysArgumentsBasicAccepts) {
         int target;  // -1: none
     } cases[] = {
         {"2061", 2061},       {" 2062", 2062},    {"(2064)", 2064},      {" ( 49152 )", 49152},
-        {"2 0 6 1", 2061},    {"49152:END", 49152}, {"49152,1,2", 49152}, {"(2064", 2064},
+        {"2 0 6 1", 2061},    {"49152:END", 49152}, {"49152,1,2", 49152}, {"(2064", -1},
         {"0", 0},             {"65535", 65535},   {"65536", -1},         {"", -1},
-        {"A", -1},            {"-1", -1},         {"99999999999", -1},   {"((((2061))))", 2061},
+        {"A", 0},             {"-1", -1},         {"99999999999", -1},   {"((((2061))))", 2061},
     };
     for (const auto& c : cases) {
         const BasicProgram program = ParseBasicProgram(Program({{10, Sys(c.argument)}}), 0x0801);
@@ -128,6 +128,7 @@ TEST(SysArgument, BoundsTheNestingOfParentheses) {
     for (const std::size_t depth : {std::size_t{16}, std::size_t{17}, std::size_t{40000}}) {
         Bytes text(depth, '(');
         text.push_back('7');
+        text.insert(text.end(), depth, ')');
         const auto target = SysArgument(text);
         if (depth <= 16) {
             EXPECT_EQ(target, 7) << depth;
@@ -140,15 +141,17 @@ TEST(SysArgument, BoundsTheNestingOfParentheses) {
 TEST(ParseBasicProgram, ListsEveryLineAndTakesTheFirstSysThatNamesAnAddress) {
     Bytes print = {0x99, '"', 'H', 'I', 0x9E, '"'};  // PRINT"HI{yel}": SYS's byte inside quotes
     Bytes rem = {0x8F, ' ', 0x9E, '1', '2'};          // REM SYS12
-    Bytes peek = {0x9E, 0xC2, '(', '4', '5', ')'};    // SYS PEEK(45): not an address the file tells
-    const Bytes body = Program({{10, print}, {20, rem}, {30, peek}, {40, Sys("4096")}, {50, Sys("8192")}});
+    Bytes end = {0x80, ':', 0x9E, '1', '2'};          // END:SYS12: never reached
+    const Bytes body = Program({{10, print}, {20, rem}, {30, end}, {40, Sys("4096")}, {50, Sys("8192")}});
     const BasicProgram program = ParseBasicProgram(body, 0x0801);
     ASSERT_EQ(program.lines.size(), 5u);
     EXPECT_EQ(program.lines[0].text, "10 PRINT\"HI{yel}\"");
     EXPECT_EQ(program.lines[1].text, "20 REM SYS12");
-    EXPECT_EQ(program.lines[2].text, "30 SYSPEEK(45)");
+    EXPECT_EQ(program.lines[2].text, "30 END:SYS12");
     EXPECT_EQ(program.lines[3].text, "40 SYS4096");
-    EXPECT_EQ(program.sys, 4096);
+    EXPECT_FALSE(program.sys);  // END runs first: no SYS ever runs
+    const Bytes skipped = Program({{10, print}, {20, rem}, {40, Sys("4096")}, {50, Sys("8192")}});
+    EXPECT_EQ(ParseBasicProgram(skipped, 0x0801).sys, 4096);
     EXPECT_TRUE(program.terminated);
     EXPECT_EQ(program.length, static_cast<std::int64_t>(body.size()));
     std::int64_t offset = 0;

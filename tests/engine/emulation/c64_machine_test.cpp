@@ -151,10 +151,18 @@ TEST_F(MachineRun, KernalRoutinesActAsDocumented) {
         sta $c000
         sec
         jsr $fff0     ; PLOT: read
-        jsr $ffd5     ; LOAD stops the run
+        lda #0
+        jsr $ffbd     ; SETNAM: no name
+        jsr $ffd5     ; LOAD: error 8, missing file name
+        sta $c002
+        php
+        pla
+        sta $c003
+        jmp *
     )");
-    EXPECT_EQ(stop.kind, StopKind::RomRoutine);
-    EXPECT_EQ(emulation::StopReasonText(stop, {}), "the program called LOAD");
+    EXPECT_EQ(stop.kind, StopKind::SelfJump);
+    EXPECT_EQ(machine_->Ram()[0xC002], 8);
+    EXPECT_EQ(machine_->Ram()[0xC003] & 1, 1);  // carry set
     EXPECT_EQ(machine_->Printed(), "A\r");
     EXPECT_EQ(machine_->Ram()[0xB8], 1);
     EXPECT_EQ(machine_->Ram()[0xBA], 8);
@@ -163,10 +171,13 @@ TEST_F(MachineRun, KernalRoutinesActAsDocumented) {
 }
 
 TEST_F(MachineRun, OtherRomAddressesStopTheRun) {
-    const StopInfo stop = Run("jsr $e544\n");
+    const StopInfo stop = Run("jsr $e100\n");
     EXPECT_EQ(stop.kind, StopKind::UnmodelledRom);
-    EXPECT_EQ(stop.pc, 0xE544);
-    EXPECT_EQ(emulation::StopReasonText(stop, {}), "the program called ROM at $E544");
+    EXPECT_EQ(stop.pc, 0xE100);
+    EXPECT_EQ(emulation::StopReasonText(stop, {}), "the program called ROM at $E100");
+    // An entry the model knows by name only says its name.
+    machine_ = std::make_unique<C64Machine>();
+    EXPECT_EQ(emulation::StopReasonText(Run("jsr $e26b\n"), {}), "the program called ROM at $E26B (SIN)");
 }
 
 TEST_F(MachineRun, TheJumpTableGoesThroughTheProgramsVectors) {
@@ -284,6 +295,26 @@ nmi     inc $c000
     EXPECT_EQ(machine_->Ram()[0xC000], 10);
 }
 
+// A program saved from $0800 starts where its BASIC line's SYS says, read
+// from $0801, not at the zero byte at $0800; a SYS BASIC would refuse gives
+// no start, and says why.
+TEST_F(MachineRun, AProgramSavedFromBelowBasicStartsAtItsSys) {
+    // $0800: 00; $0801: 10 SYS2061; $080B: 00 00; $080D: LDA #$41, JSR $FFD2, JMP $0812.
+    const Bytes body{0x00, 0x0B, 0x08, 0x0A, 0x00, 0x9E, '2', '0', '6', '1', 0x00, 0x00, 0x00,
+                     0xA9, 0x41, 0x20, 0xD2, 0xFF, 0x4C, 0x12, 0x08};
+    std::string why;
+    const auto entry = emulation::ProgramEntry(0x0800, body, why);
+    ASSERT_TRUE(entry) << why;
+    EXPECT_EQ(*entry, 0x080D);
+    MachineSetup setup;
+    const StopInfo stop = emulation::RunProgram(*machine_, 0x0800, body, *entry, setup);
+    EXPECT_EQ(stop.kind, StopKind::SelfJump);
+    EXPECT_EQ(stop.pc, 0x0812);
+    const Bytes refused{0x00, 0x0A, 0x08, 0x0A, 0x00, 0x9E, 'A', '$', 0x00, 0x00, 0x00, 0x60};
+    EXPECT_FALSE(emulation::ProgramEntry(0x0800, refused, why));
+    EXPECT_NE(why.find("?TYPE MISMATCH  ERROR IN 10"), std::string::npos) << why;
+}
+
 TEST_F(MachineRun, TheReportsForm) {
     const auto file = test::AssembleText(dir_, R"(!cpu 6510
 *=$0801
@@ -316,7 +347,9 @@ msg     !byte $48, $49, $0d, $1c, $02, 0
     EXPECT_TRUE(std::regex_match(report, std::regex("stopped at \\$0820 after [0-9]+ cycles: the instruction jumps to itself\n"
                                                     "registers: A=\\$47 X=\\$05 Y=\\$00 SP=\\$FD P=\\$38 \\(nv-BDizc\\)\n"
                                                     "printed:\n"
-                                                    "HI\n\\{red\\}\\{\\$02\\}\n")))
+                                                    "HI\n\\{red\\}\\{\\$02\\}\n"
+                                                    "screen:\n"
+                                                    "HI\n")))
         << report;
 }
 

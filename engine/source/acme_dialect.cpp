@@ -1,0 +1,40 @@
+// ACME (Debian package acme, 0.97): "--format cbm" writes the load address
+// itself, but only for what lies between the origin and $FFFF, and an empty
+// program comes out as two zero bytes; both are refused rather than written
+// wrong.
+
+#include <array>
+
+#include "source/dialect.h"
+
+namespace korpel::source {
+
+namespace {
+
+std::string Refusal(const SourceShape& shape) {
+    if (shape.bodyLength == 0)
+        return "ACME cannot write a program file of a load address alone (the body is empty)";
+    if (shape.loadAddress + shape.bodyLength > 0x10000)
+        return "the body runs past $FFFF, and ACME writes nothing beyond $FFFF";
+    return {};
+}
+
+// The one block starts at the origin; the load address is the assembler's.
+constexpr SourceLayout kLayout = {"acme --format cbm -o PROGRAM SOURCE", "", "", "* =", ""};
+
+// "!byte" and friends start with "!", so only the registers are at risk.
+constexpr std::array<std::string_view, 0> kReserved = {};
+
+}  // namespace
+
+extern const Dialect kAcmeDialect = {
+    .id = "acme", .name = "ACME", .fileType = "ACME source (*.asm)", .extension = "asm",
+    .assembler = Assembler::Acme, .byteDirective = "!byte",
+    .fillDirective = "!fill", .absolute = {"+2", ""}, .zeroPage = {"+1", ""}, .layout = kLayout,
+    .elsewhere = {"!pseudopc", " {", "}"},
+    .cpu = "", .undocumentedCpu = "!cpu 6510", .reservedWords = kReserved, .refusal = Refusal,
+    .wordDirective = "!word", .petscii = {"!pet", AcmePetsciiTable, "", ""},
+    .screen = {"!scr", AcmeScreenTable, "", ""},
+};
+
+}  // namespace korpel::source

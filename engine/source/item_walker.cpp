@@ -1,0 +1,36 @@
+#include "source/item_walker.h"
+
+#include <algorithm>
+
+namespace korpel::source {
+
+namespace {
+
+constexpr std::int64_t kBank = 0x10000;
+
+}  // namespace
+
+std::vector<Piece> PiecesCutAtWraps(const analysis::AnalysedProgram& program) {
+    std::vector<Piece> pieces;
+    const std::int64_t size = program.bodyLength;
+    const std::int64_t load = program.loadAddress & 0xFFFF;
+    std::int64_t at = 0;
+    auto add = [&](std::int64_t end, const analysis::Item* item) {
+        while (at < end) {
+            const std::int64_t wrap = kBank - (load + at) % kBank;
+            const std::int64_t length = std::min(end - at, wrap);
+            pieces.push_back({at, length, length == end - at ? item : nullptr});
+            if (length != end - at) item = nullptr;  // an item split by the wrap goes as bytes
+            at += length;
+        }
+    };
+    for (const analysis::Item& item : program.items) {
+        if (item.offset < at || item.offset >= size) continue;
+        add(item.offset, nullptr);
+        add(std::min<std::int64_t>(size, item.offset + std::max<std::uint32_t>(item.length, 1)), &item);
+    }
+    add(size, nullptr);
+    return pieces;
+}
+
+}  // namespace korpel::source

@@ -1,0 +1,53 @@
+#include "source/line_text.h"
+
+#include <cctype>
+
+#include "cpu/operand_shapes.h"
+
+namespace korpel::source {
+
+bool PutMnemonic(std::string& out, const OpcodeInfo& info, std::uint8_t opcode, Assembler assembler) {
+    if (!info.IsInstruction()) return false;
+    const char* mnemonic = info.documented ? info.mnemonic : UndocumentedMnemonic(opcode, assembler);
+    if (mnemonic == nullptr) return false;
+    for (const char* c = mnemonic; *c; ++c) out += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    return true;
+}
+
+void PutOperand(std::string& out, AddressingMode mode, std::string_view value) {
+    const OperandShape& shape = ShapeOf(mode);
+    if (shape.value == OperandValue::None) return;
+    out += ' ';
+    out += shape.before;
+    out += value;
+    out += shape.after;
+}
+
+void PutByteList(std::string& out, std::string_view directive, const std::uint8_t* bytes, std::size_t count) {
+    out += directive;
+    out += ' ';
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) out += ',';
+        out += '$';
+        text::AppendHex(out, bytes[i], 2);
+    }
+}
+
+void PutBinaryList(std::string& out, std::string_view directive, const std::uint8_t* bytes, std::size_t count) {
+    out += directive;
+    out += ' ';
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) out += ',';
+        out += '%';
+        for (int bit = 7; bit >= 0; --bit) out += (bytes[i] >> bit) & 1 ? '1' : '0';
+    }
+}
+
+void PutString(std::string& out, std::string_view directive, std::string_view text) {
+    out += directive;
+    out += " \"";
+    out += text;
+    out += '"';
+}
+
+}  // namespace korpel::source

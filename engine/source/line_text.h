@@ -1,0 +1,62 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "cpu/addressing_mode.h"
+#include "cpu/opcode_info.h"
+#include "text/hex_text.h"
+
+namespace korpel::source {
+
+// The pieces of an item's text that every writer puts together the same way;
+// the writer supplies the directive, the mnemonic's dialect and each value's
+// text, and lays out the line around them.
+
+// Appends the mnemonic `assembler` writes for the opcode, in upper case: a
+// documented one as the decoder names it, an undocumented one as that
+// assembler spells it. False, having appended nothing, where it has none.
+bool PutMnemonic(std::string& out, const OpcodeInfo& info, std::uint8_t opcode, Assembler assembler);
+
+// Appends the operand of an instruction in `mode`: a blank, then `value` with
+// the mode's text around it (cpu/operand_shapes.h); nothing for a mode
+// without an operand.
+void PutOperand(std::string& out, AddressingMode mode, std::string_view value);
+
+// A directive and the blank behind it, kept in a fixed block so that a line
+// put together in place copies it in one move.
+struct DirectiveBlock {
+    explicit DirectiveBlock(std::string_view directive) : length(std::min<std::size_t>(directive.size(), 15) + 1) {
+        std::memcpy(text, directive.data(), length - 1);
+        text[length - 1] = ' ';
+    }
+    char text[16] = {};
+    std::size_t length;
+};
+
+// "!byte $01,$02": the directive, a blank and each byte as "$" and two hex
+// digits, split by ",". The first form writes at `p`, which has room for 16
+// bytes besides the text, and returns the place behind the text.
+inline char* PutByteList(char* p, const DirectiveBlock& directive, const std::uint8_t* bytes, std::size_t count) {
+    std::memcpy(p, directive.text, sizeof directive.text);
+    p += directive.length;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) *p++ = ',';
+        *p++ = '$';
+        p = text::PutHex2(p, bytes[i]);
+    }
+    return p;
+}
+void PutByteList(std::string& out, std::string_view directive, const std::uint8_t* bytes, std::size_t count);
+
+// "!byte %00111100,%01000010": each byte in binary, which every dialect reads.
+void PutBinaryList(std::string& out, std::string_view directive, const std::uint8_t* bytes, std::size_t count);
+
+// "!pet \"HELLO\"": a string directive and its text, which needs no escapes.
+void PutString(std::string& out, std::string_view directive, std::string_view text);
+
+}  // namespace korpel::source

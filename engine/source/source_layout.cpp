@@ -1,0 +1,25 @@
+#include "source/dialect.h"
+#include "source/source_text.h"
+
+namespace korpel::source {
+
+void BeginBody(const Dialect& dialect, const SourceShape& shape, std::string& out) {
+    if (dialect.preamble != nullptr) dialect.preamble(shape, out);
+    const SourceLayout& layout = dialect.layout;
+    const std::string load = Hex(static_cast<unsigned>(shape.loadAddress), 4);
+    if (!layout.origin.empty()) PutLine(out, layout.origin);
+    if (!layout.loadWord.empty()) PutLine(out, std::string(layout.loadWord) + " " + load, "load address");
+    PutLine(out, std::string(layout.blockStart) + " " + load);
+}
+
+void WrapBody(const Dialect& dialect, std::string& out) {
+    const SourceLayout& layout = dialect.layout;
+    if (!layout.blockEnd.empty()) PutLine(out, layout.blockEnd);
+    PutLine(out, std::string(layout.blockStart) + " $0000", "past $FFFF the addresses start again at $0000");
+}
+
+void EndBody(const Dialect& dialect, std::string& out) {
+    if (!dialect.layout.blockEnd.empty()) PutLine(out, dialect.layout.blockEnd);
+}
+
+}  // namespace korpel::source

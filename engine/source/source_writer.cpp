@@ -1,0 +1,398 @@
+#include "source/source_writer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+#include "cpu/opcode_info.h"
+#include "cpu/operand_shapes.h"
+#include "source/item_walker.h"
+#include "source/line_text.h"
+#include "source/source_names.h"
+#include "source/source_text.h"
+
+namespace korpel::source {
+
+namespace {
+
+using analysis::AnalysedProgram;
+using analysis::Item;
+using analysis::ItemKind;
+using analysis::Reference;
+
+constexpr std::size_t kBytesPerLine = 8;
+constexpr std::size_t kBlock = 64 * 1024;
+
+// Printable ASCII only: a comment is one line whatever the text holds.
+void PutCommentText(std::string_view text, std::string& clean) {
+    clean.assign(text);
+    for (char& c : clean)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
+}
+
+std::string CommentText(std::string_view text) {
+    std::string clean;
+    PutCommentText(text, clean);
+    return clean;
+}
+
+// An equate's value: a zero-page address in two digits, as ACME takes
+// "$00FB" for a 16-bit number.
+std::string AddressText(unsigned address) { return Hex(address, address < 0x100 ? 2 : 4); }
+
+// The source in one dialect: the heading and equates, then the pieces as
+// the walk hands them over, each as the dialect writes it.
+class Writer final : public ItemEmitter {
+public:
+    Writer(const AnalysedProgram& program, std::span<const std::uint8_t> body, const Dialect& dialect,
+           const SourceOptions& options)
+        : program_(program), body_(body), dialect_(dialect), options_(options), names_(dialect) {
+        shape_.loadAddress = program.loadAddress & 0xFFFF;
+        shape_.bodyLength = static_cast<std::int64_t>(body.size());
+        shape_.undocumented = program.undocumented;
+    }
+
+    std::string Refusal() const { return ExportRefusal(dialect_, shape_.loadAddress, shape_.bodyLength); }
+
+    void WriteTo(ListingSink& sink) {
+        sink_ = &sink;
+        out_.reserve(kBlock + 4096);
+        pieces_ = PiecesCutAtWraps(program_);
+        starts_.reserve(pieces_.size());
+        for (const Piece& piece : pieces_) starts_.push_back(piece.offset);
+        NameEverything();
+        WriteHeading();
+        WriteEquates();
+        BeginBody(dialect_, shape_, out_);
+        WalkPieces(program_, pieces_, *this);
+        EndBody(dialect_, out_);
+        Flush(true);
+    }
+
+    // What the walk tells.
+    void StartMoved(const analysis::MovedBlock& block) override {
+        std::string line(dialect_.elsewhere.start);
+        line += ' ';
+        PutHex(line, static_cast<unsigned>(block.runAddress), 4);
+        line += dialect_.elsewhere.startSuffix;
+        PutLine(out_, line);
+    }
+
+    void EndMoved(std::int64_t offset) override {
+        if (!dialect_.elsewhere.end.empty()) {
+            PutLine(out_, dialect_.elsewhere.end);
+        } else {
+            std::string line(dialect_.elsewhere.start);
+            line += ' ';
+            PutHex(line, static_cast<unsigned>((shape_.loadAddress + offset) & 0xFFFF), 4);
+            PutLine(out_, line);
+        }
+    }
+
+    void Wrap() override { WrapBody(dialect_, out_); }
+
+    void Note(const std::string& text) override {
+        if (options_.comments) out_ += "; " + CommentText(text) + "\n";
+    }
+
+    void Heading(const Piece& piece) override {
+        out_ += "; " + analysis::GraphicHeading(piece.item->shape, piece.item->shapeIndex, AddressOf(piece.offset)) + "\n";
+    }
+
+    void Label(std::size_t index) override {
+        if (!atItem_[index]) return;
+        if (program_.labels[index].address < 0x100) out_ += "; ";
+        out_ += labelNames_[index] + ":\n";
+    }
+
+    void Write(const Piece& piece) override;
+
+private:
+    // Where the byte runs: inside a block the program copies elsewhere, its
+    // address there.
+    int AddressOf(std::int64_t offset) const { return program_.AddressAt(offset); }
+
+    bool IsPieceStart(std::int64_t offset) const { return std::binary_search(starts_.begin(), starts_.end(), offset); }
+
+    void NameEverything() {
+        symbolNames_.reserve(program_.symbols.size());
+        for (std::size_t i = 0; i < program_.symbols.size(); ++i) {
+            symbolNames_.push_back(names_.Add(program_.symbols[i].name));
+        }
+        labelNames_.reserve(program_.labels.size());
+        atItem_.reserve(program_.labels.size());
+        for (std::size_t i = 0; i < program_.labels.size(); ++i) {
+            const analysis::Label& label = program_.labels[i];
+            labelNames_.push_back(names_.Add(label.name));
+            // A label stands at its item only where the assembler gives it
+            // the address it names; anywhere else it is an equate. So is a
+            // zero-page label: assemblers that meet a name before its
+            // definition take it for absolute or stumble over its width,
+            // and an equate at the top is known before any use. Its item
+            // gets the name in a comment.
+            const bool atItem = label.offset >= 0 && label.offset < shape_.bodyLength &&
+                                IsPieceStart(label.offset) && AddressOf(label.offset) == label.address;
+            atItem_.push_back(atItem);
+            if (!atItem || label.address < 0x100) equatedLabels_.push_back(i);
+        }
+    }
+
+    void WriteHeading() {
+        out_ += "; " + std::string(dialect_.layout.command) + "\n";
+        PutCommentLine(out_, std::string(dialect_.name) + " source of " + CommentText(options_.programName) +
+                                 ", written by Korpel");
+        if (!options_.options.empty()) PutCommentLine(out_, "Options: " + CommentText(options_.options));
+        out_ += "; Load address " + Hex(static_cast<unsigned>(shape_.loadAddress), 4) + ", " +
+                std::to_string(shape_.bodyLength) + " bytes\n";
+        for (const analysis::MovedBlock& b : program_.moved)
+            out_ += "; " + Hex(static_cast<unsigned>(shape_.loadAddress + b.offset), 4) + "-" +
+                    Hex(static_cast<unsigned>(shape_.loadAddress + b.offset + b.length - 1), 4) + " is copied to " +
+                    Hex(static_cast<unsigned>(b.runAddress), 4) + "-" +
+                    Hex(static_cast<unsigned>(b.runAddress + b.length - 1), 4) + " and written where it runs\n";
+        out_ += '\n';
+        const std::string_view cpu = shape_.undocumented ? dialect_.undocumentedCpu : dialect_.cpu;
+        if (!cpu.empty()) {
+            PutLine(out_, cpu);
+            out_ += '\n';
+        }
+    }
+
+    void WriteEquates() {
+        for (std::size_t i = 0; i < program_.symbols.size(); ++i)
+            out_ += symbolNames_[i] + " = " + AddressText(program_.symbols[i].address) + "\n";
+        for (std::size_t i : equatedLabels_) out_ += labelNames_[i] + " = " + AddressText(program_.labels[i].address) + "\n";
+        if (!program_.symbols.empty() || !equatedLabels_.empty()) out_ += '\n';
+    }
+
+    // How an operand naming `value` is written: a name where the analysis
+    // gives one whose value the assembler computes as exactly `value`,
+    // otherwise the number. Appended to `out`.
+    void PutExpression(std::string& out, int value, int digits) const {
+        const analysis::ReferenceIndex reference = program_.ReferenceIndexFor(value);
+        if (reference.kind != Reference::Kind::Number) {
+            const bool label = reference.kind == Reference::Kind::Label;
+            const int base = label ? program_.labels[reference.index].address : program_.symbols[reference.index].address;
+            // 64tass keeps a zero-page name plus an offset in zero page,
+            // wrapping it; such a sum is written as the number.
+            if (base + std::int64_t{reference.plus} == value && (base < 0x100) == (value < 0x100)) {
+                out += (label ? labelNames_ : symbolNames_)[reference.index];
+                if (reference.plus > 0) out += '+';
+                if (reference.plus != 0) out += std::to_string(reference.plus);
+                return;
+            }
+        }
+        PutHex(out, static_cast<unsigned>(value), digits);
+    }
+
+    // Text as the dialect's strings, the bytes no string gives as bytes;
+    // where the dialect has no such strings, all of it as bytes.
+    void WriteText(const Piece& piece, const TextForm& form, const std::string& comment) {
+        if (form.directive.empty() || !form.table) {
+            WriteBytes(piece.offset, piece.length, comment);
+            return;
+        }
+        const auto bytes = body_.subspan(static_cast<std::size_t>(piece.offset), static_cast<std::size_t>(piece.length));
+        const std::vector<TextPiece> parts = CutText(bytes, form.table(), kBytesPerLine);
+        const bool strings = std::any_of(parts.begin(), parts.end(), [](const TextPiece& p) { return p.isString; });
+        if (strings && !form.before.empty()) PutLine(out_, form.before);
+        bool first = true;
+        for (const TextPiece& part : parts) {
+            const std::string_view note = first ? std::string_view(comment) : std::string_view();
+            if (part.isString) {
+                text_.clear();
+                PutString(text_, form.directive, part.text);
+                PutLine(out_, text_, note);
+            } else {
+                WriteBytes(piece.offset + static_cast<std::int64_t>(part.offset), static_cast<std::int64_t>(part.length),
+                           std::string(note));
+            }
+            first = false;
+        }
+        if (strings && !form.after.empty()) PutLine(out_, form.after);
+    }
+
+    // Writes the instruction at `piece` when the dialect can say it so that
+    // it assembles to the same bytes; otherwise writes nothing.
+    bool WriteInstruction(const Piece& piece, const std::string& comment) {
+        const std::uint8_t* bytes = body_.data() + piece.offset;
+        const OpcodeInfo& info = DecodeOpcode(bytes[0], program_.undocumented);
+        if (!info.IsInstruction() || info.length != piece.length) return false;
+        const int address = AddressOf(piece.offset);
+        // The line is put together in one buffer kept for its room.
+        std::string& text = text_;
+        text.clear();
+        if (!PutMnemonic(text, info, bytes[0], dialect_.assembler)) {
+            const std::string instruction(FormatOpcode(info, bytes + 1, address).Text());
+            WriteBytes(piece.offset, piece.length,
+                       Joined(instruction + ": no " + std::string(dialect_.name) + " mnemonic gives " + Hex(bytes[0], 2),
+                              comment));
+            return true;
+        }
+        const int value = OperandValueOf(info.mode, bytes + 1, address);
+        value_.clear();
+        switch (ShapeOf(info.mode).value) {
+            case OperandValue::None: break;
+            case OperandValue::BranchTarget:
+                if (BranchDestination(address, bytes[1]) != value) {
+                    const std::string instruction(FormatOpcode(info, bytes + 1, address).Text());
+                    WriteBytes(piece.offset, piece.length, Joined(instruction + ": the branch wraps past $FFFF", comment));
+                    return true;
+                }
+                PutExpression(value_, value, 4);
+                break;
+            case OperandValue::Byte:
+                if (info.mode == Immediate)
+                    PutImmediateValue(value_, *piece.item, value);
+                else
+                    PutExpression(value_, value, 2);
+                break;
+            case OperandValue::Word:
+                // An address below $100 in an absolute mode keeps its width.
+                if (IsAbsoluteMode(info.mode) && value < 0x100) {
+                    text += dialect_.absolute.mnemonicSuffix;
+                    value_ += dialect_.absolute.operandPrefix;
+                }
+                PutExpression(value_, value, 4);
+                break;
+        }
+        PutOperand(text, info.mode, value_);
+        PutLine(out_, text, comment);
+        return true;
+    }
+
+    // "<L_0827" (behind the "#") where the analysis found the byte to be half
+    // of a code address and that address has a name of its own; otherwise
+    // the number. An offset ("#<(L_0827-1)") is left as the number: the
+    // dialects group and rank "<" differently.
+    void PutImmediateValue(std::string& out, const Item& item, int value) const {
+        const std::int64_t address = std::int64_t{item.pointer} + item.pointerDelta;
+        if (item.pointer >= 0 && address >= 0 && address <= 0xFFFF) {
+            const int half = static_cast<int>(item.pointerHigh ? address >> 8 : address & 0xFF);
+            std::string name;
+            PutExpression(name, static_cast<int>(address), 4);
+            if (half == value && name.find_first_of("$+-") == std::string::npos) {
+                out += item.pointerHigh ? '>' : '<';
+                out += name;
+                return;
+            }
+        }
+        PutHex(out, static_cast<unsigned>(value), 2);
+    }
+
+    static std::string Joined(const std::string& note, const std::string& comment) {
+        return comment.empty() ? note : note + "; " + comment;
+    }
+
+    void WriteBytes(std::int64_t offset, std::int64_t length, const std::string& comment) {
+        // Each line is put together in place: byte lines are most of the
+        // source of data.
+        char line[16 + 4 * kBytesPerLine];
+        for (std::int64_t i = 0; i < length; i += kBytesPerLine) {
+            const std::int64_t end = std::min<std::int64_t>(length, i + kBytesPerLine);
+            const char* p = PutByteList(line, byteBlock_, body_.data() + offset + i, static_cast<std::size_t>(end - i));
+            PutLine(out_, std::string_view(line, static_cast<std::size_t>(p - line)),
+                    i == 0 ? std::string_view(comment) : std::string_view());
+        }
+    }
+
+    // A row of a sprite or character, its bytes in binary ("%00111100"),
+    // which every dialect reads.
+    void WriteBinary(std::int64_t offset, std::int64_t length, const std::string& comment) {
+        text_.clear();
+        PutBinaryList(text_, dialect_.byteDirective, body_.data() + offset, static_cast<std::size_t>(length));
+        PutLine(out_, text_, comment);
+    }
+
+    void Flush(bool all) {
+        if (!all && out_.size() < kBlock) return;
+        sink_->Write(out_);
+        out_.clear();
+    }
+
+    const AnalysedProgram& program_;
+    std::span<const std::uint8_t> body_;
+    const Dialect& dialect_;
+    const SourceOptions& options_;
+    SourceShape shape_;
+    NameTable names_;
+    const DirectiveBlock byteBlock_{dialect_.byteDirective};
+    ListingSink* sink_ = nullptr;
+    std::string out_;
+    std::string text_, value_, comment_;  // kept for their room
+    std::vector<Piece> pieces_;
+    std::vector<std::int64_t> starts_;
+    std::vector<std::string> symbolNames_, labelNames_;
+    std::vector<bool> atItem_;  // per label: written at its item rather than as an equate only
+    std::vector<std::size_t> equatedLabels_;
+};
+
+void Writer::Write(const Piece& piece) {
+    comment_.clear();
+    if (piece.item && options_.comments) PutCommentText(piece.item->comment, comment_);
+    const std::string& comment = comment_;
+    if (piece.item && piece.item->kind == ItemKind::Instruction && WriteInstruction(piece, comment)) return;
+    if (piece.item && (piece.item->kind == ItemKind::Text || piece.item->kind == ItemKind::ScreenText)) {
+        WriteText(piece, piece.item->kind == ItemKind::Text ? dialect_.petscii : dialect_.screen, comment);
+        Flush(false);
+        return;
+    }
+    if (piece.item && piece.item->kind == ItemKind::Word && piece.length == 2) {
+        text_.assign(dialect_.wordDirective);
+        text_ += ' ';
+        const int value = body_[static_cast<std::size_t>(piece.offset)] |
+                          body_[static_cast<std::size_t>(piece.offset) + 1] << 8;
+        const analysis::Item& word = *piece.item;
+        const bool minus = word.pointer >= 0 && word.pointerDelta != 0 &&
+                           program_.ReferenceIndexFor(word.pointer).kind != Reference::Kind::Number;
+        // A table for RTS: the routine's name minus one, where it has one.
+        PutExpression(text_, minus ? word.pointer : value, 4);
+        if (minus) text_ += std::to_string(word.pointerDelta);
+        PutLine(out_, text_, comment);
+        Flush(false);
+        return;
+    }
+    if (piece.item && piece.item->kind == ItemKind::Data && piece.item->pointer >= 0 && piece.length == 1) {
+        // A byte of a split table of code addresses: the label's byte.
+        std::string& text = text_;
+        text.assign(dialect_.byteDirective);
+        text += ' ';
+        PutImmediateValue(text, *piece.item, body_[static_cast<std::size_t>(piece.offset)]);
+        PutLine(out_, text, comment);
+        Flush(false);
+        return;
+    }
+    if (piece.item && piece.item->kind == ItemKind::Fill && !dialect_.fillDirective.empty()) {
+        std::string& text = text_;
+        text.assign(dialect_.fillDirective);
+        text += ' ';
+        text += std::to_string(piece.length);
+        text += ", ";
+        PutHex(text, body_[static_cast<std::size_t>(piece.offset)], 2);
+        PutLine(out_, text, comment);
+        Flush(false);
+        return;
+    }
+    if (piece.item && piece.item->kind == ItemKind::Graphics)
+        WriteBinary(piece.offset, piece.length, comment);
+    else
+        WriteBytes(piece.offset, piece.length, comment);
+    Flush(false);
+}
+
+}  // namespace
+
+std::string ExportRefusal(const Dialect& dialect, int loadAddress, std::int64_t bodyLength) {
+    return dialect.refusal ? dialect.refusal(SourceShape{loadAddress & 0xFFFF, bodyLength, false}) : std::string();
+}
+
+bool WriteSource(const AnalysedProgram& program, std::span<const std::uint8_t> body, const Dialect& dialect,
+                 const SourceOptions& options, ListingSink& sink, std::string& error) {
+    Writer writer(program, body, dialect, options);
+    error = writer.Refusal();
+    if (!error.empty()) return false;
+    writer.WriteTo(sink);
+    return true;
+}
+
+}  // namespace korpel::source

@@ -1,0 +1,46 @@
+#pragma once
+
+// The export's proof: a source is assembled with the command on its own
+// first line, and the file that comes out must be the program file.
+
+#include <cstdint>
+#include <string>
+
+#include "analysis/analysed_program.h"
+#include "source/dialect.h"
+#include "temp_dir.h"
+
+namespace korpel::test {
+
+// Whether the assembler that `dialect`'s command names is installed.
+bool HaveAssembler(const source::Dialect& dialect);
+
+// The source of `program` in `dialect`, or its refusal in `refusal`.
+std::string SourceOf(const analysis::AnalysedProgram& program, const Bytes& body, const source::Dialect& dialect,
+                     std::string* refusal = nullptr);
+
+struct Assembly {
+    bool ran = false;  // the command exited with 0
+    Bytes file;        // what it wrote
+    std::string log;   // its messages
+};
+
+// Runs the first line's command with SOURCE and PROGRAM replaced by files
+// in `dir` named after `stem`, the source with the dialect's extension.
+Assembly AssembleSource(const std::string& source, const TempDir& dir, const std::string& stem,
+                        const source::Dialect& dialect);
+
+// The program file: load address, then body.
+Bytes ProgramFileOf(int loadAddress, const Bytes& body);
+
+// What a plain front-to-back decoding gives as an analysed program: every
+// byte taken as an instruction where it can be, a label at every item an
+// operand names, the machine's names for a few addresses outside the body.
+// It stands in for the analysis wherever a test needs every opcode written
+// as an instruction.
+analysis::AnalysedProgram LinearProgram(const Bytes& body, int loadAddress, bool undocumented);
+
+// Why `dialect` must refuse this body (ACME's limits), or empty.
+std::string ExpectedRefusal(const source::Dialect& dialect, int loadAddress, std::size_t bodyLength);
+
+}  // namespace korpel::test
