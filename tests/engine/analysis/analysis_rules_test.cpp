@@ -216,6 +216,12 @@ TEST_F(AnalysisRules, DispatchThroughTablesAndVectors) {
          "  lda #<one\n  sta $ff\n  lda #>one\n  sta $00\n  lda #$20\n  sta $0100\n  jmp ($00ff)\n"
          "one jsr $2000\n  rts\n",
          {0x1010, 0x1013}, {}},
+        {"a pointer set up for a routine elsewhere: low byte first, then high, through A",
+         "  lda #<one\n  sta $fb\n  lda #>one\n  sta $fc\n  jsr $2000\n  rts\none lda #1\n  sta $d020\n  rts\n",
+         {0x100C, 0x100E, 0x1011}, {}},
+        {"a pointer set up for a routine elsewhere: high byte first, then low, through A and X",
+         "  lda #>one\n  sta $fc\n  ldx #<one\n  stx $fb\n  jsr $2000\n  rts\none lda #1\n  sta $d020\n  rts\n",
+         {0x100C, 0x100E, 0x1011}, {}},
         {"a vector the program writes is not followed to what it held",
          "  lda #1\n  sta vec\n  jmp (vec)\nvec !word go\ngo jsr $2000\n  rts\n", {}, {0x100A, 0x100D}},
     };
@@ -285,6 +291,23 @@ TEST_F(AnalysisRules, TextRunsAreFoundInData) {
         }
     const std::vector<std::pair<std::int64_t, std::int64_t>> expected = {{4, 13}, {36, 9}};
     EXPECT_EQ(texts, expected);
+}
+
+// Which bytes text is made of, byte by byte: letters of both cases ($41-$5A,
+// $C1-$DA), blanks, digits and punctuation ($20-$40, $5B-$5F) and RETURN
+// inside; nothing else. Each byte stands between letters that alone would
+// be too short to be text.
+TEST(TextBytes, EachByteIsTextOrNotAsThePetsciiTableHasIt) {
+    for (int b = 0; b < 256; ++b) {
+        const std::vector<std::uint8_t> body = {0x41, 0x42, 0x43, 0x44, static_cast<std::uint8_t>(b), 0x45, 0x46, 0x47, 0x48};
+        const bool text = b == 0x0D || (b >= 0x20 && b <= 0x5F) || (b >= 0xC1 && b <= 0xDA);
+        const std::vector<analysis::TextRun> runs =
+            analysis::TextRunsIn(body, 0, static_cast<std::int64_t>(body.size()), std::vector<std::uint8_t>(body.size(), 0));
+        EXPECT_EQ(runs.size(), text ? 1u : 0u) << "$" << std::hex << b;
+        if (text && runs.size() == 1) {
+            EXPECT_EQ(runs[0].length, 9) << "$" << std::hex << b;
+        }
+    }
 }
 
 // Screen codes are text where the program copies them to the screen; the

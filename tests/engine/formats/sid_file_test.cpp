@@ -5,6 +5,7 @@
 #include "format_files.h"
 #include "format_listing.h"
 #include "formats/format_file.h"
+#include "emulation/installed_interrupt.h"
 #include "formats/sid_file.h"
 
 namespace korpel::test {
@@ -321,6 +322,41 @@ TEST_F(SidTune, TheFreePagesLineNamesTheRangeAsFarAsMemoryGoes) {
         const std::vector<std::string> lines = formats::FormatDirectoryLines(*opened);
         EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << c.line;
     }
+}
+
+// HVSC's SID_file_format.txt: a second or third SID at $D000 + 16 times
+// the byte, for even bytes $42-$7E ($D420-$D7E0) and $E0-$FE ($DE00-$DFE0);
+// every other byte names none. Each end of both ranges, and just past.
+TEST(SidAddresses, TheExtraSidsLieWhereTheirByteSays) {
+    const struct {
+        unsigned byte, address;
+    } cases[] = {{0x42, 0xD420}, {0x44, 0xD440}, {0x7E, 0xD7E0}, {0xE0, 0xDE00}, {0xFE, 0xDFE0},
+                 {0x40, 0}, {0x41, 0}, {0x43, 0}, {0x7F, 0}, {0x80, 0}, {0xDE, 0}, {0xDF, 0}, {0xE1, 0},
+                 {0xFF, 0}, {0x00, 0}};
+    for (const auto& c : cases) {
+        formats::SidHeader header;
+        header.version = 4;
+        header.secondSid = static_cast<std::uint8_t>(c.byte);
+        header.thirdSid = static_cast<std::uint8_t>(c.byte);
+        EXPECT_EQ(formats::SecondSidAddress(header), c.address) << std::hex << c.byte;
+        EXPECT_EQ(formats::ThirdSidAddress(header), c.address) << std::hex << c.byte;
+        header.version = 2;  // no second SID before version 3, no third before 4
+        EXPECT_EQ(formats::SecondSidAddress(header), 0u);
+        header.version = 3;
+        EXPECT_EQ(formats::ThirdSidAddress(header), 0u);
+    }
+}
+
+// The same document's PSID environment: a player calls init with $01 at
+// $37 below $A000, $36 up to $CFFF (BASIC out), $35 in $D000-$DFFF (I/O
+// out too) and $34 from $E000 (all RAM). Each edge.
+TEST(SidAddresses, InitRunsWithThePortItsAddressAsks) {
+    const struct {
+        std::uint16_t init;
+        std::uint8_t port;
+    } cases[] = {{0x0801, 0x37}, {0x9FFF, 0x37}, {0xA000, 0x36}, {0xBFFF, 0x36}, {0xC000, 0x36}, {0xCFFF, 0x36},
+                 {0xD000, 0x35}, {0xDFFF, 0x35}, {0xE000, 0x34}, {0xFFFF, 0x34}};
+    for (const auto& c : cases) EXPECT_EQ(emulation::PsidInitPort(c.init), c.port) << std::hex << c.init;
 }
 
 TEST_F(SidTune, AValidTuneGivesNoWarning) {
