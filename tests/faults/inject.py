@@ -54,6 +54,14 @@ FAULTS = [
  ("38 a second memory module taken silently", "engine/formats/vsf_snapshot.cpp", '        if (m.name == "C64MEM") take(mem, memAgain, "C64 memory");', '        if (m.name == "C64MEM" && !mem) mem = m;'),
  ("39 an overlap past $FFFF wraps", "engine/formats/memory_merge.cpp", '" at " + MemoryRange(lo, hi));', '" at " + HexRange(lo, hi));'),
  ("40 an empty --also file stretches the memory", "engine/formats/memory_merge.cpp", "        if (p.bytes.empty()) continue;\n        first = std::min", "        first = std::min"),
+ ('41 f2 and f4 swapped', 'engine/c64/basic_tokens.cpp', '{0x89, "f2"},           {0x8A, "f4"},', '{0x89, "f4"},           {0x8A, "f2"},'),
+ ('42 tracks 18-24 with 18 sectors', 'engine/images/d64_image.cpp', '    {18, 24, 19},', '    {18, 24, 18},'),
+ ('43 second SID at $D7E0 refused', 'engine/formats/sid_file.cpp', '(byte >= 0x42 && byte <= 0x7E)', '(byte >= 0x42 && byte < 0x7E)'),
+ ("44 '[' not shown as itself in names", 'engine/images/petscii_name.cpp', 'return (c >= 0x20 && c <= 0x5B) || c == 0x5D;', 'return (c >= 0x20 && c < 0x5B) || c == 0x5D;'),
+ ('45 $5F not text', 'engine/analysis/text_runs.cpp', 'const bool text = (c >= 0x20 && c <= 0x5F) || letter;', 'const bool text = (c >= 0x20 && c < 0x5F) || letter;'),
+ ('46 init in $C000-$CFFF with BASIC banked in', 'engine/emulation/installed_interrupt.cpp', '    if (init < 0xD000) return 0x36;', '    if (init < 0xC000) return 0x36;'),
+ ('47 PsidInitPort KERNAL area one page late', 'engine/emulation/installed_interrupt.cpp', '    if (init < 0xE000) return 0x35;', '    if (init < 0xE100) return 0x35;'),
+ ('48 immediate pair high/low swapped', 'engine/analysis/immediate_pair_rule.cpp', 'if (other >= 0 && address == storedAt + 1) consider(value, other, first, otherLoad);', 'if (other >= 0 && address == storedAt + 1) consider(other, value, otherLoad, first);'),
 ]
 
 

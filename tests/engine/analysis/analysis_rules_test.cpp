@@ -238,6 +238,17 @@ TEST_F(AnalysisRules, EachHalfStoredIntoAVectorNamesItsOwnRoutine) {
                    {{0x1000, 0x101C, false}, {0x1005, 0x101C, true}, {0x100D, 0x1120, false}, {0x1012, 0x1120, true}});
 }
 
+// A pointer set up for a routine elsewhere, in either order of its halves:
+// each immediate is written as its half of the routine's label.
+TEST_F(AnalysisRules, EachImmediateOfAPointerNamesItsHalf) {
+    const char* lowFirst =
+        "  lda #<one\n  sta $fb\n  lda #>one\n  sta $fc\n  jsr $2000\n  rts\none lda #1\n  sta $d020\n  rts\n";
+    ExpectPointers(Analyse(test::AssembleAcme(lowFirst), 0x1000, {}), {{0x1000, 0x100C, false}, {0x1004, 0x100C, true}});
+    const char* highFirst =
+        "  lda #>one\n  sta $fc\n  ldx #<one\n  stx $fb\n  jsr $2000\n  rts\none lda #1\n  sta $d020\n  rts\n";
+    ExpectPointers(Analyse(test::AssembleAcme(highFirst), 0x1000, {}), {{0x1000, 0x100C, true}, {0x1004, 0x100C, false}});
+}
+
 // The readable text of data follows the character set the program uses:
 // capitals and small letters swap places in the lower-case set.
 TEST_F(AnalysisRules, ReadableTextFollowsTheCharacterSet) {
