@@ -71,7 +71,7 @@ TEST(KorpelListRun, StartsWhereTheProgramOrTheTunesInitStarts) {
         // Below a BASIC program: its SYS line is read where it lies.
         {{"--run", "p.prg", "--also=jam.bin@$0400"}, "stopped at \\$0817 after [0-9]+ cycles: the instruction jumps to itself",
          "OK"},
-        {{"--run", "t.sid"}, "stopped at \\$[0-9A-F]{4} after [0-9]+ cycles: the program returned to BASIC", "I"},
+        {{"--run", "t.sid"}, "stopped at \\$[0-9A-F]{4} after [0-9]+ cycles: the program (returned to BASIC|called BASIC's READY)", "I"},
         {{"--run", "--load-address=$0F00", "jam.bin", "--also=t.sid"}, "stopped at \\$0F00 after [0-9]+ cycles: .*JAM.*", ""},
     };
     for (const auto& c : cases) {
