@@ -26,8 +26,8 @@ using test::TempDir;
 Bytes BodyOf(const Bytes& file) { return Bytes(file.begin() + 2, file.end()); }
 
 std::optional<Bytes> Pack(const TempDir& dir, const std::string& packer, const Bytes& original,
-                          const std::string& defines = "") {
-    return test::PackProgram(dir, packer, original, defines);
+                          const std::string& defines = "", unsigned entry = 2061) {
+    return test::PackProgram(dir, packer, original, defines, entry);
 }
 
 struct Shape {
@@ -42,6 +42,8 @@ const Shape kShapes[] = {
     {"RLE under the BASIC ROM, the RTS trick", "rle_packer.s", "", false},
     {"LZ in the zero page, RUN", "lz_packer.s", "", true},
     {"LZ in the zero page, border effect, JMP", "lz_packer.s", "-DEFFECT=1 -DEXIT_JMP=1", false},
+    {"LZ in the zero page, its data under the KERNAL, border effect, JMP", "lz_packer.s",
+     "-DDATA_AT=61440 -DEFFECT=1 -DEXIT_JMP=1", false},
     {"LZ in the zero page, RUN typed into the keyboard buffer", "lz_packer.s", "-DEXIT_KEYS=1", true},
     {"backward LZ in the stack page, screen effect, JMP", "backward_packer.s", "", false},
     {"backward LZ in the stack page, screen effect, RUN", "backward_packer.s", "-DBASIC_RUN=1", true},
@@ -136,6 +138,22 @@ TEST_F(Unpacking, EachLayerOfAProgramPackedTwice) {
                 EXPECT_EQ(result.HeaderLine().rfind("; unpacked in 2 passes by running ", 0), 0u) << result.HeaderLine();
             }
         }
+    }
+}
+
+// A program of machine code alone at $1000 comes back at $1000 with its
+// entry there, whichever way its packer wrote it.
+TEST_F(Unpacking, AProgramLoadedElsewhereKeepsItsLoadAddressAndEntry) {
+    const auto machine = test::AssemblePacker(dir_, "machine.s");
+    ASSERT_TRUE(machine);
+    ASSERT_EQ((*machine)[0] | (*machine)[1] << 8, 0x1000);
+    for (const char* packer : {"lz_packer.s", "backward_packer.s"}) {
+        const auto packed = Pack(dir_, packer, *machine, "-DOUT_START=4096 -DEXIT_JMP=1", 4096);
+        ASSERT_TRUE(packed) << packer;
+        const emulation::UnpackResult result = UnpackFile(*packed);
+        ASSERT_TRUE(result.unpacked) << packer << ": " << result.error;
+        EXPECT_EQ(result.ProgramFileBytes(), *machine) << packer << ": " << result.HeaderLine();
+        EXPECT_EQ(result.entry, 0x1000) << packer;
     }
 }
 
