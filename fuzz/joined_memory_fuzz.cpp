@@ -10,14 +10,9 @@
 #include "format_fuzz.h"
 #include "formats/joined_memory.h"
 #include "listing/run_options.h"
+#include "fuzz_check.h"
 
-namespace {
-
-void Check(bool ok) {
-    if (!ok) std::abort();
-}
-
-}  // namespace
+using korpel::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using korpel::ProgramImage;

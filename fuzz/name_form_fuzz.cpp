@@ -13,12 +13,11 @@
 #include "format_fuzz.h"
 #include "formats/named_file.h"
 #include "images/image_argument.h"
+#include "fuzz_check.h"
+
+using korpel::fuzz::Check;
 
 namespace {
-
-void Check(bool ok) {
-    if (!ok) std::abort();
-}
 
 const char* const kFiles[] = {"f.t64", "f.p00", "f.d64", "f.crt", "f.sid", "f.vsf", "f.prg", "f"};
 

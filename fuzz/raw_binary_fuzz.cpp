@@ -10,12 +10,11 @@
 #include "format_fuzz.h"
 #include "formats/named_file.h"
 #include "images/image_argument.h"
+#include "fuzz_check.h"
+
+using korpel::fuzz::Check;
 
 namespace {
-
-void Check(bool ok) {
-    if (!ok) std::abort();
-}
 
 // A file of the fuzzer's own, in a directory of its own.
 const std::string& ScratchFile() {

@@ -15,14 +15,9 @@
 #include "emulation/start_state.h"
 #include "emulation/trace_run.h"
 #include "listing/run_options.h"
+#include "fuzz_check.h"
 
-namespace {
-
-void Check(bool ok) {
-    if (!ok) std::abort();
-}
-
-}  // namespace
+using korpel::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace korpel::emulation;
