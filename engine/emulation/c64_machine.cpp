@@ -250,8 +250,11 @@ std::uint8_t C64Machine::ReadIo(std::uint16_t address) {
             case 0x1E:
             case 0x1F: return 0;
             default:
-                // The colour registers have four bits; the rest read as 1.
+                // The colour registers have four bits, $D016 six, $D018
+                // seven; the rest read as 1.
                 if (reg >= 0x20 && reg < 0x2F) return static_cast<std::uint8_t>(vic_[reg] | 0xF0);
+                if (reg == 0x16) return static_cast<std::uint8_t>(vic_[reg] | 0xC0);
+                if (reg == 0x18) return static_cast<std::uint8_t>(vic_[reg] | 0x01);
                 return reg >= 0x2F ? 0xFF : vic_[reg];
         }
     }

@@ -7,13 +7,15 @@
 ; given). With -DEFFECT=1 the border flashes while it works (I/O
 ; banked in for the store, as crunchers' effects do); with -DEXIT_JMP=1 it
 ; ends with JMP ENTRY instead of RUN, with -DEXIT_KEYS=1 by returning to
-; BASIC with RUN typed into the keyboard buffer.
+; BASIC with RUN typed into the keyboard buffer; -DRELINK=1 has BASIC
+; relink the lines before RUN.
 !cpu 6510
 !ifndef DATA_AT { DATA_AT = $c000 }
 !ifndef EFFECT { EFFECT = 0 }
 !ifndef EXIT_JMP { EXIT_JMP = 0 }
 !ifndef EXIT_KEYS { EXIT_KEYS = 0 }
 !ifndef OUT_START { OUT_START = $0801 }
+!ifndef RELINK { RELINK = 0 }
 *=$0801
         !word line_end, 10
         !byte $9e
@@ -133,6 +135,9 @@ decruncher
         sta $01
         cli
         jsr $a659
+!if RELINK {
+        jsr $a533
+}
         jmp $a7ae
 }
 }
