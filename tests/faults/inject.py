@@ -14,14 +14,14 @@ import sys
 
 # (name, file, text, the text with the fault in it)
 FAULTS = [
- ("1 LOAD and SAVE swapped", "engine/c64/basic_tokens.cpp", '"STOP", "ON",    "WAIT",   "LOAD", "SAVE",', '"STOP", "ON",    "WAIT",   "SAVE", "LOAD",'),
+ ("1 LOAD and SAVE swapped", "engine/c64/basic_keywords.cpp", '"STOP", "ON",    "WAIT",   "LOAD", "SAVE",', '"STOP", "ON",    "WAIT",   "SAVE", "LOAD",'),
  ("2 $89 NOP listed as SKB", "engine/cpu/undocumented_opcodes.cpp", '{0x89, "NOP", Immediate,', '{0x89, "SKB", Immediate,'),
  ("3 no fsync before the rename", "engine/program/replace_file.cpp", "if (!inPlace_ && ::fsync(fd_) != 0) error = errno;", "if (false && !inPlace_ && ::fsync(fd_) != 0) error = errno;"),
  ("4 shifted letters in upper case in data comments", "engine/analysis/data_lines.cpp", "const bool small = shifted != lowerCase;", "const bool small = shifted == lowerCase;"),
  ("5 C64S signature refused", "engine/images/t64_image.cpp", "(image[3] == ' ' || image[3] == 'S')", "(image[3] == ' ')"),
  ("6 text rule drops the last pair", "engine/analysis/data_lines.cpp", "pair = (p[0] & p[1]) | (p[1] & p[2]) | (p[2] & p[3]);", "pair = (p[0] & p[1]) | (p[1] & p[2]);"),
  ("7 wrong target in a wrapping branch's comment", "engine/source/source_writer.cpp", 'const std::string instruction(FormatOpcode(info, bytes + 1, address).Text());\n                    WriteBytes(piece.offset, piece.length, Joined(instruction + ": the branch wraps past $FFFF", comment));', 'const std::string instruction(FormatOpcode(info, bytes + 1, address + 1).Text());\n                    WriteBytes(piece.offset, piece.length, Joined(instruction + ": the branch wraps past $FFFF", comment));'),
- ("8 GO token spelt GOTO", "engine/c64/basic_tokens.cpp", '"LEFT$", "RIGHT$", "MID$", "GO",', '"LEFT$", "RIGHT$", "MID$", "GOTO",'),
+ ("8 GO token spelt GOTO", "engine/c64/basic_keywords.cpp", '"LEFT$", "RIGHT$", "MID$", "GO",', '"LEFT$", "RIGHT$", "MID$", "GOTO",'),
  ("9 $CB SBX named AXS in the listing", "engine/cpu/undocumented_opcodes.cpp", '{0xCB, "SBX", Immediate,', '{0xCB, "AXS", Immediate,'),
  ("10 $0B ANC named AAC", "engine/cpu/undocumented_opcodes.cpp", '{0x0B, "ANC", Immediate,', '{0x0B, "AAC", Immediate,'),
  ("11 $61-$7A copies not read as shifted letters", "engine/analysis/data_lines.cpp", "const bool shifted = (c >= 0xC1 && c <= 0xDA) || (c >= 0x61 && c <= 0x7A);", "const bool shifted = c >= 0xC1 && c <= 0xDA;"),
@@ -29,9 +29,9 @@ FAULTS = [
  ("13 data lines of five bytes (off by one)", "engine/analysis/data_lines.cpp", "while (end < to && end < o + kDataLineBytes &&", "while (end < to && end <= o + kDataLineBytes &&"),
  ("14 long data runs lose their last pair", "engine/analysis/data_lines.cpp", "for (std::size_t i = 1; i < bytes.size(); ++i) pair |=", "for (std::size_t i = 1; i + 1 < bytes.size(); ++i) pair |="),
  ("15 JSR 5 cycles", "engine/cpu/cycle_counts.cpp", '    {"6",  "6",  "-",  "8",  "3",  "3",  "5",  "5",  "4",  "2",  "2",  "2",  "4",  "4",  "6",  "6"},   // 2', '    {"5",  "6",  "-",  "8",  "3",  "3",  "5",  "5",  "4",  "2",  "2",  "2",  "4",  "4",  "6",  "6"},   // 2'),
- ("16 $0316 not a vector", "engine/analysis/vector_rule.cpp", "constexpr int kVectors[] = {0x0314, 0x0316,", "constexpr int kVectors[] = {0x0314, 0x0314,"),
+ ("16 $0316 not a vector", "engine/machines/machines.cpp", "{R(0xA000, 0xBFFF), R(0xE000, 0xFFFF), kNone}, {0x0314, 0x0316, 0x0318}, 0xD018,", "{R(0xA000, 0xBFFF), R(0xE000, 0xFFFF), kNone}, {0x0314, 0x0314, 0x0318}, 0xD018,"),
  ("17 T64 free slot taken as a file", "engine/images/t64_image.cpp", "if (image[at + kEntryType] == 0) continue;", "if (image[at + kEntryType] == 0 && false) continue;"),
- ("18 quoted PETSCII token expanded", "engine/c64/basic_tokens.cpp", "const char* keyword = quoted ? nullptr : BasicKeyword(c);", "const char* keyword = BasicKeyword(c);"),
+ ("18 quoted PETSCII token expanded", "engine/c64/basic_tokens.cpp", "const char* keyword = quoted ? nullptr : KeywordAt(version, text.subspan(i), length);", "const char* keyword = KeywordAt(version, text.subspan(i), length);"),
  ("19 branch target one short", "engine/cpu/operand_shapes.h", "return address + 2 + static_cast<std::int8_t>(displacement);", "return address + 1 + static_cast<std::int8_t>(displacement);"),
  ("20 a register's name mistyped", "engine/c64/device_comments.cpp", '"VIC Sprite 3 - y position"', '"VIC Sprite 3 - x position"'),
  ("21 CHRIN and CHROUT swapped", "engine/c64/rom_names.cpp", '{0xFFCF, 3, "CHRIN"},  {0xFFD2, 3, "CHROUT"},', '{0xFFCF, 3, "CHROUT"}, {0xFFD2, 3, "CHRIN"},'),
