@@ -61,7 +61,7 @@ FAULTS = [
  ('45 $5F not text', 'engine/analysis/text_runs.cpp', 'const bool text = (c >= 0x20 && c <= 0x5F) || letter;', 'const bool text = (c >= 0x20 && c < 0x5F) || letter;'),
  ('46 init in $C000-$CFFF with BASIC banked in', 'engine/emulation/installed_interrupt.cpp', '    if (init < 0xD000) return 0x36;', '    if (init < 0xC000) return 0x36;'),
  ('47 PsidInitPort KERNAL area one page late', 'engine/emulation/installed_interrupt.cpp', '    if (init < 0xE000) return 0x35;', '    if (init < 0xE100) return 0x35;'),
- ('48 immediate pair high/low swapped', 'engine/analysis/immediate_pair_rule.cpp', 'if (other >= 0 && address == storedAt + 1) consider(value, other, first, otherLoad);', 'if (other >= 0 && address == storedAt + 1) consider(other, value, otherLoad, first);'),
+ ('48 immediate pair high/low swapped', 'engine/analysis/immediate_pair_rule.cpp', 'if (other >= 0 && address == storedAt + 1) consider(value, other, first, otherLoad, true);', 'if (other >= 0 && address == storedAt + 1) consider(other, value, otherLoad, first, true);'),
  ('49 zero page,X leaves the zero page', 'engine/emulation/cpu6510_execution.h', 'KORPEL_HOT_INLINE std::uint16_t Zpx() { return static_cast<std::uint8_t>(Fetch() + x_); }', 'KORPEL_HOT_INLINE std::uint16_t Zpx() { return static_cast<std::uint16_t>(Fetch() + x_); }'),
  ('50 zero-page pointer wraps to $0100', 'engine/emulation/cpu6510_execution.h', 'bus_.Read(static_cast<std::uint8_t>(z + 1))', 'bus_.Read(static_cast<std::uint16_t>(z + 1))'),
 ]
