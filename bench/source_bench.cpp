@@ -33,7 +33,7 @@ void BM_PlainListing(benchmark::State& state) {
     const ProgramImage image = bench::RandomImage(kBody, 0x0000);
     for (auto _ : state) {
         CountingSink sink;
-        WriteListing(image, ListingOptions{1, 1}, LookupDeviceComment, sink);
+        WriteListing(image, ListingOptions{1, 1}, c64::LookupDeviceComment, sink);
         benchmark::DoNotOptimize(sink.bytes);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBody));

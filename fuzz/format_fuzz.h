@@ -27,7 +27,7 @@ inline void ListBothWays(const ProgramImage& image, bool analysed = true) {
         options.Analyze = analyze;
         StringSink sink;
         ListingMap map;
-        WriteListing(image, options, CommentSource(LookupDeviceComment), sink, &map);
+        WriteListing(image, options, c64::CommentSource(c64::LookupDeviceComment), sink, &map);
         if (map.Items().empty()) continue;
         const ListedItem& first = map.Items().front();
         std::size_t at = 0;
@@ -42,11 +42,11 @@ inline void ListBothWays(const ProgramImage& image, bool analysed = true) {
     }
 }
 
-inline void ListEveryWay(formats::OpenedFormat& opened) {
+inline void ListEveryWay(const formats::OpenedFormat& opened) {
     (void)formats::FormatDirectoryLines(opened);
     std::vector<std::optional<unsigned>> banks{std::nullopt};
-    if (opened.cartridge) {
-        const std::vector<unsigned> all = opened.cartridge->Banks();
+    if (const formats::Cartridge* cartridge = opened.AsCartridge()) {
+        const std::vector<unsigned> all = cartridge->Banks();
         for (std::size_t i = 0; i < all.size() && i < 3; ++i) banks.push_back(all[i]);
         banks.push_back(all.back() + 1);  // one it does not hold
     }

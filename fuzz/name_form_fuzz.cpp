@@ -11,8 +11,8 @@
 #include <fstream>
 
 #include "format_fuzz.h"
-#include "formats/named_file.h"
-#include "images/image_argument.h"
+#include "opening/name_meaning.h"
+#include "opening/open_name.h"
 #include "fuzz_check.h"
 
 using korpel::fuzz::Check;
@@ -34,8 +34,8 @@ void EnterScratch() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using korpel::images::NameMeaning;
-    using korpel::images::NameSource;
+    using korpel::opening::NameMeaning;
+    using korpel::opening::NameSource;
     if (size < 2) return 0;
     EnterScratch();
     const char* file = kFiles[data[0] % (sizeof kFiles / sizeof kFiles[0])];
@@ -51,13 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Every reading of the name means something, and a name that is an
     // existing file is that file.
-    for (const NameSource source : {NameSource::Chosen, NameSource::StartUp, NameSource::CommandLine}) {
-        const NameMeaning meaning = korpel::images::MeaningOfName(name, source);
+    for (const NameSource source : {NameSource::Chosen, NameSource::StartUp, NameSource::Also, NameSource::CommandLine}) {
+        const NameMeaning meaning = korpel::opening::MeaningOfName(name, source);
         if (name == file) Check(meaning.path == name);
     }
     korpel::ProgramImage image;
     korpel::Notice failure;
-    if (!korpel::formats::LoadNamedFile(image, name, failure, [](const korpel::Notice& n) { Check(!n.detail.empty()); })) {
+    if (!korpel::opening::OpenNamedFile(image, name, failure, [](const korpel::Notice& n) { Check(!n.detail.empty()); })) {
         Check(!failure.detail.empty());
         return 0;
     }

@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "format_fuzz.h"
-#include "formats/named_file.h"
-#include "images/image_argument.h"
+#include "opening/name_meaning.h"
+#include "opening/open_name.h"
 #include "fuzz_check.h"
 
 using korpel::fuzz::Check;
@@ -40,13 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     char digits[8];
     std::snprintf(digits, sizeof digits, "$%04X", address);
     const std::string name = path + "@" + digits;
-    const korpel::images::NameMeaning meaning = korpel::images::MeaningOfName(name, korpel::images::NameSource::StartUp);
-    Check(meaning.kind == korpel::images::NameMeaning::Kind::RawBinary);
+    const korpel::opening::NameMeaning meaning = korpel::opening::MeaningOfName(name, korpel::opening::NameSource::Also);
+    Check(meaning.kind == korpel::opening::NameMeaning::Kind::RawBinary);
     Check(meaning.path == path && meaning.address == address);
 
     korpel::ProgramImage image;
     korpel::Notice failure;
-    if (!korpel::formats::LoadNamedFile(image, name, failure, {})) {
+    if (!korpel::opening::OpenNamedFile(image, name, failure, {})) {
         Check(!failure.detail.empty());
         return 0;
     }

@@ -1,9 +1,9 @@
 #include "formats/joined_memory.h"
 
 #include "formats/memory_merge.h"
-#include "formats/named_file.h"
 #include "formats/whole_file.h"
 #include "program/program_image.h"
+#include "text/address_text.h"
 
 namespace korpel::formats {
 
@@ -19,8 +19,8 @@ void JoinMemory(ProgramImage& image, std::vector<ProgramImage>& more, const Show
         pieces.push_back({p->FileName, static_cast<unsigned>(p->LoadAddress), body});
         const auto load = static_cast<unsigned>(p->LoadAddress);
         notes.push_back("File: " + p->FileName + " at " +
-                        (body.empty() ? Hex4(load) + " (empty)"
-                                      : MemoryRange(load, load + static_cast<unsigned>(body.size()) - 1, true)));
+                        (body.empty() ? text::FormatAddress(load) + " (empty)"
+                                      : text::MemoryRange(load, load + static_cast<unsigned>(body.size()) - 1, true)));
     }
     MergedMemory merged = MergePieces(pieces);
     for (const std::string& overlap : merged.overlaps) {
@@ -44,18 +44,6 @@ void JoinMemory(ProgramImage& image, std::vector<ProgramImage>& more, const Show
     image.Body = std::move(merged.body);
     image.Facts = std::move(facts);
     for (const ProgramImage& m : more) image.FileSize += m.FileSize;
-}
-
-bool JoinNamedFiles(ProgramImage& image, const std::vector<std::string>& names, const ShowNotice& warn,
-                    Notice& failure) {
-    std::vector<ProgramImage> more;
-    for (const std::string& name : names) {
-        ProgramImage next;
-        if (!LoadNamedFile(next, name, failure, warn)) return false;
-        more.push_back(std::move(next));
-    }
-    JoinMemory(image, more, warn);
-    return true;
 }
 
 }  // namespace korpel::formats

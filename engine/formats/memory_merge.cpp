@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "formats/whole_file.h"
+#include "text/address_text.h"
 
 namespace korpel::formats {
 
@@ -44,7 +45,7 @@ MergedMemory MergePieces(const std::vector<MemoryPiece>& pieces) {
             if (before >= 0 && memory.overlaps.size() < kOverlapsShown) {
                 const unsigned lo = static_cast<unsigned>(first + at + o), hi = static_cast<unsigned>(first + at + run - 1);
                 memory.overlaps.push_back(p.name + " overwrites " + pieces[static_cast<std::size_t>(before)].name +
-                                          " at " + MemoryRange(lo, hi));
+                                          " at " + text::MemoryRange(lo, hi));
             } else if (before >= 0) {
                 ++unshown;
             }

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "analysis/analysed_program.h"
-#include "listing/comment_source.h"
+#include "c64/comment_source.h"
 #include "listing/listing_map.h"
 #include "listing/listing_options.h"
 #include "program/listing_sink.h"
@@ -23,7 +23,7 @@ namespace korpel {
 // bytes listed so far; false ends the listing there, as a failed sink does.
 // Returns false when it ended early.
 bool WriteAnalysedListing(const analysis::AnalysedProgram& program, std::span<const std::uint8_t> body,
-                          std::string_view fileName, const ListingOptions& options, const CommentSource& comments,
+                          std::string_view fileName, const ListingOptions& options, const c64::CommentSource& comments,
                           ListingSink& sink, ListingMap* map = nullptr,
                           const std::function<bool(std::uint64_t)>& proceed = {},
                           const std::vector<std::string>& notes = {});

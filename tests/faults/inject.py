@@ -52,7 +52,7 @@ FAULTS = [
  ("36 a line break raw in the heading", "engine/listing/listing_writer.cpp", "static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;", "c == 0x7F ? '?' : c;"),
  ("37 free pages past $FFFF wrap", "engine/formats/sid_file.cpp", "std::min(((h.startPage + h.pageLength) << 8) - 1, 0xFFFFu)", "((h.startPage + h.pageLength) << 8) - 1"),
  ("38 a second memory module taken silently", "engine/formats/vsf_snapshot.cpp", '        if (m.name == "C64MEM") take(mem, memAgain, "C64 memory");', '        if (m.name == "C64MEM" && !mem) mem = m;'),
- ("39 an overlap past $FFFF wraps", "engine/formats/memory_merge.cpp", '" at " + MemoryRange(lo, hi));', '" at " + HexRange(lo, hi));'),
+ ("39 an overlap past $FFFF wraps", "engine/formats/memory_merge.cpp", '" at " + text::MemoryRange(lo, hi));', '" at " + text::FormatRange(lo, hi));'),
  ("40 an empty --also file stretches the memory", "engine/formats/memory_merge.cpp", "        if (p.bytes.empty()) continue;\n        first = std::min", "        first = std::min"),
  ('41 f2 and f4 swapped', 'engine/c64/basic_tokens.cpp', '{0x89, "f2"},           {0x8A, "f4"},', '{0x89, "f4"},           {0x8A, "f2"},'),
  ('42 tracks 18-24 with 18 sectors', 'engine/images/d64_image.cpp', '    {18, 24, 19},', '    {18, 24, 18},'),

@@ -4,7 +4,7 @@
 #include "format_listing.h"
 #include "formats/crt_file.h"
 #include "formats/format_file.h"
-#include "formats/named_file.h"
+#include "opening/open_name.h"
 #include "program/program_image.h"
 
 namespace korpel::test {
@@ -219,7 +219,7 @@ TEST(CartridgePackets, AtOneAddressTheFilesLastPacketWins) {
     ProgramImage image;
     Notice failure;
     std::vector<std::string> warnings;
-    ASSERT_TRUE(formats::LoadNamedFile(image, path, failure, [&](const Notice& n) { warnings.push_back(n.detail); }))
+    ASSERT_TRUE(opening::OpenNamedFile(image, path, failure, [&](const Notice& n) { warnings.push_back(n.detail); }))
         << failure.detail;
     ASSERT_TRUE(image.Body);
     ASSERT_EQ(image.Body->size(), 0x20u);
@@ -235,7 +235,7 @@ TEST_F(Cartridge, ABankItDoesNotHoldIsRefusedNamingTheBanks) {
     const std::string path = Write({}, {{0, 0x8000, 0, Code(kRoml)}, {3, 0x8000, 0, Code(kRoml)}});
     ProgramImage image;
     Notice failure;
-    EXPECT_FALSE(formats::LoadNamedFile(image, path + ":2", failure, {}));
+    EXPECT_FALSE(opening::OpenNamedFile(image, path + ":2", failure, {}));
     EXPECT_EQ(failure.detail, path + ": it holds no bank 2; its banks are 0, 3");
 }
 

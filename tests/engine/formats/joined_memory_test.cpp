@@ -4,8 +4,8 @@
 #include "formats/format_file.h"
 #include "formats/joined_memory.h"
 #include "formats/memory_merge.h"
-#include "formats/named_file.h"
-#include "formats/whole_file.h"
+#include "opening/open_name.h"
+#include "text/address_text.h"
 #include "listing/write_listing.h"
 #include "program/program_image.h"
 
@@ -60,7 +60,7 @@ TEST(JoinedMemory, OverlapsPastTheTopAndManyOverlapsAreNamedPlainly) {
     const Bytes beyond(3, 0x00);
     // a: $FFF0-$1000F; c lies wholly past $FFFF, over a's bytes there.
     EXPECT_EQ(Overlaps({{"a", 0xFFF0, high}, {"c", 0x10001, beyond}}), std::vector<std::string>{"c overwrites a at 3 bytes past $FFFF"});
-    EXPECT_EQ(formats::MemoryRange(0xFFFF, 0x10000), "$FFFF and 1 byte past $FFFF");
+    EXPECT_EQ(text::MemoryRange(0xFFFF, 0x10000), "$FFFF and 1 byte past $FFFF");
     ProgramImage top;
     top.FileName = "top.prg";
     top.LoadAddress = 0xFFF0;
@@ -72,7 +72,7 @@ TEST(JoinedMemory, OverlapsPastTheTopAndManyOverlapsAreNamedPlainly) {
     formats::JoinMemory(top, more, {});
     EXPECT_EQ(top.Facts.notes.at(0), "File: top.prg at $FFF0-$FFFF and 16 bytes past $FFFF");
     EXPECT_EQ(top.Facts.notes.at(1), "File: one.prg at $1000-$1000");
-    EXPECT_EQ(formats::MemoryRange(0x1000, 0x10FF), "$1000-$10FF");
+    EXPECT_EQ(text::MemoryRange(0x1000, 0x10FF), "$1000-$10FF");
 
     std::vector<formats::MemoryPiece> many;
     for (int i = 0; i < 1000; ++i) many.push_back({std::string("p").append(std::to_string(i)), 0x8000, one});
@@ -100,7 +100,7 @@ TEST(JoinedMemory, TheListingCoversAllFilesAndTheirGapsAsData) {
     ListingOptions options;
     options.Analyze = 1;
     StringSink sink;
-    WriteListing(main, options, CommentSource(), sink);
+    WriteListing(main, options, c64::CommentSource(), sink);
     EXPECT_NE(sink.text.find("; Disassembly of loader.prg\n; File: loader.prg at $1000-$1003\n"
                              "; File: part.prg at $2000-$2003\n"),
               std::string::npos)
@@ -119,12 +119,12 @@ TEST(JoinedMemory, TwoTunesNamesStayApart) {
     second.play = 0x2006;
     ProgramImage image;
     Notice failure;
-    ASSERT_TRUE(formats::LoadNamedFile(image, dir.Write("a.sid", SidTuneBytes(first, player)), failure, {}));
-    ASSERT_TRUE(formats::JoinNamedFiles(image, {dir.Write("b.sid", SidTuneBytes(second, player))}, {}, failure));
+    ASSERT_TRUE(opening::OpenNamedFile(image, dir.Write("a.sid", SidTuneBytes(first, player)), failure, {}));
+    ASSERT_TRUE(opening::JoinNamedFiles(image, {dir.Write("b.sid", SidTuneBytes(second, player))}, {}, failure));
     ListingOptions options;
     options.Analyze = 1;
     StringSink sink;
-    WriteListing(image, options, CommentSource(), sink);
+    WriteListing(image, options, c64::CommentSource(), sink);
     for (const char* label : {"INIT:", "PLAY:", "INIT_2:", "PLAY_2:"})
         EXPECT_NE(sink.text.find(std::string("\n") + label + "\n"), std::string::npos) << label;
 }

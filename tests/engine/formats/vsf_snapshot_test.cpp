@@ -56,8 +56,8 @@ TEST_F(Snapshot, AnOlderCpuModuleWithTheShortClock) {
     Notice failure;
     std::optional<formats::OpenedFormat> opened = formats::OpenFormatFile(Write(f), failure);
     ASSERT_TRUE(opened) << failure.detail;
-    EXPECT_EQ(opened->snapshot->cpu.pc, 0x0810u);
-    EXPECT_EQ(opened->snapshot->cpu.a, 0x11u);
+    EXPECT_EQ(opened->AsSnapshot()->cpu.pc, 0x0810u);
+    EXPECT_EQ(opened->AsSnapshot()->cpu.a, 0x11u);
 }
 
 // A second memory module (or CPU module) is no silent choice: the first is
@@ -87,7 +87,7 @@ TEST_F(Snapshot, ASecondMemoryModuleIsAWarningAndTheFirstIsRead) {
               0u)
         << warnings[0];
     EXPECT_NE(warnings[1].find("its main CPU module \"MAINCPU\" comes again"), std::string::npos) << warnings[1];
-    EXPECT_EQ(opened->snapshot->cpu.a, 0x11u);
+    EXPECT_EQ(opened->AsSnapshot()->cpu.a, 0x11u);
     EXPECT_NE(FormatListing(path).find("JSR L_0819"), std::string::npos) << "the first module's RAM";
 }
 
