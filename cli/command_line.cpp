@@ -154,6 +154,11 @@ const OptionEntry kOptions[] = {
      "first line is the command that assembles it back\n"
      "to PROGRAM's exact bytes",
      SetSyntax},
+    {"json", 0, nullptr,
+     "write the analysed listing as one JSON document\n"
+     "instead (analysed as with --analyze): the program,\n"
+     "its items one per line, its labels and notes",
+     [](CommandLine& line, const std::string&, std::string&) { return line.json = true, line.listing.Analyze = 1, true; }},
     {kTraceRun, 0, "CYCLES",
      "with --analyze: first run the program on a model of\n"
      "the C64 for CYCLES (default 20000000) and take what\n"
@@ -412,6 +417,19 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
     if (!line.syntax.empty() && !line.labels.empty()) {
         error = "the option '--labels' does not apply to '--syntax'";
         return false;
+    }
+    if (line.json) {
+        const char* other = !line.syntax.empty()                                        ? "--syntax"
+                            : line.columns                                              ? "--no-addresses' and '--no-raw-bytes"
+                            : !line.labels.empty()                                      ? "--labels"
+                            : line.picture.mode                                         ? "--picture"
+                            : line.directory                                            ? "--dir"
+                            : line.emulation.mode == EmulationOptions::Mode::Run       ? "--run"
+                                                                                        : nullptr;
+        if (other) {
+            error = std::string("'") + other + "' and '--json' cannot be given together";
+            return false;
+        }
     }
     return CheckFormatOptions(line, error) && CheckEmulationOptions(line, error) && CheckAnalysisOptions(line, error) &&
            CheckPictureOptions(line, error);

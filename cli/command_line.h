@@ -22,6 +22,7 @@ struct CommandLine {
     std::string labels;   // --labels: where the VICE label file goes, empty for none
     bool hinted = false;  // --entry, --code or --data given
     std::string syntax;   // --syntax: the dialect of the source to write; empty for the listing
+    bool json = false;    // --json: the analysed listing as one JSON document
     bool columns = false; // --no-addresses or --no-raw-bytes given
     PictureLine picture;  // --picture and its options
     std::string project;       // --project: the project file, which names the program

@@ -14,6 +14,7 @@
 #include "command_line.h"
 #include "c64/device_comments.h"
 #include "ending_signals.h"
+#include "json_command.h"
 #include "listed_input.h"
 #include "label_file.h"
 #include "listing/listing_map.h"
@@ -131,6 +132,7 @@ int main(int argc, char** argv) {
             if (!wrong.empty()) return UsageError(whole->FileName + ": " + wrong);
         }
         if (!line.syntax.empty()) return cli::WriteSourceOutput(line, *whole, error) ? 0 : Fail(error);
+        if (line.json) return cli::WriteJsonOutput(line, *whole, opening::FormatName(listed.meaning), error) ? 0 : Fail(error);
     }
 
     cli::OutputFile output;

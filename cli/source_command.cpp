@@ -1,6 +1,5 @@
 #include "source_command.h"
 
-#include <cstring>
 #include <vector>
 
 #include "command_line.h"
@@ -24,17 +23,7 @@ bool WriteSourceOutput(const CommandLine& line, const ProgramImage& program, std
         error = program.FileName + ": no exact " + std::string(dialect.name) + " source: " + why;
         return false;
     }
-    OutputFile output;
-    if (!line.output.empty() && !output.Open(line.output, error)) return false;
-    FileSink sink(output.Stream());
-    sink.Write(text.text);
-    if (!sink.Finish()) {
-        error = (line.output.empty() ? std::string("standard output") : line.output) + ": " +
-                std::strerror(sink.Error());
-        output.Close(false, error);
-        return false;
-    }
-    return output.Close(true, error);
+    return WriteTextOutput(line.output, text.text, error);
 }
 
 }  // namespace korpel::cli

@@ -15,6 +15,7 @@
 namespace korpel {
 
 class ListingMap;
+class ListedLines;
 
 // Optional watch over a long listing. `proceed` is asked after each block of
 // text (64 KiB) goes to the sink, never per item, with the number of body
@@ -24,6 +25,8 @@ struct ListingControl {
     // With a map, every item is recorded in it as it is written; without,
     // nothing is recorded and nothing is lost.
     ListingMap* map = nullptr;
+    // The analysed listing tells it every line as data (listing/listed_lines.h).
+    ListedLines* lines = nullptr;
 };
 
 // The heading's note lines ("; Name: Tune"), one per note, for every writer.

@@ -31,7 +31,7 @@ bool WriteListing(const ProgramImage& image, const ListingOptions& options, cons
         const analysis::AnalysedProgram program = analysis::Analyse(body, image.LoadAddress, AnalysisOptionsOf(options, image.Facts));
         return WriteAnalysedListing(program, body, image.FileName, options,
                                     CommentsFor(program.machine.id, comments), sink, control.map,
-                                    control.proceed, NotesWith(image.Facts.notes, program.machine));
+                                    control.proceed, NotesWith(image.Facts.notes, program.machine), control.lines);
     }
     if (control.map) {
         control.map->Clear();
