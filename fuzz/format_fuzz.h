@@ -23,13 +23,13 @@ namespace korpel::fuzz {
 inline void ListBothWays(const ProgramImage& image, bool analysed = true) {
     for (int analyze : {0, 1}) {
         if (analyze && !analysed) continue;
-        ListingOptions options;
+        listing::ListingOptions options;
         options.Analyze = analyze;
         StringSink sink;
-        ListingMap map;
-        WriteListing(image, options, c64::CommentSource(c64::LookupDeviceComment), sink, &map);
+        listing::ListingMap map;
+        listing::WriteListing(image, options, c64::CommentSource(c64::LookupDeviceComment), sink, &map);
         if (map.Items().empty()) continue;
-        const ListedItem& first = map.Items().front();
+        const listing::ListedItem& first = map.Items().front();
         std::size_t at = 0;
         for (std::int64_t line = 0; line < first.line; ++line) {
             at = sink.text.find('\n', at);

@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(image.Facts.loadedAt == programAt);
 
     std::string why;
-    (void)korpel::RunEntry(image, std::nullopt, why);
+    (void)korpel::listing::RunEntry(image, std::nullopt, why);
     // The analysis of large bodies is the analysis target's; here what
     // matters is the joined heading, so a body of gaps is listed plainly.
     korpel::fuzz::ListBothWays(image, image.Body->size() <= 0x2000);

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     image.Body = std::vector<std::uint8_t>(body.begin(), body.end());
     image.Facts.startState = state;
     std::string why;
-    Check(korpel::RunEntry(image, entry, why) == (entry ? *entry : state.pc));
+    Check(korpel::listing::RunEntry(image, entry, why) == (entry ? *entry : state.pc));
 
     static C64Machine* machine = new C64Machine();
     ResumeFrom(*machine, load, body, state, entry);

@@ -9,7 +9,7 @@
 #include "emulation/trace_run.h"
 #include "machines/machine_choice.h"
 
-namespace korpel {
+namespace korpel::listing {
 
 std::optional<std::uint16_t> RunEntry(const ProgramImage& image, std::optional<std::uint16_t> given, std::string& why) {
     if (given) return given;
@@ -108,4 +108,4 @@ void AddUnpackNotes(ListingOptions& options, const emulation::UnpackResult& resu
         options.Entries.push_back(result.entry);
 }
 
-}  // namespace korpel
+}  // namespace korpel::listing
