@@ -31,8 +31,8 @@ bool ReadListedInput(const CommandLine& line, ListedInput& input, std::string& e
 // listing, the label file, the unpacked program, standard output) may be one
 // of the files joined. Warnings go to `warn`;
 // on failure returns nothing and `failure` says why.
-std::optional<ProgramFile> OpenListedProgram(const CommandLine& line, const ListedInput& input, const ShowNotice& warn,
-                                             Notice& failure);
+std::optional<program::ProgramFile> OpenListedProgram(const CommandLine& line, const ListedInput& input, const program::ShowNotice& warn,
+                                             program::Notice& failure);
 
 // korpel-list --dir: an image's directory in the C64's layout, a tune's or
 // snapshot's header, a cartridge's banks, to `line.output` or standard

@@ -27,14 +27,14 @@ bool CheckRunFiles(const CommandLine& line, std::string& error) {
     const std::vector<RunOutput> outputs = RunOutputs(line);
     for (const Input& input : inputs) {
         if (input.path.empty()) continue;
-        const FileIdentity identity = IdentityOf(input.path);
+        const program::FileIdentity identity = program::IdentityOf(input.path);
         for (const RunOutput& output : outputs) {
-            if (SameFile(identity, output.path)) {
+            if (program::SameFile(identity, output.path)) {
                 error = output.path + ": " + output.role + " is " + input.what;
                 return false;
             }
         }
-        if (line.output.empty() && SameFile(identity, STDOUT_FILENO)) {
+        if (line.output.empty() && program::SameFile(identity, STDOUT_FILENO)) {
             error = std::string("standard output is ") + input.what;
             return false;
         }

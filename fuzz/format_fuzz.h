@@ -20,12 +20,12 @@ namespace korpel::fuzz {
 // The image listed plainly and analysed (with `analysed`), the listing's
 // map checked against the text: the heading's notes shift no item off its
 // line, so the first item's line starts with its address.
-inline void ListBothWays(const ProgramImage& image, bool analysed = true) {
+inline void ListBothWays(const program::ProgramImage& image, bool analysed = true) {
     for (int analyze : {0, 1}) {
         if (analyze && !analysed) continue;
         listing::ListingOptions options;
         options.Analyze = analyze;
-        StringSink sink;
+        program::StringSink sink;
         listing::ListingMap map;
         listing::WriteListing(image, options, c64::CommentSource(c64::LookupDeviceComment), sink, &map);
         if (map.Items().empty()) continue;
@@ -51,8 +51,8 @@ inline void ListEveryWay(const formats::OpenedFormat& opened) {
         banks.push_back(all.back() + 1);  // one it does not hold
     }
     for (const std::optional<unsigned>& bank : banks) {
-        ProgramImage image;
-        Notice failure;
+        program::ProgramImage image;
+        program::Notice failure;
         if (!formats::LoadFormatProgram(image, opened, bank, failure)) {
             if (failure.detail.empty()) std::abort();
             continue;

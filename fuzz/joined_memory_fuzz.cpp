@@ -15,7 +15,7 @@
 using korpel::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using korpel::ProgramImage;
+    using korpel::program::ProgramImage;
     std::vector<ProgramImage> files;
     for (std::size_t at = 0; at + 4 <= size && files.size() < 12;) {
         const unsigned address = data[at] | data[at + 1] << 8;
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const unsigned programAt = static_cast<unsigned>(image.LoadAddress);
     std::vector<ProgramImage> more(files.begin() + 1, files.end());
     std::size_t warnings = 0;
-    korpel::formats::JoinMemory(image, more, [&](const korpel::Notice& n) {
+    korpel::formats::JoinMemory(image, more, [&](const korpel::program::Notice& n) {
         Check(!n.detail.empty());
         ++warnings;
     });

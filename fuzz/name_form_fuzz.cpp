@@ -55,9 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const NameMeaning meaning = korpel::opening::MeaningOfName(name, source);
         if (name == file) Check(meaning.path == name);
     }
-    korpel::ProgramImage image;
-    korpel::Notice failure;
-    if (!korpel::opening::OpenNamedFile(image, name, failure, [](const korpel::Notice& n) { Check(!n.detail.empty()); })) {
+    korpel::program::ProgramImage image;
+    korpel::program::Notice failure;
+    if (!korpel::opening::OpenNamedFile(image, name, failure, [](const korpel::program::Notice& n) { Check(!n.detail.empty()); })) {
         Check(!failure.detail.empty());
         return 0;
     }

@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(meaning.kind == korpel::opening::NameMeaning::Kind::RawBinary);
     Check(meaning.path == path && meaning.address == address);
 
-    korpel::ProgramImage image;
-    korpel::Notice failure;
+    korpel::program::ProgramImage image;
+    korpel::program::Notice failure;
     if (!korpel::opening::OpenNamedFile(image, name, failure, {})) {
         Check(!failure.detail.empty());
         return 0;

@@ -22,7 +22,7 @@ using korpel::fuzz::Check;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace korpel::emulation;
     if (size < 15) return 0;
-    korpel::StartState state;
+    korpel::program::StartState state;
     state.a = data[0], state.x = data[1], state.y = data[2], state.sp = data[3], state.p = data[4];
     state.pc = static_cast<std::uint16_t>(data[5] | data[6] << 8);
     state.portDirection = data[7], state.portData = data[8];
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint16_t load = static_cast<std::uint16_t>(data[12] | data[13] << 8);
     const std::span<const std::uint8_t> body(data + 14, std::min<std::size_t>(size - 14, 0x10000u - load));
 
-    korpel::ProgramImage image;
+    korpel::program::ProgramImage image;
     image.FileName = "fuzz.vsf";
     image.LoadAddress = load;
     image.Body = std::vector<std::uint8_t>(body.begin(), body.end());

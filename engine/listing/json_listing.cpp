@@ -13,7 +13,7 @@ using nlohmann::ordered_json;
 
 namespace {
 
-ordered_json ProgramJson(const ProgramImage& image, const ItemListing& listing, std::string_view format) {
+ordered_json ProgramJson(const program::ProgramImage& image, const ItemListing& listing, std::string_view format) {
     static const std::vector<std::uint8_t> kNone;
     const std::vector<std::uint8_t>& body = image.Body ? *image.Body : kNone;
     ordered_json program;
@@ -26,7 +26,7 @@ ordered_json ProgramJson(const ProgramImage& image, const ItemListing& listing, 
     // Where a run starts, as --run starts it.
     const std::optional<std::uint16_t> entry = RunEntry(image, std::nullopt, why);
     program["entry"] = entry ? ordered_json(*entry) : ordered_json(nullptr);
-    program["sha256"] = ProgramSha256(image.LoadAddress, body);
+    program["sha256"] = program::ProgramSha256(image.LoadAddress, body);
     ordered_json moved = ordered_json::array();
     for (const analysis::MovedBlock& block : listing.moved)
         moved.push_back({{"address", static_cast<int>((image.LoadAddress + block.offset) & 0xFFFF)},
@@ -54,7 +54,7 @@ ordered_json ItemLineJson(const ItemLine& line, std::span<const std::uint8_t> bo
     return item;
 }
 
-ordered_json ListingJson(const ProgramImage& image, const ItemListing& listing, std::string_view format) {
+ordered_json ListingJson(const program::ProgramImage& image, const ItemListing& listing, std::string_view format) {
     static const std::vector<std::uint8_t> kNone;
     const std::vector<std::uint8_t>& body = image.Body ? *image.Body : kNone;
     ordered_json document;

@@ -15,7 +15,7 @@
 #include <ctime>
 #include <vector>
 
-namespace korpel {
+namespace korpel::program {
 
 namespace {
 
@@ -302,4 +302,4 @@ void ReplacementFile::Abandon() {
     unnamed_ = false;
 }
 
-}  // namespace korpel
+}  // namespace korpel::program

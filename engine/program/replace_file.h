@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace korpel {
+namespace korpel::program {
 
 // A file written beside the one it replaces and put in its place once
 // complete, so a failure at any point leaves the old file whole and nothing
@@ -94,4 +94,4 @@ bool IsDescriptorLink(const std::string& name);
 // past what the directory allows.
 std::string TemporaryPatternFor(const std::string& target);
 
-}  // namespace korpel
+}  // namespace korpel::program

@@ -61,11 +61,11 @@ TEST(JoinedMemory, OverlapsPastTheTopAndManyOverlapsAreNamedPlainly) {
     // a: $FFF0-$1000F; c lies wholly past $FFFF, over a's bytes there.
     EXPECT_EQ(Overlaps({{"a", 0xFFF0, high}, {"c", 0x10001, beyond}}), std::vector<std::string>{"c overwrites a at 3 bytes past $FFFF"});
     EXPECT_EQ(text::MemoryRange(0xFFFF, 0x10000), "$FFFF and 1 byte past $FFFF");
-    ProgramImage top;
+    program::ProgramImage top;
     top.FileName = "top.prg";
     top.LoadAddress = 0xFFF0;
     top.Body = high;
-    std::vector<ProgramImage> more(1);
+    std::vector<program::ProgramImage> more(1);
     more[0].FileName = "one.prg";
     more[0].LoadAddress = 0x1000;
     more[0].Body = one;
@@ -84,22 +84,22 @@ TEST(JoinedMemory, OverlapsPastTheTopAndManyOverlapsAreNamedPlainly) {
 }
 
 TEST(JoinedMemory, TheListingCoversAllFilesAndTheirGapsAsData) {
-    ProgramImage main;
+    program::ProgramImage main;
     main.FileName = "loader.prg";
     main.LoadAddress = 0x1000;
     main.Body = Bytes{0x20, 0x00, 0x20, 0x60};  // JSR $2000, RTS
-    ProgramImage part;
+    program::ProgramImage part;
     part.FileName = "part.prg";
     part.LoadAddress = 0x2000;
     part.Body = Bytes{0xEE, 0x20, 0xD0, 0x60};  // INC $D020, RTS
-    std::vector<ProgramImage> more;
+    std::vector<program::ProgramImage> more;
     more.push_back(std::move(part));
-    std::vector<Notice> warnings;
-    formats::JoinMemory(main, more, [&](const Notice& n) { warnings.push_back(n); });
+    std::vector<program::Notice> warnings;
+    formats::JoinMemory(main, more, [&](const program::Notice& n) { warnings.push_back(n); });
     EXPECT_TRUE(warnings.empty());
     listing::ListingOptions options;
     options.Analyze = 1;
-    StringSink sink;
+    program::StringSink sink;
     listing::WriteListing(main, options, c64::CommentSource(), sink);
     EXPECT_NE(sink.text.find("; Disassembly of loader.prg\n; File: loader.prg at $1000-$1003\n"
                              "; File: part.prg at $2000-$2003\n"),
@@ -117,13 +117,13 @@ TEST(JoinedMemory, TwoTunesNamesStayApart) {
     SidFields second = first;
     second.load = second.init = 0x2000;
     second.play = 0x2006;
-    ProgramImage image;
-    Notice failure;
+    program::ProgramImage image;
+    program::Notice failure;
     ASSERT_TRUE(opening::OpenNamedFile(image, dir.Write("a.sid", SidTuneBytes(first, player)), failure, {}));
     ASSERT_TRUE(opening::JoinNamedFiles(image, {dir.Write("b.sid", SidTuneBytes(second, player))}, {}, failure));
     listing::ListingOptions options;
     options.Analyze = 1;
-    StringSink sink;
+    program::StringSink sink;
     listing::WriteListing(image, options, c64::CommentSource(), sink);
     for (const char* label : {"INIT:", "PLAY:", "INIT_2:", "PLAY_2:"})
         EXPECT_NE(sink.text.find(std::string("\n") + label + "\n"), std::string::npos) << label;
@@ -132,8 +132,8 @@ TEST(JoinedMemory, TwoTunesNamesStayApart) {
 TEST(RawBinary, TheWholeFileIsTheBodyAtTheAddressGiven) {
     TempDir dir;
     const std::string path = dir.Write("rom.bin", Bytes{0xA9, 0x00, 0x60});
-    ProgramImage image;
-    Notice failure;
+    program::ProgramImage image;
+    program::Notice failure;
     ASSERT_TRUE(formats::LoadRawBinary(image, path, 0xE000, failure)) << failure.detail;
     EXPECT_EQ(image.LoadAddress, 0xE000);
     EXPECT_EQ(image.BodyLength(), 3);

@@ -53,7 +53,7 @@ TEST_F(Snapshot, AnOlderCpuModuleWithTheShortClock) {
     VsfFields f;
     f.cpuMinor = 1;
     f.pc = 0x0810;
-    Notice failure;
+    program::Notice failure;
     std::optional<formats::OpenedFormat> opened = formats::OpenFormatFile(Write(f), failure);
     ASSERT_TRUE(opened) << failure.detail;
     EXPECT_EQ(opened->AsSnapshot()->cpu.pc, 0x0810u);
@@ -75,11 +75,11 @@ TEST_F(Snapshot, ASecondMemoryModuleIsAWarningAndTheFirstIsRead) {
     const Bytes cpuAgain = VsfModule("MAINCPU", 1, 2, Bytes(23, 0));
     bytes.insert(bytes.end(), cpuAgain.begin(), cpuAgain.end());
     const std::string path = dir_.Write("twice.vsf", bytes);
-    Notice failure;
+    program::Notice failure;
     std::optional<formats::OpenedFormat> opened = formats::OpenFormatFile(path, failure);
     ASSERT_TRUE(opened) << failure.detail;
     std::vector<std::string> warnings;
-    for (const Notice& n : opened->warnings) warnings.push_back(n.detail);
+    for (const program::Notice& n : opened->warnings) warnings.push_back(n.detail);
     ASSERT_EQ(warnings.size(), 2u);
     EXPECT_EQ(warnings[0].rfind(path + ": its C64 memory module \"C64MEM\" comes again at offset " + std::to_string(end) +
                                     "; the first, at offset ",
@@ -117,7 +117,7 @@ TEST_F(Snapshot, AnotherMachineOrAMissingModuleIsAClearError) {
         Bytes bytes = VsfBytes(f, ram_);
         c.cut(bytes);
         const std::string path = dir_.Write("bad.vsf", bytes);
-        Notice failure;
+        program::Notice failure;
         EXPECT_FALSE(formats::OpenFormatFile(path, failure)) << c.what;
         EXPECT_EQ(failure.detail.rfind(path + ": ", 0), 0u) << c.what;
             EXPECT_NE(failure.detail.find(c.message), std::string::npos) << c.what << ": " << failure.detail;

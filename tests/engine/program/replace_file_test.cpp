@@ -21,6 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::ReadAll;
 using test::TempDir;
+using program::RemoveTemporariesNow;
+using program::ReplacementFile;
 
 // The names in `dir`, so a test can tell that no temporary was left.
 std::vector<std::string> Names(const std::string& dir) {
@@ -31,7 +33,7 @@ std::vector<std::string> Names(const std::string& dir) {
 }
 
 int Replace(const std::string& path, const std::string& text) {
-    ReplacementFile file;
+    program::ReplacementFile file;
     if (const int error = file.Open(path)) return error;
     if (const int error = file.Write(text)) return error;
     return file.Commit();
@@ -220,7 +222,7 @@ TEST(ReplacementFile, ANameOfAnyAllowedLengthGetsATemporaryThatFits) {
     TempDir dir;
     for (const std::size_t length : {1u, 200u, 241u, 242u, 254u, 255u}) {
         const std::string name = std::string(length, 'n');
-        const std::string pattern = TemporaryPatternFor(dir.File(name));
+        const std::string pattern = program::TemporaryPatternFor(dir.File(name));
         EXPECT_LE(fs::path(pattern).filename().string().size(), static_cast<std::size_t>(NAME_MAX)) << length;
         EXPECT_EQ(fs::path(pattern).parent_path(), dir.Path()) << "beside the target";
         EXPECT_EQ(Replace(dir.File(name), "x"), 0) << length;
@@ -232,7 +234,7 @@ TEST(ReplacementFile, ANameOfAnyAllowedLengthGetsATemporaryThatFits) {
 }
 
 TEST(ReplacementFile, DevicesAndPipesAreWrittenInPlace) {
-    ReplacementFile null;
+    program::ReplacementFile null;
     ASSERT_EQ(null.Open("/dev/null"), 0);
     EXPECT_TRUE(null.InPlace());
     EXPECT_TRUE(null.TemporaryName().empty());
@@ -253,7 +255,7 @@ TEST(ReplacementFile, DevicesAndPipesAreWrittenInPlace) {
     EXPECT_TRUE(fs::is_fifo(fifo));
 
     if (fs::exists("/dev/full")) {
-        ReplacementFile full;
+        program::ReplacementFile full;
         ASSERT_EQ(full.Open("/dev/full"), 0);
         EXPECT_EQ(full.Write("x"), ENOSPC);
     }
@@ -261,7 +263,7 @@ TEST(ReplacementFile, DevicesAndPipesAreWrittenInPlace) {
 
 TEST(ReplacementFile, WhatCannotBeMadeCreatesNothing) {
     TempDir dir;
-    ReplacementFile file;
+    program::ReplacementFile file;
     EXPECT_EQ(file.Open(dir.File("missing/out.txt")), ENOENT);
     EXPECT_EQ(file.Open(dir.Path().string()), EISDIR);
     EXPECT_EQ(file.Open(""), ENOENT);
@@ -278,7 +280,7 @@ TEST(ReplacementFile, AFailedWriteLeavesTheOldFileAndNoTemporary) {
     test::SmallFileSystem small(dir.File("small"));
     if (small.Mounted()) {
         std::ofstream(small.File("old.txt")) << old;
-        ReplacementFile file;
+        program::ReplacementFile file;
         ASSERT_EQ(file.Open(small.File("old.txt")), 0);
         EXPECT_EQ(file.Write(text), ENOSPC);
         file.Abandon();
@@ -293,7 +295,7 @@ TEST(ReplacementFile, AFailedWriteLeavesTheOldFileAndNoTemporary) {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{200000, 200000};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        ReplacementFile file;
+        program::ReplacementFile file;
         if (file.Open(path) != 0) ::_exit(10);
         const int error = file.Write(text);
         file.Abandon();
