@@ -64,6 +64,11 @@ FAULTS = [
  ('48 immediate pair high/low swapped', 'engine/analysis/immediate_pair_rule.cpp', 'if (other >= 0 && address == storedAt + 1) consider(value, other, first, otherLoad, true);', 'if (other >= 0 && address == storedAt + 1) consider(other, value, otherLoad, first, true);'),
  ('49 zero page,X leaves the zero page', 'engine/emulation/cpu6510_execution.h', 'KORPEL_HOT_INLINE std::uint16_t Zpx() { return static_cast<std::uint8_t>(Fetch() + x_); }', 'KORPEL_HOT_INLINE std::uint16_t Zpx() { return static_cast<std::uint16_t>(Fetch() + x_); }'),
  ('50 zero-page pointer wraps to $0100', 'engine/emulation/cpu6510_execution.h', 'bus_.Read(static_cast<std::uint8_t>(z + 1))', 'bus_.Read(static_cast<std::uint16_t>(z + 1))'),
+ ('51 folded search skips capitals wrongly', 'ui/text_search.cpp', "if (!matchCase && c >= 'a' && c <= 'z') skip_[c - 32] = m - 1 - i;", "if (!matchCase && c >= 'a' && c <= 'y') skip_[c - 32] = m - 1 - i;"),
+ ('52 a timer underflows a cycle early', 'engine/emulation/cia_timers.h', 'std::uint64_t Underflow() const { return since + count + 1; }', 'std::uint64_t Underflow() const { return since + count; }'),
+ ("53 the clock's 50 and 60 Hz swapped", 'engine/emulation/cia_timers.cpp', '(cra_ & 0x80) ? 98525 : 118230;', '(cra_ & 0x80) ? 118230 : 98525;'),
+ ('54 a frame of 313 lines', 'engine/emulation/vic_raster.h', 'kLines = 312,', 'kLines = 313,'),
+ ('55 hex wins over a label in Go to', 'ui/listing_navigator.cpp', '    if (auto label = map_.LabelAddress(text)) return *label;\n    return HexValue(text);', '    if (auto hex = HexValue(text)) return hex;\n    if (auto label = map_.LabelAddress(text)) return *label;\n    return std::nullopt;'),
 ]
 
 
