@@ -154,14 +154,21 @@ MemoryPanel::MemoryPanel(const DebugContext& context) : context_(context) {
     layout->addWidget(expression_);
     table_ = new QTableWidget(kRows, 17);
     table_->setFont(FixedFont());
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Fixed sizes: a table sized to its contents measures them again at
+    // every byte that changes.
+    const QFontMetrics metrics(FixedFont());
     table_->horizontalHeader()->setMinimumSectionSize(8);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->horizontalHeader()->setDefaultSectionSize(metrics.horizontalAdvance(QStringLiteral("FF")) + 8);
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->verticalHeader()->setDefaultSectionSize(metrics.height() + 4);
     table_->setShowGrid(false);
     QStringList columns;
     for (int i = 0; i < 16; ++i) columns << Hex(static_cast<unsigned>(i), 1);
     columns << QString();
     table_->setHorizontalHeaderLabels(columns);
+    table_->horizontalHeader()->resizeSection(16, metrics.horizontalAdvance(QString(16, 'W')) + 8);
+    table_->verticalHeader()->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("$FFFF")) + 12);
     QObject::connect(table_, &QTableWidget::cellChanged, this, [this](int row, int column) { CellEdited(row, column); });
     layout->addWidget(table_, 1);
     Refresh();
@@ -183,28 +190,35 @@ void MemoryPanel::Refresh() {
     const bool editable = session && context_.stopped();
     for (int row = 0; row < kRows; ++row) {
         const std::uint16_t base = static_cast<std::uint16_t>(start_ + row * 16);
-        auto* header = new QTableWidgetItem("$" + Hex(base, 4));
-        table_->setVerticalHeaderItem(row, header);
+        if (!table_->verticalHeaderItem(row)) table_->setVerticalHeaderItem(row, new QTableWidgetItem());
+        table_->verticalHeaderItem(row)->setText("$" + Hex(base, 4));
         QString characters;
         for (int column = 0; column < 16; ++column) {
             const std::uint16_t address = static_cast<std::uint16_t>(base + column);
-            auto* item = new QTableWidgetItem();
+            QTableWidgetItem* item = Cell(row, column);
             if (session) {
                 const std::uint8_t value = session->Machine().Look(address);
                 item->setText(Hex(value, 2));
-                if (session->Changed(address)) item->setBackground(kChanged);
+                item->setBackground(session->Changed(address) ? QBrush(kChanged) : QBrush());
                 characters += value >= 0x20 && value < 0x7F ? QChar(value) : QChar('.');
+            } else {
+                item->setText(QString());
+                item->setBackground(QBrush());
             }
             Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
             if (editable) flags |= Qt::ItemIsEditable;
             item->setFlags(flags);
-            table_->setItem(row, column, item);
         }
-        auto* chars = new QTableWidgetItem(characters);
+        QTableWidgetItem* chars = Cell(row, 16);
+        chars->setText(characters);
         chars->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        table_->setItem(row, 16, chars);
     }
     filling_ = false;
+}
+
+QTableWidgetItem* MemoryPanel::Cell(int row, int column) {
+    if (!table_->item(row, column)) table_->setItem(row, column, new QTableWidgetItem());
+    return table_->item(row, column);
 }
 
 void MemoryPanel::CellEdited(int row, int column) {
@@ -275,13 +289,38 @@ void DrawRows(QImage& image, int x, int y, const std::uint8_t* rows, QRgb fore, 
     }
 }
 
-// A glyph Korpel draws with a font: the character in the cell.
-void DrawCharacter(QPainter& painter, int x, int y, char32_t character, QRgb fore, QRgb back) {
-    painter.fillRect(x, y, kCell, kCell, QColor::fromRgb(back));
-    if (character == U' ') return;
-    painter.setPen(QColor::fromRgb(fore));
-    const char32_t text[] = {character};
-    painter.drawText(QRect(x, y, kCell, kCell), Qt::AlignCenter, QString::fromUcs4(text, 1));
+// The cell's pixels of a glyph Korpel draws with a font, one bit a pixel
+// (bit 15 the leftmost), drawn once for each code and set.
+using CellBits = std::array<std::uint16_t, kCell>;
+const CellBits& FontCell(std::uint8_t code, bool lowerCase, char32_t character) {
+    static std::array<std::optional<CellBits>, 512> cells;
+    std::optional<CellBits>& cell = cells[code + (lowerCase ? 256 : 0)];
+    if (cell) return *cell;
+    QImage image(kCell, kCell, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    {
+        QPainter painter(&image);
+        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPixelSize(kCell - 1);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        const char32_t text[] = {character};
+        painter.drawText(QRect(0, 0, kCell, kCell), Qt::AlignCenter, QString::fromUcs4(text, 1));
+    }
+    CellBits bits{};
+    for (int r = 0; r < kCell; ++r)
+        for (int b = 0; b < kCell; ++b)
+            if (qGray(image.pixel(b, r)) >= 128) bits[r] |= static_cast<std::uint16_t>(0x8000 >> b);
+    cell = bits;
+    return *cell;
+}
+
+void DrawCell(QImage& image, int x, int y, const CellBits& bits, QRgb fore, QRgb back) {
+    for (int r = 0; r < kCell; ++r) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y + r)) + x;
+        for (int b = 0; b < kCell; ++b) line[b] = (bits[r] >> (15 - b)) & 1 ? fore : back;
+    }
 }
 
 }  // namespace
@@ -308,11 +347,6 @@ void ScreenPanel::Refresh() {
     const debugging::ScreenView view = debugging::ReadScreen(machine);
     picture_.fill(Colour(view.border));
     if (!view.blank) {
-        QPainter painter(&picture_);
-        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setPixelSize(kCell - 1);
-        font.setBold(true);
-        painter.setFont(font);
         const auto ram = machine.Ram();
         for (int cell = 0; cell < 1000; ++cell) {
             const int x = kBorder + (cell % 40) * kCell, y = kBorder + (cell / 40) * kCell;
@@ -334,7 +368,7 @@ void ScreenPanel::Refresh() {
             if (glyph.drawn)
                 DrawRows(picture_, x, y, glyph.rows.data(), f, b);
             else
-                DrawCharacter(painter, x, y, glyph.character, f, b);
+                DrawCell(picture_, x, y, FontCell(code, view.lowerCase, glyph.character), f, b);
         }
     }
     text_ = emulation::ScreenText(machine);

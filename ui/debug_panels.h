@@ -18,6 +18,7 @@ class QLineEdit;
 class QListWidget;
 class QSplitter;
 class QTableWidget;
+class QTableWidgetItem;
 
 namespace korpel::debugging {
 class DebugSession;
@@ -68,6 +69,7 @@ public:
 
 private:
     void CellEdited(int row, int column);
+    QTableWidgetItem* Cell(int row, int column);
     const DebugContext& context_;
     QLineEdit* expression_;
     QTableWidget* table_;

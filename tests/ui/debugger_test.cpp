@@ -109,6 +109,22 @@ TEST_F(DebuggerTest, StepsFollowThePcInTheTitleTheStatusBarAndTheListing) {
     EXPECT_EQ(Status(), "reached the cursor");
 }
 
+TEST_F(DebuggerTest, ARunGoesOnInSlicesUntilPaused) {
+    Open({0x00, 0xC0, 0xE8, 0x4C, 0x00, 0xC0});  // C000 INX / C001 JMP $C000
+    Key(Qt::Key_F5);
+    EXPECT_TRUE(Debug().Running());
+    EXPECT_EQ(Form1->Caption(), "[running] prog.prg - Korpel v1.0b");
+    EXPECT_EQ(Status(), "running");
+    QTest::qWait(50);  // the window's events go on meanwhile
+    const std::uint64_t cycles = Debug().Session()->Machine().Cycles();
+    EXPECT_GT(cycles, 0u);
+    Click({"Run", "Pause"});
+    EXPECT_FALSE(Debug().Running());
+    EXPECT_EQ(Status(), "paused");
+    EXPECT_GE(Debug().Session()->Machine().Cycles(), cycles);
+    EXPECT_EQ(Form1->Caption().rfind("[stopped at $C00", 0), 0u) << Form1->Caption();
+}
+
 TEST_F(DebuggerTest, BreakpointsAndWatchesStopTheRunAndAreKeptInTheProject) {
     Open(kCalls);
     PutCursorOn("C005");
