@@ -30,7 +30,8 @@ using debugging::StopCause;
 
 // The view's markers: the PC's line, in its own colour, and the breakpoints
 // in the margin.
-constexpr int kPcMarker = 20, kPcArrow = 21, kBreakMarker = 22;
+// The arrow is drawn over a breakpoint's dot (the higher number on top).
+constexpr int kPcMarker = 20, kBreakMarker = Debugger::kBreakpointMarker, kPcArrow = 22;
 constexpr int kMargin = 1;
 constexpr int kMarginWidth = 14;
 
@@ -66,7 +67,7 @@ Debugger::Debugger(TForm1& form) : TComponent(&form), form_(form), timer_(new QT
     classlib::TMenuItem* bar = form.MainMenu1->Items();
     Run1 = new classlib::TMenuItem(this);
     Run1->SetCaption("Run");
-    bar->Insert(bar->IndexOf(form.Options1), Run1);
+    bar->Insert(bar->IndexOf(form.Help1), Run1);
     Continue1 = NewItem(this, Run1, "Start / Continue", &Debugger::ContinueClick, QKeySequence(Qt::Key_F5));
     Pause1 = NewItem(this, Run1, "Pause", &Debugger::PauseClick);
     Stop1 = NewItem(this, Run1, "Stop", &Debugger::StopClick, QKeySequence(Qt::SHIFT | Qt::Key_F5));
@@ -165,7 +166,9 @@ Debugger::~Debugger() = default;
 std::string Debugger::TitleState() const {
     if (!live_) return {};
     if (session_->CurrentGoal() != Goal::None) return "[running] ";
-    return "[stopped at " + Hex4(session_->Machine().Cpu().regs.pc) + "] ";
+    std::string state = "[stopped at ";
+    state += Hex4(session_->Machine().Cpu().regs.pc);
+    return state += "] ";
 }
 
 std::vector<std::uint16_t> Debugger::Breakpoints() const { return form_.Workbench1->Project().breakpoints; }
@@ -340,14 +343,18 @@ void Debugger::ToggleBreakpointClick() {
     form_.Workbench1->SetDebugStops(breaks, Watches());
     if (live_) session_->SetBreakpoint(*address, on);
     ShowBreakpoints();
-    std::string said = (on ? "Breakpoint at " : "No breakpoint at ") + Hex4(*address);
+    std::string said = on ? "Breakpoint at " : "No breakpoint at ";
+    said += Hex4(*address);
     if (on && inData) said += ": a breakpoint inside data (it stops only where code runs into it)";
     form_.StatusBar1->SetSimpleText(said);
 }
 
 void Debugger::WatchMemoryClick() {
     std::string value;
-    for (const text::AddressRange& r : Watches()) value += (value.empty() ? "" : " ") + text::FormatRange(r.first, r.last);
+    for (const text::AddressRange& r : Watches()) {
+        if (!value.empty()) value += ' ';
+        value += text::FormatRange(r.first, r.last);
+    }
     if (!classlib::InputQuery("Watch Memory", "Stop after a write into (START[-END], several apart, none to clear):", value))
         return;
     std::vector<text::AddressRange> ranges;
@@ -371,7 +378,10 @@ void Debugger::WatchMemoryClick() {
     const std::vector<text::AddressRange> kept = Watches();  // in order, each once
     if (live_) session_->SetWatches(kept);
     std::string said = kept.empty() ? "No memory is watched" : "Watching";
-    for (const text::AddressRange& r : kept) said += " " + text::FormatRange(r.first, r.last);
+    for (const text::AddressRange& r : kept) {
+        said += ' ';
+        said += text::FormatRange(r.first, r.last);
+    }
     form_.StatusBar1->SetSimpleText(said);
 }
 
@@ -455,8 +465,8 @@ void Debugger::ShowPc() {
     if (display < first || display >= first + shown)
         editor->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(std::max<long>(0, display - shown / 3)));
     if (item->kind != listing::ListedKind::Instruction || *offset != item->offset) {
-        const std::string where = *offset != item->offset ? "inside the item at " + Hex4(navigator.Map().AddressOf(item->offset))
-                                                          : "in data";
+        std::string where = "in data";
+        if (*offset != item->offset) (where = "inside the item at ") += Hex4(navigator.Map().AddressOf(item->offset));
         form_.StatusBar1->SetSimpleText(form_.StatusBar1->SimpleText() + "; the PC " + Hex4(pc) + " is " + where);
     }
 }

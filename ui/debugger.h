@@ -29,6 +29,9 @@ class TForm1;
 // loop, so the window never freezes.
 class Debugger : public classlib::TComponent {
 public:
+    // The listing's margin marker of a breakpoint.
+    static constexpr int kBreakpointMarker = 21;
+
     explicit Debugger(TForm1& form);
     ~Debugger() override;
 

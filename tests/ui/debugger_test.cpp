@@ -129,7 +129,7 @@ TEST_F(DebuggerTest, BreakpointsAndWatchesStopTheRunAndAreKeptInTheProject) {
     Open(kCalls);
     PutCursorOn("C005");
     Key(Qt::Key_F9);
-    EXPECT_TRUE(Marked(LineOf("C005"), 22));
+    EXPECT_TRUE(Marked(LineOf("C005"), ui::Debugger::kBreakpointMarker));
     EXPECT_EQ(Form1->Workbench1->Project().breakpoints, std::vector<std::uint16_t>{0xC005});
     EXPECT_EQ(Form1->Caption(), "*prog.prg - Korpel v1.0b");
     Run(Qt::Key_F5);
@@ -148,7 +148,7 @@ TEST_F(DebuggerTest, BreakpointsAndWatchesStopTheRunAndAreKeptInTheProject) {
     // F9 again takes the breakpoint off; a bad range is refused and changes nothing.
     PutCursorOn("C005");
     Key(Qt::Key_F9);
-    EXPECT_FALSE(Marked(LineOf("C005"), 22));
+    EXPECT_FALSE(Marked(LineOf("C005"), ui::Debugger::kBreakpointMarker));
     EXPECT_TRUE(Form1->Workbench1->Project().breakpoints.empty());
     responder.Enter("$D021-$D020");
     responder.Press(mbOK);
@@ -168,7 +168,7 @@ TEST_F(DebuggerTest, AProjectBringsItsBreakpointsAndAnotherProgramEndsTheRun) {
     Form1->QtWindow()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form1->QtWindow()));
     View()->setFocus();
-    EXPECT_TRUE(Marked(LineOf("C005"), 22));
+    EXPECT_TRUE(Marked(LineOf("C005"), ui::Debugger::kBreakpointMarker));
     Run(Qt::Key_F5);
     EXPECT_EQ(Pc(), 0xC005);
     EXPECT_EQ(Debug().Session()->Watches().size(), 1u);
@@ -176,7 +176,7 @@ TEST_F(DebuggerTest, AProjectBringsItsBreakpointsAndAnotherProgramEndsTheRun) {
     ui::OpenProgramFile(*Form1, Write("other.prg", kOther), ui::OpenAs::Named);
     EXPECT_EQ(Debug().Session(), nullptr);
     EXPECT_EQ(Form1->Caption(), "other.prg - Korpel v1.0b");
-    EXPECT_EQ(View()->SendScintilla(Sci::SCI_MARKERNEXT, 0UL, 1L << 22), -1);
+    EXPECT_EQ(View()->SendScintilla(Sci::SCI_MARKERNEXT, 0UL, 1L << ui::Debugger::kBreakpointMarker), -1);
 }
 
 TEST_F(DebuggerTest, TheRegistersAndMemoryPanelsShowAndEditTheMachine) {
