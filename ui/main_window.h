@@ -20,6 +20,7 @@ namespace korpel::ui {
 
 using namespace korpel::classlib;
 
+class Debugger;
 class GraphicsView;
 class ListingNavigation;
 class MachineMenu;
@@ -66,6 +67,8 @@ public:
     GraphicsView* Graphics1;
     // Show References, Routines..., Flow Arrows, Hex Dump.
     ShapeView* Shape1;
+    // The Run menu and the debugger's panels.
+    Debugger* Debugger1;
     // The dialogs that answer what opening a name leaves open.
     WindowChooser Chooser1;
     // The program shown, its options and the working file.

@@ -67,6 +67,9 @@ TEST(ProjectFile, GoodLinesAreRead) {
         {"operand $0840 table+$10", "operand $0840 table+$10\n"},
         {"operand $0840 <table", "operand $0840 <table\n"},
         {"operand $0840 >table", "operand $0840 >table\n"},
+        {"break $0840", "break $0840\n"},
+        {"break e5cd", "break $E5CD\n"},
+        {"watch $D020-$D020", "watch $D020-$D020\n"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -133,6 +136,9 @@ TEST(ProjectFile, BadLinesNameTheFileAndTheLine) {
         {"operand $0840 table*2", "hello.korpel:3: \"table*2\": the name's offset must be + or - a number"},
         {"operand $0840 <table+1", "hello.korpel:3: \"<table+1\": a byte of a name (<NAME, >NAME) takes no offset"},
         {"operand $0840 hex\noperand $0840 decimal", "hello.korpel:4: $0840 has an operand form already"},
+        {"break", "hello.korpel:3: '' is no address: hex digits expected"},
+        {"watch $D020", "hello.korpel:3: '$D020' is no range: START-END expected"},
+        {"watch $D021-$D020", "hello.korpel:3: '$D021-$D020' is no range: its start lies above its end"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -189,6 +195,11 @@ TEST(ProjectFile, WritesAFixedOrderAndReadsItBackToTheSameBytes) {
         "constant white 1\n"
         "operand $0840 decimal\n"
         "constant BLUE 6\n"
+        "watch $0400-$07E7\n"
+        "break $0850\n"
+        "watch $D020-$D020\n"
+        "break $0840\n"
+        "break $0850\n"
         "sha256 " + std::string(64, 'a') + "\n";
     const std::string expected =
         "korpel-project 1\n"
@@ -215,7 +226,11 @@ TEST(ProjectFile, WritesAFixedOrderAndReadsItBackToTheSameBytes) {
         "comment $0840 set up the screen\n"
         "note $0830 above\n"
         "note $0840 second line of a note\n"
-        "note $0840 third\n";
+        "note $0840 third\n"
+        "break $0840\n"
+        "break $0850\n"
+        "watch $0400-$07E7\n"
+        "watch $D020-$D020\n";
     std::string error;
     const auto first = Parse(text, error);
     ASSERT_TRUE(first) << error;
