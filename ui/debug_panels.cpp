@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "debugging/debug_session.h"
+#include "event_dispatch.h"
 #include "debugging/screen_view.h"
 #include "emulation/screen_editor.h"
 #include "graphics/c64_palette.h"
@@ -66,7 +67,7 @@ RegistersPanel::RegistersPanel(const DebugContext& context) : context_(context) 
         fields_[i]->setObjectName(QString::fromLatin1(kNames[i]));
         fields_[i]->setFont(FixedFont());
         fields_[i]->setMaximumWidth(QFontMetrics(FixedFont()).horizontalAdvance(QStringLiteral("$FFFF__")) + 12);
-        QObject::connect(fields_[i], &QLineEdit::editingFinished, this, [this] { Edited(); });
+        QObject::connect(fields_[i], &QLineEdit::editingFinished, this, [this] { classlib::Dispatch([this] { Edited(); }); });
         grid->addWidget(fields_[i], i, 1);
     }
     auto* flagRow = new QHBoxLayout();
@@ -75,7 +76,7 @@ RegistersPanel::RegistersPanel(const DebugContext& context) : context_(context) 
         flags_[i] = new QCheckBox(QString(QChar(kFlags[i])));
         flags_[i]->setObjectName(QStringLiteral("flag") + QChar(kFlags[i]));
         if (kFlags[i] == '-' || kFlags[i] == 'B') flags_[i]->setEnabled(false);  // not flags a program keeps
-        QObject::connect(flags_[i], &QCheckBox::toggled, this, [this] { Edited(); });
+        QObject::connect(flags_[i], &QCheckBox::toggled, this, [this] { classlib::Dispatch([this] { Edited(); }); });
         flagRow->addWidget(flags_[i]);
     }
     grid->addWidget(new QLabel(QStringLiteral("P")), 5, 0);
@@ -150,7 +151,7 @@ MemoryPanel::MemoryPanel(const DebugContext& context) : context_(context) {
     expression_->setObjectName(QStringLiteral("expression"));
     expression_->setPlaceholderText(QStringLiteral("Address, label or expression: $0400, L_0827, ($FB),Y"));
     expression_->setText(QStringLiteral("$0400"));
-    QObject::connect(expression_, &QLineEdit::returnPressed, this, [this] { Refresh(); });
+    QObject::connect(expression_, &QLineEdit::returnPressed, this, [this] { classlib::Dispatch([this] { Refresh(); }); });
     layout->addWidget(expression_);
     table_ = new QTableWidget(kRows, 17);
     table_->setFont(FixedFont());
@@ -169,7 +170,8 @@ MemoryPanel::MemoryPanel(const DebugContext& context) : context_(context) {
     table_->setHorizontalHeaderLabels(columns);
     table_->horizontalHeader()->resizeSection(16, metrics.horizontalAdvance(QString(16, 'W')) + 8);
     table_->verticalHeader()->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("$FFFF")) + 12);
-    QObject::connect(table_, &QTableWidget::cellChanged, this, [this](int row, int column) { CellEdited(row, column); });
+    QObject::connect(table_, &QTableWidget::cellChanged, this,
+                     [this](int row, int column) { classlib::Dispatch([&] { CellEdited(row, column); }); });
     layout->addWidget(table_, 1);
     Refresh();
 }
@@ -438,6 +440,10 @@ bool ScreenPanel::event(QEvent* event) {
 }
 
 void ScreenPanel::keyPressEvent(QKeyEvent* event) {
+    if (!classlib::Dispatch([&] { Typed(event); })) event->accept();
+}
+
+void ScreenPanel::Typed(QKeyEvent* event) {
     if (event->matches(QKeySequence::Copy)) {
         QApplication::clipboard()->setText(QString::fromStdString(text_));
         context_.say("Copied the screen as text");
