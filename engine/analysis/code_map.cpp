@@ -18,6 +18,12 @@ CodeMap::CodeMap(std::span<const std::uint8_t> body, int loadAddress, bool undoc
       named_(body.size(), 0),
       written_(body.size(), 0),
       storeTargets_(body.size(), 0) {
+    for (int op = 0; op < 256; ++op) {
+        const cpu::OpcodeInfo& info = decode_[op];
+        addressKind_[op] = !info.IsInstruction() || info.length < 2 || info.mode == cpu::Immediate
+                               ? cpu::OperandValue::None
+                               : cpu::ShapeOf(info.mode).value;
+    }
     // Room for the opcodes of a body of code: it grows without copies.
     opcodes_.reserve(body.size() / 2 + 1);
     // The absolute stores (STY, STA, STX: $8C-$8E) and the absolute

@@ -79,12 +79,16 @@ public:
     }
     // The 16-bit address the operand of the instruction at `offset` names
     // (a branch's target), or -1 for none.
+    // (As cpu::OperandAddress of the opcode's mode, with the kind of value
+    // found in one look per opcode: every rule asks this of every opcode.)
     int OperandAddress(std::int64_t offset) const {
-        const cpu::OpcodeInfo& info = InfoAt(offset);
-        if (!info.IsInstruction() || offset + info.length > Size()) return -1;
-        if (info.length < 2) return -1;  // implied or accumulator: no operand bytes to read
-        const std::uint8_t operands[2] = {Byte(offset + 1), info.length > 2 ? Byte(offset + 2) : std::uint8_t{0}};
-        return korpel::cpu::OperandAddress(info.mode, operands, AddressOf(offset));
+        const std::uint8_t opcode = Byte(offset);
+        const cpu::OperandValue kind = addressKind_[opcode];
+        if (kind == cpu::OperandValue::None || offset + decode_[opcode].length > Size()) return -1;
+        const std::uint8_t low = Byte(offset + 1);
+        if (kind == cpu::OperandValue::BranchTarget) return cpu::BranchTarget(AddressOf(offset), low);
+        if (kind == cpu::OperandValue::Byte) return low;
+        return low | (decode_[opcode].length > 2 ? Byte(offset + 2) : 0) << 8;
     }
     // The immediate operand at `offset`, or -1 when the instruction has none.
     int ImmediateAt(std::int64_t offset) const;
@@ -166,6 +170,10 @@ private:
     bool undocumented_;
     const machines::Machine* machine_ = &machines::MachineOf(machines::MachineId::C64);
     const cpu::OpcodeInfo* decode_;  // the decoder's 256 entries for this opcode set
+    // Per opcode, what its operand's address is made of: None where it
+    // names none (no instruction, implied, accumulator, immediate, or no
+    // operand bytes).
+    cpu::OperandValue addressKind_[256];
     std::vector<Role> role_;
     std::vector<Force> force_;
     std::vector<std::uint8_t> read_;   // flags, a byte each: a bit vector costs
