@@ -58,10 +58,12 @@ public:
     // traced: the scans over the code visit these rather than every byte.
     const std::vector<std::int64_t>& Opcodes() const { return opcodes_; }
     void AddOpcode(std::int64_t offset) { opcodes_.push_back(offset); }
-    // The traced stores, absolute or zero page, as (the address they name,
-    // their offset) in that order. Kept up as more code is traced: the rules
-    // that ask it each round asked it of every opcode again.
-    const std::vector<std::pair<int, std::int64_t>>& StoresByAddress() const;
+    // The traced stores, absolute or zero page, noted as they are traced
+    // (the address each names); and the offsets of those into `address`, in
+    // offset order: the rules that ask this each round looked at every
+    // opcode again.
+    void NoteStore(int address, std::int64_t offset) { stores_.emplace_back(address, offset); }
+    std::vector<std::int64_t> StoresTo(int address) const;
     // The pointers of the JMP (pointer) instructions traced so far.
     void NoteIndirectJump(int pointer) { indirectPointers_.push_back(pointer); }
     const std::vector<int>& IndirectPointers() const { return indirectPointers_; }
@@ -183,8 +185,7 @@ private:
     std::vector<std::uint8_t> storeTargets_;  // bit 0 stored into, bit 1 read
     static constexpr std::uint8_t kStored = 1, kReadToo = 2;
     std::vector<std::int64_t> opcodes_;
-    mutable std::vector<std::pair<int, std::int64_t>> stores_;  // StoresByAddress, of
-    mutable std::size_t storesOf_ = 0;                          // the first storesOf_ opcodes
+    std::vector<std::pair<int, std::int64_t>> stores_;  // in the order traced
     std::vector<int> indirectPointers_;
     bool guessing_ = false;
     std::map<std::int64_t, std::string> notes_;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "analysis/inline_data_rule.h"
+#include "analysis/register_values.h"
 #include "cpu/opcode_info.h"
 #include "text/address_text.h"
 
@@ -142,6 +143,8 @@ std::vector<std::int64_t> Trace(CodeMap& map, std::span<const std::int64_t> star
             if (info.length > 1) map.SetRole(offset + 1, Role::Operand);
             if (info.length > 2) map.SetRole(offset + 2, Role::Operand);
             map.AddOpcode(offset);
+            if ((info.mode == cpu::ZeroPage || info.mode == cpu::Absolute) && StoredRegister(info) != 0)
+                map.NoteStore(map.OperandAddress(offset), offset);
             if (info.op == cpu::Op::JMP && info.mode == cpu::Indirect) map.NoteIndirectJump(map.OperandAddress(offset));
 
             const int target = map.OperandAddress(offset);
