@@ -133,9 +133,9 @@ const OptionEntry kOptions[] = {
      }},
     {"syntax", 0, "DIALECT",
      "write source for the assembler DIALECT instead (acme,\n"
-     "64tass, ca65, dasm), analysed as with --analyze; its\n"
-     "first line is the command that assembles it back\n"
-     "to PROGRAM's exact bytes",
+     "64tass, ca65, dasm, kickass), analysed as with\n"
+     "--analyze; its first line is the command that\n"
+     "assembles it back to PROGRAM's exact bytes",
      SetSyntax},
     {kTraceRun, 0, "CYCLES",
      "with --analyze: first run the program on a model of\n"

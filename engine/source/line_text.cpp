@@ -6,21 +6,30 @@
 
 namespace korpel::source {
 
-bool PutMnemonic(std::string& out, const OpcodeInfo& info, std::uint8_t opcode, Assembler assembler) {
+bool PutMnemonic(std::string& out, const OpcodeInfo& info, std::uint8_t opcode, Assembler assembler,
+                 bool lowerCase) {
     if (!info.IsInstruction()) return false;
     const char* mnemonic = info.documented ? info.mnemonic : UndocumentedMnemonic(opcode, assembler);
     if (mnemonic == nullptr) return false;
-    for (const char* c = mnemonic; *c; ++c) out += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    for (const char* c = mnemonic; *c; ++c) {
+        const int letter = static_cast<unsigned char>(*c);
+        out += static_cast<char>(lowerCase ? std::tolower(letter) : std::toupper(letter));
+    }
     return true;
 }
 
-void PutOperand(std::string& out, AddressingMode mode, std::string_view value) {
+void PutOperand(std::string& out, AddressingMode mode, std::string_view value, bool lowerCase) {
     const OperandShape& shape = ShapeOf(mode);
     if (shape.value == OperandValue::None) return;
     out += ' ';
     out += shape.before;
     out += value;
-    out += shape.after;
+    if (!lowerCase) {
+        out += shape.after;
+        return;
+    }
+    // The shapes hold no letter but the index register's.
+    for (char c : shape.after) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
 
 void PutByteList(std::string& out, std::string_view directive, const std::uint8_t* bytes, std::size_t count) {

@@ -17,15 +17,16 @@ namespace korpel::source {
 // the writer supplies the directive, the mnemonic's dialect and each value's
 // text, and lays out the line around them.
 
-// Appends the mnemonic `assembler` writes for the opcode, in upper case: a
-// documented one as the decoder names it, an undocumented one as that
-// assembler spells it. False, having appended nothing, where it has none.
-bool PutMnemonic(std::string& out, const OpcodeInfo& info, std::uint8_t opcode, Assembler assembler);
+// Appends the mnemonic `assembler` writes for the opcode, in upper case (or
+// lower): a documented one as the decoder names it, an undocumented one as
+// that assembler spells it. False, having appended nothing, where it has none.
+bool PutMnemonic(std::string& out, const OpcodeInfo& info, std::uint8_t opcode, Assembler assembler,
+                 bool lowerCase = false);
 
 // Appends the operand of an instruction in `mode`: a blank, then `value` with
-// the mode's text around it (cpu/operand_shapes.h); nothing for a mode
-// without an operand.
-void PutOperand(std::string& out, AddressingMode mode, std::string_view value);
+// the mode's text around it (cpu/operand_shapes.h), its index register in
+// upper case (or lower); nothing for a mode without an operand.
+void PutOperand(std::string& out, AddressingMode mode, std::string_view value, bool lowerCase = false);
 
 // A directive and the blank behind it, kept in a fixed block so that a line
 // put together in place copies it in one move.

@@ -46,13 +46,17 @@ bool ReservedInAnyDialect(std::string_view name) {
     return false;
 }
 
+bool NameTable::Avoided(const std::string& lower) const {
+    return Reserved(lower) || (dialect_.predefined && dialect_.predefined(lower));
+}
+
 std::string NameTable::Add(std::string_view wanted) {
     std::string name;
     for (char c : wanted) name += IsNameChar(c) && static_cast<unsigned char>(c) < 0x80 ? c : '_';
     if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0]))) name = "N_" + name;
-    if (Reserved(Lower(name))) name += '_';
+    if (Avoided(Lower(name))) name += '_';
     std::string unique = name;
-    for (int n = 2; taken_.count(Lower(unique)) != 0 || Reserved(Lower(unique)); ++n)
+    for (int n = 2; taken_.count(Lower(unique)) != 0 || Avoided(Lower(unique)); ++n)
         unique = name + "_" + std::to_string(n);
     taken_.insert(Lower(unique));
     return unique;

@@ -27,6 +27,8 @@ public:
     bool Reserved(const std::string& lower) const;
 
 private:
+    // Reserved, or a name the assembler defines itself.
+    bool Avoided(const std::string& lower) const;
 
     const Dialect& dialect_;
     std::unordered_set<std::string> taken_;  // lower case

@@ -6,6 +6,7 @@
 #include "cpu/opcode_info.h"
 #include "source/source_writer.h"
 #include "program/listing_sink.h"
+#include "kickass_model.h"
 
 namespace korpel::test {
 
@@ -14,6 +15,7 @@ using analysis::Item;
 using analysis::ItemKind;
 
 bool HaveAssembler(const source::Dialect& dialect) {
+    if (IsModelled(dialect)) return true;
     const std::string command(dialect.layout.command);
     const std::string tool = command.substr(0, command.find(' '));
     return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
@@ -43,13 +45,25 @@ void ReplaceWord(std::string& text, const std::string& word, const std::string& 
 }  // namespace
 
 Assembly AssembleSource(const std::string& source, const TempDir& dir, const std::string& stem,
-                        const source::Dialect&) {
+                        const source::Dialect& dialect) {
     Assembly result;
-    if (source.rfind("; ", 0) != 0) {
+    const std::string mark = std::string(dialect.comment) + " ";
+    if (source.rfind(mark, 0) != 0) {
         result.log = "the source does not begin with a command";
         return result;
     }
-    std::string command = source.substr(2, source.find('\n') - 2);
+    std::string command = source.substr(mark.size(), source.find('\n') - mark.size());
+    if (IsModelled(dialect)) {
+        if (command != dialect.layout.command) {
+            result.log = "the first line is not the command: " + command;
+            return result;
+        }
+        const KickAssembly model = AssembleAsKickAssembler(source);
+        result.ran = model.ok;
+        result.file = model.file;
+        result.log = "Kick Assembler as its manual reads (tests/source/kickass_model.h): " + model.log + "\n";
+        return result;
+    }
     // Not the dialect's own extension: the command works whatever the file is called.
     const std::string sourcePath = dir.File(stem + ".src");
     const std::string programPath = dir.File(stem + ".out");
@@ -73,8 +87,10 @@ Bytes ProgramFileOf(int loadAddress, const Bytes& body) {
     return file;
 }
 
+bool IsModelled(const source::Dialect& dialect) { return dialect.id == "kickass"; }
+
 std::string ExpectedRefusal(const source::Dialect& dialect, int loadAddress, std::size_t bodyLength) {
-    if (dialect.id != "acme") return {};
+    if (dialect.id != "acme" && dialect.id != "kickass") return {};
     if (bodyLength == 0) return "empty";
     if (loadAddress + static_cast<std::int64_t>(bodyLength) > 0x10000) return "past $FFFF";
     return {};

@@ -12,8 +12,13 @@
 
 namespace korpel::test {
 
-// Whether the assembler that `dialect`'s command names is installed.
+// Whether the assembler that `dialect`'s command names is installed, or
+// stands in by its model (Kick Assembler: kickass_model.h).
 bool HaveAssembler(const source::Dialect& dialect);
+
+// Whether `dialect`'s source is assembled by a model of the assembler rather
+// than the assembler itself.
+bool IsModelled(const source::Dialect& dialect);
 
 // The source of `program` in `dialect`, or its refusal in `refusal`.
 std::string SourceOf(const analysis::AnalysedProgram& program, const Bytes& body, const source::Dialect& dialect,
@@ -40,7 +45,8 @@ Bytes ProgramFileOf(int loadAddress, const Bytes& body);
 // as an instruction.
 analysis::AnalysedProgram LinearProgram(const Bytes& body, int loadAddress, bool undocumented);
 
-// Why `dialect` must refuse this body (ACME's limits), or empty.
+// Why `dialect` must refuse this body (ACME's and Kick Assembler's limits:
+// nothing past $FFFF, no empty body), or empty.
 std::string ExpectedRefusal(const source::Dialect& dialect, int loadAddress, std::size_t bodyLength);
 
 }  // namespace korpel::test

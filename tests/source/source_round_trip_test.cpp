@@ -464,9 +464,10 @@ TEST_P(SourceRoundTrip, GraphicMarks) {
     };
     const std::string row = std::string(dialect().byteDirective) + " " + binary(b[100]) + "," + binary(b[101]) + "," +
                             binary(b[102]);
-    EXPECT_NE(text.find("; sprite 0 at $2064\n"), std::string::npos) << text.substr(0, 2000);
+    const std::string mark(dialect().comment);
+    EXPECT_NE(text.find(mark + " sprite 0 at $2064\n"), std::string::npos) << text.substr(0, 2000);
     EXPECT_NE(text.find(row), std::string::npos) << row;
-    EXPECT_NE(text.find("; multicolour character 0 at $2BB8\n"), std::string::npos);
+    EXPECT_NE(text.find(mark + " multicolour character 0 at $2BB8\n"), std::string::npos);
 }
 
 // Address tables the analysis finds, written as words that name their
@@ -554,8 +555,10 @@ TEST_P(SourceRoundTrip, UndocumentedOpcodes) {
     for (int opcode = 0; opcode < 256; ++opcode) {
         const char* own = UndocumentedMnemonic(static_cast<std::uint8_t>(opcode), dialect().assembler);
         if (DecodeOpcode(static_cast<std::uint8_t>(opcode), false).IsInstruction() || !own) continue;
+        // In upper case, but where the dialect writes its mnemonics as its manual does, in lower.
         std::string upper = "        ";
-        for (const char* c = own; *c; ++c) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+        for (const char* c = own; *c; ++c)
+            upper += dialect().lowerCase ? *c : static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
         EXPECT_TRUE(text.find(upper + " ") != std::string::npos || text.find(upper + "\n") != std::string::npos)
             << "opcode " << opcode << " " << own;
     }

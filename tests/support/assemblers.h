@@ -18,6 +18,7 @@ inline const char* AssemblerName(Assembler assembler) {
         case Assembler::Tass64: return "64tass";
         case Assembler::Ca65: return "ca65";
         case Assembler::Dasm: return "dasm";
+        case Assembler::KickAss: return "Kick Assembler";
     }
     return "?";
 }
@@ -30,6 +31,7 @@ inline bool AssemblerInstalled(Assembler assembler) {
         case Assembler::Tass64: check = "command -v 64tass"; break;
         case Assembler::Ca65: check = "command -v ca65 && command -v ld65"; break;
         case Assembler::Dasm: check = "command -v dasm"; break;
+        case Assembler::KickAss: check = "false"; break;  // not a Debian package
     }
     return std::system((std::string("{ ") + check + "; } >/dev/null 2>&1").c_str()) == 0;
 }
@@ -70,6 +72,7 @@ inline AssemblyResult AssembleAt1000(Assembler assembler, const std::string& lin
             head = " processor 6502\n" + prelude + " org $1000\n";
             command = "dasm " + d + "/in.s -f3 -o" + d + "/out.bin";
             break;
+        case Assembler::KickAss: command = "false"; break;  // not installed here
     }
     std::string body;
     std::size_t start = 0;

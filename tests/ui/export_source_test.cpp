@@ -44,7 +44,8 @@ TEST_F(ExportCommand, EachFileTypeWritesWhatKorpelListWritesAndIsProposedAgain) 
         const char* file;  // as written
         const char* syntax;
     } cases[] = {
-        {1, "a", "a.asm", "acme"}, {2, "b", "b.asm", "64tass"}, {3, "c", "c.s", "ca65"}, {4, "d.src", "d.src", "dasm"}};
+        {1, "a", "a.asm", "acme"}, {2, "b", "b.asm", "64tass"}, {3, "c", "c.s", "ca65"}, {4, "d.src", "d.src", "dasm"},
+        {5, "k", "k.asm", "kickass"}};
     for (const auto& c : cases) {
         responder.Choose(dir.File(c.name), c.type);
         Click(kExport);
@@ -57,11 +58,11 @@ TEST_F(ExportCommand, EachFileTypeWritesWhatKorpelListWritesAndIsProposedAgain) 
     Click(kExport);
     EXPECT_EQ(ReadAll(dir.File("e.s")), KorpelListSource(dir, "--syntax ca65 --cpu 6510", demo));
 
-    ASSERT_EQ(responder.fileDialogs.size(), 5u);
+    ASSERT_EQ(responder.fileDialogs.size(), 6u);
     const FileDialogRequest& first = responder.fileDialogs[0];
     EXPECT_TRUE(first.save);
     EXPECT_EQ(first.filter, "ACME source (*.asm)|*.asm|64tass source (*.asm)|*.asm|ca65 source (*.s)|*.s|"
-                            "dasm source (*.asm)|*.asm");
+                            "dasm source (*.asm)|*.asm|Kick Assembler source (*.asm)|*.asm");
     EXPECT_EQ(first.fileName, dir.File("demo"));
     EXPECT_EQ(first.filterIndex, 1);
     // Each time the last name and type come back.
