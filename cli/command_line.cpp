@@ -8,6 +8,7 @@
 #include "emulation_options.h"
 #include "source/dialects.h"
 #include "format_options.h"
+#include "machines/machines.h"
 
 namespace korpel::cli {
 
@@ -49,6 +50,16 @@ bool SetSyntax(CommandLine& line, const std::string& value, std::string& error) 
     return true;
 }
 
+bool SetMachine(CommandLine& line, const std::string& value, std::string& error) {
+    const machines::Machine* machine = machines::FindMachine(value);
+    if (machine == nullptr) {
+        error = "invalid argument '" + value + "' for '--machine': one of " + machines::MachineNameList() + " expected";
+        return false;
+    }
+    line.listing.Machine = machine->id;
+    return true;
+}
+
 // The analysis options go through one function that knows them by name.
 template <const char* kName>
 bool Picture(CommandLine& line, const std::string& value, std::string& error) {
@@ -84,7 +95,7 @@ const OptionEntry kOptions[] = {
      [](CommandLine& line, const std::string&, std::string&) {
          return line.listing.ShowRawBytes = 0, line.columns = true;
      }},
-    {"no-comments", 0, nullptr, "leave out the comments naming C64 I/O registers",
+    {"no-comments", 0, nullptr, "leave out the comments naming I/O registers",
      [](CommandLine& line, const std::string&, std::string&) { return line.comments = false, true; }},
     {kAnalyze, 0, nullptr,
      "separate code from data by following the program's\n"
@@ -108,6 +119,12 @@ const OptionEntry kOptions[] = {
      "the four marks repeat as --code and --data do",
      Analysis<kCharsMc>},
     {kCpu, 0, "CPU", "6502 (the default) or 6510: also decode the NMOS\nundocumented opcodes", Analysis<kCpu>},
+    {"machine", 0, "NAME",
+     "the machine PROGRAM is for: c64, vic20, c128, plus4,\n"
+     "c16, pet or 1541 (drive code); its BASIC, names and\n"
+     "registers. Without it: found from the BASIC line and\n"
+     "the registers the code uses, the C64 when nothing tells",
+     SetMachine},
     {kLabels, 0, "FILE",
      "with --analyze: write the labels to FILE for the\n"
      "VICE monitor (al C:c00e .L_C00E)",

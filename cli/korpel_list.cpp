@@ -17,6 +17,7 @@
 #include "image_listing.h"
 #include "label_file.h"
 #include "listing/listing_map.h"
+#include "listing/run_options.h"
 #include "listing/write_listing.h"
 #include "output_file.h"
 #include "program/program_file.h"
@@ -124,6 +125,9 @@ int main(int argc, char** argv) {
         if (!ReadProgram(*whole, *program, failure)) return Fail(failure.detail);
         const auto warn = [](const std::string& text) { std::fprintf(stderr, "%s: warning: %s\n", kName, text.c_str()); };
         if (!cli::ApplyProjectAndLabels(line, project, *whole, warn, error)) return Fail(error);
+        if (runs)
+            if (const std::optional<std::string> refused = RunRefusal(*whole, line.listing))
+                return Fail(whole->FileName + ": " + *refused);
         if (line.emulation.mode == cli::EmulationOptions::Mode::Run)
             return cli::WriteRunReport(line, *whole, error) ? 0 : Fail(error);
         if (line.emulation.mode == cli::EmulationOptions::Mode::Unpack && !cli::UnpackForListing(line, *whole, error))

@@ -41,12 +41,14 @@ bool ApplyProjectAndLabels(CommandLine& line, const std::optional<project::Proje
         std::vector<std::string> warnings;
         const int columns[] = {line.listing.ShowAddresses, line.listing.ShowRawBytes};
         const bool undocumented = line.listing.Undocumented != 0;
+        const std::optional<machines::MachineId> machine = line.listing.Machine;
         if (!project::ApplyProject(*project, line.project, program.LoadAddress, program.BodyLength(), changed,
                                    line.listing, warnings, error))
             return false;
         line.listing.ShowAddresses = columns[0];
         line.listing.ShowRawBytes = columns[1];
         if (undocumented) line.listing.Undocumented = 1;  // --cpu 6510 as well as the project's
+        if (machine) line.listing.Machine = machine;       // --machine over the project's
         for (const std::string& w : warnings) warn(w);
     }
     if (!line.importLabels.empty()) {

@@ -2,7 +2,8 @@
 // Input: a flag byte (bit 0 undocumented opcodes, bit 1 no tracing, bits 2
 // and 3 the columns, bit 4 text found among the data as strings, bit 5
 // named entries, bit 6 the interrupt named), the
-// load address (2 bytes), a hint count (low 3 bits), five bytes per hint
+// load address (2 bytes), a hint count (low 3 bits; the next three choose
+// the machine: 0 found from the body, 1-7 the machines' table), five bytes per hint
 // (kind: entry, code or data; two addresses), then the body. Every byte must
 // end up in exactly one item, the labels at item starts, table slots in data
 // leading to instructions, the listing and its map in step, and the listing
@@ -20,6 +21,7 @@
 #include "c64/device_comments.h"
 #include "listing/listing_map.h"
 #include "listed_bytes.h"
+#include "machines/machines.h"
 
 namespace {
 
@@ -41,6 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.findText = (data[0] & 0x10) != 0;
     const int load = data[1] | data[2] << 8;
     const int hints = data[3] & 7;
+    const auto machines = korpel::machines::Machines();
+    if (const int machine = data[3] >> 3 & 7; machine > 0 && machine <= static_cast<int>(machines.size()))
+        options.machine = machines[static_cast<std::size_t>(machine - 1)].id;
     std::size_t at = 4;
     for (int i = 0; i < hints && at + 5 <= size; ++i, at += 5) {
         const std::uint16_t a = static_cast<std::uint16_t>(data[at + 1] | data[at + 2] << 8);

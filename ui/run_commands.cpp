@@ -80,7 +80,9 @@ korpel::ListingOptions RunCommands::OptionsFor(const korpel::ProgramImage& image
 
 void RunCommands::UnpackClick() {
     if (!ProgramImage.IsLoaded()) return;
-    if (const std::optional<std::string> refused = korpel::UnpackRefusal(ProgramImage)) {
+    std::optional<std::string> refused = korpel::RunRefusal(ProgramImage, korpel::ui::ListingOptions);
+    if (!refused) refused = korpel::UnpackRefusal(ProgramImage);
+    if (refused) {
         form_.StatusBar1->SetSimpleText("Not unpacked: " + *refused);
         throw classlib::Exception("Cannot Unpack!", ProgramImage.FileName + ": " + *refused);
     }
@@ -114,6 +116,9 @@ void RunCommands::SaveUnpackedClick() {
 }
 
 void RunCommands::TraceByRunningClick() {
+    if (!TraceByRunning1->Checked() && ProgramImage.IsLoaded())
+        if (const std::optional<std::string> refused = korpel::RunRefusal(ProgramImage, korpel::ui::ListingOptions))
+            throw classlib::Exception("Cannot Trace by Running!", ProgramImage.FileName + ": " + *refused);
     TraceByRunning1->SetChecked(!TraceByRunning1->Checked());
     if (!RerenderListing(form_)) TraceByRunning1->SetChecked(!TraceByRunning1->Checked());
 }

@@ -37,7 +37,8 @@ std::int64_t CoveredLength(int loadAddress, std::int64_t bodyLength) {
 // range or an entry point) or marks as text, screen codes or words.
 c64::BasicProgram MarkBasicPart(CodeMap& map, std::span<const std::uint8_t> body,
                                 const std::vector<std::int64_t>& entries, const std::vector<MarkedKind>& kinds) {
-    c64::BasicProgram part = c64::ParseBasicProgram(body, static_cast<std::uint16_t>(map.LoadAddress()));
+    c64::BasicProgram part = c64::ParseBasicProgram(body, static_cast<std::uint16_t>(map.LoadAddress()),
+                                                    machines::DialectFor(map.Machine(), map.LoadAddress()));
     // Only the first entry in the part can end it, so one look at all of them.
     std::int64_t firstEntry = part.End();
     for (const std::int64_t e : entries)
@@ -106,7 +107,7 @@ void FollowRules(CodeMap& map, std::vector<std::int64_t> fresh) {
     while (!fresh.empty()) {
         std::vector<FoundEntry> found = VectorEntries(map, fresh);
         for (const FoundEntry& e : found)
-            if (e.vector == 0x0314 || e.vector == 0xFFFE) map.NoteInterrupt(e.entry);
+            if (e.vector == map.Machine().interruptVectors[0] || e.vector == 0xFFFE) map.NoteInterrupt(e.entry);
         for (const FoundEntry& e : PushedReturnEntries(map, fresh)) found.push_back(e);
         for (const FoundEntry& e : ImmediatePairEntries(map, fresh)) found.push_back(e);
         for (const FoundEntry& e : SplitTableEntries(map, fresh)) found.push_back(e);
@@ -353,6 +354,7 @@ MovedAnalysis AnalyseMoved(const CodeMap& main, std::span<const std::uint8_t> pa
                                                        static_cast<std::size_t>(block.length)),
                                           block.runAddress, undocumented);
     CodeMap& map = *moved.map;
+    map.SetMachine(main.Machine());
     // The user's data ranges hold where the bytes run too.
     for (std::int64_t o = 0; o < block.length; ++o) map.SetForce(o, main.ForceAt(block.offset + o));
     FindCertainCode(map, block.entries);
@@ -476,6 +478,7 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
     program.loadAddress = loadAddress & 0xFFFF;
     program.bodyLength = static_cast<std::int64_t>(body.size());
     program.undocumented = options.undocumented;
+    program.machine = machines::ChooseMachine(options.machine, program.loadAddress, body);
     const std::int64_t covered = CoveredLength(program.loadAddress, program.bodyLength);
     const auto part = body.first(static_cast<std::size_t>(covered));
     if (!options.trace) {
@@ -485,6 +488,7 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
     }
 
     CodeMap map(part, program.loadAddress, options.undocumented);
+    map.SetMachine(program.machine.Get());
     std::vector<std::int64_t> entries;
     const std::vector<std::int64_t> hinted = ApplyHints(map, options);
     const std::vector<MarkedKind> kinds = MarkedKinds(map, options);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "machines/machine_choice.h"
+
 namespace korpel::analysis {
 
 // An inclusive range of 16-bit addresses.
@@ -47,6 +49,7 @@ struct AnalysisOptions {
                                              // named where used (a second SID's registers)
     std::string interruptName{};             // names the first routine the code installs as its
                                              // interrupt (IRQ vector, $0314 or $FFFE); empty: none
+    std::optional<machines::MachineId> machine{};  // the machine chosen; none: found from the file
 };
 
 enum class ItemKind : std::uint8_t {
@@ -147,6 +150,7 @@ struct TableSlot {
 };
 
 struct AnalysedProgram {
+    machines::MachineChoice machine;  // what the program is for, and why
     int loadAddress = 0;
     std::int64_t bodyLength = 0;
     bool undocumented = false;

@@ -21,7 +21,7 @@ bool SwitchesToLowerCase(const CodeMap& map) {
         if (address == kChrout && (info.op == Op::JSR || info.op == Op::JMP) &&
             ImmediateInRegister(map, o, 'A') == kLowerCaseCode)
             return true;
-        if (address == kVicMemory) {
+        if (address == kVicMemory && map.Machine().memoryRegister == kVicMemory) {
             const char reg = StoredRegister(info);
             const int value = reg != 0 ? ImmediateInRegister(map, o, reg) : -1;
             if (value >= 0 && (value & 0x02) != 0) return true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cpu/opcode_info.h"
+#include "machines/machines.h"
 
 namespace korpel::analysis {
 
@@ -29,6 +30,9 @@ public:
 
     std::int64_t Size() const { return static_cast<std::int64_t>(body_.size()); }
     int LoadAddress() const { return load_; }
+    // The machine the program is for: its ROMs, vectors and screen.
+    const machines::Machine& Machine() const { return *machine_; }
+    void SetMachine(const machines::Machine& machine) { machine_ = &machine; }
     std::uint8_t Byte(std::int64_t offset) const { return body_[static_cast<std::size_t>(offset)]; }
     int AddressOf(std::int64_t offset) const { return load_ + static_cast<int>(offset); }
     // The offset of an address, or -1 when the body does not hold it.
@@ -122,6 +126,7 @@ private:
     std::span<const std::uint8_t> body_;
     int load_;
     bool undocumented_;
+    const machines::Machine* machine_ = &machines::MachineOf(machines::MachineId::C64);
     const OpcodeInfo* decode_;  // the decoder's 256 entries for this opcode set
     std::vector<Role> role_;
     std::vector<Force> force_;

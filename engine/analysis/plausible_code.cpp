@@ -28,10 +28,12 @@ bool WouldBeZeroPage(const CodeMap& map, std::int64_t at, const OpcodeInfo& info
 }
 
 // Where code found by a rule may jump or call: into the body, or into the
-// BASIC and KERNAL ROMs.
+// machine's ROMs (on the C64 BASIC's and the KERNAL's).
 bool PlausibleDestination(const CodeMap& map, int address) {
     if (map.OffsetOf(address) >= 0) return true;
-    return (address >= 0xA000 && address <= 0xBFFF) || address >= 0xE000;
+    for (const machines::MemoryRange& rom : map.Machine().roms)
+        if (rom.Holds(address)) return true;
+    return false;
 }
 
 // Whether the first few instructions at a destination outside the run

@@ -9,10 +9,14 @@ namespace korpel::analysis {
 
 namespace {
 
-// Screen memory as the KERNAL sets it up: 1000 bytes from $0400 (C64
-// Programmer's Reference Guide, "Screen memory map").
-constexpr int kScreenStart = 0x0400;
-constexpr int kScreenEnd = 0x07E8;  // past the last
+// Screen memory as the KERNAL sets it up: on the C64 1000 bytes from $0400
+// (C64 Programmer's Reference Guide, "Screen memory map"); the machine's
+// table says where and how large elsewhere.
+bool OnScreen(const CodeMap& map, int address) {
+    const machines::Machine& machine = map.Machine();
+    const int start = machine.StartFor(map.LoadAddress()).screen;
+    return machine.columns != 0 && address >= start && address < start + machine.columns * machine.rows;
+}
 
 constexpr int kWindow = 4;  // instructions from the load to the store
 
@@ -29,7 +33,7 @@ bool StoredToScreen(const CodeMap& map, std::int64_t load) {
         const OpcodeInfo& info = map.InfoAt(at);
         if (info.op == Op::STA && info.mode == mode) {
             const int to = map.OperandAddress(at);
-            return to >= kScreenStart && to < kScreenEnd;
+            return OnScreen(map, to);
         }
         if (info.flow != Flow::Next && info.flow != Flow::Branch) return false;
         if (info.op == Op::LDA || info.op == Op::PLA || info.op == Op::TXA || info.op == Op::TYA) return false;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "c64/rom_names.h"
 #include "cpu/opcode_info.h"
+#include "machines/machine_names.h"
 
 namespace korpel::analysis {
 
@@ -12,20 +12,17 @@ bool JumpsTo(const OpcodeInfo& info) {
     return info.HasTarget();
 }
 
-bool IsKernalEntry(int address) {
-    for (const c64::MachineSymbol& entry : c64::KernalJumpTable())
-        if (entry.address == address) return true;
-    for (const c64::MachineSymbol& entry : c64::RomRoutines())
-        if (entry.address == address) return true;
-    return false;
+bool IsKernalEntry(int address, machines::MachineId machine) {
+    return machines::IsEntry(machine, address);
 }
 
 std::vector<Symbol> UsedSymbols(const CodeMap& map, const std::vector<UserText>& more) {
+    const machines::MachineId machine = map.Machine().id;
     std::vector<int> used;
     for (const std::int64_t o : map.Opcodes()) {
         const int address = map.OperandAddress(o);
         if (address < 0 || map.OffsetOf(address) >= 0) continue;
-        if (JumpsTo(map.InfoAt(o)) && !IsKernalEntry(address)) continue;
+        if (JumpsTo(map.InfoAt(o)) && !IsKernalEntry(address, machine)) continue;
         used.push_back(address);
     }
     std::sort(used.begin(), used.end());
@@ -37,7 +34,7 @@ std::vector<Symbol> UsedSymbols(const CodeMap& map, const std::vector<UserText>&
             symbols.push_back({extra->text, extra->address, 1});
             continue;
         }
-        const c64::MachineSymbol* symbol = c64::FindMachineSymbol(static_cast<std::uint16_t>(a));
+        const machines::MachineSymbol* symbol = machines::FindSymbol(machine, static_cast<std::uint16_t>(a));
         if (symbol == nullptr) continue;
         if (!symbols.empty() && symbols.back().address == symbol->address) continue;
         symbols.push_back({symbol->name, symbol->address, symbol->size});

@@ -12,15 +12,15 @@ namespace korpel::analysis {
 // a name's bytes (the high byte of a vector) uses that name.
 // A JSR or JMP names only KERNAL entries and ROM routines: a vector or a variable as a jump
 // target is a placeholder that the program overwrites ("JMP $0000").
-// `more` are names beyond the C64's own (a second SID's registers), looked
-// up first.
+// `more` are names beyond the machine's own (a second SID's registers),
+// looked up first; the machine is the map's.
 std::vector<Symbol> UsedSymbols(const CodeMap& map, const std::vector<UserText>& more = {});
 
 // Whether the instruction jumps to or calls the address it names.
 bool JumpsTo(const OpcodeInfo& info);
 
 // Whether `address` is an entry of the KERNAL's jump table or one of the
-// well-known routines inside the ROMs ($EA31 and the like).
-bool IsKernalEntry(int address);
+// well-known routines inside the ROMs ($EA31 and the like) of `machine`.
+bool IsKernalEntry(int address, machines::MachineId machine = machines::MachineId::C64);
 
 }  // namespace korpel::analysis

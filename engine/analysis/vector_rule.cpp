@@ -1,3 +1,5 @@
+#include <span>
+
 #include "analysis/entry_rules.h"
 #include "analysis/paired_store.h"
 #include "analysis/plausible_code.h"
@@ -8,12 +10,18 @@ namespace korpel::analysis {
 namespace {
 
 // The low bytes of the vectors that hold where the machine goes on an
-// interrupt: CINV, CBINV, NMINV in RAM, then NMI, RESET, IRQ in ROM space.
-constexpr int kVectors[] = {0x0314, 0x0316, 0x0318, 0xFFFA, 0xFFFC, 0xFFFE};
+// interrupt: the machine's own in RAM (the C64's CINV, CBINV, NMINV), then
+// the 6502's NMI, RESET, IRQ in ROM space.
+constexpr int kHardwareVectors[] = {0xFFFA, 0xFFFC, 0xFFFE};
 
 // The vector whose byte `address` is, with `high` telling which byte.
-int VectorOf(int address, bool& high) {
-    for (int v : kVectors) {
+int VectorOf(const machines::Machine& machine, int address, bool& high) {
+    int vectors[6] = {};
+    int n = 0;
+    for (const int v : machine.interruptVectors)
+        if (v != 0) vectors[n++] = v;
+    for (const int v : kHardwareVectors) vectors[n++] = v;
+    for (const int v : std::span(vectors, static_cast<std::size_t>(n))) {
         if (address == v || address == v + 1) {
             high = address == v + 1;
             return v;
@@ -31,7 +39,7 @@ std::vector<FoundEntry> VectorEntries(const CodeMap& map, std::span<const std::i
         const char reg = StoredRegister(info);
         if (reg == 0 || info.mode != Absolute) continue;
         bool high = false;
-        const int vector = VectorOf(map.OperandAddress(store), high);
+        const int vector = VectorOf(map.Machine(), map.OperandAddress(store), high);
         if (vector < 0 || !high) continue;
         const StoredImmediate hi = ImmediateStored(map, store);
         if (hi.value < 0) continue;

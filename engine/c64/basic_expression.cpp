@@ -504,8 +504,9 @@ std::string BasicNumberText(double number) {
     return buffer;
 }
 
-BasicState::BasicState(std::span<const std::uint8_t> memory, std::uint16_t loadAddress, std::uint16_t basicStart)
-    : memory_(memory), load_(loadAddress), basicStart_(basicStart),
+BasicState::BasicState(std::span<const std::uint8_t> memory, std::uint16_t loadAddress, std::uint16_t basicStart,
+                       std::uint8_t txttab)
+    : memory_(memory), load_(loadAddress), basicStart_(basicStart), txttab_(txttab),
       end_(std::min<std::uint32_t>(0x10000, loadAddress + static_cast<std::uint32_t>(memory.size()))) {}
 
 BasicValue BasicState::Variable(const std::string& name) const {
@@ -549,11 +550,11 @@ int BasicState::Peek(std::uint16_t address) const {
     if (!memoryKnown_) return -1;
     // TXTTAB and VARTAB: where BASIC starts and, with a program loaded,
     // where LOAD ended.
-    switch (address) {
-        case 43: return basicStart_ & 0xFF;
-        case 44: return basicStart_ >> 8;
-        case 45: return memory_.empty() ? -1 : static_cast<int>(end_ & 0xFF);
-        case 46: return memory_.empty() ? -1 : static_cast<int>((end_ >> 8) & 0xFF);
+    switch (address - txttab_) {
+        case 0: return basicStart_ & 0xFF;
+        case 1: return basicStart_ >> 8;
+        case 2: return memory_.empty() ? -1 : static_cast<int>(end_ & 0xFF);
+        case 3: return memory_.empty() ? -1 : static_cast<int>((end_ >> 8) & 0xFF);
         default: break;
     }
     if (address >= load_ && address < end_) return memory_[address - load_];

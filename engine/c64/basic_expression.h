@@ -48,8 +48,10 @@ struct BasicValue {
 class BasicState {
 public:
     // `memory`: the loaded bytes at `loadAddress`; `basicStart` and the end
-    // of the loaded bytes are what LOAD leaves in $2B-$2E.
-    BasicState(std::span<const std::uint8_t> memory, std::uint16_t loadAddress, std::uint16_t basicStart);
+    // of the loaded bytes are what LOAD leaves in $2B-$2E (four bytes from
+    // `txttab` on a machine that keeps the pointers elsewhere).
+    BasicState(std::span<const std::uint8_t> memory, std::uint16_t loadAddress, std::uint16_t basicStart,
+               std::uint8_t txttab = 43);
 
     // A variable by its two significant characters and its type suffix
     // ("AB", "AB$", "AB%"); one never assigned is 0 or "".
@@ -86,6 +88,7 @@ private:
     std::span<const std::uint8_t> memory_;
     std::uint16_t load_;
     std::uint16_t basicStart_;
+    std::uint8_t txttab_;
     std::uint32_t end_;
     bool memoryKnown_ = true;
     std::map<std::string, BasicValue> variables_;

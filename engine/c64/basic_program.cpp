@@ -12,27 +12,34 @@ namespace {
 constexpr std::uint8_t kRemToken = 0x8F;
 
 // Whether a line's text is what BASIC's tokeniser stores: outside quotes
-// and before a REM only printable characters and keyword tokens, never a
-// control code. Inside quotes and after REM anything but $00 may stand.
-bool TokenisedText(std::span<const std::uint8_t> text) {
+// and before a REM only printable characters and the version's keyword
+// tokens (a two-byte one whole), never a control code. Inside quotes and
+// after REM anything but $00 may stand.
+bool TokenisedText(std::span<const std::uint8_t> text, machines::BasicVersion version) {
     bool quoted = false;
-    for (const std::uint8_t c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::uint8_t c = text[i];
         if (c == '"') quoted = !quoted;
         if (quoted) continue;
         if (c == kRemToken) return true;
-        if (c < 0x20 || (c >= 0x80 && c > kLastToken && c != 0xFF)) return false;
+        if (c < 0x20) return false;
+        if (c < 0x80 || c == 0xFF) continue;
+        std::size_t length = 1;
+        if (machines::KeywordAt(version, text.subspan(i), length) == nullptr) return false;
+        i += length - 1;
     }
     return true;
 }
 
-BasicLine MakeLine(std::span<const std::uint8_t> body, std::int64_t at, std::int64_t next) {
+BasicLine MakeLine(std::span<const std::uint8_t> body, std::int64_t at, std::int64_t next,
+                   machines::BasicVersion version) {
     const std::span<const std::uint8_t> text = body.subspan(static_cast<std::size_t>(at + 4),
                                                             static_cast<std::size_t>(next - 1 - (at + 4)));
     BasicLine line;
     line.offset = at;
     line.length = static_cast<std::uint32_t>(next - at);
     line.number = static_cast<std::uint16_t>(body[at + 2] | body[at + 3] << 8);
-    line.text = std::to_string(line.number) + " " + DetokeniseLine(text);
+    line.text = std::to_string(line.number) + " " + DetokeniseLine(text, version);
     return line;
 }
 
@@ -42,7 +49,7 @@ BasicLine MakeLine(std::span<const std::uint8_t> body, std::int64_t at, std::int
 // relinking does). The walk counts only when it reaches that end inside the
 // body, each $00 within 255 bytes of its line's start, and every text reads
 // as tokenised BASIC.
-bool RelinkedWalk(std::span<const std::uint8_t> body, BasicProgram& program) {
+bool RelinkedWalk(std::span<const std::uint8_t> body, machines::BasicVersion version, BasicProgram& program) {
     const auto size = static_cast<std::int64_t>(body.size());
     std::int64_t at = 0;
     while (at + 2 <= size) {
@@ -57,9 +64,10 @@ bool RelinkedWalk(std::span<const std::uint8_t> body, BasicProgram& program) {
         const auto zero = std::find(body.begin() + searchFrom, body.begin() + searchEnd, 0);
         if (zero == body.begin() + searchEnd) return false;
         const std::int64_t next = zero - body.begin() + 1;
-        if (!TokenisedText(body.subspan(static_cast<std::size_t>(at + 4), static_cast<std::size_t>(next - 1 - (at + 4)))))
+        if (!TokenisedText(body.subspan(static_cast<std::size_t>(at + 4), static_cast<std::size_t>(next - 1 - (at + 4))),
+                           version))
             return false;
-        program.lines.push_back(MakeLine(body, at, next));
+        program.lines.push_back(MakeLine(body, at, next, version));
         at = next;
     }
     return false;
@@ -69,7 +77,8 @@ bool RelinkedWalk(std::span<const std::uint8_t> body, BasicProgram& program) {
 // line's own $00 and inside the body. The first line that fails ends the
 // part, so a stub followed by code without an end link still gives its
 // lines.
-void LinkedWalk(std::span<const std::uint8_t> body, std::uint16_t loadAddress, bool checkText, BasicProgram& program) {
+void LinkedWalk(std::span<const std::uint8_t> body, std::uint16_t loadAddress, bool checkText,
+                machines::BasicVersion version, BasicProgram& program) {
     const auto size = static_cast<std::int64_t>(body.size());
     std::int64_t at = 0;
     while (at + 2 <= size) {
@@ -88,9 +97,11 @@ void LinkedWalk(std::span<const std::uint8_t> body, std::uint16_t loadAddress, b
         const std::int64_t next = zero - body.begin() + 1;
         const std::int64_t linkOffset = static_cast<std::int64_t>(link) - loadAddress;
         if (linkOffset < next || linkOffset + 2 > size) break;
-        if (checkText && !TokenisedText(body.subspan(static_cast<std::size_t>(textStart), static_cast<std::size_t>(next - 1 - textStart))))
+        if (checkText && !TokenisedText(body.subspan(static_cast<std::size_t>(textStart),
+                                                     static_cast<std::size_t>(next - 1 - textStart)),
+                                        version))
             break;
-        program.lines.push_back(MakeLine(body, at, next));
+        program.lines.push_back(MakeLine(body, at, next, version));
         program.length = next;
         at = next;
     }
@@ -104,7 +115,9 @@ std::optional<std::uint16_t> SysArgument(std::span<const std::uint8_t> text, std
     return SysTarget(text, state, why);
 }
 
-BasicProgram ParseBasicProgram(std::span<const std::uint8_t> body, std::uint16_t loadAddress, std::uint16_t basicStart) {
+BasicProgram ParseBasicProgram(std::span<const std::uint8_t> body, std::uint16_t loadAddress,
+                               const BasicDialect& dialect) {
+    const std::uint16_t basicStart = dialect.start;
     BasicProgram program;
     if (loadAddress > basicStart) return program;
     const std::int64_t start = static_cast<std::int64_t>(basicStart) - loadAddress;
@@ -114,11 +127,13 @@ BasicProgram ParseBasicProgram(std::span<const std::uint8_t> body, std::uint16_t
     // BASIC holds it there.
     if (start > 0 && body[static_cast<std::size_t>(start - 1)] != 0) return program;
     const std::span<const std::uint8_t> text = body.subspan(static_cast<std::size_t>(start));
-    if (!RelinkedWalk(text, program)) {
+    if (RelinkedWalk(text, dialect.version, program)) {
+        program.tokenised = true;
+    } else {
         program = {};
         // Below the start of BASIC the bytes are the program's own, not a
         // stub's: there each line must read as BASIC too.
-        LinkedWalk(text, basicStart, start > 0, program);
+        LinkedWalk(text, basicStart, start > 0, dialect.version, program);
     }
     program.start = start;
     std::vector<BasicLineText> lines;
@@ -127,7 +142,7 @@ BasicProgram ParseBasicProgram(std::span<const std::uint8_t> body, std::uint16_t
         lines.push_back({line.number, text.subspan(static_cast<std::size_t>(line.offset + 4), line.length - 5)});
         line.offset += start;
     }
-    BasicState state(body, loadAddress, basicStart);
+    BasicState state(body, loadAddress, basicStart, dialect.txttab);
     const BasicEntry entry = RunBasicProgram(lines, state);
     program.sys = entry.sys;
     program.sysLine = entry.line;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "machines/basic_keywords.h"
+
 namespace korpel::c64 {
 
 // One line of a BASIC program as stored: link, line number, text, $00.
@@ -30,6 +32,8 @@ struct BasicProgram {
                                       // would stop or the argument is not known
     std::vector<std::uint16_t> more;  // other addresses its BASIC names: vectors it POKEs,
                                       // other SYS lines with constant arguments
+    bool tokenised = false;           // LOAD's relinking walk read every line as the dialect's
+                                      // tokenised BASIC (not only the stored links held)
 
     std::int64_t End() const { return start + length; }  // body offset past the BASIC part
 };
@@ -37,6 +41,15 @@ struct BasicProgram {
 // Where the C64 keeps a BASIC program: the start-of-BASIC pointer's value
 // after power-on.
 inline constexpr std::uint16_t kBasicStart = 0x0801;
+
+// Where a machine's BASIC keeps its program and how it reads it; the
+// defaults are the C64's.
+struct BasicDialect {
+    std::uint16_t start = kBasicStart;  // the start-of-BASIC pointer's value after power-on
+    machines::BasicVersion version = machines::BasicVersion::V2;
+    std::uint8_t txttab = 43;           // that pointer's place in zero page (PEEK(43)), the
+                                        // end of the loaded program's two bytes on
+};
 
 // The BASIC program of `body`, loaded at `loadAddress`, read from
 // `basicStart` where BASIC's text begins: a program loaded there or below
@@ -50,8 +63,15 @@ inline constexpr std::uint16_t kBasicStart = 0x0801;
 // `body`; text that starts with the end link is no BASIC part. The entry is
 // where running the lines from the first hands over to machine code
 // (RunBasicProgram), with the loaded bytes as the memory PEEK reads.
+// `dialect` says where BASIC starts, which tokens its lines may hold and
+// where its pointers are.
 BasicProgram ParseBasicProgram(std::span<const std::uint8_t> body, std::uint16_t loadAddress,
-                               std::uint16_t basicStart = kBasicStart);
+                               const BasicDialect& dialect = {});
+// The same for the C64's BASIC V2 starting at `basicStart`.
+inline BasicProgram ParseBasicProgram(std::span<const std::uint8_t> body, std::uint16_t loadAddress,
+                                      std::uint16_t basicStart) {
+    return ParseBasicProgram(body, loadAddress, BasicDialect{basicStart});
+}
 
 // The address a SYS statement's argument names, from the byte after the SYS
 // token, as BASIC evaluates it in a program that sets nothing: numbers,

@@ -6,22 +6,6 @@ namespace korpel::c64 {
 
 namespace {
 
-// BASIC V2's keywords in token order, as the BASIC ROM's keyword table at
-// $A09E holds them. The ROM spells the power operator $AE with PETSCII's up
-// arrow, written here as '^' as ReadablePetscii writes that character.
-constexpr const char* kKeywords[kLastToken - kFirstToken + 1] = {
-    "END",  "FOR",   "NEXT",   "DATA", "INPUT#", "INPUT", "DIM",  "READ",    // $80
-    "LET",  "GOTO",  "RUN",    "IF",   "RESTORE", "GOSUB", "RETURN", "REM",  // $88
-    "STOP", "ON",    "WAIT",   "LOAD", "SAVE",   "VERIFY", "DEF", "POKE",    // $90
-    "PRINT#", "PRINT", "CONT", "LIST", "CLR",    "CMD",   "SYS",  "OPEN",    // $98
-    "CLOSE", "GET",  "NEW",    "TAB(", "TO",     "FN",    "SPC(", "THEN",    // $A0
-    "NOT",  "STEP",  "+",      "-",    "*",      "/",     "^",    "AND",     // $A8
-    "OR",   ">",     "=",      "<",    "SGN",    "INT",   "ABS",  "USR",     // $B0
-    "FRE",  "POS",   "SQR",    "RND",  "LOG",    "EXP",   "COS",  "SIN",     // $B8
-    "TAN",  "ATN",   "PEEK",   "LEN",  "STR$",   "VAL",   "ASC",  "CHR$",    // $C0
-    "LEFT$", "RIGHT$", "MID$", "GO",                                         // $C8
-};
-
 // Names of the control characters, after the key or colour each stands for
 // in the Commodore 64 User's Guide's CHR$ code table.
 struct ControlName {
@@ -46,8 +30,8 @@ constexpr char kHex[] = "0123456789ABCDEF";
 }  // namespace
 
 const char* BasicKeyword(std::uint8_t token) {
-    if (token < kFirstToken || token > kLastToken) return nullptr;
-    return kKeywords[token - kFirstToken];
+    std::size_t length = 0;
+    return machines::KeywordAt(machines::BasicVersion::V2, {&token, 1}, length);
 }
 
 // The readable form of a PETSCII character, always plain ASCII:
@@ -109,14 +93,17 @@ bool ParseReadablePetscii(std::string_view text, std::vector<std::uint8_t>& pets
     return true;
 }
 
-std::string DetokeniseLine(std::span<const std::uint8_t> text) {
+std::string DetokeniseLine(std::span<const std::uint8_t> text, machines::BasicVersion version) {
     std::string out;
     bool quoted = false;
-    for (const std::uint8_t c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::uint8_t c = text[i];
         if (c == '"') quoted = !quoted;
-        const char* keyword = quoted ? nullptr : BasicKeyword(c);
+        std::size_t length = 1;
+        const char* keyword = quoted ? nullptr : machines::KeywordAt(version, text.subspan(i), length);
         if (keyword != nullptr) {
             out += keyword;
+            i += length - 1;
         } else if (!quoted && c >= 0x80 && c != 0xFF) {
             // A token byte past the table: LIST would print garbage.
             out += "{$";

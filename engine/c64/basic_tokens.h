@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "machines/basic_keywords.h"
+
 namespace korpel::c64 {
 
 inline constexpr int kFirstToken = 0x80;
@@ -26,7 +28,9 @@ std::string ReadablePetscii(std::uint8_t character);
 bool ParseReadablePetscii(std::string_view text, std::vector<std::uint8_t>& petscii, std::string& error);
 
 // A line's tokenised text (between the line number and its $00) as LIST
-// shows it: keywords expanded outside quotes, PETSCII made readable.
-std::string DetokeniseLine(std::span<const std::uint8_t> text);
+// shows it: keywords of `version` expanded outside quotes, PETSCII made
+// readable.
+std::string DetokeniseLine(std::span<const std::uint8_t> text,
+                           machines::BasicVersion version = machines::BasicVersion::V2);
 
 }  // namespace korpel::c64

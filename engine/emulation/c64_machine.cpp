@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "cpu/opcode_info.h"
+#include "emulation/basic_routines.h"
 #include "emulation/disk_drive.h"
 #include "emulation/rom_call.h"
 #include "emulation/rom_routines.h"
@@ -19,6 +21,12 @@ constexpr std::size_t kBasicSize = 0x2000, kKernalSize = 0x2000, kCharSize = 0x1
 // routine there; nothing in RAM pays for it.
 constexpr std::uint8_t kRomFill = 0x02;
 
+std::uint8_t* Zeroed(std::size_t size) {
+    void* p = std::calloc(size, 1);
+    if (!p) throw std::bad_alloc();
+    return static_cast<std::uint8_t*>(p);
+}
+
 void PutWord(std::uint8_t* at, std::uint16_t value) {
     at[0] = static_cast<std::uint8_t>(value);
     at[1] = static_cast<std::uint8_t>(value >> 8);
@@ -27,9 +35,10 @@ void PutWord(std::uint8_t* at, std::uint16_t value) {
 }  // namespace
 
 C64Machine::C64Machine()
-    : ram_(new std::uint8_t[0x10000]),
-      written_(new std::uint8_t[0x10000]),
-      marks_(new std::uint8_t[0x10000]),
+    : memory_(Zeroed(3 * 0x10000)),
+      ram_(memory_.get()),
+      written_(memory_.get() + 0x10000),
+      marks_(memory_.get() + 2 * 0x10000),
       basicRom_(new std::uint8_t[kBasicSize]),
       kernalRom_(new std::uint8_t[kKernalSize]),
       charRom_(new std::uint8_t[kCharSize]),
@@ -41,6 +50,7 @@ C64Machine::C64Machine()
     // RESET and IRQ vectors at $FFFA-$FFFF (the ROM listing's values).
     PutWord(basicRom_.get() + 0, 0xE394);
     PutWord(basicRom_.get() + 2, 0xE37B);
+    kernalRom_[0x1F80] = 0x03;  // $FF80: the KERNAL's version, 901227-03
     PutWord(kernalRom_.get() + 0x1FFA, 0xFE43);
     PutWord(kernalRom_.get() + 0x1FFC, 0xFCE2);
     PutWord(kernalRom_.get() + 0x1FFE, 0xFF48);
@@ -48,10 +58,13 @@ C64Machine::C64Machine()
 }
 
 void C64Machine::Reset() {
-    std::memset(ram_.get(), 0, 0x10000);
-    std::memset(written_.get(), 0, 0x10000);
+    if (memoryUsed_) {
+        std::memset(ram_, 0, 0x10000);
+        std::memset(written_, 0, 0x10000);
+        memoryUsed_ = false;
+    }
     fresh_ = 0;
-    std::memset(marks_.get(), 0, 0x10000);
+    ClearMarks();
     vic_.fill(0);
     sid_.fill(0);
     colour_.fill(0x0E);
@@ -67,7 +80,8 @@ void C64Machine::Reset() {
     cpu_.irqLine = 0;
     cpu_.nmiEdge = false;
 
-    std::uint8_t* r = ram_.get();
+    std::uint8_t* r = ram_;
+    memoryUsed_ = true;  // the start-up state below, then the run
     for (int i = 0; i < 16; ++i) PutWord(r + 0x0314 + 2 * i, kDefaultVectors[i]);
     PutWord(r + 0x0302, 0xA483);  // IMAIN
     PutWord(r + 0x2B, 0x0801);    // TXTTAB
@@ -115,11 +129,13 @@ void C64Machine::BootKernal() {
     RomCall c{*this, cpu_.regs};
     const CpuRegisters regs = cpu_.regs;
     screen::InitScreen(c);
+    basic::SetVectors(c);
+    basic::PutChrget(*this);
     c.PokeWord(0xB2, 0x033C);
     c.Poke(0x0282, 0x08);
     cpu_.regs = regs;
     // None of it counts as written by the program's run.
-    std::memset(written_.get(), 0, 0x10000);
+    std::memset(written_, 0, 0x10000);
     fresh_ = 0;
 }
 
@@ -140,7 +156,7 @@ std::uint8_t C64Machine::CiaPortA(int n) const {
 void C64Machine::Load(std::uint16_t loadAddress, std::span<const std::uint8_t> body) {
     if (IsMemoryImage(loadAddress, body.size())) {
         memoryImage_ = true;
-        std::memcpy(ram_.get(), body.data(), 0x10000);
+        std::memcpy(ram_, body.data(), 0x10000);
         // No device can interrupt or be reached: the timers the start-up
         // state runs are stopped, the raster interrupt is off.
         cia1_ = Cia();
@@ -160,10 +176,10 @@ void C64Machine::Load(std::uint16_t loadAddress, std::span<const std::uint8_t> b
             ram_[at] = body[i];
     }
     const std::uint32_t end = std::min<std::uint32_t>(loadAddress + static_cast<std::uint32_t>(n), 0xFFFF);
-    PutWord(ram_.get() + 0x2D, static_cast<std::uint16_t>(end));
-    PutWord(ram_.get() + 0x2F, static_cast<std::uint16_t>(end));
-    PutWord(ram_.get() + 0x31, static_cast<std::uint16_t>(end));
-    PutWord(ram_.get() + 0xAE, static_cast<std::uint16_t>(end));
+    PutWord(ram_ + 0x2D, static_cast<std::uint16_t>(end));
+    PutWord(ram_ + 0x2F, static_cast<std::uint16_t>(end));
+    PutWord(ram_ + 0x31, static_cast<std::uint16_t>(end));
+    PutWord(ram_ + 0xAE, static_cast<std::uint16_t>(end));
 }
 
 bool C64Machine::RomVisible(std::uint16_t address) const {
@@ -179,26 +195,35 @@ void C64Machine::Bank() {
     // Banking reads the port lines with their pull-ups: (data OR NOT
     // direction) AND 7 (Mapping the Commodore 64, locations 0-1; the PLA chart).
     const unsigned mode = (portData_ | ~portDirection_) & 7;
-    std::uint8_t* r = ram_.get();
-    for (int page = 0; page < 256; ++page) {
-        readMap_[page] = r + page * 256;
-        writeMap_[page] = r + page * 256;
-    }
-    if (memoryImage_) return;  // RAM everywhere, $0000/$0001 too
-    if ((mode & 3) == 3)
-        for (int page = 0xA0; page < 0xC0; ++page) readMap_[page] = basicRom_.get() + (page - 0xA0) * 256;
-    if (mode & 2)
-        for (int page = 0xE0; page < 0x100; ++page) readMap_[page] = kernalRom_.get() + (page - 0xE0) * 256;
-    if ((mode & 3) != 0) {
-        for (int page = 0xD0; page < 0xE0; ++page) {
-            if (mode & 4) {
-                readMap_[page] = nullptr;
-                writeMap_[page] = nullptr;
-            } else {
-                readMap_[page] = charRom_.get() + (page - 0xD0) * 256;
+    const int mapping = memoryImage_ ? 8 : static_cast<int>(mode);
+    std::uint8_t* r = ram_;
+    // Only $A000-$BFFF and $D000-$FFFF change with the banking, and only
+    // when it does: decrunchers switch the I/O in and out for every byte.
+    if (mapping != mapping_) {
+        const int first = mapping_ < 0 ? 0 : 0xA0;
+        mapping_ = mapping;
+        for (int page = first; page < 256; ++page) {
+            readMap_[page] = r + page * 256;
+            writeMap_[page] = r + page * 256;
+        }
+        if (!memoryImage_) {  // a memory image is RAM everywhere, $0000/$0001 too
+            if ((mode & 3) == 3)
+                for (int page = 0xA0; page < 0xC0; ++page) readMap_[page] = basicRom_.get() + (page - 0xA0) * 256;
+            if (mode & 2)
+                for (int page = 0xE0; page < 0x100; ++page) readMap_[page] = kernalRom_.get() + (page - 0xE0) * 256;
+            if ((mode & 3) != 0) {
+                for (int page = 0xD0; page < 0xE0; ++page) {
+                    if (mode & 4) {
+                        readMap_[page] = nullptr;
+                        writeMap_[page] = nullptr;
+                    } else {
+                        readMap_[page] = charRom_.get() + (page - 0xD0) * 256;
+                    }
+                }
             }
         }
     }
+    if (memoryImage_) return;
     // $00 reads the direction, $01 the lines: outputs as written, inputs
     // as pulled (bits 0-2 and 4 high, the motor line bit 5 low).
     r[0] = portDirection_;
@@ -411,7 +436,7 @@ void C64Machine::Start(std::uint16_t entry) {
     CpuRegisters& r = cpu_.regs;
     if (memoryImage_) {
         r.pc = entry;
-        std::memset(marks_.get(), 0, 0x10000);
+        ClearMarks();
         return;
     }
     const std::uint16_t back = kSysReturn - 1;
@@ -420,7 +445,13 @@ void C64Machine::Start(std::uint16_t entry) {
     Write(static_cast<std::uint16_t>(0x100 | r.s), static_cast<std::uint8_t>(back));
     r.s = static_cast<std::uint8_t>(r.s - 1);
     r.pc = entry;
-    std::memset(marks_.get(), 0, 0x10000);
+    ClearMarks();
+}
+
+void C64Machine::ClearMarks() {
+    if (!marksUsed_) return;
+    std::memset(marks_, 0, 0x10000);
+    marksUsed_ = false;
 }
 
 StopInfo C64Machine::Continue(const MachineSetup& setup, TransferObserver* observer) {
@@ -428,7 +459,8 @@ StopInfo C64Machine::Continue(const MachineSetup& setup, TransferObserver* obser
     stop_ = StopInfo();
     waitOnSelfJump_ = setup.waitOnSelfJump;
     cpu_.stopAt = setup.stopAt;
-    cpu_.marks = setup.trace ? marks_.get() : nullptr;
+    cpu_.marks = setup.trace ? marks_ : nullptr;
+    marksUsed_ = marksUsed_ || setup.trace;
     followBasic_ = setup.followBasic;
     const std::uint64_t start = cpu_.cycles;
     budgetEnd_ = start + setup.cycleBudget;
@@ -464,9 +496,11 @@ StopInfo C64Machine::Continue(const MachineSetup& setup, TransferObserver* obser
         const std::uint64_t until =
             std::max(cpu_.cycles + 1, std::min({NextEvent(), budgetEnd_, nextClockCheck_, nextSample_}));
         if (setup.trace)
-            cpu_.Run<true>(until);
+            cpu_.Run<RunRecord::Trace>(until);
+        else if (cpu_.writers)
+            cpu_.Run<RunRecord::Writers>(until);
         else
-            cpu_.Run<false>(until);
+            cpu_.Run<RunRecord::Nothing>(until);
         switch (cpu_.stopped) {
             case CpuStop::SelfJump: Stop(StopKind::SelfJump, r.pc); break;
             case CpuStop::Jam:

@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <span>
 #include <string>
@@ -155,16 +156,16 @@ public:
     static constexpr std::size_t kPrintedLimit = 1 << 20;
 
     // RAM as it is, beneath any ROM or I/O.
-    std::span<const std::uint8_t, 65536> Ram() const { return std::span<const std::uint8_t, 65536>(ram_.get(), 65536); }
-    std::uint8_t* RamData() { return ram_.get(); }
+    std::span<const std::uint8_t, 65536> Ram() const { return std::span<const std::uint8_t, 65536>(ram_, 65536); }
+    std::uint8_t* RamData() { return ram_; }
     // Per address: the run has written it (RAM, beneath ROM too).
     std::span<const std::uint8_t, 65536> Written() const {
-        return std::span<const std::uint8_t, 65536>(written_.get(), 65536);
+        return std::span<const std::uint8_t, 65536>(written_, 65536);
     }
     // How many addresses the run has written so far (each counted once).
     std::uint64_t FreshWrites() const { return fresh_; }
     // With MachineSetup::trace: C64Cpu::kExecuted and kReadAsData per address.
-    std::span<const std::uint8_t, 65536> Marks() const { return std::span<const std::uint8_t, 65536>(marks_.get(), 65536); }
+    std::span<const std::uint8_t, 65536> Marks() const { return std::span<const std::uint8_t, 65536>(marks_, 65536); }
 
     // Whether an address reads ROM under the current banking.
     bool RomVisible(std::uint16_t address) const;
@@ -209,6 +210,7 @@ private:
     void WriteIo(std::uint16_t address, std::uint8_t value);
     void WritePort(std::uint16_t address, std::uint8_t value);
     void Bank();
+    void ClearMarks();
     void UpdateInterrupts();
     void Advance();  // brings the devices to the CPU's cycle
     void BootKernal();  // the KERNAL's state after start-up: screen cleared, cursor home
@@ -216,10 +218,19 @@ private:
     bool ReadsKeyboard(std::uint16_t at) const;
     std::uint64_t NextEvent() const;
 
-    std::unique_ptr<std::uint8_t[]> ram_;
-    std::unique_ptr<std::uint8_t[]> written_;
+    // RAM, the written flags and the trace's marks: one block that comes
+    // zeroed from the allocator (large enough to be fresh pages of the
+    // system's), cleared again only once a run has used them.
+    struct Free {
+        void operator()(std::uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<std::uint8_t[], Free> memory_;
+    std::uint8_t* ram_;
+    std::uint8_t* written_;
     std::uint64_t fresh_ = 0;
-    std::unique_ptr<std::uint8_t[]> marks_;
+    std::uint8_t* marks_;
+    bool memoryUsed_ = false;  // RAM or written flags changed since they were zeroed
+    bool marksUsed_ = false;   // a traced run marked since they were zeroed
     std::unique_ptr<std::uint8_t[]> basicRom_, kernalRom_, charRom_;
     std::array<std::uint8_t, 64> vic_{};
     std::array<std::uint8_t, 32> sid_{};
@@ -227,6 +238,7 @@ private:
     std::array<const std::uint8_t*, 256> readMap_{};
     std::array<std::uint8_t*, 256> writeMap_{};
     std::uint8_t portDirection_ = 0x2F, portData_ = 0x37;
+    int mapping_ = -1;  // the banking the maps were made for; -1: none yet
     bool memoryImage_ = false;
     VicRaster raster_;
     Cia cia1_, cia2_;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "emulation/basic_float.h"
 #include "emulation/basic_routines.h"
 #include "emulation/c64_machine.h"
 #include "emulation/kernal_io.h"
@@ -23,7 +24,8 @@ using A = RomAction;
 // Mäkelä's commented disassembly of BASIC V2 and KERNAL 901227-03 and Lee
 // Davison's (mist64/c64ref, src/c64disasm), the Programmer's Reference
 // Guide's KERNAL chapter, Mapping the Commodore 64 ($A000-$FFFF), cc65's
-// cbm_kernal.inc. The names are ours, short, in the C64's capitals. An
+// cbm_kernal.inc. BASIC's number routines (Float) carry their operation
+// in `vector`. The names are ours, short, in the C64's capitals. An
 // entry marked Unmodelled is known by name only: a run that reaches it
 // stops and names it.
 constexpr RomRoutine kRoutines[] = {
@@ -35,9 +37,10 @@ constexpr RomRoutine kRoutines[] = {
     {0xA435, "OUT OF MEMORY ERROR", A::Unmodelled},
     {0xA437, "BASIC ERROR", A::Unmodelled},
     {0xA43A, "BASIC ERROR MESSAGE", A::Unmodelled},
-    {0xA474, "BASIC's READY", A::Stops},
-    {0xA480, "BASIC's main loop", A::Stops},
-    {0xA483, "BASIC's main loop", A::Stops},
+    {0xA474, "BASIC's READY", A::Ready},
+    {0xA480, "BASIC's main loop", A::MainLoop},
+    {0xA483, "BASIC's main loop", A::InputDirect},
+    {0xA486, "BASIC's main loop", A::ExecuteDirect},
     {0xA49C, "STORE PROGRAM LINE", A::Unmodelled},
     {0xA533, "LINKPRG", A::Linkprg},
     {0xA560, "INPUT LINE", A::Inlin},
@@ -77,43 +80,69 @@ constexpr RomRoutine kRoutines[] = {
     {0xAB3F, "PRINT CURSOR RIGHT", A::PrintRight},
     {0xAB45, "PRINT QUESTION MARK", A::PrintQuestion},
     {0xAB47, "PRINT CHARACTER", A::PrintChar},
-    {0xAD8A, "EVALUATE NUMBER", A::Unmodelled},
-    {0xAD9E, "EVALUATE EXPRESSION", A::Unmodelled},
-    {0xAEF7, "CHECK FOR CLOSING BRACKET", A::Unmodelled},
-    {0xAEFA, "CHECK FOR OPENING BRACKET", A::Unmodelled},
-    {0xAEFD, "CHECK FOR COMMA", A::Unmodelled},
+    {0xAD8A, "EVALUATE NUMBER", A::Float, static_cast<std::uint16_t>(basic::FloatOp::Evaluate)},
+    {0xAD9E, "EVALUATE EXPRESSION", A::Float, static_cast<std::uint16_t>(basic::FloatOp::Evaluate)},
+    {0xAEF7, "CHECK FOR CLOSING BRACKET", A::Float, static_cast<std::uint16_t>(basic::FloatOp::CheckClose)},
+    {0xAEFA, "CHECK FOR OPENING BRACKET", A::Float, static_cast<std::uint16_t>(basic::FloatOp::CheckOpen)},
+    {0xAEFD, "CHECK FOR COMMA", A::Float, static_cast<std::uint16_t>(basic::FloatOp::CheckComma)},
+    {0xAEFF, "CHECK FOR CHARACTER", A::Float, static_cast<std::uint16_t>(basic::FloatOp::CheckChar)},
     {0xAF08, "SYNTAX ERROR", A::Unmodelled},
     {0xB08B, "FIND VARIABLE", A::Unmodelled},
-    {0xB1AA, "FLOAT TO INTEGER", A::Unmodelled},
-    {0xB391, "INTEGER TO FLOAT", A::Unmodelled},
-    {0xB79E, "EVALUATE BYTE", A::Unmodelled},
-    {0xB7EB, "EVALUATE ADDRESS AND BYTE", A::Unmodelled},
-    {0xB7F7, "FLOAT TO ADDRESS", A::Unmodelled},
-    {0xB850, "FLOAT SUBTRACT", A::Unmodelled},
-    {0xB867, "FLOAT ADD", A::Unmodelled},
-    {0xBA28, "FLOAT MULTIPLY", A::Unmodelled},
-    {0xBB12, "FLOAT DIVIDE", A::Unmodelled},
-    {0xBBA2, "LOAD FLOAT", A::Unmodelled},
-    {0xBBD4, "STORE FLOAT", A::Unmodelled},
-    {0xBCF3, "STRING TO FLOAT", A::Unmodelled},
+    {0xB1AA, "FLOAT TO INTEGER", A::Float, static_cast<std::uint16_t>(basic::FloatOp::ToAy)},
+    {0xB391, "INTEGER TO FLOAT", A::Float, static_cast<std::uint16_t>(basic::FloatOp::FromAy)},
+    {0xB3A2, "BYTE TO FLOAT", A::Float, static_cast<std::uint16_t>(basic::FloatOp::FromY)},
+    {0xB79B, "NEXT BYTE PARAMETER", A::Float, static_cast<std::uint16_t>(basic::FloatOp::NextByte)},
+    {0xB79E, "EVALUATE BYTE", A::Float, static_cast<std::uint16_t>(basic::FloatOp::EvaluateByte)},
+    {0xB7EB, "EVALUATE ADDRESS AND BYTE", A::Float, static_cast<std::uint16_t>(basic::FloatOp::AddressAndByte)},
+    {0xB7F1, "COMMA AND BYTE", A::Float, static_cast<std::uint16_t>(basic::FloatOp::CommaByte)},
+    {0xB7F7, "FLOAT TO ADDRESS", A::Float, static_cast<std::uint16_t>(basic::FloatOp::ToAddress)},
+    {0xB849, "ADD A HALF", A::Float, static_cast<std::uint16_t>(basic::FloatOp::AddHalf)},
+    {0xB850, "FLOAT SUBTRACT", A::Float, static_cast<std::uint16_t>(basic::FloatOp::Subtract)},
+    {0xB853, "SUBTRACT", A::Float, static_cast<std::uint16_t>(basic::FloatOp::SubtractArg)},
+    {0xB867, "FLOAT ADD", A::Float, static_cast<std::uint16_t>(basic::FloatOp::Add)},
+    {0xB86A, "ADD", A::Float, static_cast<std::uint16_t>(basic::FloatOp::AddArg)},
+    {0xB9EA, "LOG", A::Float, static_cast<std::uint16_t>(basic::FloatOp::Log)},
+    {0xBA28, "FLOAT MULTIPLY", A::Float, static_cast<std::uint16_t>(basic::FloatOp::Multiply)},
+    {0xBA2B, "MULTIPLY", A::Float, static_cast<std::uint16_t>(basic::FloatOp::MultiplyArg)},
+    {0xBA8C, "LOAD ARG", A::Float, static_cast<std::uint16_t>(basic::FloatOp::LoadArg)},
+    {0xBAE2, "MULTIPLY BY 10", A::Float, static_cast<std::uint16_t>(basic::FloatOp::Multiply10)},
+    {0xBAFE, "DIVIDE BY 10", A::Float, static_cast<std::uint16_t>(basic::FloatOp::Divide10)},
+    {0xBB0F, "FLOAT DIVIDE", A::Float, static_cast<std::uint16_t>(basic::FloatOp::Divide)},
+    {0xBB12, "DIVIDE", A::Float, static_cast<std::uint16_t>(basic::FloatOp::DivideArg)},
+    {0xBBA2, "LOAD FLOAT", A::Float, static_cast<std::uint16_t>(basic::FloatOp::LoadFac)},
+    {0xBBD4, "STORE FLOAT", A::Float, static_cast<std::uint16_t>(basic::FloatOp::StoreFac)},
+    {0xBBFC, "ARG TO FAC", A::Float, static_cast<std::uint16_t>(basic::FloatOp::ArgToFac)},
+    {0xBC0C, "FAC TO ARG", A::Float, static_cast<std::uint16_t>(basic::FloatOp::FacToArg)},
+    {0xBC2B, "SIGN OF FLOAT", A::Float, static_cast<std::uint16_t>(basic::FloatOp::Sign)},
+    {0xBC39, "SGN", A::Float, static_cast<std::uint16_t>(basic::FloatOp::Sgn)},
+    {0xBC3C, "SIGNED BYTE TO FLOAT", A::Float, static_cast<std::uint16_t>(basic::FloatOp::SignedByte)},
+    {0xBC58, "ABS", A::Float, static_cast<std::uint16_t>(basic::FloatOp::Abs)},
+    {0xBC5B, "COMPARE FLOAT", A::Float, static_cast<std::uint16_t>(basic::FloatOp::Compare)},
+    {0xBC9B, "FLOAT TO LONG INTEGER", A::Float, static_cast<std::uint16_t>(basic::FloatOp::ToLong)},
+    {0xBCCC, "INT", A::Float, static_cast<std::uint16_t>(basic::FloatOp::Int)},
+    {0xBCF3, "STRING TO FLOAT", A::Float, static_cast<std::uint16_t>(basic::FloatOp::FromText)},
     {0xBDCD, "LINPRT", A::Linprt},
-    {0xBDDD, "FLOAT TO STRING", A::Unmodelled},
-    {0xE097, "RND", A::Unmodelled},
+    {0xBDDD, "FLOAT TO STRING", A::Float, static_cast<std::uint16_t>(basic::FloatOp::ToText)},
+    {0xBF71, "SQR", A::Float, static_cast<std::uint16_t>(basic::FloatOp::Sqr)},
+    {0xBF7B, "POWER", A::Float, static_cast<std::uint16_t>(basic::FloatOp::Power)},
+    {0xBFED, "EXP", A::Float, static_cast<std::uint16_t>(basic::FloatOp::Exp)},
+    {0xE097, "RND", A::Float, static_cast<std::uint16_t>(basic::FloatOp::Rnd)},
     {0xE147, "SYS", A::SysReturn},
     {0xE156, "BASIC SAVE", A::Unmodelled},
     {0xE165, "BASIC VERIFY", A::Unmodelled},
     {0xE168, "BASIC LOAD", A::Unmodelled},
     {0xE1BE, "BASIC OPEN", A::Unmodelled},
     {0xE1C7, "BASIC CLOSE", A::Unmodelled},
-    {0xE264, "COS", A::Unmodelled},
-    {0xE26B, "SIN", A::Unmodelled},
-    {0xE2B4, "TAN", A::Unmodelled},
-    {0xE30E, "ATN", A::Unmodelled},
-    {0xE37B, "BASIC's warm start", A::Stops},
+    {0xE264, "COS", A::Float, static_cast<std::uint16_t>(basic::FloatOp::Cos)},
+    {0xE26B, "SIN", A::Float, static_cast<std::uint16_t>(basic::FloatOp::Sin)},
+    {0xE2B4, "TAN", A::Float, static_cast<std::uint16_t>(basic::FloatOp::Tan)},
+    {0xE30E, "ATN", A::Float, static_cast<std::uint16_t>(basic::FloatOp::Atn)},
+    {0xE37B, "BASIC's warm start", A::WarmStart},
     {0xE394, "BASIC's cold start", A::Stops},
     {0xE3BF, "INITIALISE BASIC", A::Unmodelled},
     {0xE422, "PRINT START-UP MESSAGE", A::Unmodelled},
     {0xE453, "INITIALISE BASIC VECTORS", A::BasicVectors},
+    {0xE4DA, "CLEAR COLOUR BYTE", A::ClearColourByte},
     {0xE500, "IOBASE", A::Iobase},
     {0xE505, "SCREEN", A::Screen},
     {0xE50A, "PLOT", A::Plot},
@@ -133,6 +162,7 @@ constexpr RomRoutine kRoutines[] = {
     {0xE9F0, "SET SCREEN LINE POINTER", A::LinePointer},
     {0xE9FF, "CLEAR SCREEN LINE", A::ClearLine},
     {0xEA13, "PUT CHARACTER AT CURSOR", A::PutChar},
+    {0xEA1C, "PUT CHARACTER AND COLOUR", A::PutCharOnly},
     {0xEA24, "SET COLOUR POINTER", A::ColourPointer},
     {0xEA31, "the IRQ handler", A::IrqDefault},
     {0xEA7E, "the IRQ handler's end", A::IrqAck},
@@ -257,9 +287,28 @@ Outcome Act(C64Machine& machine, RomCall& c, const RomRoutine& routine) {
             return Outcome::Jumped;
         case A::Stops: machine.Stop(StopKind::RomRoutine, r.pc, routine.name); return Outcome::Stopped;
         case A::BasicRun: return basic::Run(c, routine.name);
+        case A::Ready: return basic::Ready(c, routine.name);
+        case A::MainLoop: r.pc = c.Word(0x0302); return Outcome::Jumped;
+        case A::InputDirect: return basic::InputDirect(c, routine.name);
+        case A::ExecuteDirect: return basic::ExecuteDirect(c);
+        case A::WarmStart:
+            if (!machine.FollowsBasic()) {
+                machine.Stop(StopKind::RomRoutine, r.pc, routine.name);
+                return Outcome::Stopped;
+            }
+            kernal::Clrchn(c);
+            c.Poke(0x13, 0);
+            r.s = 0xFA;
+            r.x = 0x80;
+            // Through the error vector, which leads to READY.
+            r.pc = c.Word(0x0300) == 0xE38B ? 0xA474 : c.Word(0x0300);
+            return Outcome::Jumped;
         case A::SysReturn:
-            // Back in BASIC, which waits with interrupts on: a run that
-            // waits for interrupts goes on delivering them.
+            // Back in BASIC: the rest of a typed line, or what the program
+            // left in the keyboard buffer for BASIC to read.
+            if (machine.FollowsBasic() && basic::GoesOn(c)) return Outcome::Jumped;
+            // BASIC waits with interrupts on: a run that waits for
+            // interrupts goes on delivering them.
             if (machine.WaitsForInterrupts()) {
                 r.p &= static_cast<std::uint8_t>(~kInterrupt);
                 return Outcome::Waits;
@@ -361,6 +410,16 @@ Outcome Act(C64Machine& machine, RomCall& c, const RomRoutine& routine) {
         case A::LinePointer: screen::SetLinePointer(c, r.x); return Outcome::Return;
         case A::ColourPointer: screen::SetColourPointer(c); return Outcome::Return;
         case A::PutChar: screen::PutAtCursor(c, r.a, r.x); return Outcome::Return;
+        case A::PutCharOnly: {
+            const std::uint8_t col = c.Peek(0xD3);
+            c.Poke(static_cast<std::uint16_t>(c.Word(0xD1) + col), r.a);
+            c.Poke(static_cast<std::uint16_t>(c.Word(0xF3) + col), r.x);
+            return Outcome::Return;
+        }
+        case A::ClearColourByte:
+            r.a = c.Peek(0xD021);
+            c.Poke(static_cast<std::uint16_t>(c.Word(0xF3) + r.y), r.a);
+            return Outcome::Return;
         case A::NextLine: screen::NextLine(c); return Outcome::Return;
         case A::TakeKey: kernal::TakeKey(c); return Outcome::Return;
         case A::LineInput: return kernal::LineInput(c, false);
@@ -414,6 +473,7 @@ Outcome Act(C64Machine& machine, RomCall& c, const RomRoutine& routine) {
         case A::PrintRight: basic::PrintCharacter(c, 0x1D); return Outcome::Return;
         case A::PrintQuestion: basic::PrintCharacter(c, 0x3F); return Outcome::Return;
         case A::Inlin: return basic::InputLine(c);
+        case A::Float: return basic::Float(c, static_cast<basic::FloatOp>(routine.vector));
         case A::BasicVectors: basic::SetVectors(c); return Outcome::Return;
     }
     return Outcome::Return;

@@ -40,6 +40,14 @@ enum class RomAction : std::uint8_t {
     PrintQuestion, // $AB45
     Inlin,      // $A560: a line typed into the buffer at $0200
     BasicVectors, // $E453
+    Ready,        // $A474: READY., then the main loop
+    MainLoop,     // $A480: through $0302
+    InputDirect,  // $A483: a line typed, or the end of the run when none is
+    ExecuteDirect,// the typed line run
+    WarmStart,    // $E37B
+    PutCharOnly,  // $EA1C: A and colour X at the cursor
+    ClearColourByte, // $E4DA: the background colour at ($F3),Y
+    Float,        // BASIC's number routines: basic::FloatOp in `vector`
 };
 
 struct RomRoutine {

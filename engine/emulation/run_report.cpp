@@ -4,6 +4,7 @@
 
 #include "c64/basic_program.h"
 #include "c64/basic_tokens.h"
+#include "emulation/basic_routines.h"
 #include "emulation/screen_editor.h"
 #include "analysis/address_text.h"
 
@@ -41,6 +42,19 @@ std::string GroupedNumber(std::uint64_t n) {
 
 namespace {
 
+// 10000 ms -> "10", 20 ms -> "0.02".
+std::string SecondsText(std::chrono::milliseconds time) {
+    const long long ms = time.count();
+    std::string text = std::to_string(ms / 1000);
+    if (ms % 1000 != 0) {
+        char fraction[8];
+        std::snprintf(fraction, sizeof fraction, ".%03lld", ms % 1000);
+        text += fraction;
+        while (text.back() == '0') text.pop_back();
+    }
+    return text;
+}
+
 std::string Hex2(unsigned v) {
     char text[8];
     std::snprintf(text, sizeof text, "$%02X", v & 0xFF);
@@ -54,8 +68,7 @@ std::string StopReasonText(const StopInfo& stop, const MachineSetup& setup) {
         case StopKind::SelfJump: return "the instruction jumps to itself";
         case StopKind::Jam: return "the instruction is JAM (" + Hex2(stop.opcode) + ")";
         case StopKind::Cycles: return "the cycle budget of " + GroupedNumber(setup.cycleBudget) + " cycles ran out";
-        case StopKind::WallTime:
-            return "the time limit of " + std::to_string(setup.wallTime.count() / 1000) + " seconds ran out";
+        case StopKind::WallTime: return "the time limit of " + SecondsText(setup.wallTime) + " seconds ran out";
         case StopKind::StopAddress: return "the stop address was reached";
         case StopKind::RomRoutine:
         case StopKind::BasicRun: return "the program called " + stop.routine;
@@ -128,6 +141,7 @@ StopInfo RunProgram(C64Machine& machine, std::uint16_t loadAddress, std::span<co
     machine.Reset();
     if (inputs) GiveInputs(machine, *inputs);
     machine.Load(loadAddress, body);
+    basic::SetTextPointerAtSys(machine);
     return machine.Run(entry, setup);
 }
 

@@ -5,8 +5,10 @@
 #include <functional>
 #include <memory>
 
+#include "c64/basic_tokens.h"
 #include "cpu/opcode_info.h"
 #include "emulation/c64_machine.h"
+#include "emulation/basic_routines.h"
 #include "emulation/run_inputs.h"
 #include "emulation/run_report.h"
 #include "emulation/start_state.h"
@@ -44,6 +46,7 @@ TraceFindings TraceRun(std::uint16_t loadAddress, std::span<const std::uint8_t> 
     } else {
         if (inputs) GiveInputs(*machine, *inputs);
         machine->Load(loadAddress, body);
+        basic::SetTextPointerAtSys(*machine);
         stop = machine->Run(entry, setup);
     }
     found.ran = true;
@@ -95,10 +98,18 @@ TraceFindings TraceRun(std::uint16_t loadAddress, std::span<const std::uint8_t> 
         while (last + 1 < 0x10000 && copied[last + 1]) ++last;
         std::string note = "; code also runs at " + analysis::FormatAddress(a) + "-" + analysis::FormatAddress(last);
         const std::int64_t from = FindCopy(body, ram.subspan(a, last - a + 1));
-        if (from >= 0 && !inBody(a))
+        const LoadedFile* loaded = nullptr;
+        for (const LoadedFile& file : machine->Loaded())
+            if (a >= file.first && a < file.end) loaded = &file;
+        if (loaded) {
+            std::string name;
+            for (const std::uint8_t c : loaded->name) name += c64::ReadablePetscii(c);
+            note += ", loaded from \"" + name + "\"";
+        } else if (from >= 0 && !inBody(a)) {
             note += ", copied from " + analysis::FormatAddress(static_cast<unsigned>(loadAddress + from));
-        else
+        } else {
             note += ", written by the program";
+        }
         found.notes.push_back(note);
         a = last + 1;
     }

@@ -16,8 +16,9 @@ struct TraceFindings {
     std::vector<std::uint16_t> executed;  // instruction starts in the body, as loaded (not rewritten by the run)
     // Body ranges read as data and never executed, inclusive.
     std::vector<std::pair<std::uint16_t, std::uint16_t>> data;
-    // "code also runs at $C000-$C0FF, copied from $0900", one per block of
-    // code the run wrote and then executed.
+    // "code also runs at $C000-$C0FF, copied from $0900" (or: loaded from
+    // "PART2", written by the program), one per block of code the run
+    // wrote and then executed.
     std::vector<std::string> notes;
     std::uint64_t cycles = 0;
     bool ran = false;        // false: no entry to start from

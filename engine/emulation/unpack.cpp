@@ -1,252 +1,352 @@
 #include "emulation/unpack.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <new>
 
+#include "analysis/address_text.h"
 #include "c64/basic_program.h"
 #include "emulation/c64_machine.h"
 #include "emulation/run_report.h"
-#include "analysis/address_text.h"
+#include "emulation/unpacked_block.h"
 
 namespace korpel::emulation {
 
 namespace {
 
-// The written block around `at`: [first, last], not below $0200.
-void WrittenBlock(std::span<const std::uint8_t, 65536> written, std::uint16_t at, std::uint32_t& first,
-                  std::uint32_t& last) {
-    first = at;
-    last = at;
-    while (first > 0x0200 && written[first - 1]) --first;
-    while (last < 0xFFFF && written[last + 1]) ++last;
-}
-
-// A jump into a block the run wrote that may hold the unpacked program, as
-// memory stood at the jump.
-struct Candidate {
-    std::uint32_t first = 0, last = 0;
-    std::uint16_t target = 0;
-    std::uint64_t cycle = 0;
-    std::vector<std::uint8_t> ram;      // 64 KiB
-    std::vector<std::uint8_t> written;  // 64 KiB, as it stood then
-    bool loadedCopy = false;            // the block holds bytes of the loaded file, moved
-};
-
-constexpr std::size_t kCopyProbe = 64;
-
-// Whether `block` occurs in `loaded`.
-bool Contains(std::span<const std::uint8_t> loaded, std::span<const std::uint8_t> block) {
-    if (block.size() > loaded.size()) return false;
-    const std::boyer_moore_searcher searcher(block.begin(), block.end());
-    return std::search(loaded.begin(), loaded.end(), searcher) != loaded.end();
-}
-
-// Takes each jump into a written block of at least kMinUnpackedBytes
-// outside the zero page and the stack page as a candidate, and a later one
-// in place of it when it lands outside the current candidate's block in a
-// block at least as large, or in a smaller one below it written wholly
-// since, when the current one is bytes of the loaded file moved: a
-// decruncher that relocated itself up with its data jumps on into the
-// program it then wrote. The new block must hold at least
-// kMinUnpackedBytes written since the candidate.
-class UnpackWatch : public TransferObserver {
-public:
-    explicit UnpackWatch(std::span<const std::uint8_t> loaded) : loaded_(loaded) {}
-
-    bool Transferred(const C64Machine& machine, std::uint16_t target) override {
-        if (target < 0x0200 || !machine.Written()[target] || machine.RomVisible(target)) return false;
-        if (candidate && target >= candidate->first && target <= candidate->last) return false;
-        // A block judged before, with nothing newly written since, is judged the same.
-        if (target >= judgedFirst_ && target <= judgedLast_ && machine.FreshWrites() == judgedAt_) return false;
-        std::uint32_t first = 0, last = 0;
-        WrittenBlock(machine.Written(), target, first, last);
-        judgedFirst_ = first;
-        judgedLast_ = last;
-        judgedAt_ = machine.FreshWrites();
-        const std::uint32_t size = last - first + 1;
-        if (size < kMinUnpackedBytes) return false;
-        if (candidate) {
-            // Only a block written since the candidate can take its place.
-            std::uint32_t since = 0;
-            for (std::uint32_t a = first; a <= last; ++a) since += !candidate->written[a];
-            if (since < kMinUnpackedBytes) return false;
-            // A smaller block only after a decruncher moved up with its data
-            // wrote it below itself.
-            const bool belowMovedCopy = candidate->loadedCopy && since == size && last < candidate->first;
-            if (size < candidate->last - candidate->first + 1 && !belowMovedCopy) return false;
-        }
-        if (!candidate) candidate = std::make_unique<Candidate>();
-        candidate->first = first;
-        candidate->last = last;
-        candidate->target = target;
-        candidate->cycle = machine.Cycles();
-        candidate->ram.assign(machine.Ram().begin(), machine.Ram().end());
-        candidate->written.assign(machine.Written().begin(), machine.Written().end());
-        // Moved code: the bytes it starts with are the loaded file's (a
-        // mover may take whole pages, so the block's end is no guide).
-        const std::size_t probe = std::min<std::size_t>(kCopyProbe, last - target + 1);
-        candidate->loadedCopy = Contains(loaded_, std::span<const std::uint8_t>(candidate->ram).subspan(target, probe));
-        windowStart = machine.FreshWrites();
-        return false;
-    }
-    std::span<const std::uint8_t> loaded_;
-    std::uint32_t judgedFirst_ = 1, judgedLast_ = 0;
-    std::uint64_t judgedAt_ = 0;
-    std::unique_ptr<Candidate> candidate;
-    std::uint64_t windowStart = 0;  // the machine's fresh writes when the current window began
-};
-
-// A candidate stands once the run, within a window of kSettleCycles,
-// writes fewer than kSettleBytes bytes it had not written before: the
-// decruncher has finished, the program it started is running.
+// A jump into a block shorter than this is into a trampoline (a JMP the
+// decruncher put together), not into a program.
+constexpr std::uint32_t kMinProgramBytes = 16;
+// The run is looked at between slices: the clock, and what it stored.
+constexpr std::uint64_t kSlice = 1 << 17;
+// A run that stores to fewer than kIdleStores new addresses in each of
+// kIdleSlices slices in a row is not unpacking (any more): a decruncher
+// stores a byte every few hundred cycles, and a packed program starts by
+// moving its decruncher and its data.
+constexpr std::uint64_t kIdleStores = 32;
+constexpr int kIdleSlices = 3;
+// A jump into moved bytes stands once a window of kSettleCycles after it
+// stores to fewer than kSettleStores new addresses.
 constexpr std::uint64_t kSettleCycles = 1'000'000;
-constexpr std::size_t kSettleBytes = 1024;
+constexpr std::uint64_t kSettleStores = 1024;
 
-struct Pass {
-    bool unpacked = false;
-    std::string error;
+// Whether `block` is mostly bytes of `source` in the same order: a copy,
+// perhaps with a few bytes patched after it was made. Looked for by a few
+// samples of the block; nine bytes in ten must agree where one is found.
+bool IsCopyOf(std::span<const std::uint8_t> source, std::span<const std::uint8_t> block) {
+    const std::size_t n = block.size();
+    if (n == 0 || n > source.size()) return false;
+    const std::size_t probe = std::min<std::size_t>(16, n);
+    const std::size_t starts[] = {0, (n - probe) / 2, n - probe};
+    for (const std::size_t start : starts) {
+        const auto first = block.begin() + static_cast<std::ptrdiff_t>(start);
+        const auto last = first + static_cast<std::ptrdiff_t>(probe);
+        if (probe > 4 && std::all_of(first, last, [&](std::uint8_t b) { return b == *first; })) continue;
+        const std::boyer_moore_horspool_searcher searcher(first, last);
+        const auto found = std::search(source.begin(), source.end(), searcher);
+        if (found == source.end()) continue;
+        const std::ptrdiff_t shift = (found - source.begin()) - static_cast<std::ptrdiff_t>(start);
+        std::size_t same = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::ptrdiff_t at = shift + static_cast<std::ptrdiff_t>(i);
+            same += at >= 0 && at < static_cast<std::ptrdiff_t>(source.size()) && source[static_cast<std::size_t>(at)] == block[i];
+        }
+        if (same * 10 >= n * 9) return true;
+    }
+    return false;
+}
+
+// One layer unpacked: the program as memory stood at the jump into it.
+struct Layer {
     std::uint16_t loadAddress = 0;
     std::vector<std::uint8_t> body;
     std::uint16_t entry = 0;
-    std::uint64_t cycles = 0;  // to the jump into the program
-    std::uint64_t ran = 0;     // the whole pass
+    std::uint64_t cycles = 0;  // of the whole run, to the jump
 };
 
-Pass FromCandidate(const Candidate& c) {
-    Pass pass;
-    pass.unpacked = true;
-    pass.loadAddress = static_cast<std::uint16_t>(c.first);
-    pass.body.assign(c.ram.begin() + c.first, c.ram.begin() + c.last + 1);
-    pass.entry = c.target;
-    pass.cycles = c.cycle;
-    return pass;
+// A jump into bytes moved (copied, not decrunched): the decruncher's copy
+// of itself, or a packer that only moves the program. It stands if nothing
+// better follows.
+struct MovedJump {
+    Block block;
+    Layer layer;
+    std::vector<std::uint8_t> stored;  // per address: stored to this layer before the jump
+    bool copyOfLoaded = false;         // the block is bytes of memory as the layer began
+};
+
+// Watches the jumps of one run for the first instruction of what it
+// unpacked: a jump into the output block of a decruncher (see OutputBlock)
+// that is no copy of memory as the layer began nor of the loaded file ends
+// the layer at once; a jump into moved bytes is kept as a MovedJump. (A
+// mover may take whole pages, so bytes past the file's end come along.)
+class UnpackWatch : public TransferObserver {
+public:
+    UnpackWatch(std::span<const std::uint8_t> loaded, const StoreRecord& record) : loaded_(loaded), record_(record) {}
+
+    void BeginLayer(std::span<const std::uint8_t, 65536> memory) {
+        memory_.assign(memory.begin(), memory.end());
+        judged_.clear();
+        moved.reset();
+        found.reset();
+    }
+
+    bool Transferred(const C64Machine& machine, std::uint16_t target) override {
+        if (target < 0x0200 || !record_.writers[target]) return false;
+        if (JudgedMoved(target) || machine.RomVisible(target)) return false;
+        const Block block = OutputBlock(record_, target);
+        const std::span<const std::uint8_t> bytes = machine.Ram().subspan(block.first, block.Size());
+        const bool copyOfLoaded = IsCopyOf(memory_, bytes) || IsCopyOf(loaded_, bytes);
+        Layer layer{static_cast<std::uint16_t>(block.first), {bytes.begin(), bytes.end()}, target, machine.Cycles()};
+        if (block.Size() >= kMinProgramBytes && !copyOfLoaded) {
+            found = std::move(layer);
+            return true;
+        }
+        if (block.Size() >= kMinProgramBytes) Consider(block, std::move(layer), copyOfLoaded);
+        Remember(block);
+        return false;
+    }
+
+    std::optional<Layer> found;
+    std::optional<MovedJump> moved;
+
+private:
+    // The moved blocks judged lately: a jump into one, where no store has
+    // changed the code since, is judged the same (a decruncher calling its
+    // routines, wherever they lie).
+    struct Judged {
+        Block block;
+        std::uint32_t at = 0;  // the latest store into it then
+    };
+    static constexpr std::size_t kJudgedKept = 8;
+    bool JudgedMoved(std::uint16_t target) const {
+        for (const Judged& j : judged_)
+            if (j.block.Contains(target) && record_.times[target] <= j.at) return true;
+        return false;
+    }
+    void Remember(const Block& block) {
+        const std::uint32_t at =
+            *std::max_element(record_.times.begin() + block.first, record_.times.begin() + block.last + 1);
+        if (judged_.size() == kJudgedKept) judged_.erase(judged_.begin());
+        judged_.push_back({block, at});
+    }
+
+    // A later jump into moved bytes takes the place of the one kept when it
+    // lands in bytes all stored since, which are no copy of the kept block
+    // (the program copying code of its own to run), unless the kept block
+    // was the loaded bytes moved up and this one lies below it (a packer
+    // that took itself up and moved the program down).
+    void Consider(const Block& block, Layer layer, bool copyOfLoaded) {
+        if (moved) {
+            if (block.first <= moved->block.last && block.last >= moved->block.first) return;
+            for (std::uint32_t a = block.first; a <= block.last; ++a)
+                if (moved->stored[a]) return;
+            const bool movedDown = moved->copyOfLoaded && block.last < moved->block.first;
+            if (IsCopyOf(moved->layer.body, layer.body) && !movedDown) return;
+        }
+        MovedJump jump{block, std::move(layer), std::vector<std::uint8_t>(0x10000), copyOfLoaded};
+        for (std::uint32_t a = 0; a < 0x10000; ++a) jump.stored[a] = record_.writers[a] != 0;
+        moved = std::move(jump);
+    }
+
+    std::span<const std::uint8_t> loaded_;
+    const StoreRecord& record_;
+    std::vector<std::uint8_t> memory_;  // as the layer began
+    std::vector<Judged> judged_;
+};
+
+std::uint16_t Word(std::span<const std::uint8_t, 65536> ram, std::uint16_t at) {
+    return static_cast<std::uint16_t>(ram[at] | ram[at + 1] << 8);
 }
 
-// BASIC's RUN on what the run wrote at the start of BASIC's text.
-bool FromBasicRun(const C64Machine& machine, Pass& pass) {
+// Whether the run ended by starting BASIC's RUN: called directly, or by
+// going back to BASIC with RUN typed into the keyboard buffer ($0277, its
+// length at $C6; Mapping the Commodore 64).
+bool EndsInRun(const StopInfo& stop, std::span<const std::uint8_t, 65536> ram) {
+    if (stop.kind == StopKind::BasicRun) return true;
+    const bool toBasic = stop.kind == StopKind::Returned ||
+                         (stop.kind == StopKind::RomRoutine && stop.routine.rfind("BASIC's", 0) == 0);
+    return toBasic && ram[0xC6] >= 3 && ram[0xC6] <= 10 && ram[0x277] == 'R' && ram[0x278] == 'U' && ram[0x279] == 'N';
+}
+
+// BASIC's RUN on the program at ($2B), which this layer wrote: its block,
+// ending where the decruncher's ($2D) says when it set that.
+std::optional<Layer> FromBasicRun(const C64Machine& machine, const StoreRecord& record) {
     const auto ram = machine.Ram();
-    const std::uint16_t start = static_cast<std::uint16_t>(ram[0x2B] | ram[0x2C] << 8);
-    const std::uint16_t end = static_cast<std::uint16_t>(ram[0x2D] | ram[0x2E] << 8);
-    if (start < 0x0200 || !machine.Written()[start]) return false;
-    std::uint32_t first = 0, last = 0;
-    WrittenBlock(machine.Written(), start, first, last);
-    if (end > start + 2u && end - 1u <= last) last = end - 1u;
-    const std::span<const std::uint8_t> text(ram.data() + start, last - start + 1);
+    const std::uint16_t start = Word(ram, 0x2B);
+    Block block = OutputBlock(record, start);
+    if (block.first > block.last || block.first > start) return std::nullopt;
+    block.first = start;
+    const std::uint16_t end = Word(ram, 0x2D);
+    if (record.writers[0x2D] && record.writers[0x2E] && end > start + 2u) block.last = end - 1u;
+    const std::span<const std::uint8_t> text = ram.subspan(start, block.Size());
     const c64::BasicProgram basic = c64::ParseBasicProgram(text, start, start);
-    if (basic.lines.empty()) return false;
-    pass.unpacked = true;
-    pass.loadAddress = start;
-    pass.body.assign(text.begin(), text.end());
-    pass.entry = basic.sys ? *basic.sys : start;
-    pass.cycles = machine.Cycles();
-    return true;
+    if (basic.lines.empty()) return std::nullopt;
+    return Layer{start, {text.begin(), text.end()}, basic.sys ? *basic.sys : start, machine.Cycles()};
 }
 
-Pass RunPassOnce(C64Machine& machine, std::uint16_t loadAddress, std::span<const std::uint8_t> body,
-             std::uint16_t entry, const UnpackRequest& request) {
-    MachineSetup setup;
-    setup.wallTime = request.wallTime;
-    const auto deadline = std::chrono::steady_clock::now() + request.wallTime;
-    machine.Reset();
-    machine.Load(loadAddress, body);
-    machine.Start(entry);
-    UnpackWatch watch(body);
+// How a layer's run ended.
+struct LayerEnd {
     StopInfo stop;
+    MachineSetup setup;  // for the stop's text
+    bool idle = false;   // stored nothing new for kIdleSlices slices
+};
 
-    for (;;) {
-        const std::uint64_t left = request.cycleBudget > machine.Cycles() ? request.cycleBudget - machine.Cycles() : 0;
-        if (left == 0) {
-            stop.kind = StopKind::Cycles;
-            stop.pc = machine.Cpu().regs.pc;
-            break;
-        }
-        setup.cycleBudget = std::min(left, kSettleCycles);
-        setup.wallTime = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (setup.wallTime.count() < 1) setup.wallTime = std::chrono::milliseconds(1);
-        stop = machine.Continue(setup, &watch);
-        const bool sliceEnded = stop.kind == StopKind::Cycles && machine.Cycles() < request.cycleBudget;
-        if (watch.candidate && (!sliceEnded || machine.Cycles() - watch.candidate->cycle >= kSettleCycles)) {
-            if (!sliceEnded || machine.FreshWrites() - watch.windowStart < kSettleBytes) break;
-            watch.windowStart = machine.FreshWrites();
-        }
-        if (!sliceEnded) break;
+class Unpacker {
+public:
+    Unpacker(std::uint16_t loadAddress, std::span<const std::uint8_t> body, const UnpackRequest& request)
+        : body_(body), request_(request), machine_(std::make_unique<C64Machine>()),
+          writers_(static_cast<std::uint16_t*>(std::calloc(0x10000, sizeof(std::uint16_t)))),
+          times_(new std::uint32_t[0x10000]),  // read only where a writer is
+          record_{std::span<const std::uint16_t, 65536>(writers_.get(), 65536),
+                  std::span<const std::uint32_t, 65536>(times_.get(), 65536)},
+          watch_(body, record_), loadAddress_(loadAddress) {
+        if (!writers_) throw std::bad_alloc();
+        machine_->Cpu().writers = writers_.get();
+        machine_->Cpu().writeTimes = times_.get();
+        deadline_ = std::chrono::steady_clock::now() + request.wallTime;
     }
-    Pass pass;
-    // BASIC's RUN on a program written after the last candidate wins over it.
-    if (stop.kind == StopKind::BasicRun && FromBasicRun(machine, pass)) {
-        const std::uint16_t start = pass.loadAddress;
-        if (!watch.candidate || !watch.candidate->written[start]) return pass;
-        pass = Pass();
-    }
-    if (watch.candidate) return FromCandidate(*watch.candidate);
-    setup.cycleBudget = request.cycleBudget;
-    pass.cycles = machine.Cycles();
-    pass.error = "the program is not packed: stopped at " + analysis::FormatAddress(stop.pc) + " after " +
-                 std::to_string(machine.Cycles()) + " cycles: " + StopReasonText(stop, setup) +
-                 ", without jumping into a program it wrote";
-    return pass;
-}
 
-Pass RunPass(C64Machine& machine, std::uint16_t loadAddress, std::span<const std::uint8_t> body,
-             std::uint16_t entry, const UnpackRequest& request) {
-    Pass pass = RunPassOnce(machine, loadAddress, body, entry, request);
-    pass.ran = machine.Cycles();
-    return pass;
-}
+    UnpackResult Run(std::uint16_t entry) {
+        machine_->Load(loadAddress_, body_);
+        machine_->Start(entry);
+        std::vector<Layer> layers;
+        LayerEnd end;
+        while (static_cast<int>(layers.size()) < kMaxUnpackPasses) {
+            watch_.BeginLayer(machine_->Ram());
+            end = RunLayer();
+            std::optional<Layer> layer = std::move(watch_.found);
+            bool goOn = layer.has_value();
+            if (!layer && EndsInRun(end.stop, machine_->Ram())) {
+                layer = FromBasicRun(*machine_, record_);
+                if (layer && layer->entry != layer->loadAddress) {
+                    machine_->Start(layer->entry);  // its SYS, as RUN would reach it
+                    goOn = true;
+                }
+            }
+            // Moved bytes count in the first layer (a packer that only moves
+            // the program); later only over the start of the layer's program,
+            // where its packer unpacked them (literal bytes of a program too
+            // small to pack): else they are code a program copies to run.
+            if (!layer && watch_.moved &&
+                (layers.empty() || watch_.moved->block.Contains(layers.back().loadAddress)))
+                layer = std::move(watch_.moved->layer);
+            if (!layer) break;
+            layers.push_back(std::move(*layer));
+            if (!goOn) break;
+            std::fill(writers_.get(), writers_.get() + 0x10000, std::uint16_t{0});
+        }
+        UnpackResult result;
+        if (layers.empty()) {
+            result.error = NotPackedText(end);
+            result.cycles = machine_->Cycles();
+            return result;
+        }
+        const Layer& last = layers.back();
+        result.unpacked = true;
+        result.passes = static_cast<int>(layers.size());
+        result.loadAddress = last.loadAddress;
+        result.body = last.body;
+        result.entry = last.entry;
+        result.cycles = last.cycles;
+        return result;
+    }
+
+private:
+    // Runs in slices until the watch finds the layer's program, the run
+    // stops, a jump into moved bytes stands, the run stores nothing new, or
+    // the budget or the time runs out.
+    LayerEnd RunLayer() {
+        LayerEnd end;
+        end.setup.cycleBudget = request_.cycleBudget;
+        end.setup.wallTime = request_.wallTime;
+        C64Cpu& cpu = machine_->Cpu();
+        int idleSlices = 0;
+        std::uint64_t windowCycle = machine_->Cycles(), windowStores = cpu.firstStores;
+        for (;;) {
+            const std::uint64_t used = machine_->Cycles();
+            if (used >= request_.cycleBudget) return Ended(end, StopKind::Cycles);
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= deadline_) return Ended(end, StopKind::WallTime);
+            MachineSetup slice;
+            slice.cycleBudget = std::min(request_.cycleBudget - used, kSlice);
+            slice.wallTime = std::max(std::chrono::milliseconds(1),
+                                      std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - now));
+            const std::uint64_t before = cpu.firstStores;
+            end.stop = machine_->Continue(slice, &watch_);
+            if (end.stop.kind != StopKind::Cycles) {
+                // The slice's own time limit is the run's.
+                return end;
+            }
+            if (watch_.moved) {
+                if (machine_->Cycles() - windowCycle >= kSettleCycles) {
+                    if (cpu.firstStores - windowStores < kSettleStores &&
+                        machine_->Cycles() - watch_.moved->layer.cycles >= kSettleCycles)
+                        return end;
+                    windowCycle = machine_->Cycles();
+                    windowStores = cpu.firstStores;
+                }
+                continue;
+            }
+            windowCycle = machine_->Cycles();
+            windowStores = cpu.firstStores;
+            idleSlices = cpu.firstStores - before < kIdleStores ? idleSlices + 1 : 0;
+            if (idleSlices >= kIdleSlices) {
+                end.idle = true;
+                return end;
+            }
+        }
+    }
+
+    LayerEnd& Ended(LayerEnd& end, StopKind kind) {
+        end.stop = StopInfo();
+        end.stop.kind = kind;
+        end.stop.pc = machine_->Cpu().regs.pc;
+        return end;
+    }
+
+    std::string NotPackedText(const LayerEnd& end) const {
+        const std::string reason =
+            end.idle ? "it stored nothing new for " + GroupedNumber(kSlice * kIdleSlices) + " cycles"
+                     : StopReasonText(end.stop, end.setup);
+        return "the program is not packed: stopped at " + analysis::FormatAddress(end.stop.pc) + " after " +
+               std::to_string(machine_->Cycles()) + " cycles: " + reason + ", without jumping into a program it wrote";
+    }
+
+    std::span<const std::uint8_t> body_;
+    const UnpackRequest& request_;
+    std::unique_ptr<C64Machine> machine_;
+    struct Free {
+        void operator()(void* p) const { std::free(p); }
+    };
+    std::unique_ptr<std::uint16_t[], Free> writers_;
+    std::unique_ptr<std::uint32_t[]> times_;
+    StoreRecord record_;
+    UnpackWatch watch_;
+    std::uint16_t loadAddress_;
+    std::chrono::steady_clock::time_point deadline_;
+};
 
 }  // namespace
 
 UnpackResult Unpack(std::uint16_t loadAddress, std::span<const std::uint8_t> body, const UnpackRequest& request) {
-    UnpackResult result;
     std::string why;
-    std::optional<std::uint16_t> entry = request.entry ? request.entry : ProgramEntry(loadAddress, body, why);
+    const std::optional<std::uint16_t> entry = request.entry ? request.entry : ProgramEntry(loadAddress, body, why);
     if (!entry) {
+        UnpackResult result;
         result.error = why;
         return result;
     }
-    auto machine = std::make_unique<C64Machine>();
-    std::vector<std::uint8_t> current(body.begin(), body.end());
-    std::uint16_t currentLoad = loadAddress;
-    const auto deadline = std::chrono::steady_clock::now() + request.wallTime;
-    std::uint64_t used = 0;
-    for (int pass = 0; pass < kMaxUnpackPasses; ++pass) {
-        // The budget and the time are for all passes together.
-        UnpackRequest left = request;
-        left.cycleBudget = request.cycleBudget > used ? request.cycleBudget - used : 0;
-        left.wallTime = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.cycleBudget == 0 || left.wallTime.count() <= 0) break;
-        Pass done = RunPass(*machine, currentLoad, current, *entry, left);
-        used += done.ran;
-        // After the first pass, a program that only moves bytes of its own
-        // (code it copies elsewhere to run) is not packed.
-        if (done.unpacked && pass > 0 && Contains(current, done.body)) break;
-        if (!done.unpacked) {
-            if (pass == 0) result.error = done.error;
-            break;
-        }
-        result.unpacked = true;
-        result.passes = pass + 1;
-        result.cycles += done.cycles;
-        result.loadAddress = done.loadAddress;
-        result.body = done.body;
-        result.entry = done.entry;
-        // The next pass runs what this one unpacked; it stops at the first
-        // pass that unpacks nothing more, or when the result repeats.
-        if (done.loadAddress == currentLoad && done.body == current) break;
-        current = std::move(done.body);
-        currentLoad = done.loadAddress;
-        entry = done.entry;
-    }
-    return result;
+    return Unpacker(loadAddress, body, request).Run(*entry);
 }
 
 std::string UnpackResult::HeaderLine() const {
     const std::uint32_t last = loadAddress + static_cast<std::uint32_t>(body.size()) - 1;
     std::string line = "; unpacked ";
     if (passes > 1) line += "in " + std::to_string(passes) + " passes ";
-    line += "by running " + GroupedNumber(cycles) + " cycles: " + analysis::FormatAddress(loadAddress) + "-" + analysis::FormatAddress(last) +
-            ", starts at " + analysis::FormatAddress(entry);
+    line += "by running " + GroupedNumber(cycles) + " cycles: " + analysis::FormatAddress(loadAddress) + "-" +
+            analysis::FormatAddress(last) + ", starts at " + analysis::FormatAddress(entry);
     return line;
 }
 

@@ -212,7 +212,7 @@ std::string Writer::Operand(int address, int digits, bool jump) const {
     const analysis::ReferenceIndex ref = program_.ReferenceIndexFor(address);
     std::string out;
     if (ref.kind == Reference::Kind::Number ||
-        (jump && ref.kind == Reference::Kind::Symbol && !analysis::IsKernalEntry(address) &&
+        (jump && ref.kind == Reference::Kind::Symbol && !analysis::IsKernalEntry(address, program_.machine.id) &&
          !program_.symbols[ref.index].user)) {
         out += '$';
         if (digits == 2)
@@ -263,7 +263,7 @@ void Writer::Instruction(const Item& item) {
     const analysis::ReferenceIndex target = program_.ReferenceIndexFor(item.target);
     const bool named = target.kind == Reference::Kind::Label ||
                        (target.kind == Reference::Kind::Symbol &&
-                        (!analysis::JumpsTo(info) || analysis::IsKernalEntry(item.target) ||
+                        (!analysis::JumpsTo(info) || analysis::IsKernalEntry(item.target, program_.machine.id) ||
                          program_.symbols[target.index].user));
     if (named && item.target >= 0 && item.target < 0x100) {
         if (IsAbsoluteMode(info.mode)) text += acme_.absolute.mnemonicSuffix;

@@ -18,6 +18,7 @@ analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options) {
     analysis::AnalysisOptions analysis;
     analysis.undocumented = options.Undocumented != 0;
     analysis.trace = options.Analyze != 0;
+    analysis.machine = options.Machine;
     if (analysis.trace) {
         analysis.entries = options.Entries;
         analysis.code = options.CodeRanges;

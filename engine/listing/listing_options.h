@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ struct ListingOptions {
     std::vector<analysis::UserText> Notes{};
     // Comment lines the header starts with, each written as given ("; unpacked by ...").
     std::vector<std::string> HeaderNotes{};
+    // The machine the user chose; none: found from the file (the C64 when
+    // nothing tells).
+    std::optional<machines::MachineId> Machine{};
 
     bool Analysed() const { return Analyze || Undocumented; }
 };

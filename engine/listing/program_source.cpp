@@ -16,6 +16,7 @@ std::string RangeText(const analysis::AddressRange& range) {
 
 std::string SourceOptionsText(const source::Dialect& dialect, const ListingOptions& options, bool comments) {
     std::string text = "--syntax " + std::string(dialect.id);
+    if (options.Machine) text += " --machine " + std::string(machines::MachineOf(*options.Machine).name);
     if (options.Undocumented) text += " --cpu 6510";
     if (!comments) text += " --no-comments";
     for (std::uint16_t entry : options.Entries) text += " --entry " + source::Hex(entry, 4);

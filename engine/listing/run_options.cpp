@@ -5,12 +5,14 @@
 #include "emulation/run_report.h"
 #include "emulation/run_inputs.h"
 #include "emulation/trace_run.h"
+#include "machines/machine_choice.h"
 
 namespace korpel {
 
 std::string AddTraceFindings(const ProgramImage& image, ListingOptions& options, std::uint64_t cycles,
                              std::optional<std::uint16_t> entry, const std::optional<std::string>& disk) {
     if (!image.Body) return "no program to run";
+    if (const std::optional<std::string> refused = RunRefusal(image, options)) return "not traced: " + *refused;
     const std::span<const std::uint8_t> body(*image.Body);
     const auto load = static_cast<std::uint16_t>(image.LoadAddress);
     // A snapshot resumes where it was caught.
@@ -30,6 +32,15 @@ std::string AddTraceFindings(const ProgramImage& image, ListingOptions& options,
     options.HeaderNotes.insert(options.HeaderNotes.end(), found.notes.begin(), found.notes.end());
     return "traced by running " + emulation::GroupedNumber(found.cycles) + " cycles: " +
            emulation::GroupedNumber(found.executed.size()) + " instruction starts; " + found.stopReason;
+}
+
+std::optional<std::string> RunRefusal(const ProgramImage& image, const ListingOptions& options) {
+    static const std::vector<std::uint8_t> kNone;
+    const machines::MachineChoice machine =
+        machines::ChooseMachine(options.Machine, image.LoadAddress, image.Body ? *image.Body : kNone);
+    std::string refusal = machines::NotModelled(machine.id);
+    if (refusal.empty()) return std::nullopt;
+    return refusal;
 }
 
 std::optional<std::string> UnpackRefusal(const ProgramImage& image) {

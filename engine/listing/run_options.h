@@ -18,12 +18,17 @@ inline constexpr std::uint64_t kDefaultTraceCycles = 20'000'000;
 // entry, bytes only read as data as data, code the program copied and ran
 // elsewhere as header notes. Returns a line for a status bar ("traced by
 // running 20,000,000 cycles: 312 instruction starts"), or the reason nothing
-// could be run.
+// could be run (the run's refusal, when there is one, with nothing added).
 // `disk` (an image or a folder) is drive 8; without it a program opened
 // from a disk image has that image there.
 std::string AddTraceFindings(const ProgramImage& image, ListingOptions& options, std::uint64_t cycles,
                              std::optional<std::uint16_t> entry = std::nullopt,
                              const std::optional<std::string>& disk = std::nullopt);
+
+// Why the loaded program cannot be run, unpacked or traced by running, or
+// nothing: the emulation is a C64, and the program is for another machine
+// (chosen in `options`, or found from the file).
+std::optional<std::string> RunRefusal(const ProgramImage& image, const ListingOptions& options);
 
 // Why the loaded program cannot be unpacked, or nothing: a snapshot holds
 // a machine caught mid-run, whose unpacked program is in its memory

@@ -125,6 +125,7 @@ private:
         if (s.keyword == "also") return Also(s.rest, number);
         if (s.keyword == "sha256") return Sha256(s.rest, number);
         if (s.keyword == "cpu") return Cpu(s.rest, number);
+        if (s.keyword == "machine") return Machine(s.rest, number);
         if (s.keyword == "entry") return Entry(s.rest, number);
         for (MarkKind kind : kMarkKinds)
             if (s.keyword == MarkKeyword(kind)) return Mark(kind, s.rest, number);
@@ -177,6 +178,15 @@ private:
         if (!Once(hasCpu_, "cpu", number)) return false;
         if (rest != "6502" && rest != "6510") return Fail(number, "\"cpu\" takes 6502 or 6510");
         project_.undocumented = rest == "6510";
+        return true;
+    }
+
+    bool Machine(std::string_view rest, int number) {
+        if (!Once(hasMachine_, "machine", number)) return false;
+        const machines::Machine* machine = machines::FindMachine(rest);
+        if (machine == nullptr)
+            return Fail(number, "\"machine\" takes one of " + machines::MachineNameList());
+        project_.machine = machine->id;
         return true;
     }
 
@@ -241,7 +251,7 @@ private:
     std::string_view fileName_;
     Project project_;
     std::string error_;
-    bool versioned_ = false, hasProgram_ = false, hasSha_ = false, hasCpu_ = false;
+    bool versioned_ = false, hasProgram_ = false, hasSha_ = false, hasCpu_ = false, hasMachine_ = false;
 };
 
 }  // namespace
@@ -382,6 +392,7 @@ std::string WriteProject(const Project& project) {
     for (const std::string& file : project.also) out += "also " + file + "\n";
     if (!project.sha256.empty()) out += "sha256 " + project.sha256 + "\n";
     if (project.undocumented) out += "cpu 6510\n";
+    if (project.machine) out += "machine " + std::string(machines::MachineOf(*project.machine).name) + "\n";
     for (const EntryPoint& e : project.Entries()) out += "entry " + analysis::FormatAddress(e.address) + "\n";
     for (MarkKind kind : kMarkKinds)
         for (const MarkedRange& m : project.Marks())

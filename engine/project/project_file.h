@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/analysed_program.h"
+#include "machines/machines.h"
 
 namespace korpel::project {
 
@@ -46,6 +47,7 @@ public:
                                     // as the program is (and CART.crt:N, FILE@$ADDR)
     std::string sha256;        // 64 lower-case hex digits of the program file, or empty
     bool undocumented = false; // cpu 6510
+    std::optional<machines::MachineId> machine;  // machine NAME; none: found from the file
 
     const std::vector<EntryPoint>& Entries() const { return entries_; }
     const std::vector<MarkedRange>& Marks() const { return marks_; }

@@ -67,6 +67,7 @@ std::string ProgramNameFor(std::string_view projectPath, std::string_view progra
 void PutProjectOptions(const Project& project, ListingOptions& options) {
     options.Analyze = 1;
     options.Undocumented = project.undocumented ? 1 : 0;
+    options.Machine = project.machine;
     options.Entries.clear();
     options.CodeRanges.clear();
     options.DataRanges.clear();

@@ -24,7 +24,8 @@
 //   colour constants (14.4), the opcode constants, a mnemonic in upper case
 //   with "_" and a mode behind it (14.3), the argument types of pseudo
 //   commands (7.3), the math constants PI and E (4.8), true, false and null
-//   (5.1, 5.3) and cmdLineVars (A.1 ":name="). Its functions and macros live
+//   (5.1, 5.3), cmdLineVars (A.1 ":name=") and the bare words of its script
+//   language, else and var (5.2, 4.2). Its functions and macros live
 //   in namespaces apart from the labels (9.2), but the source avoids their
 //   names too, as a reader would misread them.
 
@@ -63,8 +64,9 @@ constexpr std::string_view kPredefinedNames[] = {
     // 7.3 argument types of pseudo commands
     "at_absolute", "at_absolutex", "at_absolutey", "at_immediate", "at_indirect", "at_izeropagex",
     "at_izeropagey", "at_none",
-    // 4.8 Math Constants; boolean and null values; the command line's variables
-    "pi", "e", "true", "false", "null", "cmdlinevars",
+    // 4.8 Math Constants; boolean and null values; the command line's
+    // variables; the words of its script that stand without a dot (5.2, 4.2)
+    "pi", "e", "true", "false", "null", "cmdlinevars", "else", "var",
     // functions (4.6, 4.8, 6, 12, 14) and the standard macros (14.2)
     "abs", "acos", "asin", "atan", "atan2", "cbrt", "ceil", "cos", "cosh", "exp", "expm1", "floor", "hypot",
     "ieeeremainder", "log", "log10", "log1p", "max", "min", "mod", "pow", "random", "round", "signum", "sin",

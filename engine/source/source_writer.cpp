@@ -153,6 +153,8 @@ private:
         if (!options_.options.empty()) PutCommentLine(out_, "Options: " + CommentText(options_.options), dialect_.comment);
         out_ += Mark() + "Load address " + Hex(static_cast<unsigned>(shape_.loadAddress), 4) + ", " +
                 std::to_string(shape_.bodyLength) + " bytes\n";
+        if (const std::string machine = program_.machine.Note(); !machine.empty())
+            PutCommentLine(out_, CommentText(machine));
         for (const analysis::MovedBlock& b : program_.moved)
             out_ += Mark() + Hex(static_cast<unsigned>(shape_.loadAddress + b.offset), 4) + "-" +
                     Hex(static_cast<unsigned>(shape_.loadAddress + b.offset + b.length - 1), 4) + " is copied to " +

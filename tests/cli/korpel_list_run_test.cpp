@@ -61,6 +61,48 @@ TEST(KorpelListRun, UsageErrors) {
     EXPECT_EQ(both.status, 2);
 }
 
+// The emulation is a C64: a program for another machine, found from the
+// file or chosen, is not run, unpacked or traced; the drive's code neither.
+TEST(KorpelListRun, AnotherMachineIsNotModelled) {
+    TempDir dir;
+    dir.Write("p.prg", kPrinter);
+    // The same program at $1001, where a VIC-20's BASIC starts: 10 SYS4109.
+    Bytes vic = {0x01, 0x10, 0x0B, 0x10, 0x0A, 0x00, 0x9E, '4', '1', '0', '9', 0x00, 0x00, 0x00, 0x60};
+    dir.Write("vic.prg", vic);
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--run", "vic.prg"}, "korpel-list: vic.prg: the VIC-20 is not modelled (the emulation is a C64); "
+                               "list it without running it\n"},
+        {{"--unpack", "-o", "u.lst", "vic.prg"}, "korpel-list: vic.prg: the VIC-20 is not modelled"},
+        {{"--analyze", "--trace-run", "vic.prg"}, "korpel-list: vic.prg: the VIC-20 is not modelled"},
+        {{"--run", "--machine=pet", "p.prg"}, "korpel-list: p.prg: the PET is not modelled"},
+        {{"--analyze", "--trace-run", "--machine=1541", "p.prg"},
+         "korpel-list: p.prg: the 1541 drive is not modelled (the emulation is a C64); drive code is analysed "
+         "without running it\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = KorpelList(c.args, dir.Path());
+        EXPECT_EQ(run.status, 1) << c.message;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("u.lst")));
+    // The C64 chosen runs as before; the drive's code is listed as it is.
+    EXPECT_EQ(KorpelList({"--run", "--machine=c64", "p.prg"}, dir.Path()).status, 0);
+    const Outcome drive = KorpelList({"--analyze", "--machine=1541", "p.prg"}, dir.Path());
+    EXPECT_EQ(drive.status, 0) << drive.err;
+    EXPECT_NE(drive.out.find("\n; machine: 1541 drive (chosen)\n"), std::string::npos) << drive.out;
+    // A machine Korpel does not know is a usage error.
+    const Outcome unknown = KorpelList({"--machine=amiga", "p.prg"}, dir.Path());
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("invalid argument 'amiga' for '--machine': one of c64, vic20, c128, plus4, c16, pet, "
+                               "1541 expected"),
+              std::string::npos)
+        << unknown.err;
+}
+
 TEST(KorpelListRun, UnpackingAPlainProgramFailsAndWritesNothing) {
     TempDir dir;
     dir.Write("p.prg", kPrinter);

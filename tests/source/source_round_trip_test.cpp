@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "cpu/opcode_info.h"
+#include "machines/machine_names.h"
 #include "source/dialects.h"
 #include "source/source_writer.h"
 #include "program/listing_sink.h"
@@ -395,6 +396,56 @@ TEST_P(SourceRoundTrip, CompiledPrograms) {
         }
     }
     ASSERT_FALSE(cases.empty());
+    Check(cases);
+}
+
+// C programs as cc65 builds them for the other Commodore machines, each found
+// from its BASIC line and registers, so named with its machine's names.
+TEST_P(SourceRoundTrip, CompiledProgramsForTheOtherMachines) {
+    if (!test::HaveCc65()) GTEST_SKIP() << "cl65 or its samples (Debian package cc65) missing";
+    test::TempDir dir;
+    std::vector<Case> cases;
+    const struct {
+        const char* target;
+        const char* config;
+        const char* sample;
+    } builds[] = {{"vic20", "vic20-32k.cfg", "hello"}, {"c128", "", "mandelbrot"}, {"plus4", "", "hello"},
+                  {"c16", "", "hello"}, {"pet", "", "sieve"}};
+    for (const auto& b : builds) {
+        const std::optional<test::Cc65Build> built = test::BuildCc65Sample(dir, b.sample, "-O", b.target, b.config);
+        ASSERT_TRUE(built) << "cl65 could not build " << b.sample << " for " << b.target;
+        int load = 0;
+        const Bytes body = ReadProgram(built->prg, load);
+        for (bool undocumented : {false, true})
+            cases.push_back(Analysed(std::string(b.target) + " " + b.sample, load, body, undocumented));
+    }
+    Check(cases);
+}
+
+// Every name of every machine, each stored to (and called, for an entry) by
+// one program per machine: each name is one the dialect takes, and the
+// program comes back.
+TEST_P(SourceRoundTrip, EveryMachinesNames) {
+    std::vector<Case> cases;
+    for (const machines::Machine& machine : machines::Machines()) {
+        Bytes body;
+        for (int a = 0; a < 0x10000; ++a) {
+            const machines::MachineSymbol* symbol = machines::FindSymbol(machine.id, static_cast<std::uint16_t>(a));
+            if (symbol == nullptr || symbol->address != a || (a >= 0x6000 && a < 0x7000)) continue;
+            if (a < 0x100)
+                body.insert(body.end(), {0x85, static_cast<std::uint8_t>(a)});
+            else
+                body.insert(body.end(), {0x8D, static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(a >> 8)});
+            if (machines::IsEntry(machine.id, a))
+                body.insert(body.end(), {0x20, static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(a >> 8)});
+        }
+        body.push_back(0x60);
+        analysis::AnalysisOptions options;
+        options.machine = machine.id;
+        AnalysedProgram program = analysis::Analyse(body, 0x6000, options);
+        EXPECT_GT(program.symbols.size(), 10u) << machine.name;
+        cases.push_back({std::string("the names of the ") + machine.title, 0x6000, std::move(body), std::move(program)});
+    }
     Check(cases);
 }
 

@@ -68,4 +68,12 @@ inline Bytes LzPack(const Bytes& data) {
     return out;
 }
 
+// The data of the backward packer: LzPack of the program reversed, itself
+// reversed, so that a decruncher reading from the end down writes the
+// program from its end down.
+inline Bytes LzPackBackward(const Bytes& data) {
+    Bytes packed = LzPack(Bytes(data.rbegin(), data.rend()));
+    return Bytes(packed.rbegin(), packed.rend());
+}
+
 }  // namespace korpel::test

@@ -336,5 +336,74 @@ TEST(ReadablePetscii, WritesEachCharacterClassAsTheTableHasIt) {
     for (const auto& c : cases) EXPECT_EQ(ReadablePetscii(c.code), c.readable) << "$" << std::hex << int(c.code);
 }
 
+// Lines of the later BASICs, each token's value taken from Commodore's own
+// sources (cbmsrc): BASIC_PET_V4_REC/tokens for 4.0, BASIC_TED/tokens1.src
+// for 3.5, BASIC_C128_04/tokens1.src and tokens2.src for 7.0, whose escape
+// lists count from 2.
+TEST(ParseBasicProgram, ReadsTheTokensOfEachLaterBasic) {
+    using machines::BasicVersion;
+    const struct {
+        BasicVersion version;
+        std::uint16_t start;
+        Bytes text;
+        const char* listed;
+    } cases[] = {
+        {BasicVersion::V4, 0x0401, {0xD6, '"', 'X', '"', ':', 0xD7}, "10 DLOAD\"X\":CATALOG"},
+        {BasicVersion::V4, 0x0401, {0xCC, ':', 0xD0, ':', 0xDA}, "10 CONCAT:HEADER:DIRECTORY"},
+        {BasicVersion::V35, 0x1001, {0xDE, '1', ':', 0xE8, ':', 0xCC, '(', '0', ')'}, "10 GRAPHIC1:SCNCLR:RGR(0)"},
+        {BasicVersion::V35, 0x1001, {0xEB, ' ', 0xFD, ' ', 'A', ':', 0xEC, ':', 0xCE, '(', '1', ')'},
+         "10 DO WHILE A:LOOP:RLUM(1)"},
+        {BasicVersion::V35, 0x1001, {0xF9, ' ', 0xFA, ' ', 0xD5}, "10 KEY MONITOR ELSE"},
+        {BasicVersion::V70, 0x1C01, {0xFE, 0x25, ':', 0xFE, 0x02, '1', '5', ':', 0xFE, 0x26}, "10 FAST:BANK15:SLOW"},
+        {BasicVersion::V70, 0x1C01, {0xCE, 0x02, '(', '1', ')', 0xAA, 0xCE, 0x0A, '(', 'A', ')'},
+         "10 POT(1)+POINTER(A)"},
+        {BasicVersion::V70, 0x1C01, {0xFE, 0x1F, ':', 0xFE, 0x21, ':', 0xFE, 0x23, ':', 0xDE, '1'},
+         "10 STASH:FETCH:SWAP:GRAPHIC1"},
+    };
+    for (const auto& c : cases) {
+        const BasicDialect dialect{c.start, c.version, 43};
+        const BasicProgram program = ParseBasicProgram(Program({{10, c.text}}, c.start), c.start, dialect);
+        ASSERT_EQ(program.lines.size(), 1u) << c.listed;
+        EXPECT_EQ(program.lines[0].text, c.listed);
+        EXPECT_TRUE(program.tokenised) << c.listed;
+        // BASIC V2 has none of these tokens: the same bytes are no tokenised
+        // V2 (the line is taken only because its link holds).
+        EXPECT_FALSE(ParseBasicProgram(Program({{10, c.text}}, c.start), c.start, {c.start, BasicVersion::V2, 43})
+                         .tokenised)
+            << c.listed;
+    }
+    // 7.0's escapes with a second byte that names nothing ($FE $20 is left
+    // unused on purpose) are no tokenised text.
+    EXPECT_FALSE(ParseBasicProgram(Program({{10, {0xFE, 0x20}}}, 0x1C01), 0x1C01, {0x1C01, BasicVersion::V70, 45})
+                     .tokenised);
+}
+
+// A SYS that reads the start of BASIC where the machine keeps its pointer:
+// the PET at 40 and 41, the C128 at 45 and 46.
+TEST(ParseBasicProgram, ReadsTheStartOfBasicWhereTheMachineKeepsItsPointer) {
+    // SYS PEEK(low)+256*PEEK(low+1)+30, tokens and digits.
+    auto sys = [](int low) {
+        const std::string lo = std::to_string(low), hi = std::to_string(low + 1);
+        Bytes text{kSysToken, 0xC2, '('};
+        text.insert(text.end(), lo.begin(), lo.end());
+        text.insert(text.end(), {')', 0xAA, '2', '5', '6', 0xAC, 0xC2, '('});
+        text.insert(text.end(), hi.begin(), hi.end());
+        text.insert(text.end(), {')', 0xAA, '3', '0'});
+        return text;
+    };
+    const struct {
+        std::uint16_t start;
+        std::uint8_t txttab;
+    } cases[] = {{0x0401, 40}, {0x1C01, 45}, {0x1001, 43}};
+    for (const auto& c : cases) {
+        const BasicDialect dialect{c.start, machines::BasicVersion::V2, c.txttab};
+        const BasicProgram program = ParseBasicProgram(Program({{10, sys(c.txttab)}}, c.start), c.start, dialect);
+        ASSERT_TRUE(program.sys) << c.start;
+        EXPECT_EQ(*program.sys, c.start + 30);
+    }
+    // Where the pointer is not (PEEK(43) on a PET) the argument names nothing known.
+    EXPECT_FALSE(ParseBasicProgram(Program({{10, sys(43)}}, 0x0401), 0x0401, {0x0401, machines::BasicVersion::V2, 40}).sys);
+}
+
 }  // namespace
 }  // namespace korpel::c64

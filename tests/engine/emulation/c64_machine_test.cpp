@@ -177,7 +177,7 @@ TEST_F(MachineRun, OtherRomAddressesStopTheRun) {
     EXPECT_EQ(emulation::StopReasonText(stop, {}), "the program called ROM at $E100");
     // An entry the model knows by name only says its name.
     machine_ = std::make_unique<C64Machine>();
-    EXPECT_EQ(emulation::StopReasonText(Run("jsr $e26b\n"), {}), "the program called ROM at $E26B (SIN)");
+    EXPECT_EQ(emulation::StopReasonText(Run("jsr $a69c\n"), {}), "the program called ROM at $A69C (LIST)");
 }
 
 TEST_F(MachineRun, TheJumpTableGoesThroughTheProgramsVectors) {

@@ -19,6 +19,8 @@
 #include "emulation/run_report.h"
 #include "emulation/screen_editor.h"
 #include "emulation/trace_run.h"
+#include "listing/run_options.h"
+#include "program_images.h"
 
 namespace korpel {
 namespace {
@@ -264,6 +266,18 @@ hidden  inc $d020      ; $0832: called only by the second part
 
     const emulation::TraceFindings found = emulation::TraceRun(0x0801, body, 0x080D, 100'000, nullptr, &inputs);
     EXPECT_NE(std::find(found.executed.begin(), found.executed.end(), 0x0832), found.executed.end());
+
+    // Trace by Running on the loader opened from its disk: the disk is
+    // drive 8 untold, and the routine only the second part calls becomes
+    // an entry the static analysis alone has no way to find.
+    ProgramImage opened = test::ImageOf(0x0801, body, *disk + ":LOADER");
+    ListingOptions options;
+    options.Analyze = 1;
+    const std::string status = AddTraceFindings(opened, options, 100'000);
+    EXPECT_NE(std::find(options.Entries.begin(), options.Entries.end(), 0x0832), options.Entries.end()) << status;
+    EXPECT_NE(std::find(options.HeaderNotes.begin(), options.HeaderNotes.end(),
+                        "; code also runs at $C000-$C00A, loaded from \"PART2\""),
+              options.HeaderNotes.end());
 }
 
 // The drive's DOS: the command channel's messages, the directory, a SAVE
@@ -309,6 +323,114 @@ TEST_F(Kernal, TheDriveAnswersAsTheDosDoes) {
     EXPECT_EQ(readAll(15), "01,FILES SCRATCHED,01,00\r");
     drive->Open(15, text(std::string("M-E\x00\x05", 5)));
     EXPECT_EQ(drive->DriveCodeRequested(), "M-E $0500");
+}
+
+// BASIC's number routines on the packed form the ROM's own constants have
+// (Mäkelä's disassembly: 1 at $B9BC, SQR(2) at $B9DB, -0.5 at $B9E0,
+// LOG(2) at $B9E5, 10 at $BAF9), and PRINT's form of numbers.
+TEST_F(Kernal, NumbersInBasicsFormats) {
+    Run(R"(
+        lda #<two
+        ldy #>two
+        jsr $bba2     ; FAC = 2
+        jsr $bf71     ; SQR
+        ldx #<$c000
+        ldy #>$c000
+        jsr $bbd4     ; stored at $C000
+        lda #<two
+        ldy #>two
+        jsr $bba2
+        jsr $b9ea     ; LOG(2)
+        ldx #<$c005
+        ldy #>$c005
+        jsr $bbd4
+        lda #<ten
+        ldy #>ten
+        jsr $bba2
+        lda #<one
+        ldy #>one
+        jsr $b850     ; 1 - 10
+        lda #$fb
+        ldy #$2e
+        jsr $b391     ; FAC = -1234
+        jsr $bddd     ; as PRINT writes it
+        ldx #0
+-       lda $0100,x
+        sta $c010,x
+        beq +
+        inx
+        bne -
++       lda #<half
+        ldy #>half
+        jsr $bba2
+        jsr $bddd
+        ldx #0
+-       lda $0100,x
+        sta $c020,x
+        beq +
+        inx
+        bne -
++       jmp *
+one     !byte $81, $00, $00, $00, $00
+two     !byte $82, $00, $00, $00, $00
+ten     !byte $84, $20, $00, $00, $00
+half    !byte $80, $80, $00, $00, $00
+    )");
+    const std::uint8_t sqr2[5] = {0x81, 0x35, 0x04, 0xF3, 0x34};
+    const std::uint8_t log2[5] = {0x80, 0x31, 0x72, 0x17, 0xF8};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(At(static_cast<std::uint16_t>(0xC000 + i)), sqr2[i]) << i;
+        EXPECT_EQ(At(static_cast<std::uint16_t>(0xC005 + i)), log2[i]) << i;
+    }
+    std::string printed, half;
+    for (std::uint16_t at = 0xC010; At(at) != 0 && at < 0xC020; ++at) printed += static_cast<char>(At(at));
+    for (std::uint16_t at = 0xC020; At(at) != 0 && at < 0xC030; ++at) half += static_cast<char>(At(at));
+    EXPECT_EQ(printed, "-1234");
+    EXPECT_EQ(half, "-.5");
+}
+
+// BASIC's direct mode as loaders use it: typed lines run (POKE, SYS, and
+// LOAD with BASIC's own messages), READY with nothing typed ends the run;
+// a program's parameters after its SYS are read where BASIC left TXTPTR.
+TEST_F(Kernal, BasicRunsTypedLinesAndTheParametersOfSys) {
+    emulation::RunInputs inputs;
+    const std::string typed = "POKE4096,96:SYS4096:POKE49152,7\r";
+    inputs.keys.assign(typed.begin(), typed.end());
+    const StopInfo stop = Run("rts\n", inputs);
+    EXPECT_EQ(emulation::StopReasonText(stop, {}), "the program called BASIC's READY");
+    EXPECT_EQ(At(0x1000), 0x60);
+    EXPECT_EQ(At(0xC000), 7);
+    EXPECT_NE(emulation::ScreenText(*machine_).find("READY.\nPOKE4096,96:SYS4096:POKE49152,7\n\nREADY.\n"),
+              std::string::npos)
+        << emulation::ScreenText(*machine_);
+
+    // 10 SYS4096,7,200 with the code at $1000 reading its two bytes.
+    machine_ = std::make_unique<C64Machine>();
+    const auto code = test::AssembleText(dir_, R"(!cpu 6510
+*=$0801
+        !word +, 10
+        !byte $9e
+        !text "4096,7,200", 0
++       !word 0
+*=$1000
+        jsr $aefd     ; a comma
+        jsr $b79e     ; a byte
+        stx $c000
+        jsr $b7f1     ; a comma and a byte
+        stx $c001
+        rts
+)");
+    ASSERT_TRUE(code);
+    const Bytes body(code->begin() + 2, code->end());
+    std::string why;
+    const auto entry = emulation::ProgramEntry(0x0801, body, why);
+    ASSERT_TRUE(entry) << why;
+    MachineSetup setup;
+    setup.followBasic = true;
+    const StopInfo run = emulation::RunProgram(*machine_, 0x0801, body, *entry, setup);
+    EXPECT_EQ(run.kind, StopKind::Returned) << emulation::StopReasonText(run, {});
+    EXPECT_EQ(At(0xC000), 7);
+    EXPECT_EQ(At(0xC001), 200);
 }
 
 // A cc65 program built with stdio and conio runs to its end, and the

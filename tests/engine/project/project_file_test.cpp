@@ -24,6 +24,9 @@ TEST(ProjectFile, GoodLinesAreRead) {
         {"   ", ""},
         {"cpu 6510", "cpu 6510\n"},
         {"cpu 6502", ""},
+        {"machine vic20", "machine vic20\n"},
+        {"machine PLUS4", "machine plus4\n"},
+        {"machine 1541", "machine 1541\n"},
         {"sha256 0F1E0F1E0F1E0F1E0F1E0F1E0F1E0F1E0F1E0F1E0F1E0F1E0F1E0F1E0F1E0F1E",
          "sha256 0f1e0f1e0f1e0f1e0f1e0f1e0f1e0f1e0f1e0f1e0f1e0f1e0f1e0f1e0f1e0f1e\n"},
         {"entry $080D", "entry $080D\n"},
@@ -89,6 +92,8 @@ TEST(ProjectFile, BadLinesNameTheFileAndTheLine) {
         {"note $0840 \xC3", "hello.korpel:3: the line is not UTF-8 text"},
         {"cpu 65816", "hello.korpel:3: \"cpu\" takes 6502 or 6510"},
         {"cpu 6510\ncpu 6510", "hello.korpel:4: a second \"cpu\" statement"},
+        {"machine amiga", "hello.korpel:3: \"machine\" takes one of c64, vic20, c128, plus4, c16, pet, 1541"},
+        {"machine c128\nmachine c128", "hello.korpel:4: a second \"machine\" statement"},
         {"program again.prg", "hello.korpel:3: a second \"program\" statement"},
         {"sha256 1234", "hello.korpel:3: \"sha256\" takes 64 hex digits"},
         {"korpel-project 1", "hello.korpel:3: a second \"korpel-project\" statement"},
@@ -128,6 +133,7 @@ TEST(ProjectFile, WritesAFixedOrderAndReadsItBackToTheSameBytes) {
         "label $D020 border\n"
         "words $1199-$11B2\n"
         "cpu 6510\n"
+        "machine pet\n"
         "label $0840 main_loop\n"
         "note $0830 above\n"
         "program dir with spaces/hello.prg\n"
@@ -151,6 +157,7 @@ TEST(ProjectFile, WritesAFixedOrderAndReadsItBackToTheSameBytes) {
         "also rom.bin@$E000\n"
         "sha256 " + std::string(64, 'a') + "\n"
         "cpu 6510\n"
+        "machine pet\n"
         "entry $080D\n"
         "code $0840-$084F\n"
         "data $0800-$0801\n"

@@ -3,9 +3,15 @@
 ; the decruncher to $0080 (clear of BASIC's pointers), which writes the
 ; program from $0801, banks the ROMs back in and starts it with BASIC's RUN. The data: a token t, 0 ends; 1-127:
 ; t literal bytes follow; 128-255: copy t - 125 bytes from d + 1 bytes back,
-; d the next byte.
+; d the next byte. With -DEFFECT=1 the border flashes while it works (I/O
+; banked in for the store, as crunchers' effects do); with -DEXIT_JMP=1 it
+; ends with JMP ENTRY instead of RUN, with -DEXIT_KEYS=1 by returning to
+; BASIC with RUN typed into the keyboard buffer.
 !cpu 6510
 !ifndef DATA_AT { DATA_AT = $c000 }
+!ifndef EFFECT { EFFECT = 0 }
+!ifndef EXIT_JMP { EXIT_JMP = 0 }
+!ifndef EXIT_KEYS { EXIT_KEYS = 0 }
 *=$0801
         !word line_end, 10
         !byte $9e
@@ -15,6 +21,13 @@ line_end
         sei
         lda #$34
         sta $01
+!if EXIT_KEYS {
+        ldx #tail_end - tail
+-       lda tail - 1, x
+        sta $0334 - 1, x
+        dex
+        bne -
+}
         ldx #decruncher_end - decruncher
 -       lda decruncher - 1, x
         sta $0080 - 1, x
@@ -90,20 +103,58 @@ decruncher
         bne +
         inc .src + 1
 +       rts
-.out    inc .dst
+.out
+!if EFFECT {
+        inc $01
+        inc $d020
+        dec $01
+}
+        inc .dst
         bne +
         inc .dst + 1
 +       rts
-.done   lda .dst
+.done
+!if EXIT_JMP {
+        lda #$37
+        sta $01
+        cli
+        jmp ENTRY
+} else {
+        lda .dst
         sta $2d
         lda .dst + 1
         sta $2e
+!if EXIT_KEYS {
+        jmp $0334
+} else {
         lda #$37
         sta $01
         cli
         jsr $a659
         jmp $a7ae
 }
+}
+}
 decruncher_end
+!if EXIT_KEYS {
+; Typing RUN needs $C6, where the decruncher lies: a tail in the tape
+; buffer does it.
+tail
+!pseudopc $0334 {
+        lda #$37
+        sta $01
+        cli
+        ldx #3
+-       lda .keys, x
+        sta $0277, x
+        dex
+        bpl -
+        lda #4
+        sta $c6
+        rts
+.keys   !byte $52, $55, $4e, $0d
+}
+tail_end
+}
 data    !binary "payload.lz"
 data_end

@@ -1,0 +1,112 @@
+#include "machines/machine_names.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "c64/device_comments.h"
+
+namespace korpel::machines {
+
+namespace {
+
+// A register of a placed chip, as the lookups need it.
+struct NamedRegister {
+    std::uint16_t address;
+    std::string name;     // "VIA2_PRA"
+    std::string comment;  // "VIA#2 Port A (GCR data)"
+};
+
+// One machine's names, merged from its data file once.
+class MachineIndex {
+public:
+    explicit MachineIndex(const MachineData& data) : data_(data) {
+        for (const PlacedChip& chip : data.chips) {
+            for (const ChipRegister& r : chip.registers) {
+                const auto address = static_cast<std::uint16_t>(chip.base + r.offset);
+                std::string what = r.what;
+                for (const RegisterUse& use : chip.uses)
+                    if (use.address == address) what = use.what;
+                registers_.push_back({address, std::string(chip.prefix) + "_" + r.name,
+                                      std::string(chip.label) + " " + what});
+            }
+        }
+        std::sort(registers_.begin(), registers_.end(), [](const auto& a, const auto& b) { return a.address < b.address; });
+        for (const NamedRegister& r : registers_) registerSymbols_.push_back({r.address, 1, r.name.c_str()});
+        auto add = [this](std::span<const MachineSymbol> table, bool entry) {
+            for (const MachineSymbol& s : table) {
+                all_.push_back(&s);
+                if (entry) entries_.push_back(s.address);
+            }
+        };
+        for (const auto table : data.entries) add(table, true);
+        for (const auto table : data.names) add(table, false);
+        add(registerSymbols_, false);
+        std::stable_sort(all_.begin(), all_.end(), [](auto a, auto b) { return a->address < b->address; });
+        std::sort(entries_.begin(), entries_.end());
+    }
+
+    const MachineSymbol* Find(std::uint16_t address) const {
+        // The last symbol starting at or before the address; a machine's
+        // tables never overlap.
+        auto after = std::upper_bound(all_.begin(), all_.end(), address,
+                                      [](std::uint16_t a, const MachineSymbol* s) { return a < s->address; });
+        if (after == all_.begin()) return nullptr;
+        const MachineSymbol* s = *(after - 1);
+        return address < s->address + s->size ? s : nullptr;
+    }
+
+    bool IsEntry(int address) const { return std::binary_search(entries_.begin(), entries_.end(), address); }
+
+    void Comment(int address, CommentText& out) const {
+        out.Clear();
+        auto at = std::lower_bound(registers_.begin(), registers_.end(), address,
+                                   [](const NamedRegister& r, int a) { return r.address < a; });
+        if (at != registers_.end() && at->address == address) {
+            out.Append(at->comment);
+            return;
+        }
+        if (data_.comments) data_.comments(address, out);
+    }
+
+private:
+    const MachineData& data_;
+    std::vector<NamedRegister> registers_;
+    std::vector<MachineSymbol> registerSymbols_;  // names point into registers_
+    std::vector<const MachineSymbol*> all_;
+    std::vector<int> entries_;
+};
+
+const MachineIndex& IndexOf(MachineId machine) {
+    static const auto indexes = [] {
+        std::array<std::unique_ptr<MachineIndex>, 7> built;
+        for (const Machine& m : Machines()) built[static_cast<std::size_t>(m.id)] = std::make_unique<MachineIndex>(m.data());
+        return built;
+    }();
+    return *indexes[static_cast<std::size_t>(machine)];
+}
+
+}  // namespace
+
+const MachineSymbol* FindSymbol(MachineId machine, std::uint16_t address) { return IndexOf(machine).Find(address); }
+
+bool IsEntry(MachineId machine, int address) { return IndexOf(machine).IsEntry(address); }
+
+void LookupMachineComment(MachineId machine, int address, CommentText& out) { IndexOf(machine).Comment(address, out); }
+
+CommentSource MachineComments(MachineId machine) {
+    if (machine == MachineId::C64) return LookupDeviceComment;
+    return [machine](int address, CommentText& out) { LookupMachineComment(machine, address, out); };
+}
+
+CommentSource CommentsFor(MachineId machine, const CommentSource& comments) {
+    if (!comments || machine == MachineId::C64) return comments;
+    using Lookup = void (*)(int, CommentText&);
+    const Lookup* plain = comments.target<Lookup>();
+    if (plain == nullptr || *plain != &LookupDeviceComment) return comments;
+    return MachineComments(machine);
+}
+
+}  // namespace korpel::machines
