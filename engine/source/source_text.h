@@ -18,6 +18,6 @@ void PutLine(std::string& out, std::string_view text, std::string_view comment =
 
 // A comment line from the first column, `mark`, a blank and `text`, as many
 // lines as it takes.
-void PutCommentLine(std::string& out, std::string_view text, std::string_view mark = ";");
+void PutCommentLine(std::string& out, std::string_view text, std::string_view mark);
 
 }  // namespace korpel::source

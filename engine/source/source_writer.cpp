@@ -154,7 +154,7 @@ private:
         out_ += Mark() + "Load address " + Hex(static_cast<unsigned>(shape_.loadAddress), 4) + ", " +
                 std::to_string(shape_.bodyLength) + " bytes\n";
         if (const std::string machine = program_.machine.Note(); !machine.empty())
-            PutCommentLine(out_, CommentText(machine));
+            PutCommentLine(out_, CommentText(machine), dialect_.comment);
         for (const analysis::MovedBlock& b : program_.moved)
             out_ += Mark() + Hex(static_cast<unsigned>(shape_.loadAddress + b.offset), 4) + "-" +
                     Hex(static_cast<unsigned>(shape_.loadAddress + b.offset + b.length - 1), 4) + " is copied to " +
