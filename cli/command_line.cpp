@@ -154,6 +154,17 @@ const OptionEntry kOptions[] = {
      "--analyze; its first line is the command that\n"
      "assembles it back to PROGRAM's exact bytes",
      SetSyntax},
+    {"verify", 0, nullptr,
+     "with --syntax: then run that command with the\n"
+     "installed assembler and compare what it writes with\n"
+     "PROGRAM (exit 1 when they differ, 3 when the\n"
+     "assembler is not installed)",
+     [](CommandLine& line, const std::string&, std::string&) { return line.verify = true, true; }},
+    {"html", 0, nullptr,
+     "write the listing as one HTML page instead: labels\n"
+     "as anchors, operands linked to them, the names in a\n"
+     "table, the program map, the marked graphics drawn",
+     [](CommandLine& line, const std::string&, std::string&) { return line.html = true, true; }},
     {kTraceRun, 0, "CYCLES",
      "with --analyze: first run the program on a model of\n"
      "the C64 for CYCLES (default 20000000) and take what\n"
@@ -411,6 +422,15 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
     }
     if (!line.syntax.empty() && !line.labels.empty()) {
         error = "the option '--labels' does not apply to '--syntax'";
+        return false;
+    }
+    if (line.verify && line.syntax.empty()) {
+        error = "the option '--verify' needs '--syntax'";
+        return false;
+    }
+    if (line.html && (!line.syntax.empty() || line.directory || line.picture.mode ||
+                      line.emulation.mode == EmulationOptions::Mode::Run)) {
+        error = "the option '--html' does not apply to '--syntax', '--dir', '--picture' or '--run'";
         return false;
     }
     return CheckFormatOptions(line, error) && CheckEmulationOptions(line, error) && CheckAnalysisOptions(line, error) &&

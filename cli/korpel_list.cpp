@@ -138,7 +138,11 @@ int main(int argc, char** argv) {
                 analysis::CheckHints(AnalysisOptionsOf(line.listing), whole->LoadAddress, whole->BodyLength());
             if (!wrong.empty()) return UsageError(whole->FileName + ": " + wrong);
         }
-        if (!line.syntax.empty()) return cli::WriteSourceOutput(line, *whole, error) ? 0 : Fail(error);
+        if (!line.syntax.empty()) {
+            std::string source;
+            if (!cli::WriteSourceOutput(line, *whole, error, &source)) return Fail(error);
+            return line.verify ? cli::ReportVerification(line, *whole, source) : 0;
+        }
     }
 
     cli::OutputFile output;

@@ -1,6 +1,7 @@
 #include "round_trip.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 
 #include "cpu/opcode_info.h"
@@ -13,6 +14,20 @@ namespace korpel::test {
 using analysis::AnalysedProgram;
 using analysis::Item;
 using analysis::ItemKind;
+
+namespace {
+
+// Kick Assembler itself, where KICKASS_JAR names its .jar (and Java is
+// installed): then the round trips run it instead of the model.
+std::string KickAssemblerJar() {
+    const char* jar = std::getenv("KICKASS_JAR");
+    if (!jar || !*jar || !std::filesystem::is_regular_file(jar)) return {};
+    return std::system("command -v java >/dev/null 2>&1") == 0 ? std::string(jar) : std::string();
+}
+
+}  // namespace
+
+bool IsModelled(const source::Dialect& dialect) { return dialect.id == "kickass" && KickAssemblerJar().empty(); }
 
 bool HaveAssembler(const source::Dialect& dialect) {
     if (IsModelled(dialect)) return true;
@@ -69,6 +84,7 @@ Assembly AssembleSource(const std::string& source, const TempDir& dir, const std
     const std::string programPath = dir.File(stem + ".out");
     const std::string logPath = dir.File(stem + ".log");
     std::ofstream(sourcePath, std::ios::binary) << source;
+    if (dialect.id == "kickass") ReplaceWord(command, "KickAss.jar", "'" + KickAssemblerJar() + "'");
     ReplaceWord(command, "SOURCE", "'" + sourcePath + "'");
     ReplaceWord(command, "PROGRAM", "'" + programPath + "'");
     const std::string shell = "cd '" + dir.Path().string() + "' && " + command + " >'" + logPath + "' 2>&1";
@@ -87,7 +103,6 @@ Bytes ProgramFileOf(int loadAddress, const Bytes& body) {
     return file;
 }
 
-bool IsModelled(const source::Dialect& dialect) { return dialect.id == "kickass"; }
 
 std::string ExpectedRefusal(const source::Dialect& dialect, int loadAddress, std::size_t bodyLength) {
     if (dialect.id != "acme" && dialect.id != "kickass") return {};
