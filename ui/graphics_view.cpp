@@ -34,18 +34,6 @@ const ListedItem* ItemFromLine(const ListingMap& map, std::int64_t line) {
     return it == items.end() ? nullptr : &*it;
 }
 
-// The user's marks as body offsets, for the map.
-std::vector<graphics::MarkedStretch> Marks(const korpel::ListingOptions& options, int load) {
-    std::vector<graphics::MarkedStretch> marks;
-    if (!options.Analyze) return marks;
-    for (const auto* ranges : {&options.CodeRanges, &options.DataRanges, &options.TextRanges, &options.ScreenRanges,
-                               &options.WordRanges, &options.SpriteRanges, &options.SpriteMcRanges,
-                               &options.CharRanges, &options.CharMcRanges})
-        for (const auto& r : *ranges) marks.push_back({r.first - load, r.last - load});
-    for (std::uint16_t entry : options.Entries) marks.push_back({entry - load, entry - load});
-    return marks;
-}
-
 }  // namespace
 
 GraphicsView::GraphicsView(TForm1& form)
@@ -117,7 +105,7 @@ void GraphicsView::ProgramMapClick() {
 void GraphicsView::ListingChanged() {
     ListingNavigator& navigator = form_.Navigation1->Navigator();
     strip_->SetListing(navigator.Mapped() ? &navigator.Map() : nullptr,
-                       Marks(ui::ListingOptions, ui::ProgramImage.LoadAddress));
+                       graphics::UserMarks(ui::ListingOptions, ui::ProgramImage.LoadAddress));
     CursorMoved();
 }
 

@@ -76,6 +76,17 @@ StripSpan StripRowsOf(std::int64_t bodyLength, int rows, std::int64_t first, std
     return {FirstRowTo(bodyLength, rows, first), LastRowFrom(bodyLength, rows, last)};
 }
 
+std::vector<MarkedStretch> UserMarks(const ListingOptions& options, int load) {
+    std::vector<MarkedStretch> marks;
+    if (!options.Analyze) return marks;
+    for (const auto* ranges : {&options.CodeRanges, &options.DataRanges, &options.TextRanges, &options.ScreenRanges,
+                               &options.WordRanges, &options.SpriteRanges, &options.SpriteMcRanges,
+                               &options.CharRanges, &options.CharMcRanges})
+        for (const auto& r : *ranges) marks.push_back({r.first - load, r.last - load});
+    for (std::uint16_t entry : options.Entries) marks.push_back({entry - load, entry - load});
+    return marks;
+}
+
 std::vector<StripRow> ProgramStrip(const ListingMap& map, int rows, const std::vector<MarkedStretch>& marks) {
     std::vector<StripRow> strip(static_cast<std::size_t>(std::max(rows, 0)));
     const std::int64_t length = map.BodyLength();

@@ -32,15 +32,23 @@ constexpr std::size_t kFlushAt = 60 * 1024;
 constexpr int kItemIndent = 8;
 constexpr std::uint32_t kBytesPerDataLine = 4;
 
+// Where a name stands in an operand's text.
+struct NameSpan {
+    std::size_t offset = 0;
+    std::size_t length = 0;  // 0: no name
+    bool symbol = false;
+    std::size_t index = 0;
+};
+
 // The listing is ACME source (the dialect's directives, its mnemonics) with
 // the address and raw-byte columns in front and the device comments behind.
 class Writer final : public source::ItemEmitter {
 public:
     Writer(const AnalysedProgram& program, std::span<const std::uint8_t> body, const ListingOptions& options,
            const CommentSource& comments, ListingSink& sink, ListingMap* map,
-           const std::function<bool(std::uint64_t)>& proceed)
+           const std::function<bool(std::uint64_t)>& proceed, ListingMarks* marks)
         : program_(program), body_(body), options_(options), comments_(comments), sink_(sink), map_(map),
-          proceed_(proceed) {
+          proceed_(proceed), marks_(marks) {
         text_.reserve(kFlushAt + 4096);
     }
 
@@ -70,7 +78,16 @@ private:
             sink_.Write(text_);
             if (sink_.Failed() || (proceed_ && !proceed_(static_cast<std::uint64_t>(done_)))) stopped_ = true;
         }
+        flushed_ += text_.size();
         text_.clear();
+    }
+    // Where the next byte of text stands in the whole listing.
+    std::uint64_t Position() const { return flushed_ + text_.size(); }
+    // The name `span` tells of, `at` bytes into the listing.
+    void MarkName(std::uint64_t at, const NameSpan& span) {
+        if (marks_ && span.length > 0)
+            marks_->marks.push_back({at + span.offset, static_cast<std::uint32_t>(span.length),
+                                     ListingMark::Kind::Reference, span.symbol, static_cast<std::uint32_t>(span.index)});
     }
     void Columns(std::int64_t offset, std::uint32_t length);
     void Text(const std::string& text, std::string_view comment, bool deviceComment);
@@ -83,9 +100,11 @@ private:
     void TextLines(const Item& item);
     void WordLine(const Item& item);
     const std::string& NameOf(const analysis::ReferenceIndex& ref) const;  // a label's or symbol's
-    std::string Operand(int address, int digits, bool jump = false) const;
+    // An operand's value: a name ("L_0827+1") or a number. `span`, when
+    // given, says where in it the name stands (length 0 for none).
+    std::string Operand(int address, int digits, bool jump = false, NameSpan* span = nullptr) const;
     // An immediate's value behind the "#": "<L_0827", "$05".
-    std::string ImmediateValue(const Item& item, std::uint8_t value) const;
+    std::string ImmediateValue(const Item& item, std::uint8_t value, NameSpan* span = nullptr) const;
     // The address of the label whose byte an immediate operand is written
     // as ("#<L_0827"), or -1.
     int ImmediateLabel(const Item& item) const;
@@ -100,6 +119,8 @@ private:
     ListingSink& sink_;
     ListingMap* map_;
     const std::function<bool(std::uint64_t)>& proceed_;
+    ListingMarks* marks_;
+    std::uint64_t flushed_ = 0;  // text handed over so far
     bool stopped_ = false;
     std::int64_t done_ = 0;  // body bytes listed
     std::string text_;
@@ -140,6 +161,7 @@ void Writer::Header(std::string_view fileName, const std::vector<std::string>& n
     for (const auto& s : program_.symbols) width = std::max(width, s.name.size());
     for (const auto& s : program_.symbols) {
         if (map_) map_->AddSymbol(s.name, s.address, s.size, line_);
+        MarkName(Position(), {0, s.name.size(), true, static_cast<std::size_t>(&s - program_.symbols.data())});
         text_ += s.name;
         text_.append(width - s.name.size(), ' ');
         text_ += " = $";
@@ -208,7 +230,7 @@ const std::string& Writer::NameOf(const analysis::ReferenceIndex& ref) const {
     return ref.kind == Reference::Kind::Label ? program_.labels[ref.index].name : program_.symbols[ref.index].name;
 }
 
-std::string Writer::Operand(int address, int digits, bool jump) const {
+std::string Writer::Operand(int address, int digits, bool jump, NameSpan* span) const {
     const analysis::ReferenceIndex ref = program_.ReferenceIndexFor(address);
     std::string out;
     if (ref.kind == Reference::Kind::Number ||
@@ -222,6 +244,7 @@ std::string Writer::Operand(int address, int digits, bool jump) const {
         return out;
     }
     out = NameOf(ref);
+    if (span) *span = {0, out.size(), ref.kind == Reference::Kind::Symbol, ref.index};
     if (ref.plus > 0) {
         out += '+';
         out += std::to_string(ref.plus);
@@ -235,10 +258,11 @@ int Writer::ImmediateLabel(const Item& item) const {
     return ref.kind == Reference::Kind::Label && ref.plus == 0 ? item.pointer : -1;
 }
 
-std::string Writer::ImmediateValue(const Item& item, std::uint8_t value) const {
+std::string Writer::ImmediateValue(const Item& item, std::uint8_t value, NameSpan* span) const {
     if (ImmediateLabel(item) >= 0) {
         const analysis::ReferenceIndex ref = program_.ReferenceIndexFor(item.pointer);
         std::string out = item.pointerHigh ? ">" : "<";
+        if (span) *span = {item.pointerDelta == 0 ? 1u : 2u, NameOf(ref).size(), false, ref.index};
         if (item.pointerDelta == 0) return out + NameOf(ref);
         return out + "(" + NameOf(ref) + (item.pointerDelta < 0 ? "-" : "+") +
                std::to_string(std::abs(item.pointerDelta)) + ")";
@@ -270,10 +294,14 @@ void Writer::Instruction(const Item& item) {
         if (IsZeroPageMode(info.mode) && target.kind == Reference::Kind::Label) text += acme_.zeroPage.mnemonicSuffix;
     }
     const OperandShape& shape = ShapeOf(info.mode);
+    NameSpan name;
+    const std::size_t valueAt = text.size() + 1 + shape.before.size();  // where PutOperand puts the value
     if (info.mode == Immediate)
-        source::PutOperand(text, info.mode, ImmediateValue(item, operands[0]));
+        source::PutOperand(text, info.mode, ImmediateValue(item, operands[0], &name));
     else if (shape.value != OperandValue::None)
-        source::PutOperand(text, info.mode, Operand(value, shape.digits, info.mode == Absolute && analysis::JumpsTo(info)));
+        source::PutOperand(text, info.mode,
+                           Operand(value, shape.digits, info.mode == Absolute && analysis::JumpsTo(info), &name));
+    name.offset += valueAt;
 
     std::string comment;
     bool device = false;
@@ -301,6 +329,7 @@ void Writer::Instruction(const Item& item) {
         device = false;
     }
     Columns(item.offset, item.length);
+    if (acme) MarkName(Position(), name);
     Text(text, comment, device);
     if (info.flow == Flow::Return) {
         NewLine();
@@ -314,7 +343,10 @@ void Writer::DataLines(const Item& item) {
         Columns(item.offset, 1);
         std::string text(acme_.byteDirective);
         text += ' ';
-        text += ImmediateValue(item, body_[static_cast<std::size_t>(item.offset)]);
+        NameSpan name;
+        text += ImmediateValue(item, body_[static_cast<std::size_t>(item.offset)], &name);
+        name.offset += acme_.byteDirective.size() + 1;
+        MarkName(Position(), name);
         Text(text, item.comment, false);
         return;
     }
@@ -401,15 +433,22 @@ void Writer::TextLines(const Item& item) {
 
 void Writer::WordLine(const Item& item) {
     Columns(item.offset, item.length);
-    std::string operand = Operand(item.target, 4);
+    NameSpan name;
+    std::string operand = Operand(item.target, 4, false, &name);
     if (item.pointer >= 0 && item.pointerDelta != 0) {
         // A table for RTS: the routine's name minus one, where it has one.
-        std::string named = Operand(item.pointer, 4);
-        if (named[0] != '$') operand = named + std::to_string(item.pointerDelta);
+        NameSpan pointed;
+        std::string named = Operand(item.pointer, 4, false, &pointed);
+        if (named[0] != '$') {
+            operand = named + std::to_string(item.pointerDelta);
+            name = pointed;
+        }
     }
     std::string text(acme_.wordDirective);
     text += ' ';
+    name.offset += text.size();
     text += operand;
+    MarkName(Position(), name);
     Text(text, item.comment, false);
 }
 
@@ -433,6 +472,9 @@ void Writer::Note(const std::string& text) {
 
 void Writer::Heading(const source::Piece& piece) {
     NewLine();
+    if (marks_)
+        marks_->marks.push_back({Position(), 0, ListingMark::Kind::Picture, false,
+                                 static_cast<std::uint32_t>(piece.item - program_.items.data())});
     text_ += "; ";
     text_ += analysis::GraphicHeading(piece.item->shape, piece.item->shapeIndex,
                                       program_.loadAddress + static_cast<int>(piece.offset));
@@ -442,6 +484,9 @@ void Writer::Label(std::size_t index) {
     const analysis::Label& label = program_.labels[index];
     NewLine();
     if (map_) map_->AddNamedLine({line_, label.address, 1, true});
+    if (marks_)
+        marks_->marks.push_back({Position(), static_cast<std::uint32_t>(label.name.size()), ListingMark::Kind::Label,
+                                 false, static_cast<std::uint32_t>(index)});
     text_ += label.name;
     text_ += ':';
 }
@@ -490,9 +535,10 @@ void Writer::Write(const source::Piece& piece) {
 bool WriteAnalysedListing(const analysis::AnalysedProgram& program, std::span<const std::uint8_t> body,
                           std::string_view fileName, const ListingOptions& options, const CommentSource& comments,
                           ListingSink& sink, ListingMap* map, const std::function<bool(std::uint64_t)>& proceed,
-                          const std::vector<std::string>& notes) {
+                          const std::vector<std::string>& notes, ListingMarks* marks) {
     if (map) map->Clear();
-    Writer writer(program, body, options, comments, sink, map, proceed);
+    if (marks) marks->marks.clear();
+    Writer writer(program, body, options, comments, sink, map, proceed, marks);
     writer.Header(fileName, notes);
     writer.Items();
     writer.Finish();

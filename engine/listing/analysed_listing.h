@@ -8,6 +8,7 @@
 #include "analysis/analysed_program.h"
 #include "listing/comment_source.h"
 #include "listing/listing_map.h"
+#include "listing/listing_marks.h"
 #include "listing/listing_options.h"
 #include "program/listing_sink.h"
 
@@ -21,11 +22,12 @@ namespace korpel {
 // back to the body. Records every item and label in `map` when given.
 // `proceed`, when given, is asked after each block of text with the body
 // bytes listed so far; false ends the listing there, as a failed sink does.
-// Returns false when it ended early.
+// Returns false when it ended early. `marks`, when given, gets where the
+// text names labels and symbols and where the marked graphics begin.
 bool WriteAnalysedListing(const analysis::AnalysedProgram& program, std::span<const std::uint8_t> body,
                           std::string_view fileName, const ListingOptions& options, const CommentSource& comments,
                           ListingSink& sink, ListingMap* map = nullptr,
                           const std::function<bool(std::uint64_t)>& proceed = {},
-                          const std::vector<std::string>& notes = {});
+                          const std::vector<std::string>& notes = {}, ListingMarks* marks = nullptr);
 
 }  // namespace korpel

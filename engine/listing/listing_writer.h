@@ -15,6 +15,7 @@
 namespace korpel {
 
 class ListingMap;
+struct ListingMarks;
 
 // Optional watch over a long listing. `proceed` is asked after each block of
 // text (64 KiB) goes to the sink, never per item, with the number of body
@@ -24,6 +25,9 @@ struct ListingControl {
     // With a map, every item is recorded in it as it is written; without,
     // nothing is recorded and nothing is lost.
     ListingMap* map = nullptr;
+    // With marks, the analysed listing says where it names things and hands
+    // over the program it listed (listing_marks.h).
+    ListingMarks* marks = nullptr;
 };
 
 // The heading's note lines ("; Name: Tune"), one per note, for every writer.
