@@ -16,6 +16,7 @@
 #include "ending_signals.h"
 #include "image_listing.h"
 #include "label_file.h"
+#include "listing/html_listing.h"
 #include "listing/listing_map.h"
 #include "listing/run_options.h"
 #include "listing/write_listing.h"
@@ -120,7 +121,7 @@ int main(int argc, char** argv) {
         return cli::WritePictureOutput(line, image, warn, error) ? 0 : Fail(error);
     }
     const bool runs = line.emulation.mode != cli::EmulationOptions::Mode::None || line.emulation.traceRun;
-    if (line.listing.Analysed() || !line.syntax.empty() || runs) {
+    if (line.listing.Analysed() || !line.syntax.empty() || runs || line.html) {
         whole.emplace();
         if (!ReadProgram(*whole, *program, failure)) return Fail(failure.detail);
         const auto warn = [](const std::string& text) { std::fprintf(stderr, "%s: warning: %s\n", kName, text.c_str()); };
@@ -153,8 +154,9 @@ int main(int argc, char** argv) {
     // Only the label file needs the map; the plain listing streams in flat memory without it.
     ListingMap map;
     ListingMap* const mapped = line.labels.empty() ? nullptr : &map;
-    const bool read = whole ? (WriteListing(*whole, line.listing, comments, sink, mapped), true)
-                            : WriteListing(*program, program->Name(), line.listing, comments, sink, failure, mapped);
+    const bool read = line.html ? (WriteHtmlListing(*whole, line.listing, comments, sink, mapped), true)
+                      : whole   ? (WriteListing(*whole, line.listing, comments, sink, mapped), true)
+                                : WriteListing(*program, program->Name(), line.listing, comments, sink, failure, mapped);
     const bool written = sink.Finish();
     if (!read) {
         output.Close(false, error);
