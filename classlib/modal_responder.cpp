@@ -16,6 +16,12 @@ std::optional<std::string> ModalResponder::AskFileNameAndType(const FileDialogRe
     return AskFileName(request);
 }
 
+std::optional<std::string> ModalResponder::AskFileNameTypeAndCheck(const FileDialogRequest& request, int& filterIndex,
+                                                                   bool& checked) {
+    checked = request.checked;
+    return AskFileNameAndType(request, filterIndex);
+}
+
 ModalResponder& CurrentModalResponder() {
     static QtModalResponder qt;
     return current ? *current : qt;

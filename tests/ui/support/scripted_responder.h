@@ -30,6 +30,9 @@ public:
         choices_.push_back(std::move(path));
         types_.push_back(filterIndex);
     }
+    // The next file dialog with a check box leaves it so (without this, as
+    // the dialog showed it).
+    void Check(bool on) { checks_.push_back(on); }
     // The next list choice takes this row, or is cancelled with nothing.
     void Pick(std::optional<int> row) { picks_.push_back(row); }
     // The next input query is answered with this text, or cancelled.
@@ -58,6 +61,8 @@ public:
     std::optional<int> AskChoice(const ListChoiceRequest& request) override;
     std::optional<std::string> AskText(const InputRequest& request) override;
     std::optional<std::string> AskFileNameAndType(const FileDialogRequest& request, int& filterIndex) override;
+    std::optional<std::string> AskFileNameTypeAndCheck(const FileDialogRequest& request, int& filterIndex,
+                                                       bool& checked) override;
     void RunModal(TForm& form) override;
     std::unique_ptr<ProgressMonitor> BeginProgress(const ProgressRequest& request) override;
 
@@ -70,6 +75,7 @@ private:
     int cancelAt_ = 0;
     std::function<bool(std::uint64_t, std::uint64_t)> cancelWhen_;
     std::deque<int> types_;
+    std::deque<bool> checks_;
 };
 
 TModalResult ResultOf(TMsgDlgBtn button);

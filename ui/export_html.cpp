@@ -1,0 +1,23 @@
+#include "export_html.h"
+
+#include <cstring>
+
+#include "exceptions.h"
+#include "line_text.h"
+#include "listing/html_listing.h"
+#include "own_file_guard.h"
+#include "program/replace_file.h"
+
+namespace korpel::ui {
+
+void ExportHtml(const korpel::ProgramImage& image, const korpel::ListingOptions& options,
+                const korpel::CommentSource& comments, const std::string& path) {
+    StringSink page;
+    WriteHtmlListing(image, options, comments, page);
+    if (RefusedAsOwnFile(image, path)) return;
+    ReplacementFile file;
+    if (const int error = file.Open(path)) throw classlib::EFCreateError(path, std::strerror(error));
+    classlib::FinishReplacement(file, file.Write(page.text), path);
+}
+
+}  // namespace korpel::ui
