@@ -6,6 +6,7 @@
 #include "command_line.h"
 #include "graphics/c64_palette.h"
 #include "graphics/png_file.h"
+#include "machines/machine_choice.h"
 #include "program/program_image.h"
 
 namespace korpel::cli {
@@ -138,7 +139,8 @@ bool CheckPictureOptions(const CommandLine& line, std::string& error) {
     return true;
 }
 
-graphics::PictureRequest PictureRequestFor(const PictureLine& p, const ProgramImage& program) {
+graphics::PictureRequest PictureRequestFor(const PictureLine& p, const ProgramImage& program,
+                                           std::optional<machines::MachineId> machine) {
     graphics::PictureRequest request;
     request.mode = p.mode.value_or(graphics::PictureMode::Sprites);
     request.from = p.from.value_or(program.LoadAddress);
@@ -146,6 +148,16 @@ graphics::PictureRequest PictureRequestFor(const PictureLine& p, const ProgramIm
     request.screenMemory = p.screenMemory;
     request.colourMemory = p.colourMemory;
     request.charset = p.charset;
+    if (request.mode == graphics::PictureMode::Screen) {
+        // The text screen of the program's machine, chosen or found.
+        static const std::vector<std::uint8_t> kNoBody;
+        const machines::Machine& m =
+            machines::ChooseMachine(machine, program.LoadAddress, program.Body ? *program.Body : kNoBody).Get();
+        if (m.columns != 0) {
+            request.screenColumns = m.columns;
+            request.screenRows = m.rows;
+        }
+    }
     if (graphics::HasItems(request.mode)) {
         const std::int64_t end = std::int64_t{program.LoadAddress} + program.BodyLength();
         const std::int64_t left = end - request.from;
@@ -159,7 +171,7 @@ graphics::PictureRequest PictureRequestFor(const PictureLine& p, const ProgramIm
 
 bool WritePictureOutput(const CommandLine& line, const ProgramImage& program,
                         const std::function<void(const std::string&)>& warn, std::string& error) {
-    const graphics::PictureRequest request = PictureRequestFor(line.picture, program);
+    const graphics::PictureRequest request = PictureRequestFor(line.picture, program, line.listing.Machine);
     static const std::vector<std::uint8_t> kNoBody;
     const graphics::MemoryView memory{program.LoadAddress, program.Body ? *program.Body : kNoBody};
     if (const std::string problem = graphics::RequestProblem(request); !problem.empty()) {

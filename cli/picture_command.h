@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "graphics/memory_picture.h"
+#include "machines/machines.h"
 
 namespace korpel {
 struct ProgramImage;
@@ -37,8 +38,11 @@ bool ApplyPictureOption(std::string_view name, const std::string& value, Command
 bool CheckPictureOptions(const CommandLine& line, std::string& error);
 
 // The request for `program`: the defaults filled in (as many items as the
-// program holds from --from, at most 256; the mode's usual columns).
-graphics::PictureRequest PictureRequestFor(const PictureLine& picture, const ProgramImage& program);
+// program holds from --from, at most 256; the mode's usual columns; a
+// screen as large as that of `machine`, or of the machine found from the
+// file).
+graphics::PictureRequest PictureRequestFor(const PictureLine& picture, const ProgramImage& program,
+                                           std::optional<machines::MachineId> machine = std::nullopt);
 
 // korpel-list --picture: draws the picture and writes it as a PNG to -o's
 // file, replaced only once complete. Each part read from outside the

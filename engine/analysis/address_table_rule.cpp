@@ -1,5 +1,7 @@
 #include "analysis/address_table_rule.h"
 
+#include <algorithm>
+
 #include "analysis/plausible_code.h"
 
 namespace korpel::analysis {
@@ -53,6 +55,24 @@ bool MayStart(const CodeMap& map, const OpcodeBits& opcodes, std::int64_t o) {
     return opcodes.At(map.Byte(o) | map.Byte(o + 1) << 8);
 }
 
+// Whether the words [from, to) lie inside a run of text: every undecided
+// byte there and a few either side a printable character, and more of them
+// than the words. Such words are letters that happen to point into the
+// body, not a table.
+bool InsideText(const CodeMap& map, std::int64_t from, std::int64_t to) {
+    constexpr int kAround = 4;
+    const std::int64_t first = std::max<std::int64_t>(0, from - kAround);
+    const std::int64_t last = std::min<std::int64_t>(map.Size(), to + kAround);
+    std::int64_t characters = 0;
+    for (std::int64_t o = first; o < last; ++o) {
+        if (map.RoleAt(o) != Role::Unknown) continue;
+        const std::uint8_t c = map.Byte(o);
+        if (!((c >= 0x20 && c <= 0x5F) || (c >= 0xC1 && c <= 0xDA))) return false;
+        ++characters;
+    }
+    return characters >= to - from + kAround;
+}
+
 }  // namespace
 
 std::vector<std::int64_t> AddressTableEntries(const CodeMap& map, std::vector<TableSlot>* slots) {
@@ -76,7 +96,7 @@ std::vector<std::int64_t> AddressTableEntries(const CodeMap& map, std::vector<Ta
             if (entry >= 0) found.push_back(entry);
             at += 2;
         }
-        if (words >= kShortestTable) {
+        if (words >= kShortestTable && !InsideText(map, o, at)) {
             entries.insert(entries.end(), found.begin(), found.end());
             if (slots)
                 for (std::int64_t word = o; word < at; word += 2) {

@@ -12,7 +12,8 @@ namespace korpel::analysis {
 // pair of immediates, or starting with the address of traced code) that
 // hold at least two consecutive addresses (low byte first), each of an instruction
 // already traced or of plausible code, are a table of routines called
-// through it. Returns the offsets of the
+// through it; not words inside a run of text (letters that happen to point
+// into the body). Returns the offsets of the
 // routines not traced yet.
 // With `slots`, also adds there each word of every table found that points
 // at traced code.

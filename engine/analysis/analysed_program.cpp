@@ -20,12 +20,18 @@
 #include "analysis/linear_items.h"
 #include "analysis/symbols.h"
 #include "analysis/text_runs.h"
+#include "analysis/threaded_code_rule.h"
 #include "analysis/tracer.h"
 #include "analysis/user_marks.h"
+#include "analysis/vic_setup.h"
+#include "analysis/address_text.h"
 
 namespace korpel::analysis {
 
 namespace {
+
+constexpr int kBitmapCell = 8;          // bytes: one character cell of a bitmap
+constexpr int kBitmapRow = 40 * kBitmapCell;
 
 // Where the addresses run out: a body is analysed up to $FFFF; what lies
 // beyond would wrap to $0000 and is listed as data.
@@ -111,6 +117,8 @@ void FollowRules(CodeMap& map, std::vector<std::int64_t> fresh) {
         for (const FoundEntry& e : PushedReturnEntries(map, fresh)) found.push_back(e);
         for (const FoundEntry& e : ImmediatePairEntries(map, fresh)) found.push_back(e);
         for (const FoundEntry& e : SplitTableEntries(map, fresh)) found.push_back(e);
+        for (const FoundEntry& e : OffsetTableEntries(map, fresh)) found.push_back(e);
+        for (const FoundEntry& e : RecordTableEntries(map, fresh)) found.push_back(e);
         fresh = TraceFound(map, found);
     }
     map.SetGuessing(guessing);
@@ -179,6 +187,7 @@ std::vector<TableSlot> FindTableSlots(const CodeMap& map, std::optional<std::vec
     else
         AddressTableEntries(map, &slots);
     SplitTableEntries(map, map.Opcodes(), &slots);
+    RecordTableEntries(map, map.Opcodes(), &slots);
     std::sort(slots.begin(), slots.end(), [](const TableSlot& a, const TableSlot& b) { return a.offset < b.offset; });
     slots.erase(std::unique(slots.begin(), slots.end(),
                             [](const TableSlot& a, const TableSlot& b) { return a.offset == b.offset; }),
@@ -189,9 +198,23 @@ std::vector<TableSlot> FindTableSlots(const CodeMap& map, std::optional<std::vec
 // The words of the address tables found, as if the user had marked them,
 // where no mark of the user's lies.
 std::vector<MarkedKind> WithTableWords(const CodeMap& map, const std::vector<MarkedKind>& kinds,
-                                       const std::vector<TableSlot>& slots, const c64::BasicProgram& basic) {
+                                       const std::vector<TableSlot>& slots, const c64::BasicProgram& basic,
+                                       const std::vector<ThreadedHeader>& dictionary) {
     std::vector<MarkedKind> with = kinds;
     if (with.empty()) with.assign(static_cast<std::size_t>(map.Size()), MarkedKind::None);
+    // A dictionary's headers: the links and code fields words, the names text.
+    auto mark = [&](std::int64_t from, std::int64_t to, MarkedKind kind) {
+        for (std::int64_t o = from; o < to; ++o)
+            if (with[static_cast<std::size_t>(o)] != MarkedKind::None || map.RoleAt(o) == Role::Opcode ||
+                map.RoleAt(o) == Role::Operand)
+                return;
+        for (std::int64_t o = from; o < to; ++o) with[static_cast<std::size_t>(o)] = kind;
+    };
+    for (const ThreadedHeader& h : dictionary) {
+        mark(h.link, h.link + 2, MarkedKind::Words);
+        mark(h.codeField, h.codeField + 2, MarkedKind::Words);
+        mark(h.name, h.name + h.length, MarkedKind::Text);
+    }
     for (const TableSlot& slot : slots) {
         const std::int64_t o = slot.offset;
         if (slot.length != 2 || (o + 1 >= basic.start && o < basic.End()) || o + 1 >= map.Size()) continue;
@@ -218,6 +241,28 @@ void PointTableWords(std::vector<Item>& items, const std::vector<TableSlot>& slo
         item->pointer = slot.address;
         item->pointerDelta = value - slot.address;
     }
+}
+
+// The comments of the stores that set the VIC up, replacing the device
+// comments there, and a note over each row of a bitmap's cells.
+void AddVicTexts(AnalysedProgram& program, const VicGraphics& vic) {
+    for (const VicComment& c : vic.comments) {
+        auto item = std::lower_bound(program.items.begin(), program.items.end(), c.store,
+                                     [](const Item& i, std::int64_t o) { return i.offset < o; });
+        if (item == program.items.end() || item->offset != c.store || item->kind != ItemKind::Instruction) continue;
+        item->comment = c.text;
+        item->userComment = true;
+    }
+    std::vector<Note> rows;
+    for (const FoundGraphic& g : vic.graphics) {
+        if (g.kind != FoundGraphic::Kind::Bitmap) continue;
+        for (std::int64_t o = g.offset, row = 0; o < g.offset + g.length; o += kBitmapRow, ++row)
+            rows.push_back({o, "bitmap row " + std::to_string(row) + " at " + FormatAddress(program.AddressAt(o))});
+    }
+    if (rows.empty()) return;
+    rows.insert(rows.end(), program.notes.begin(), program.notes.end());
+    std::stable_sort(rows.begin(), rows.end(), [](const Note& a, const Note& b) { return a.offset < b.offset; });
+    program.notes = std::move(rows);
 }
 
 // A run of text found among the data, and its kind.
@@ -304,7 +349,7 @@ std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> bo
         while (end < stop && map.RoleAt(end) != Role::Opcode && kindAt(end) == kind) ++end;
         if (kind != MarkedKind::None) {
             AppendMarkedItems(items, map, o, end, kind, breaks);
-        } else if (!graphics.Empty()) {
+        } else if (graphics.Covers(o, end)) {
             graphics.AppendItems(items, body, o, end, breaks);
         } else if (!findText) {
             AppendDataItems(items, body, o, end, breaks, lowerCase);
@@ -442,6 +487,15 @@ ReferenceIndex AnalysedProgram::ReferenceIndexFor(int address) const {
                 return ref;
             }
         }
+        if (!labelAt.empty()) {
+            // The lookup Analyse leaves: one look instead of two searches.
+            const auto at = static_cast<std::size_t>(offset);
+            if (labelAt[at] < 0) return ref;
+            ref.kind = Reference::Kind::Label;
+            ref.index = static_cast<std::size_t>(labelAt[at]);
+            ref.plus = labelPlus[at];
+            return ref;
+        }
         const Item* item = ItemCovering(items, offset);
         if (item == nullptr) return ref;
         auto label = std::lower_bound(labels.begin(), labels.end(), item->offset,
@@ -497,6 +551,14 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
     entries.insert(entries.end(), hinted.begin(), hinted.end());
     FindCertainCode(map, entries);
     MarkFiller(map, basic);
+    // A threaded interpreter's dictionary: its code fields lead to code.
+    const std::vector<ThreadedHeader> dictionary = FindDictionary(map);
+    if (!dictionary.empty()) {
+        std::vector<FoundEntry> fields;
+        for (const std::int64_t e : CodeFieldEntries(map, dictionary)) fields.push_back({e, -1, -1, 0});
+        map.SetGuessing(true);
+        FollowRules(map, TraceFound(map, fields));
+    }
     // Blocks the certain code copies elsewhere and jumps into are analysed
     // where they run, each on its own.
     const std::vector<CopiedBlock> blocks = CopiedBlocks(map);
@@ -526,19 +588,43 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
     for (const MovedAnalysis& m : movedParts) program.lowerCase = program.lowerCase || SwitchesToLowerCase(*m.map);
     std::vector<std::uint8_t> breaks = targets;
     AddUserBreaks(map, *named, breaks);
-    const GraphicMarks graphics(program.loadAddress, covered, options);
+    // Where the VIC set-up says the graphics are: sprites and characters in
+    // their shape, a bitmap's cells a data line apart, a note over each row.
+    const VicGraphics vic = FindVicGraphics(map);
+    const GraphicMarks graphics(program.loadAddress, covered, options, vic.graphics);
+    for (const FoundGraphic& g : vic.graphics)
+        if (g.kind == FoundGraphic::Kind::Bitmap)
+            for (std::int64_t o = g.offset; o < g.offset + g.length; o += kBitmapCell) breaks[static_cast<std::size_t>(o)] = 1;
     program.tableSlots = FindTableSlots(map, std::move(addressTables));
-    program.items = MakeItems(map, part, basic, std::move(breaks), WithTableWords(map, kinds, program.tableSlots, basic),
+    program.items = MakeItems(map, part, basic, std::move(breaks), WithTableWords(map, kinds, program.tableSlots, basic, dictionary),
                               graphics, program.lowerCase, options.findText, blocks);
     PointTableWords(program.items, program.tableSlots, part);
     AddNamedTargets(map, *named, program.items, targets);
     program.labels = MakeLabels(map, program.items, targets);
     program.symbols = UsedSymbols(map, options.symbols);
     for (std::size_t i = 0; i < blocks.size(); ++i) SpliceMoved(program, part, blocks[i], movedParts[i], options.findText);
+    AddVicTexts(program, vic);
     ApplyUserTexts(program, map, *named);
 
     AppendTail(program, covered);
+    IndexLabels(program, covered);
     return program;
+}
+
+void IndexLabels(AnalysedProgram& program, std::int64_t covered) {
+    program.labelAt.assign(static_cast<std::size_t>(covered), -1);
+    program.labelPlus.assign(static_cast<std::size_t>(covered), 0);
+    std::size_t label = 0;
+    for (const Item& item : program.items) {
+        if (item.offset >= covered) break;
+        while (label < program.labels.size() && program.labels[label].offset < item.offset) ++label;
+        if (label == program.labels.size() || program.labels[label].offset != item.offset) continue;
+        const std::int64_t end = std::min<std::int64_t>(covered, item.offset + item.length);
+        for (std::int64_t o = item.offset; o < end; ++o) {
+            program.labelAt[static_cast<std::size_t>(o)] = static_cast<std::int32_t>(label);
+            program.labelPlus[static_cast<std::size_t>(o)] = static_cast<std::uint16_t>(o - item.offset);
+        }
+    }
 }
 
 }  // namespace korpel::analysis

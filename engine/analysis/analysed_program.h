@@ -162,6 +162,12 @@ struct AnalysedProgram {
     std::vector<Note> notes;      // in body order; lines for one item in the user's order
     bool innerSymbols = false;    // some symbol lies inside the body
     std::vector<MovedBlock> moved;  // in body order, apart
+    // For each analysed offset, the label of the item that covers it (-1
+    // for none) and the offset into that item: Analyse fills them once its
+    // items and labels are final (IndexLabels); empty, the names are looked
+    // up in the items and labels each time.
+    std::vector<std::int32_t> labelAt;
+    std::vector<std::uint16_t> labelPlus;
 
     // The address of body offset `offset`: where it runs when it lies in a
     // moved block, else where it is loaded (16 bits).
@@ -181,5 +187,9 @@ struct AnalysedProgram {
 // that operands use. Any body and any options give a complete, consistent
 // result; options naming addresses outside the body are the caller's to refuse.
 AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, const AnalysisOptions& options);
+
+// Fills `labelAt` and `labelPlus` from the items and labels of the first
+// `covered` bytes; call it again after changing them.
+void IndexLabels(AnalysedProgram& program, std::int64_t covered);
 
 }  // namespace korpel::analysis

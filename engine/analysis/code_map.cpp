@@ -13,14 +13,21 @@ CodeMap::CodeMap(std::span<const std::uint8_t> body, int loadAddress, bool undoc
       force_(body.size(), Force::None),
       read_(body.size(), 0),
       named_(body.size(), 0),
-      written_(body.size(), 0) {}
-
-int CodeMap::OperandAddress(std::int64_t offset) const {
-    const OpcodeInfo& info = InfoAt(offset);
-    if (!info.IsInstruction() || offset + info.length > Size()) return -1;
-    if (info.length < 2) return -1;  // implied or accumulator: no operand bytes to read
-    const std::uint8_t operands[2] = {Byte(offset + 1), info.length > 2 ? Byte(offset + 2) : std::uint8_t{0}};
-    return korpel::OperandAddress(info.mode, operands, AddressOf(offset));
+      written_(body.size(), 0),
+      storeTargets_(body.size(), 0) {
+    // The absolute stores (STY, STA, STX: $8C-$8E) and the absolute
+    // instructions that read what they name.
+    static constexpr std::uint8_t kReads[] = {0xAD, 0xAE, 0xAC, 0xEE, 0xCE, 0x6D, 0xED, 0xCD, 0xEC,
+                                              0xCC, 0x2D, 0x0D, 0x4D, 0x0E, 0x4E, 0x2E, 0x6E};
+    bool reads[256] = {};
+    for (const std::uint8_t r : kReads) reads[r] = true;
+    for (std::size_t i = 0; i + 2 < body.size(); ++i) {
+        const std::uint8_t op = body[i];
+        const bool store = op >= 0x8C && op <= 0x8E;
+        if (!store && !reads[op]) continue;
+        const std::int64_t target = OffsetOf(body[i + 1] | body[i + 2] << 8);
+        if (target >= 0) storeTargets_[static_cast<std::size_t>(target)] |= store ? kStored : kReadToo;
+    }
 }
 
 int CodeMap::ImmediateAt(std::int64_t offset) const {

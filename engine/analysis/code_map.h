@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cpu/opcode_info.h"
+#include "cpu/operand_shapes.h"
 #include "machines/machines.h"
 
 namespace korpel::analysis {
@@ -34,6 +35,7 @@ public:
     const machines::Machine& Machine() const { return *machine_; }
     void SetMachine(const machines::Machine& machine) { machine_ = &machine; }
     std::uint8_t Byte(std::int64_t offset) const { return body_[static_cast<std::size_t>(offset)]; }
+    std::span<const std::uint8_t> Bytes() const { return body_; }
     int AddressOf(std::int64_t offset) const { return load_ + static_cast<int>(offset); }
     // The offset of an address, or -1 when the body does not hold it.
     std::int64_t OffsetOf(int address) const {
@@ -46,6 +48,9 @@ public:
     // traced: the scans over the code visit these rather than every byte.
     const std::vector<std::int64_t>& Opcodes() const { return opcodes_; }
     void AddOpcode(std::int64_t offset) { opcodes_.push_back(offset); }
+    // The pointers of the JMP (pointer) instructions traced so far.
+    void NoteIndirectJump(int pointer) { indirectPointers_.push_back(pointer); }
+    const std::vector<int>& IndirectPointers() const { return indirectPointers_; }
     void SetRole(std::int64_t offset, Role role) { role_[static_cast<std::size_t>(offset)] = role; }
     Force ForceAt(std::int64_t offset) const { return force_[static_cast<std::size_t>(offset)]; }
     void SetForce(std::int64_t offset, Force force) { force_[static_cast<std::size_t>(offset)] = force; }
@@ -60,7 +65,13 @@ public:
     }
     // The 16-bit address the operand of the instruction at `offset` names
     // (a branch's target), or -1 for none.
-    int OperandAddress(std::int64_t offset) const;
+    int OperandAddress(std::int64_t offset) const {
+        const OpcodeInfo& info = InfoAt(offset);
+        if (!info.IsInstruction() || offset + info.length > Size()) return -1;
+        if (info.length < 2) return -1;  // implied or accumulator: no operand bytes to read
+        const std::uint8_t operands[2] = {Byte(offset + 1), info.length > 2 ? Byte(offset + 2) : std::uint8_t{0}};
+        return korpel::OperandAddress(info.mode, operands, AddressOf(offset));
+    }
     // The immediate operand at `offset`, or -1 when the instruction has none.
     int ImmediateAt(std::int64_t offset) const;
 
@@ -81,6 +92,14 @@ public:
     // indexed): an operand among them is rewritten by the program itself.
     void MarkWritten(std::int64_t offset) { written_[static_cast<std::size_t>(offset)] = 1; }
     bool IsWritten(std::int64_t offset) const { return written_[static_cast<std::size_t>(offset)] != 0; }
+    // Whether some STA, STX or STY absolute anywhere in the body's bytes,
+    // traced or not, names the byte, and no instruction there reads it
+    // (LDA, INC, CMP and the like, absolute): an operand there is a
+    // placeholder the program rewrites before it runs, not a variable laid
+    // over code that ran once.
+    bool MayBeRewritten(std::int64_t offset) const { return storeTargets_[static_cast<std::size_t>(offset)] == kStored; }
+    // Whether any such store or read names the byte.
+    bool MayBeAccessed(std::int64_t offset) const { return storeTargets_[static_cast<std::size_t>(offset)] != 0; }
     // Whether the instruction at `offset` has an operand byte that the
     // program rewrites.
     bool OperandWritten(std::int64_t offset) const {
@@ -95,8 +114,13 @@ public:
     // no code.
     void SetGuessing(bool guessing) { guessing_ = guessing; }
     bool Guessing() const { return guessing_; }
-    void MarkNamed(std::int64_t offset) { named_[static_cast<std::size_t>(offset)] = 1; }
-    bool IsNamed(std::int64_t offset) const { return named_[static_cast<std::size_t>(offset)] != 0; }
+    void MarkNamed(std::int64_t offset) { named_[static_cast<std::size_t>(offset)] |= kNamed; }
+    bool IsNamed(std::int64_t offset) const { return (named_[static_cast<std::size_t>(offset)] & kNamed) != 0; }
+    // Bytes the program names in a way that says they are no routine to
+    // guess at: a variable a pointer is set to, the old target of a JMP or
+    // JSR the program rewrites. A stretch starting there is no clean run.
+    void MarkNoGuess(std::int64_t offset) { named_[static_cast<std::size_t>(offset)] |= kNoGuess; }
+    bool NoGuess(std::int64_t offset) const { return (named_[static_cast<std::size_t>(offset)] & kNoGuess) != 0; }
 
     // Addresses the rules found in operands or tables: they get labels. An
     // immediate that is one byte of such an address is kept, to be written
@@ -131,9 +155,13 @@ private:
     std::vector<Role> role_;
     std::vector<Force> force_;
     std::vector<std::uint8_t> read_;   // flags, a byte each: a bit vector costs
-    std::vector<std::uint8_t> named_;  // more in the per-byte scans
+    std::vector<std::uint8_t> named_;  // more in the per-byte scans; kNamed, kNoGuess
+    static constexpr std::uint8_t kNamed = 1, kNoGuess = 2;
     std::vector<std::uint8_t> written_;
+    std::vector<std::uint8_t> storeTargets_;  // bit 0 stored into, bit 1 read
+    static constexpr std::uint8_t kStored = 1, kReadToo = 2;
     std::vector<std::int64_t> opcodes_;
+    std::vector<int> indirectPointers_;
     bool guessing_ = false;
     std::map<std::int64_t, std::string> notes_;
     std::vector<std::int64_t> pointedAt_;

@@ -26,13 +26,16 @@ struct FoundEntry {
 };
 
 // An address stored, low byte and high byte, into one of the C64's vectors
-// ($0314, $0316, $0318, $FFFA, $FFFC, $FFFE) with immediates. The machine
-// jumps there, so the entry need only decode as code (DecodesAsCode).
+// ($0314, $0316, $0318, $FFFA, $FFFC, $FFFE) with immediates, or loaded from
+// a word of the program that nothing writes (LDA word STA vector, LDA
+// word+1 STA vector+1). The machine jumps there, so the entry need only
+// decode as code (DecodesAsCode).
 std::vector<FoundEntry> VectorEntries(const CodeMap& map, std::span<const std::int64_t> fresh);
 
 // An address built from two immediates: LDA #<x with LDX #>x (or LDY, or
 // LDX #<x with LDY #>x), in either order within a few instructions, or the
-// two bytes stored into consecutive addresses. Marks each such address in
+// two bytes stored into consecutive addresses (a pointer: not to an address
+// whose first byte the program stores into, a variable). Marks each such address in
 // the body as named, code or not (a table may start there).
 std::vector<FoundEntry> ImmediatePairEntries(CodeMap& map, std::span<const std::int64_t> fresh);
 
@@ -55,5 +58,28 @@ std::vector<FoundEntry> PushedReturnEntries(const CodeMap& map, std::span<const 
 // the bytes of each entry that is traced code (a pair's word as one).
 std::vector<FoundEntry> SplitTableEntries(const CodeMap& map, std::span<const std::int64_t> fresh,
                                           std::vector<TableSlot>* slots = nullptr);
+
+// Routines reached through a table of one-byte offsets: an entry read with
+// an index (LDA tab,X; then CLC, ADC #<base, or the other way round) and
+// stored into the low byte of a vector a JMP (vector) uses, or of the
+// operand of a JMP or JSR, the high byte an immediate stored next to it
+// (LDA #>base, with ADC #0 after an addition), else the byte the vector or
+// operand holds; or stored into a branch's offset. The indices run as the
+// code before the load lets them (see GuardedIndices); where nothing bounds
+// them, entries are taken while each reads as a routine (PlausibleCode), at
+// most 64, else while each decodes as code. A table ends where another
+// label starts inside it.
+std::vector<FoundEntry> OffsetTableEntries(const CodeMap& map, std::span<const std::int64_t> fresh);
+
+// Routines in a table of records: a JSR's or JMP's operand (or a vector a
+// JMP (vector) uses) set from two bytes of a record read through a pointer
+// (LDA (p),Y STA op+1, INY, LDA (p),Y STA op+2), the pointer set with
+// immediates and stepped by a constant (LDA p CLC ADC #stride STA p): the
+// word at that place of every record is a routine, up to the record whose
+// byte the program tests for the end (LDA (p),Y BEQ, or CMP #v BEQ), where
+// each need only decode as code; without such a test each must read as a
+// routine. With `slots`, also adds there the words that lead to traced code.
+std::vector<FoundEntry> RecordTableEntries(const CodeMap& map, std::span<const std::int64_t> fresh,
+                                           std::vector<TableSlot>* slots = nullptr);
 
 }  // namespace korpel::analysis

@@ -25,7 +25,21 @@ std::string GraphicHeading(GraphicShape shape, std::int32_t index, int address) 
     return text;
 }
 
-GraphicMarks::GraphicMarks(int loadAddress, std::int64_t size, const AnalysisOptions& options) {
+GraphicMarks::GraphicMarks(int loadAddress, std::int64_t size, const AnalysisOptions& options,
+                           std::span<const FoundGraphic> found) {
+    for (const FoundGraphic& g : found) {
+        if (g.kind == FoundGraphic::Kind::Bitmap || g.offset < 0 || g.offset + g.length > size) continue;
+        if (shape_.empty()) {
+            shape_.assign(static_cast<std::size_t>(size), 0);
+            start_.assign(static_cast<std::size_t>(size), 0);
+        }
+        const GraphicShape shape = g.kind == FoundGraphic::Kind::Sprite ? (g.multicolour ? GraphicShape::SpriteMc : GraphicShape::Sprite)
+                                                                         : (g.multicolour ? GraphicShape::CharMc : GraphicShape::Char);
+        for (std::int64_t o = g.offset; o < g.offset + g.length; ++o) {
+            shape_[static_cast<std::size_t>(o)] = static_cast<std::uint8_t>(static_cast<int>(shape) + 1);
+            start_[static_cast<std::size_t>(o)] = g.offset;
+        }
+    }
     const std::pair<const std::vector<AddressRange>*, GraphicShape> kinds[] = {
         {&options.sprites, GraphicShape::Sprite},
         {&options.spritesMc, GraphicShape::SpriteMc},
@@ -95,6 +109,13 @@ void GraphicMarks::AppendRows(std::vector<Item>& items, std::int64_t from, std::
         }
         o += item.length;
     }
+}
+
+bool GraphicMarks::Covers(std::int64_t from, std::int64_t to) const {
+    if (shape_.empty()) return false;
+    for (std::int64_t o = from; o < to; ++o)
+        if (shape_[static_cast<std::size_t>(o)] != 0) return true;
+    return false;
 }
 
 }  // namespace korpel::analysis

@@ -5,17 +5,23 @@
 #include <vector>
 
 #include "analysis/analysed_program.h"
+#include "analysis/vic_setup.h"
 
 namespace korpel::analysis {
 
-// Which of the user's sprite and character ranges covers each byte of the
-// body; where ranges overlap, the one given later wins (sprites, then
-// multicolour sprites, characters, multicolour characters, each in order).
+// Which of the sprite and character ranges covers each byte of the body:
+// those the analysis found from the VIC set-up (`found`; bitmaps are not
+// among them), then the user's, so that the user's marks win; where the
+// user's overlap, the one given later wins (sprites, then multicolour
+// sprites, characters, multicolour characters, each in order).
 class GraphicMarks {
 public:
-    GraphicMarks(int loadAddress, std::int64_t size, const AnalysisOptions& options);
+    GraphicMarks(int loadAddress, std::int64_t size, const AnalysisOptions& options,
+                 std::span<const FoundGraphic> found = {});
 
     bool Empty() const { return shape_.empty(); }
+    // Whether any byte of [from, to) is marked.
+    bool Covers(std::int64_t from, std::int64_t to) const;
 
     // Appends the items for the data bytes [from, to): rows of the marked
     // graphics in their shape, plain data lines between them. A row is cut

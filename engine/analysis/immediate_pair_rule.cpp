@@ -17,11 +17,14 @@ int Rank(char reg) { return reg == 'A' ? 0 : reg == 'X' ? 1 : 2; }
 
 std::vector<FoundEntry> ImmediatePairEntries(CodeMap& map, std::span<const std::int64_t> fresh) {
     std::vector<FoundEntry> entries;
-    auto consider = [&](int lo, int hi, std::int64_t loLoad, std::int64_t hiLoad) {
+    auto consider = [&](int lo, int hi, std::int64_t loLoad, std::int64_t hiLoad, bool pointer) {
         const std::int64_t entry = map.OffsetOf(lo | hi << 8);
         if (entry >= 0) map.MarkNamed(entry);
-        if (TracedOrPlausible(map, entry))
-            entries.push_back({entry, loLoad, hiLoad, 0});
+        // A pointer set to an address whose first byte the program stores
+        // into points at a variable, not a routine.
+        const bool variable = pointer && entry >= 0 && map.RoleAt(entry) == Role::Unknown && map.IsWritten(entry);
+        if (variable) map.MarkNoGuess(entry);
+        if (!variable && TracedOrPlausible(map, entry)) entries.push_back({entry, loLoad, hiLoad, 0});
     };
     for (const std::int64_t first : fresh) {
         const char reg = LoadedRegister(map.InfoAt(first));
@@ -53,16 +56,28 @@ std::vector<FoundEntry> ImmediatePairEntries(CodeMap& map, std::span<const std::
                 int other = held[slot(stored)];
                 if (other < 0) other = ImmediateInRegister(map, at, stored, &otherLoad);
                 const int address = map.OperandAddress(at);
-                if (other >= 0 && address == storedAt + 1) consider(value, other, first, otherLoad);
-                if (other >= 0 && address == storedAt - 1) consider(other, value, otherLoad, first);
+                if (other >= 0 && address == storedAt + 1) consider(value, other, first, otherLoad, true);
+                if (other >= 0 && address == storedAt - 1) consider(other, value, otherLoad, first, true);
             }
             const char loaded = LoadedRegister(info);
             if (loaded != 0 && loaded != reg && storedAt < 0) {
                 const int other = map.ImmediateAt(at);
+                // The two registers stored next to each other after: a pointer.
+                int where[3] = {-1, -1, -1};
+                std::int64_t next = at + info.length;
+                for (int k = 0; k < 4 && next < map.Size() && map.RoleAt(next) == Role::Opcode; ++k) {
+                    const OpcodeInfo& store = map.InfoAt(next);
+                    const char r = StoredRegister(store);
+                    if (r != 0 && (store.mode == Absolute || store.mode == ZeroPage)) where[slot(r)] = map.OperandAddress(next);
+                    else if (store.flow != Flow::Next) break;
+                    next += store.length;
+                }
+                const int a = where[slot(reg)], b = where[slot(loaded)];
+                const bool pointer = a >= 0 && b >= 0 && (a - b == 1 || b - a == 1);
                 if (Rank(reg) < Rank(loaded))
-                    consider(value, other, first, at);
+                    consider(value, other, first, at, pointer);
                 else
-                    consider(other, value, at, first);
+                    consider(other, value, at, first, pointer);
                 break;
             }
             if (loaded == reg && storedAt < 0) break;  // overwritten unused

@@ -60,9 +60,12 @@ std::vector<Label> MakeLabels(const CodeMap& map, const std::vector<Item>& items
         const Item* item = &*(next - 1);
         if (o >= item->offset + static_cast<std::int64_t>(item->length)) continue;
         if (!labels.empty() && labels.back().offset == item->offset) continue;
-        char name[8];
-        const int address = map.AddressOf(item->offset);
-        std::snprintf(name, sizeof name, "L_%04X", address);
+        // "L_C00E", put together by hand: the snprintf it replaces cost more
+        // than the rest of the labelling.
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        const int address = map.AddressOf(item->offset) & 0xFFFF;
+        const char name[] = {'L', '_', kHex[address >> 12], kHex[(address >> 8) & 15], kHex[(address >> 4) & 15],
+                             kHex[address & 15], '\0'};
         labels.push_back({name, static_cast<std::uint16_t>(address), item->offset});
     }
     return labels;

@@ -24,22 +24,6 @@ std::int64_t PreviousInstruction(const CodeMap& map, std::int64_t offset) {
     return offset > 0 ? InstructionStart(map, offset - 1) : -1;
 }
 
-char StoredRegister(const OpcodeInfo& info) {
-    if (!info.IsInstruction()) return 0;
-    if (info.op == Op::STA) return 'A';
-    if (info.op == Op::STX) return 'X';
-    if (info.op == Op::STY) return 'Y';
-    return 0;
-}
-
-char LoadedRegister(const OpcodeInfo& info) {
-    if (!info.IsInstruction() || info.mode != Immediate) return 0;
-    if (info.op == Op::LDA) return 'A';
-    if (info.op == Op::LDX) return 'X';
-    if (info.op == Op::LDY) return 'Y';
-    return 0;
-}
-
 int ImmediateInRegister(const CodeMap& map, std::int64_t offset, char reg, std::int64_t* loadAt) {
     std::int64_t at = offset;
     for (int i = 0; i < kLookBack; ++i) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "analysis/code_map.h"
+#include "cpu/opcode_info.h"
 
 namespace korpel::analysis {
 
@@ -20,9 +21,21 @@ int ImmediateInRegister(const CodeMap& map, std::int64_t offset, char reg, std::
 bool MayWrite(const OpcodeInfo& info, char reg);
 
 // The register a store instruction writes ('A', 'X', 'Y'), or 0.
-char StoredRegister(const OpcodeInfo& info);
+inline char StoredRegister(const OpcodeInfo& info) {
+    if (!info.IsInstruction()) return 0;
+    if (info.op == Op::STA) return 'A';
+    if (info.op == Op::STX) return 'X';
+    if (info.op == Op::STY) return 'Y';
+    return 0;
+}
 
 // The register an immediate load fills ('A', 'X', 'Y'), or 0.
-char LoadedRegister(const OpcodeInfo& info);
+inline char LoadedRegister(const OpcodeInfo& info) {
+    if (!info.IsInstruction() || info.mode != Immediate) return 0;
+    if (info.op == Op::LDA) return 'A';
+    if (info.op == Op::LDX) return 'X';
+    if (info.op == Op::LDY) return 'Y';
+    return 0;
+}
 
 }  // namespace korpel::analysis

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "analysis/entry_rules.h"
+#include "analysis/table_dispatch.h"
 #include "analysis/plausible_code.h"
 #include "analysis/register_values.h"
 #include "cpu/opcode_info.h"
@@ -9,17 +10,7 @@ namespace korpel::analysis {
 
 namespace {
 
-constexpr int kWindow = 4;          // instructions from one byte's load to the other's
-constexpr int kLongestTable = 256;  // an index register reaches no further
-constexpr int kGuardLookBack = 8;   // instructions before the first load
-
-// The table an indexed LDA reads ("LDA table,X"), -1 for any other instruction.
-int IndexedLoad(const CodeMap& map, std::int64_t at, AddressingMode& mode) {
-    const OpcodeInfo& info = map.InfoAt(at);
-    if (info.op != Op::LDA || (info.mode != AbsoluteX && info.mode != AbsoluteY)) return -1;
-    mode = info.mode;
-    return map.OperandAddress(at);
-}
+constexpr int kWindow = 4;  // instructions from one byte's load to the other's
 
 // Where the value the instruction at `at` uses came from: the indexed load
 // just before it, or -1.
@@ -27,47 +18,6 @@ int TableBefore(const CodeMap& map, std::int64_t at, AddressingMode& mode, std::
     const std::int64_t load = PreviousInstruction(map, at);
     if (loadAt) *loadAt = load;
     return load < 0 ? -1 : IndexedLoad(map, load, mode);
-}
-
-// The indices the code before an indexed load lets through: a compare of
-// the index (or of A before TAX/TAY) with a constant and a carry branch
-// (CMP #$CC, BCC: from $CC on; BCS: below $CC), or a BPL after the index's
-// load (from $80 on). A table read with an offset base ("LDA low-$CC,X")
-// starts at the first such index.
-struct IndexRange {
-    int first = 0;
-    int end = kLongestTable;
-};
-IndexRange GuardedIndices(const CodeMap& map, std::int64_t load, AddressingMode mode) {
-    IndexRange range;
-    char reg = mode == AbsoluteX ? 'X' : 'Y';
-    int carryBranch = 0;  // 1 BCC, 2 BCS seen after the compare
-    bool plus = false;
-    std::int64_t at = load;
-    for (int i = 0; i < kGuardLookBack; ++i) {
-        at = PreviousInstruction(map, at);
-        if (at < 0) break;
-        const OpcodeInfo& info = map.InfoAt(at);
-        if (info.op == Op::BCC) carryBranch = 1;
-        else if (info.op == Op::BCS) carryBranch = 2;
-        else if (info.op == Op::BPL) plus = true;
-        if (reg != 'A' && ((reg == 'X' && info.op == Op::TAX) || (reg == 'Y' && info.op == Op::TAY))) {
-            reg = 'A';
-            continue;
-        }
-        const bool compare = info.mode == Immediate && ((reg == 'A' && info.op == Op::CMP) ||
-                                                        (reg == 'X' && info.op == Op::CPX) || (reg == 'Y' && info.op == Op::CPY));
-        if (compare) {
-            if (carryBranch == 1) range.first = map.ImmediateAt(at);
-            if (carryBranch == 2) range.end = map.ImmediateAt(at);
-            return range;
-        }
-        if (MayWrite(info, reg)) {
-            if (plus && info.op != Op::JSR) range.first = 0x80;
-            return range;
-        }
-    }
-    return range;
 }
 
 // The routines a table holds: low bytes at `low`, high bytes at `high`, one
@@ -103,22 +53,6 @@ void CollectTable(const CodeMap& map, int low, int high, int delta, IndexRange r
         }
         entries.push_back(found);
     }
-}
-
-// Whether the program jumps through the two bytes at `pointer`: a traced
-// JMP (pointer), or the operand of a JMP or JSR there (stored into, so
-// rewritten).
-bool JumpsThrough(const CodeMap& map, int pointer) {
-    const std::int64_t opcode = map.OffsetOf(pointer - 1);
-    if (opcode >= 0 && map.RoleAt(opcode) == Role::Opcode) {
-        const OpcodeInfo& info = map.InfoAt(opcode);
-        if (info.mode == Absolute && (info.op == Op::JMP || info.op == Op::JSR)) return true;
-    }
-    for (const std::int64_t o : map.Opcodes()) {
-        const OpcodeInfo& info = map.InfoAt(o);
-        if (info.op == Op::JMP && info.mode == Indirect && map.OperandAddress(o) == pointer) return true;
-    }
-    return false;
 }
 
 }  // namespace

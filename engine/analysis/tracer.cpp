@@ -41,6 +41,28 @@ bool WritesOperandAddress(const OpcodeInfo& info) {
     return info.access == MemoryAccess::Write || info.access == MemoryAccess::ReadModifyWrite;
 }
 
+// Whether the indexed read at `offset` sits in a loop that counts its index
+// down from a constant to 1 (LDX #n, the loop, DEX, BNE back): it then reads
+// from the byte after the address its operand names (LDA tab-1,X).
+bool CountsDownToOne(const CodeMap& map, std::int64_t offset, const OpcodeInfo& read) {
+    constexpr int kLoopLength = 10;  // instructions after the read
+    const Op step = read.mode == AbsoluteX ? Op::DEX : Op::DEY;
+    const std::uint8_t load = read.mode == AbsoluteX ? 0xA2 : 0xA0;  // LDX #, LDY #
+    std::int64_t at = offset + read.length;
+    for (int i = 0; i < kLoopLength && map.Fits(at); ++i) {
+        const OpcodeInfo& info = map.InfoAt(at);
+        if (info.op == step) {
+            const std::int64_t branch = at + 1;
+            if (!map.Fits(branch) || map.InfoAt(branch).op != Op::BNE) return false;
+            const std::int64_t loop = map.OffsetOf(map.OperandAddress(branch));
+            return loop >= 2 && loop <= offset && map.Byte(loop - 2) == load && map.Byte(loop - 1) >= 1;
+        }
+        if (info.flow != Flow::Next && info.flow != Flow::Call) return false;
+        at += info.length;
+    }
+    return false;
+}
+
 // A store into `target`: when it rewrites the operand of a traced
 // instruction that reads data, that read is a placeholder's, no evidence.
 void NoteWrite(CodeMap& map, std::int64_t target) {
@@ -116,25 +138,42 @@ std::vector<std::int64_t> Trace(CodeMap& map, std::span<const std::int64_t> star
             for (int k = 1; k < info.length; ++k) map.SetRole(offset + k, Role::Operand);
             marked.push_back(offset);
             map.AddOpcode(offset);
+            if (info.op == Op::JMP && info.mode == Indirect) map.NoteIndirectJump(map.OperandAddress(offset));
 
             const int target = map.OperandAddress(offset);
             // An operand the program rewrites is a placeholder: where it
             // points tells nothing.
             const bool placeholder = map.OperandWritten(offset);
             if (const std::int64_t named = map.OffsetOf(target); named >= 0) {
-                map.MarkNamed(named);
-                if (ReadsData(info) && !placeholder) map.MarkRead(named);
+                const bool reads = ReadsData(info) && !placeholder;
+                // A loop counting down to 1 reads its table from the byte
+                // after the one named: that byte starts the table.
+                if (reads && (info.mode == AbsoluteX || info.mode == AbsoluteY) && named + 1 < map.Size() &&
+                    CountsDownToOne(map, offset, info)) {
+                    map.MarkNamed(named + 1);
+                    map.MarkRead(named + 1);
+                } else {
+                    map.MarkNamed(named);
+                }
+                if (reads) map.MarkRead(named);
                 if (WritesOperandAddress(info)) NoteWrite(map, named);
             }
             const bool isJsr = info.flow == Flow::Call;
+            // A JMP or JSR whose operand the program rewrites is a
+            // placeholder: its target is no evidence of code. (Where the
+            // opcode is stored into or read too, the bytes are variables
+            // laid over code that ran before: cc65's ONCE under its BSS.)
+            const bool rewritable = info.HasTarget() && info.flow != Flow::Branch && !map.MayBeAccessed(offset) &&
+                                    (map.MayBeRewritten(offset + 1) || map.MayBeRewritten(offset + 2));
             if (info.HasTarget()) {
                 const std::int64_t to = map.OffsetOf(target);
-                if (to >= 0) pending.emplace_back(to, offset);
+                if (to >= 0 && !rewritable) pending.emplace_back(to, offset);
+                if (to >= 0 && rewritable) map.MarkNoGuess(to);
             }
             if (!FallsThrough(info)) break;
             from = offset;
             offset += info.length;
-            if (isJsr) {
+            if (isJsr && !rewritable) {
                 const std::int64_t routine = map.OffsetOf(target);
                 if (routine >= 0 && PullsReturnAddress(map, routine)) {
                     const std::int64_t end = InlineDataEnd(map, offset, InlineShapeOf(map, routine), routine);

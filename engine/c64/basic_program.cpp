@@ -15,7 +15,7 @@ constexpr std::uint8_t kRemToken = 0x8F;
 // and before a REM only printable characters and the version's keyword
 // tokens (a two-byte one whole), never a control code. Inside quotes and
 // after REM anything but $00 may stand.
-bool TokenisedText(std::span<const std::uint8_t> text, machines::BasicVersion version) {
+bool TokenisedText(std::span<const std::uint8_t> text, BasicVersion version) {
     bool quoted = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const std::uint8_t c = text[i];
@@ -25,14 +25,14 @@ bool TokenisedText(std::span<const std::uint8_t> text, machines::BasicVersion ve
         if (c < 0x20) return false;
         if (c < 0x80 || c == 0xFF) continue;
         std::size_t length = 1;
-        if (machines::KeywordAt(version, text.subspan(i), length) == nullptr) return false;
+        if (KeywordAt(version, text.subspan(i), length) == nullptr) return false;
         i += length - 1;
     }
     return true;
 }
 
 BasicLine MakeLine(std::span<const std::uint8_t> body, std::int64_t at, std::int64_t next,
-                   machines::BasicVersion version) {
+                   BasicVersion version) {
     const std::span<const std::uint8_t> text = body.subspan(static_cast<std::size_t>(at + 4),
                                                             static_cast<std::size_t>(next - 1 - (at + 4)));
     BasicLine line;
@@ -49,7 +49,7 @@ BasicLine MakeLine(std::span<const std::uint8_t> body, std::int64_t at, std::int
 // relinking does). The walk counts only when it reaches that end inside the
 // body, each $00 within 255 bytes of its line's start, and every text reads
 // as tokenised BASIC.
-bool RelinkedWalk(std::span<const std::uint8_t> body, machines::BasicVersion version, BasicProgram& program) {
+bool RelinkedWalk(std::span<const std::uint8_t> body, BasicVersion version, BasicProgram& program) {
     const auto size = static_cast<std::int64_t>(body.size());
     std::int64_t at = 0;
     while (at + 2 <= size) {
@@ -78,7 +78,7 @@ bool RelinkedWalk(std::span<const std::uint8_t> body, machines::BasicVersion ver
 // part, so a stub followed by code without an end link still gives its
 // lines.
 void LinkedWalk(std::span<const std::uint8_t> body, std::uint16_t loadAddress, bool checkText,
-                machines::BasicVersion version, BasicProgram& program) {
+                BasicVersion version, BasicProgram& program) {
     const auto size = static_cast<std::int64_t>(body.size());
     std::int64_t at = 0;
     while (at + 2 <= size) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "machines/basic_keywords.h"
+#include "c64/basic_keywords.h"
 
 namespace korpel::c64 {
 
@@ -46,7 +46,7 @@ inline constexpr std::uint16_t kBasicStart = 0x0801;
 // defaults are the C64's.
 struct BasicDialect {
     std::uint16_t start = kBasicStart;  // the start-of-BASIC pointer's value after power-on
-    machines::BasicVersion version = machines::BasicVersion::V2;
+    BasicVersion version = BasicVersion::V2;
     std::uint8_t txttab = 43;           // that pointer's place in zero page (PEEK(43)), the
                                         // end of the loaded program's two bytes on
 };

@@ -1,5 +1,6 @@
 #include "c64/basic_tokens.h"
 
+#include <cctype>
 #include <optional>
 
 namespace korpel::c64 {
@@ -31,7 +32,7 @@ constexpr char kHex[] = "0123456789ABCDEF";
 
 const char* BasicKeyword(std::uint8_t token) {
     std::size_t length = 0;
-    return machines::KeywordAt(machines::BasicVersion::V2, {&token, 1}, length);
+    return KeywordAt(BasicVersion::V2, {&token, 1}, length);
 }
 
 // The readable form of a PETSCII character, always plain ASCII:
@@ -68,6 +69,9 @@ bool ParseReadablePetscii(std::string_view text, std::vector<std::uint8_t>& pets
             const std::string escape = "{" + name + "}";
             std::optional<std::uint8_t> found;
             if (name == "stop") found = 0x03;  // the RUN/STOP key
+            if (name.size() == 3 && name[0] == '$' && std::isxdigit(static_cast<unsigned char>(name[1])) &&
+                std::isxdigit(static_cast<unsigned char>(name[2])))
+                found = static_cast<std::uint8_t>(std::stoi(name.substr(1), nullptr, 16));
             // Shifted codes first: {shift-A} is what SHIFT and A type, $C1.
             for (int n = 0; n < 256 && !found; ++n) {
                 const auto b = static_cast<std::uint8_t>((n + 0x80) & 0xFF);
@@ -93,14 +97,14 @@ bool ParseReadablePetscii(std::string_view text, std::vector<std::uint8_t>& pets
     return true;
 }
 
-std::string DetokeniseLine(std::span<const std::uint8_t> text, machines::BasicVersion version) {
+std::string DetokeniseLine(std::span<const std::uint8_t> text, BasicVersion version) {
     std::string out;
     bool quoted = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const std::uint8_t c = text[i];
         if (c == '"') quoted = !quoted;
         std::size_t length = 1;
-        const char* keyword = quoted ? nullptr : machines::KeywordAt(version, text.subspan(i), length);
+        const char* keyword = quoted ? nullptr : KeywordAt(version, text.subspan(i), length);
         if (keyword != nullptr) {
             out += keyword;
             i += length - 1;

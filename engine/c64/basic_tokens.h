@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "machines/basic_keywords.h"
+#include "c64/basic_keywords.h"
 
 namespace korpel::c64 {
 
@@ -31,6 +31,6 @@ bool ParseReadablePetscii(std::string_view text, std::vector<std::uint8_t>& pets
 // shows it: keywords of `version` expanded outside quotes, PETSCII made
 // readable.
 std::string DetokeniseLine(std::span<const std::uint8_t> text,
-                           machines::BasicVersion version = machines::BasicVersion::V2);
+                           BasicVersion version = BasicVersion::V2);
 
 }  // namespace korpel::c64

@@ -3,12 +3,17 @@
 #include <cstdint>
 #include <span>
 
-#include "machines/machine_symbol.h"
-
 namespace korpel::c64 {
 
-// A name the C64 gives an address (the shape every machine's tables share).
-using machines::MachineSymbol;
+// A name a machine gives an address: a KERNAL entry, a vector, a system
+// variable, an I/O register. `size` bytes from `address` belong to it (2 for
+// a vector or pointer), so an operand inside reads as the name plus an offset.
+// Every machine's tables have this shape (engine/machines).
+struct MachineSymbol {
+    std::uint16_t address;
+    std::uint8_t size;
+    const char* name;
+};
 
 // One table per kind, each in ascending address order (rom_names.cpp says
 // where the names come from).

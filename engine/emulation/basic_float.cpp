@@ -143,8 +143,8 @@ std::string NumberText(double v) {
         return text + whole + (fraction.empty() ? "" : "." + fraction);
     }
     const std::string rest = trim(d.substr(1));
-    char exponent[8];
-    std::snprintf(exponent, sizeof exponent, "E%c%02d", e < 0 ? '-' : '+', std::abs(e));
+    char exponent[16];
+    std::snprintf(exponent, sizeof exponent, "E%c%02d", e < 0 ? '-' : '+', std::abs(e) % 100);
     return text + d.substr(0, 1) + (rest.empty() ? "" : "." + rest) + exponent;
 }
 

@@ -195,35 +195,33 @@ void C64Machine::Bank() {
     // Banking reads the port lines with their pull-ups: (data OR NOT
     // direction) AND 7 (Mapping the Commodore 64, locations 0-1; the PLA chart).
     const unsigned mode = (portData_ | ~portDirection_) & 7;
-    const int mapping = memoryImage_ ? 8 : static_cast<int>(mode);
     std::uint8_t* r = ram_;
-    // Only $A000-$BFFF and $D000-$FFFF change with the banking, and only
-    // when it does: decrunchers switch the I/O in and out for every byte.
-    if (mapping != mapping_) {
-        const int first = mapping_ < 0 ? 0 : 0xA0;
-        mapping_ = mapping;
-        for (int page = first; page < 256; ++page) {
-            readMap_[page] = r + page * 256;
-            writeMap_[page] = r + page * 256;
-        }
-        if (!memoryImage_) {  // a memory image is RAM everywhere, $0000/$0001 too
-            if ((mode & 3) == 3)
-                for (int page = 0xA0; page < 0xC0; ++page) readMap_[page] = basicRom_.get() + (page - 0xA0) * 256;
-            if (mode & 2)
-                for (int page = 0xE0; page < 0x100; ++page) readMap_[page] = kernalRom_.get() + (page - 0xE0) * 256;
-            if ((mode & 3) != 0) {
-                for (int page = 0xD0; page < 0xE0; ++page) {
-                    if (mode & 4) {
-                        readMap_[page] = nullptr;
-                        writeMap_[page] = nullptr;
-                    } else {
-                        readMap_[page] = charRom_.get() + (page - 0xD0) * 256;
-                    }
-                }
-            }
-        }
+    if (!mapped_) {
+        for (int page = 0; page < 256; ++page) readMap_[page] = writeMap_[page] = r + page * 256;
+        mapped_ = true;
     }
-    if (memoryImage_) return;
+    // Only $A000-$BFFF, $D000-$DFFF and $E000-$FFFF change with the banking,
+    // and a region's pages are mapped again only when it does: decrunchers
+    // switch the I/O in and out for every byte.
+    const auto region = [&](int first, int last, const std::uint8_t* read, bool io) {
+        const std::uint8_t* const wantRead = io ? nullptr : read ? read : r + first * 256;
+        std::uint8_t* const wantWrite = io ? nullptr : r + first * 256;
+        if (readMap_[first] == wantRead && writeMap_[first] == wantWrite) return;
+        for (int page = first; page <= last; ++page) {
+            const int offset = (page - first) * 256;
+            readMap_[page] = io ? nullptr : read ? read + offset : r + page * 256;
+            writeMap_[page] = io ? nullptr : r + page * 256;
+        }
+    };
+    if (memoryImage_) {  // RAM everywhere, $0000/$0001 too
+        region(0xA0, 0xBF, nullptr, false);
+        region(0xD0, 0xDF, nullptr, false);
+        region(0xE0, 0xFF, nullptr, false);
+        return;
+    }
+    region(0xA0, 0xBF, (mode & 3) == 3 ? basicRom_.get() : nullptr, false);
+    region(0xD0, 0xDF, (mode & 3) != 0 && !(mode & 4) ? charRom_.get() : nullptr, (mode & 3) != 0 && (mode & 4));
+    region(0xE0, 0xFF, (mode & 2) ? kernalRom_.get() : nullptr, false);
     // $00 reads the direction, $01 the lines: outputs as written, inputs
     // as pulled (bits 0-2 and 4 high, the motor line bit 5 low).
     r[0] = portDirection_;
@@ -252,8 +250,11 @@ std::uint8_t C64Machine::ReadIo(std::uint16_t address) {
             case 0x1E:
             case 0x1F: return 0;
             default:
-                // The colour registers have four bits; the rest read as 1.
+                // The colour registers have four bits, $D016 six, $D018
+                // seven; the rest read as 1.
                 if (reg >= 0x20 && reg < 0x2F) return static_cast<std::uint8_t>(vic_[reg] | 0xF0);
+                if (reg == 0x16) return static_cast<std::uint8_t>(vic_[reg] | 0xC0);
+                if (reg == 0x18) return static_cast<std::uint8_t>(vic_[reg] | 0x01);
                 return reg >= 0x2F ? 0xFF : vic_[reg];
         }
     }

@@ -238,7 +238,7 @@ private:
     std::array<const std::uint8_t*, 256> readMap_{};
     std::array<std::uint8_t*, 256> writeMap_{};
     std::uint8_t portDirection_ = 0x2F, portData_ = 0x37;
-    int mapping_ = -1;  // the banking the maps were made for; -1: none yet
+    bool mapped_ = false;  // the maps are made (see Bank)
     bool memoryImage_ = false;
     VicRaster raster_;
     Cia cia1_, cia2_;

@@ -56,9 +56,55 @@ std::uint64_t Cia::NextEvent() const {
     return next;
 }
 
+namespace {
+
+constexpr std::uint32_t kTenthsADay = 864000;
+std::uint8_t Bcd(unsigned v) { return static_cast<std::uint8_t>((v / 10) << 4 | (v % 10)); }
+unsigned FromBcd(std::uint8_t v) { return (v >> 4) * 10u + (v & 15u); }
+
+}  // namespace
+
+std::uint32_t Cia::Tenths(std::uint64_t now) const {
+    if (!todRunning_) return todTenths_;
+    // PAL: 985,248 cycles a second, the mains at 50 Hz.
+    const std::uint64_t perTenth = (cra_ & 0x80) ? 98525 : 118230;
+    return static_cast<std::uint32_t>((todTenths_ + (now - todSince_) / perTenth) % kTenthsADay);
+}
+
+void Cia::SetTenths(std::uint32_t tenths, std::uint64_t now) {
+    todTenths_ = tenths % kTenthsADay;
+    todSince_ = now;
+}
+
+std::uint8_t Cia::TimeOfDay(unsigned reg, std::uint32_t tenths) const {
+    const unsigned hours24 = tenths / 36000;
+    switch (reg) {
+        case 0x8: return static_cast<std::uint8_t>(tenths % 10);
+        case 0x9: return Bcd(tenths / 10 % 60);
+        case 0xA: return Bcd(tenths / 600 % 60);
+        default: {
+            const unsigned hours = hours24 % 12 == 0 ? 12 : hours24 % 12;
+            return static_cast<std::uint8_t>(Bcd(hours) | (hours24 >= 12 ? 0x80 : 0));
+        }
+    }
+}
+
 std::uint8_t Cia::Read(unsigned reg, std::uint64_t now) {
     Advance(now);
     switch (reg & 15) {
+        case 0x8: {
+            const std::uint32_t t = todLatched_ ? todLatch_ : Tenths(now);
+            todLatched_ = false;
+            return TimeOfDay(0x8, t);
+        }
+        case 0x9:
+        case 0xA: return TimeOfDay(reg & 15, todLatched_ ? todLatch_ : Tenths(now));
+        case 0xB:
+            if (!todLatched_) {
+                todLatch_ = Tenths(now);
+                todLatched_ = true;
+            }
+            return TimeOfDay(0xB, todLatch_);
         case 0x0: return static_cast<std::uint8_t>(registers_[0] | ~registers_[2]);
         case 0x1: return static_cast<std::uint8_t>(registers_[1] | ~registers_[3]);
         case 0x4: return static_cast<std::uint8_t>(a_.Value(now));
@@ -112,6 +158,23 @@ void Cia::Write(unsigned reg, std::uint8_t value, std::uint64_t now) {
             Control(b_, value, (value & 0x60) == 0, now);
             bCountsA_ = (value & 0x01) && (value & 0x60) == 0x40;
             break;
+        case 0x8:
+        case 0x9:
+        case 0xA:
+        case 0xB: {
+            if (crb_ & 0x80) break;  // the alarm, which is not kept
+            std::uint32_t t = Tenths(now);
+            unsigned tenths = t % 10, seconds = t / 10 % 60, minutes = t / 600 % 60, hours24 = t / 36000;
+            if (reg == 0x8) tenths = value & 15;
+            if (reg == 0x9) seconds = FromBcd(value & 0x7F) % 60;
+            if (reg == 0xA) minutes = FromBcd(value & 0x7F) % 60;
+            if (reg == 0xB) hours24 = FromBcd(value & 0x1F) % 12 + ((value & 0x80) ? 12 : 0);
+            t = ((hours24 * 60 + minutes) * 60 + seconds) * 10 + tenths % 10;
+            SetTenths(t, now);
+            if (reg == 0xB) todRunning_ = false;  // until the tenths are written
+            if (reg == 0x8) todRunning_ = true;
+            break;
+        }
         default: registers_[reg] = value; break;
     }
 }

@@ -6,9 +6,13 @@
 namespace korpel::emulation {
 
 // One 6526 CIA as far as programs wait on it: timers A and B (counting
-// clock cycles, B also timer A's underflows), the interrupt control
-// register, and every other register keeping what was written; the ports
-// read as inputs pulled high. Timers are computed from the cycle count, not
+// clock cycles, B also timer A's underflows), the time-of-day clock (BCD
+// tenths, seconds, minutes, hours with the PM bit, from the 50 Hz mains of
+// a PAL machine, divided by 5 or, as CRA bit 7 clear asks, by 6; reading
+// the hours latches it until the tenths are read, writing the hours stops
+// it and the tenths start it; no alarm), the interrupt control register,
+// and every other register keeping what was written; the ports read as
+// inputs pulled high. Timers are computed from the cycle count, not
 // stepped. Facts: the 6526 data sheet's register pages, Mapping the
 // Commodore 64 ($DC00-$DC0F), VICE's timer model (reload on underflow,
 // force load, a high-byte write while stopped).
@@ -43,12 +47,21 @@ private:
     };
     void Control(Timer& timer, std::uint8_t value, bool clockCounted, std::uint64_t now);
     void TimerBUnderflowCount();  // one timer A underflow seen by B counting them
+    std::uint32_t Tenths(std::uint64_t now) const;  // of the day, as the clock shows it now
+    void SetTenths(std::uint32_t tenths, std::uint64_t now);
+    std::uint8_t TimeOfDay(unsigned reg, std::uint32_t tenths) const;
 
     Timer a_, b_;
     bool bCountsA_ = false;
     std::uint8_t cra_ = 0, crb_ = 0;
     std::uint8_t flags_ = 0, mask_ = 0;
     std::array<std::uint8_t, 16> registers_{};
+    // The clock: `todTenths` at cycle `todSince`, counting while running.
+    std::uint32_t todTenths_ = 36000;  // 1:00:00.0 AM
+    std::uint64_t todSince_ = 0;
+    bool todRunning_ = true;
+    bool todLatched_ = false;
+    std::uint32_t todLatch_ = 0;
 };
 
 }  // namespace korpel::emulation

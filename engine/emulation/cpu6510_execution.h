@@ -55,7 +55,9 @@ class CpuExecution {
 public:
     using Cpu = Cpu6510<Bus>;
 
-    explicit CpuExecution(Cpu& cpu) : cpu_(cpu), bus_(cpu.bus_), table_(detail::Cycles()) {
+    explicit CpuExecution(Cpu& cpu)
+        : cpu_(cpu), bus_(cpu.bus_), table_(detail::Cycles()), writers_(cpu.writers), writeTimes_(cpu.writeTimes),
+          storeCount_(cpu.storeCount), firstStores_(cpu.firstStores) {
         Load();
         // The I flag interrupts are polled with: CLI, SEI and PLP take effect
         // one instruction late.
@@ -92,6 +94,8 @@ public:
     // Hands the registers back to the core when the run ends.
     void Finish() {
         Save();
+        cpu_.storeCount = storeCount_;
+        cpu_.firstStores = firstStores_;
         cpu_.pollDelayed_ = ipoll_ != fi_;
         cpu_.pollValue_ = ipoll_;
     }
@@ -143,9 +147,9 @@ private:
     }
     KORPEL_HOT_INLINE void NoteWriter(std::uint16_t ea) {
         if constexpr (kRecord == RunRecord::Writers) {
-            cpu_.firstStores += cpu_.writers[ea] == 0;
-            cpu_.writers[ea] = at_;
-            cpu_.writeTimes[ea] = ++cpu_.storeCount;
+            firstStores_ += writers_[ea] == 0;
+            writers_[ea] = at_;
+            writeTimes_[ea] = ++storeCount_;
         }
     }
     KORPEL_HOT_INLINE void Store(std::uint16_t ea, std::uint8_t v) {
@@ -385,6 +389,11 @@ private:
     Cpu& cpu_;
     Bus& bus_;
     const detail::CycleTables& table_;
+    // RunRecord::Writers' record, kept here during the run.
+    std::uint16_t* const writers_;
+    std::uint32_t* const writeTimes_;
+    std::uint32_t storeCount_;
+    std::uint64_t firstStores_;
     std::uint8_t a_ = 0, x_ = 0, y_ = 0, s_ = 0;
     std::uint16_t pc_ = 0;
     unsigned fc_ = 0, fv_ = 0, fd_ = 0, fi_ = 0;

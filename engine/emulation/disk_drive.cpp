@@ -239,6 +239,12 @@ DiskDrive::File* DiskDrive::Find(std::span<const std::uint8_t> pattern) {
     return nullptr;
 }
 
+int DiskDrive::DiskBlocks() const {
+    int blocks = 0;
+    for (const File& file : disk_) blocks += file.entry.blocks;
+    return blocks;
+}
+
 int DiskDrive::BlocksUsed() const {
     int used = 0;
     for (const File& file : files_)
@@ -258,8 +264,7 @@ std::vector<std::uint8_t> DiskDrive::DirectoryListing(std::span<const std::uint8
     std::string id = directory_.id.empty() ? "00 2A" : directory_.id;
     Append(header, id);
     Line(out, 0, header);
-    int disk = 0;
-    for (const File& file : disk_) disk += file.entry.blocks;
+    const int disk = DiskBlocks();
     for (const File& file : files_) {
         if (file.deleted || (!pattern.empty() && !Matches(pattern, file.entry))) continue;
         const int blocks = file.bytes && file.path.empty() ? Blocks(file.bytes->size()) : file.entry.blocks;
@@ -357,16 +362,12 @@ void DiskDrive::Close(std::uint8_t channel) {
     }
     if (ch.open && ch.writing && ch.file < files_.size()) {
         File& file = files_[ch.file];
-        const int before = BlocksUsed();
         file.bytes = ch.data;
         file.entry.blocks = Blocks(ch.data.size());
         file.entry.closed = true;
         file.deleted = false;
-        if (BlocksUsed() - before > 0 && BlocksUsed() > capacity_ + [&] {
-                int disk = 0;
-                for (const File& f : disk_) disk += f.entry.blocks;
-                return disk;
-            }()) {
+        // What the disk held and had free is all it takes.
+        if (BlocksUsed() > DiskBlocks() + capacity_) {
             file.deleted = true;
             SetStatus(72);
         }

@@ -75,6 +75,7 @@ private:
     File* Find(std::span<const std::uint8_t> pattern);
     std::vector<std::uint8_t> DirectoryListing(std::span<const std::uint8_t> pattern);
     int BlocksUsed() const;
+    int DiskBlocks() const;  // of the files on the disk as given
 
     std::vector<std::uint8_t> image_;
     const images::ImageFormat* format_ = nullptr;

@@ -59,29 +59,14 @@ TraceFindings TraceRun(std::uint16_t loadAddress, std::span<const std::uint8_t> 
     const std::uint32_t bodyEnd = std::min<std::uint32_t>(loadAddress + static_cast<std::uint32_t>(body.size()), 0x10000);
     auto inBody = [&](std::uint32_t a) { return a >= loadAddress && a < bodyEnd; };
 
-    // Instruction starts on the loaded bytes, and the bytes they cover.
-    std::vector<std::uint8_t> code(0x10000, 0);
-    for (std::uint32_t a = loadAddress; a < bodyEnd; ++a) {
-        if (!(marks[a] & C64Cpu::kExecuted) || written[a]) continue;
-        found.executed.push_back(static_cast<std::uint16_t>(a));
-        const int length = DecodeOpcode(body[a - loadAddress], true).length;
-        for (int i = 0; i < length && a + i < 0x10000; ++i) code[a + i] = 1;
-    }
-    for (std::uint32_t a = loadAddress; a < bodyEnd;) {
-        if (!(marks[a] & C64Cpu::kReadAsData) || code[a] || written[a]) {
-            ++a;
-            continue;
-        }
-        std::uint32_t last = a;
-        while (last + 1 < bodyEnd && (marks[last + 1] & C64Cpu::kReadAsData) && !code[last + 1] && !written[last + 1])
-            ++last;
-        found.data.emplace_back(static_cast<std::uint16_t>(a), static_cast<std::uint16_t>(last));
-        a = last + 1;
-    }
-
     // Code that ran where the run had written it: blocks of executed,
     // written bytes (an instruction's operands included), with the body
     // offset they were copied from when the body holds the same bytes.
+    struct Block {
+        std::uint32_t first, last;
+        std::int64_t from;
+    };
+    std::vector<Block> blocks;
     std::vector<std::uint8_t> copied(0x10000, 0);
     for (std::uint32_t a = 0; a < 0x10000; ++a) {
         if (!(marks[a] & C64Cpu::kExecuted) || !written[a] || machine->RomVisible(static_cast<std::uint16_t>(a)))
@@ -96,8 +81,49 @@ TraceFindings TraceRun(std::uint16_t loadAddress, std::span<const std::uint8_t> 
         }
         std::uint32_t last = a;
         while (last + 1 < 0x10000 && copied[last + 1]) ++last;
-        std::string note = "; code also runs at " + analysis::FormatAddress(a) + "-" + analysis::FormatAddress(last);
-        const std::int64_t from = FindCopy(body, ram.subspan(a, last - a + 1));
+        blocks.push_back({a, last, FindCopy(body, ram.subspan(a, last - a + 1))});
+        a = last + 1;
+    }
+
+    // Instruction starts on the loaded bytes, and the bytes they cover.
+    // The loaded bytes of code copied elsewhere and run there (a block of 8
+    // bytes or more found in the body) are not data either, though the copy
+    // read them as such: the analysis lists them where they run.
+    std::vector<std::uint8_t> code(0x10000, 0);
+    std::vector<std::uint8_t> start(0x10000, 0);
+    auto take = [&](std::uint32_t at) {
+        if (start[at]) return;
+        start[at] = 1;
+        const int length = DecodeOpcode(body[at - loadAddress], true).length;
+        for (int i = 0; i < length && at + i < 0x10000; ++i) code[at + i] = 1;
+    };
+    for (std::uint32_t a = loadAddress; a < bodyEnd; ++a)
+        if ((marks[a] & C64Cpu::kExecuted) && !written[a]) take(a);
+    constexpr std::uint32_t kShortestCopy = 8;
+    for (const Block& block : blocks) {
+        if (block.from < 0 || inBody(block.first) || block.last - block.first + 1 < kShortestCopy) continue;
+        for (std::uint32_t k = 0; k <= block.last - block.first; ++k) {
+            const std::uint32_t at = loadAddress + static_cast<std::uint32_t>(block.from) + k;
+            if (inBody(at)) code[at] = 1;
+        }
+    }
+    for (std::uint32_t a = loadAddress; a < bodyEnd; ++a)
+        if (start[a]) found.executed.push_back(static_cast<std::uint16_t>(a));
+    for (std::uint32_t a = loadAddress; a < bodyEnd;) {
+        if (!(marks[a] & C64Cpu::kReadAsData) || code[a] || written[a]) {
+            ++a;
+            continue;
+        }
+        std::uint32_t last = a;
+        while (last + 1 < bodyEnd && (marks[last + 1] & C64Cpu::kReadAsData) && !code[last + 1] && !written[last + 1])
+            ++last;
+        found.data.emplace_back(static_cast<std::uint16_t>(a), static_cast<std::uint16_t>(last));
+        a = last + 1;
+    }
+
+    for (const Block& block : blocks) {
+        const std::uint32_t a = block.first;
+        std::string note = "; code also runs at " + analysis::FormatAddress(a) + "-" + analysis::FormatAddress(block.last);
         const LoadedFile* loaded = nullptr;
         for (const LoadedFile& file : machine->Loaded())
             if (a >= file.first && a < file.end) loaded = &file;
@@ -105,13 +131,12 @@ TraceFindings TraceRun(std::uint16_t loadAddress, std::span<const std::uint8_t> 
             std::string name;
             for (const std::uint8_t c : loaded->name) name += c64::ReadablePetscii(c);
             note += ", loaded from \"" + name + "\"";
-        } else if (from >= 0 && !inBody(a)) {
-            note += ", copied from " + analysis::FormatAddress(static_cast<unsigned>(loadAddress + from));
+        } else if (block.from >= 0 && !inBody(a)) {
+            note += ", copied from " + analysis::FormatAddress(static_cast<unsigned>(loadAddress + block.from));
         } else {
             note += ", written by the program";
         }
         found.notes.push_back(note);
-        a = last + 1;
     }
     return found;
 }

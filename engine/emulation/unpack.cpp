@@ -27,6 +27,10 @@ constexpr std::uint64_t kSlice = 1 << 17;
 // moving its decruncher and its data.
 constexpr std::uint64_t kIdleStores = 32;
 constexpr int kIdleSlices = 3;
+// BASIC's LINKPRG, which decrunchers call before RUN: it rewrites the
+// lines' links, so the program is taken as it stood before (Lee Davison's
+// commented BASIC V2 disassembly, $A533).
+constexpr std::uint16_t kLinkprg = 0xA533;
 // A jump into moved bytes stands once a window of kSettleCycles after it
 // stores to fewer than kSettleStores new addresses.
 constexpr std::uint64_t kSettleCycles = 1'000'000;
@@ -85,8 +89,10 @@ class UnpackWatch : public TransferObserver {
 public:
     UnpackWatch(std::span<const std::uint8_t> loaded, const StoreRecord& record) : loaded_(loaded), record_(record) {}
 
-    void BeginLayer(std::span<const std::uint8_t, 65536> memory) {
+    // `before`: the block of the layer before, if any.
+    void BeginLayer(std::span<const std::uint8_t, 65536> memory, std::optional<Block> before) {
         memory_.assign(memory.begin(), memory.end());
+        before_ = before;
         judged_.clear();
         moved.reset();
         found.reset();
@@ -99,7 +105,11 @@ public:
         const std::span<const std::uint8_t> bytes = machine.Ram().subspan(block.first, block.Size());
         const bool copyOfLoaded = IsCopyOf(memory_, bytes) || IsCopyOf(loaded_, bytes);
         Layer layer{static_cast<std::uint16_t>(block.first), {bytes.begin(), bytes.end()}, target, machine.Cycles()};
-        if (block.Size() >= kMinProgramBytes && !copyOfLoaded) {
+        // After the first layer, a program unpacks the next where it lies
+        // itself (over its packed data, or where it was loaded); code it
+        // puts together elsewhere to run is its own.
+        const bool overPrevious = !before_ || (block.first <= before_->last && block.last >= before_->first);
+        if (block.Size() >= kMinProgramBytes && !copyOfLoaded && overPrevious) {
             found = std::move(layer);
             return true;
         }
@@ -153,6 +163,7 @@ private:
     std::span<const std::uint8_t> loaded_;
     const StoreRecord& record_;
     std::vector<std::uint8_t> memory_;  // as the layer began
+    std::optional<Block> before_;
     std::vector<Judged> judged_;
 };
 
@@ -171,9 +182,9 @@ bool EndsInRun(const StopInfo& stop, std::span<const std::uint8_t, 65536> ram) {
 }
 
 // BASIC's RUN on the program at ($2B), which this layer wrote: its block,
-// ending where the decruncher's ($2D) says when it set that.
-std::optional<Layer> FromBasicRun(const C64Machine& machine, const StoreRecord& record) {
-    const auto ram = machine.Ram();
+// ending where the decruncher's ($2D) says when it set that, read from `ram`.
+std::optional<Layer> FromBasicRun(const C64Machine& machine, const StoreRecord& record,
+                                  std::span<const std::uint8_t, 65536> ram) {
     const std::uint16_t start = Word(ram, 0x2B);
     Block block = OutputBlock(record, start);
     if (block.first > block.last || block.first > start) return std::nullopt;
@@ -214,12 +225,18 @@ public:
         std::vector<Layer> layers;
         LayerEnd end;
         while (static_cast<int>(layers.size()) < kMaxUnpackPasses) {
-            watch_.BeginLayer(machine_->Ram());
+            std::optional<Block> before;
+            if (!layers.empty())
+                before = Block{layers.back().loadAddress,
+                               layers.back().loadAddress + static_cast<std::uint32_t>(layers.back().body.size()) - 1};
+            watch_.BeginLayer(machine_->Ram(), before);
             end = RunLayer();
             std::optional<Layer> layer = std::move(watch_.found);
             bool goOn = layer.has_value();
             if (!layer && EndsInRun(end.stop, machine_->Ram())) {
-                layer = FromBasicRun(*machine_, record_);
+                layer = FromBasicRun(*machine_, record_,
+                                     beforeRelink_.empty() ? machine_->Ram()
+                                                           : std::span<const std::uint8_t, 65536>(beforeRelink_.data(), 65536));
                 if (layer && layer->entry != layer->loadAddress) {
                     machine_->Start(layer->entry);  // its SYS, as RUN would reach it
                     goOn = true;
@@ -258,6 +275,7 @@ private:
     // stops, a jump into moved bytes stands, the run stores nothing new, or
     // the budget or the time runs out.
     LayerEnd RunLayer() {
+        beforeRelink_.clear();
         LayerEnd end;
         end.setup.cycleBudget = request_.cycleBudget;
         end.setup.wallTime = request_.wallTime;
@@ -274,7 +292,16 @@ private:
             slice.wallTime = std::max(std::chrono::milliseconds(1),
                                       std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - now));
             const std::uint64_t before = cpu.firstStores;
+            slice.stopAt = kLinkprg;
             end.stop = machine_->Continue(slice, &watch_);
+            if (end.stop.kind == StopKind::StopAddress) {
+                // Memory as it stands before the relink; then on past it.
+                beforeRelink_.assign(machine_->Ram().begin(), machine_->Ram().end());
+                slice.stopAt = -1;
+                slice.cycleBudget = 1;
+                end.stop = machine_->Continue(slice, &watch_);
+                if (end.stop.kind == StopKind::Cycles) continue;
+            }
             if (end.stop.kind != StopKind::Cycles) {
                 // The slice's own time limit is the run's.
                 return end;
@@ -326,6 +353,7 @@ private:
     UnpackWatch watch_;
     std::uint16_t loadAddress_;
     std::chrono::steady_clock::time_point deadline_;
+    std::vector<std::uint8_t> beforeRelink_;  // this layer's memory at LINKPRG, if it called that
 };
 
 }  // namespace

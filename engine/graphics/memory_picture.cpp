@@ -9,7 +9,8 @@ namespace {
 
 constexpr int kMaxCount = 8192;    // every character of 64 KiB
 constexpr int kMaxColumns = 256;
-constexpr int kScreenCells = 1000;  // 40 x 25
+constexpr int kScreenCells = 1000;  // 40 x 25: a bitmap's cells
+constexpr int kMostScreenColumns = 80, kMostScreenRows = 50;
 constexpr int kCharsetBytes = 2048;
 
 struct ModeFacts {
@@ -108,8 +109,8 @@ void DrawBitmap(const MemoryView& memory, const PictureRequest& r, IndexedPictur
 
 void DrawScreen(const MemoryView& memory, const PictureRequest& r, IndexedPicture& picture) {
     const PictureColours& c = r.colours;
-    for (int cell = 0; cell < kScreenCells; ++cell) {
-        const int left = (cell % 40) * 8, top = (cell / 40) * 8;
+    for (int cell = 0; cell < r.screenColumns * r.screenRows; ++cell) {
+        const int left = (cell % r.screenColumns) * 8, top = (cell / r.screenColumns) * 8;
         const int code = memory.At(std::int64_t{r.from} + cell);
         const std::uint8_t colour = CellColour(memory, r.colourMemory, cell, false, c.foreground);
         for (int y = 0; y < 8; ++y) {
@@ -158,6 +159,10 @@ std::string RequestProblem(const PictureRequest& r) {
             return "the number of columns must lie between 1 and " + std::to_string(kMaxColumns);
     }
     if (r.mode == PictureMode::Screen && r.charset < 0) return "a screen needs a character set to draw with";
+    if (r.mode == PictureMode::Screen && (r.screenColumns < 1 || r.screenColumns > kMostScreenColumns ||
+                                          r.screenRows < 1 || r.screenRows > kMostScreenRows))
+        return "a screen must have 1 to " + std::to_string(kMostScreenColumns) + " columns and 1 to " +
+               std::to_string(kMostScreenRows) + " rows";
     return {};
 }
 
@@ -165,11 +170,13 @@ IndexedPicture DrawPicture(const MemoryView& memory, const PictureRequest& reque
     if (!RequestProblem(request).empty()) return {};
     const ModeFacts& facts = FactsOf(request.mode);
     if (!HasItems(request.mode)) {
-        IndexedPicture picture(facts.width, facts.height, request.colours.background);
-        if (request.mode == PictureMode::Screen)
+        if (request.mode == PictureMode::Screen) {
+            IndexedPicture picture(request.screenColumns * 8, request.screenRows * 8, request.colours.background);
             DrawScreen(memory, request, picture);
-        else
-            DrawBitmap(memory, request, picture);
+            return picture;
+        }
+        IndexedPicture picture(facts.width, facts.height, request.colours.background);
+        DrawBitmap(memory, request, picture);
         return picture;
     }
     const int columns = std::min(request.columns, request.count);
@@ -194,11 +201,13 @@ std::vector<std::string> OutsideWarnings(const MemoryView& memory, const Picture
     };
     const ModeFacts& facts = FactsOf(r.mode);
     const std::int64_t items = HasItems(r.mode) ? r.count : 1;
-    check(facts.name.data(), r.from, items * facts.bytes, "draw as the background");
+    const int screenCells = r.mode == PictureMode::Screen ? r.screenColumns * r.screenRows : kScreenCells;
+    check(facts.name.data(), r.from, r.mode == PictureMode::Screen ? screenCells : items * facts.bytes,
+          "draw as the background");
     if ((r.mode == PictureMode::Bitmap || r.mode == PictureMode::BitmapMc) && r.screenMemory >= 0)
         check("screen memory", r.screenMemory, kScreenCells, "give the fixed colours");
     if ((r.mode == PictureMode::BitmapMc || r.mode == PictureMode::Screen) && r.colourMemory >= 0)
-        check("colour memory", r.colourMemory, kScreenCells, "give the foreground");
+        check("colour memory", r.colourMemory, screenCells, "give the foreground");
     if (r.mode == PictureMode::Screen && r.charset >= 0) check("character set", r.charset, kCharsetBytes, "draw as the background");
     return warnings;
 }

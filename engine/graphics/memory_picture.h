@@ -19,7 +19,7 @@ enum class PictureMode : std::uint8_t {
     CharsMc,    // 4 x 8 double-wide pixels, 8 bytes apart
     Bitmap,     // 320 x 200 from 8,000 bytes in character-cell order
     BitmapMc,   // 160 x 200 double-wide pixels, the same order
-    Screen,     // 40 x 25 screen codes drawn with a character set
+    Screen,     // 40 x 25 screen codes (or the request's size) drawn with a character set
 };
 
 inline constexpr PictureMode kPictureModes[] = {PictureMode::Sprites, PictureMode::SpritesMc, PictureMode::Chars,
@@ -69,6 +69,8 @@ struct PictureRequest {
     int screenMemory = -1;  // bitmaps: the colours of each cell; -1 for the fixed colours
     int colourMemory = -1;  // multicolour bitmap, screen: the colour of each cell; -1 for the foreground
     int charset = -1;       // screen: the character set (2,048 bytes); required
+    int screenColumns = 40;  // screen: its size in characters, the C64's; another machine's
+    int screenRows = 25;     // (a VIC-20's 22 x 23) from engine/machines
 };
 
 // The program's bytes at their addresses; every other address holds

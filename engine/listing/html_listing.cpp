@@ -18,7 +18,7 @@
 #include "listing/listing_map.h"
 #include "listing/listing_marks.h"
 #include "listing/write_listing.h"
-#include "machines/machine_names.h"
+#include "listing/machine_comments.h"
 #include "program/program_image.h"
 #include "text/hex_text.h"
 
@@ -375,7 +375,7 @@ private:
     void Names() {
         const auto& program = marks_.program;
         if (!program || program->symbols.empty()) return;
-        const CommentSource comments = machines::CommentsFor(program->machine.id, comments_);
+        const CommentSource comments = CommentsFor(program->machine.id, comments_);
         Put("<section>\n<h2>Names</h2>\n<table>\n<tr><th>name</th><th>address</th><th>meaning</th></tr>\n");
         CommentText meaning;
         for (std::size_t i = 0; i < program->symbols.size(); ++i) {

@@ -5,7 +5,7 @@
 
 #include "listing/analysed_listing.h"
 #include "listing/listing_map.h"
-#include "machines/machine_names.h"
+#include "listing/machine_comments.h"
 #include "program/program_file.h"
 #include "program/program_image.h"
 
@@ -30,7 +30,7 @@ bool WriteListing(const ProgramImage& image, const ListingOptions& options, cons
     if (options.Analysed()) {
         analysis::AnalysedProgram program = analysis::Analyse(body, image.LoadAddress, AnalysisOptionsOf(options, image.Facts));
         const bool whole = WriteAnalysedListing(program, body, image.FileName, options,
-                                                machines::CommentsFor(program.machine.id, comments), sink, control.map,
+                                                CommentsFor(program.machine.id, comments), sink, control.map,
                                                 control.proceed, NotesWith(image.Facts.notes, program.machine),
                                                 control.marks);
         if (control.marks) control.marks->program = std::move(program);
@@ -41,7 +41,7 @@ bool WriteListing(const ProgramImage& image, const ListingOptions& options, cons
         control.map->SetBody(image.LoadAddress, image.Body ? static_cast<std::int64_t>(image.Body->size()) : 0);
     }
     const machines::MachineChoice machine = machines::ChooseMachine(options.Machine, image.LoadAddress, body);
-    const CommentSource machineComments = machines::CommentsFor(machine.id, comments);
+    const CommentSource machineComments = CommentsFor(machine.id, comments);
     ListingWriter writer(options, machineComments, sink, control);
     writer.WriteHeader(image.FileName, image.LoadAddress, NotesWith(image.Facts.notes, machine));
     if (image.Body) writer.WriteItems(*image.Body, true);
@@ -96,7 +96,7 @@ bool WriteListing(ProgramFile& file, std::string_view fileName, const ListingOpt
 
     const machines::MachineChoice machine =
         machines::ChooseMachine(options.Machine, file.LoadAddress(), {window.get(), n});
-    const CommentSource machineComments = machines::CommentsFor(machine.id, comments);
+    const CommentSource machineComments = CommentsFor(machine.id, comments);
     ListingControl control;
     control.map = map;
     ListingWriter writer(options, machineComments, sink, control);

@@ -11,9 +11,9 @@
 //     asminc/c128.inc: the MMU at $D500-$D50B and $FF00-$FF04, the VDC's two
 //     ports at $D600, the VIC-IIe's two extra registers $D02F and $D030.
 // VIC-II, SID and the CIAs are the C64's (engine/c64), but $D500-$D7FF is
-// the MMU's and the VDC's, not the SID's mirrors.
+// the MMU's and the VDC's, not the SID's mirrors (machines.cpp's line for
+// the C128 says so).
 
-#include "c64/device_comments.h"
 #include "c64/rom_names.h"
 #include "machines/machine_data.h"
 
@@ -87,13 +87,6 @@ constexpr ChipRegister kVdc[] = {
     {0x1, "DATA", "Register data"},
 };
 
-// The C64's comments, but the MMU's and VDC's block has no SID mirrors.
-void C128Comments(int address, CommentText& out) {
-    out.Clear();
-    if (address >= 0xD500 && address < 0xD800) return;
-    LookupDeviceComment(address, out);
-}
-
 }  // namespace
 
 const MachineData& C128Data() {
@@ -105,7 +98,7 @@ const MachineData& C128Data() {
         {0xD600, "VDC", "VDC", kVdc},
         {0xFF00, "MMU", "MMU", kMmuLoad},
     };
-    static const MachineData data{entries, names, chips, C128Comments};
+    static const MachineData data{entries, names, chips};
     return data;
 }
 

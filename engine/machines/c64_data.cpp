@@ -1,8 +1,7 @@
-// The C64's names and device comments stay in engine/c64 (rom_names.cpp and
-// device_comments.cpp say where they come from); this file hands them on in
-// the shape every machine shares.
+// The C64's names stay in engine/c64 (rom_names.cpp says where they come
+// from); this file hands them on in the shape every machine shares. Its
+// device comments are engine/c64's table (device_comments.cpp).
 
-#include "c64/device_comments.h"
 #include "c64/rom_names.h"
 #include "machines/machine_data.h"
 
@@ -13,7 +12,7 @@ const MachineData& C64Data() {
     static const std::span<const MachineSymbol> names[] = {c64::HardwareVectors(), c64::RamVectors(),
                                                            c64::BasicVectors(), c64::SystemVariables(),
                                                            c64::IoRegisters()};
-    static const MachineData data{entries, names, {}, LookupDeviceComment};
+    static const MachineData data{entries, names, {}};
     return data;
 }
 

@@ -3,10 +3,11 @@
 #include <cstdint>
 #include <span>
 
-#include "listing/comment_source.h"
-#include "machines/machine_symbol.h"
+#include "c64/rom_names.h"
 
 namespace korpel::machines {
+
+using c64::MachineSymbol;
 
 // One register of a chip, by its offset from the chip's first address: the
 // equate's second half and what the device comment says it does.
@@ -35,13 +36,13 @@ struct PlacedChip {
 // Everything a machine names, from the tables of its own data file: the
 // entries a JSR or JMP may name (the KERNAL's jump table, routines inside
 // the ROMs), the other names (vectors, variables; the C64's registers), and
-// the chips whose registers are named and commented. A machine that keeps
-// its device comments in a table of its own (the C64) gives their lookup.
+// the chips whose registers are named and commented (the C64's own keep
+// their comments in engine/c64's table; the machine's line in machines.cpp
+// says where those apply).
 struct MachineData {
     std::span<const std::span<const MachineSymbol>> entries;
     std::span<const std::span<const MachineSymbol>> names;
     std::span<const PlacedChip> chips;
-    void (*comments)(int address, CommentText& out) = nullptr;  // looked up after the chips
 };
 
 // Each machine's data file (engine/machines/*_data.cpp).

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "c64/device_comments.h"
 
 namespace korpel::machines {
 
@@ -22,7 +21,7 @@ struct NamedRegister {
 // One machine's names, merged from its data file once.
 class MachineIndex {
 public:
-    explicit MachineIndex(const MachineData& data) : data_(data) {
+    explicit MachineIndex(const MachineData& data) {
         for (const PlacedChip& chip : data.chips) {
             for (const ChipRegister& r : chip.registers) {
                 const auto address = static_cast<std::uint16_t>(chip.base + r.offset);
@@ -60,19 +59,13 @@ public:
 
     bool IsEntry(int address) const { return std::binary_search(entries_.begin(), entries_.end(), address); }
 
-    void Comment(int address, CommentText& out) const {
-        out.Clear();
+    const char* Comment(int address) const {
         auto at = std::lower_bound(registers_.begin(), registers_.end(), address,
                                    [](const NamedRegister& r, int a) { return r.address < a; });
-        if (at != registers_.end() && at->address == address) {
-            out.Append(at->comment);
-            return;
-        }
-        if (data_.comments) data_.comments(address, out);
+        return at != registers_.end() && at->address == address ? at->comment.c_str() : nullptr;
     }
 
 private:
-    const MachineData& data_;
     std::vector<NamedRegister> registers_;
     std::vector<MachineSymbol> registerSymbols_;  // names point into registers_
     std::vector<const MachineSymbol*> all_;
@@ -94,19 +87,6 @@ const MachineSymbol* FindSymbol(MachineId machine, std::uint16_t address) { retu
 
 bool IsEntry(MachineId machine, int address) { return IndexOf(machine).IsEntry(address); }
 
-void LookupMachineComment(MachineId machine, int address, CommentText& out) { IndexOf(machine).Comment(address, out); }
-
-CommentSource MachineComments(MachineId machine) {
-    if (machine == MachineId::C64) return LookupDeviceComment;
-    return [machine](int address, CommentText& out) { LookupMachineComment(machine, address, out); };
-}
-
-CommentSource CommentsFor(MachineId machine, const CommentSource& comments) {
-    if (!comments || machine == MachineId::C64) return comments;
-    using Lookup = void (*)(int, CommentText&);
-    const Lookup* plain = comments.target<Lookup>();
-    if (plain == nullptr || *plain != &LookupDeviceComment) return comments;
-    return MachineComments(machine);
-}
+const char* RegisterComment(MachineId machine, int address) { return IndexOf(machine).Comment(address); }
 
 }  // namespace korpel::machines

@@ -2,8 +2,7 @@
 
 #include <cstdint>
 
-#include "listing/comment_source.h"
-#include "machines/machine_symbol.h"
+#include "machines/machine_data.h"
 #include "machines/machines.h"
 
 namespace korpel::machines {
@@ -16,17 +15,9 @@ const MachineSymbol* FindSymbol(MachineId machine, std::uint16_t address);
 // well-known routine inside its ROMs: what a JSR or JMP may name.
 bool IsEntry(MachineId machine, int address);
 
-// The device comment of `machine` for `address`: the chip and the register
-// it reaches ("VIA#2 Port A (GCR data)"), empty for none.
-void LookupMachineComment(MachineId machine, int address, CommentText& out);
-
-// The comment source of `machine`: the C64's own LookupDeviceComment for the
-// C64, so that its listings stay as they were.
-CommentSource MachineComments(MachineId machine);
-
-// `comments` for a listing of `machine`: none stays none; the C64's own
-// source (what the callers hand a listing when comments are on) becomes the
-// machine's; any other source is kept.
-CommentSource CommentsFor(MachineId machine, const CommentSource& comments);
+// The device comment of one of the machine's placed chips' registers at
+// `address`: the chip and the register ("VIA#2 Port A (GCR data)"), or null
+// (the C64's own chips are engine/c64's; see listing/machine_comments.h).
+const char* RegisterComment(MachineId machine, int address);
 
 }  // namespace korpel::machines

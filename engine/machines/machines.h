@@ -7,10 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "machines/basic_keywords.h"
+#include "c64/basic_keywords.h"
 #include "machines/machine_data.h"
 
 namespace korpel::machines {
+
+using c64::BasicVersion;
 
 // The machines a program may be written for.
 enum class MachineId : std::uint8_t { C64, Vic20, C128, Plus4, C16, Pet, Drive1541 };
@@ -42,6 +44,7 @@ struct Machine {
     std::array<MemoryRange, 3> roms;   // code may jump here as into the program
     std::array<std::uint16_t, 3> interruptVectors;  // IRQ, BRK, NMI vectors in RAM (0: none)
     std::uint16_t memoryRegister;      // a VIC-II's $D018, whose bit 1 picks lower case; 0 for none
+    std::array<MemoryRange, 2> c64Comments;  // where the C64's device comments name its chips
     std::array<MemoryRange, 3> ioSignature;  // registers only this machine's code uses, to tell it
     const char* ioChips;               // what those are, for the header: "VIC and VIA registers"
     bool modelled;                     // the emulation runs it

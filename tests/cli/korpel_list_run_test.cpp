@@ -51,14 +51,36 @@ TEST(KorpelListRun, UsageErrors) {
         {"--save-program=x.prg", "the option '--save-program' needs '--unpack'"},
         {"--trace-run", "the option '--trace-run' needs '--analyze'"},
         {"--cycles=0", "invalid argument '0' for '--cycles': a number of cycles from 1 to 10^12 expected"},
+        {"--keys=A", "the option '--keys' needs '--run'"},
+        {"--disk=d.d64", "the option '--disk' needs '--run' or '--trace-run'"},
+        {"--run --keys={nosuch}", "invalid argument for '--keys': '{nosuch}' names no PETSCII character"},
+        {"--run --keys={$60}", "invalid argument for '--keys': no key types {$60}"},
     };
-    for (const auto& [option, message] : kWrong) {
-        const Outcome run = KorpelList({option, "p.prg"}, dir.Path());
+    for (const auto& [options, message] : kWrong) {
+        std::vector<std::string> args;
+        std::string words = options;
+        for (std::size_t at; (at = words.find(' ')) != std::string::npos; words.erase(0, at + 1)) args.push_back(words.substr(0, at));
+        args.push_back(words);
+        args.push_back("p.prg");
+        const Outcome run = KorpelList(args, dir.Path());
+        const std::string option = options;
         EXPECT_EQ(run.status, 2) << option;
         EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
     }
     const Outcome both = KorpelList({"--run", "--unpack", "p.prg"}, dir.Path());
     EXPECT_EQ(both.status, 2);
+}
+
+// A disk that cannot be read is named with the reason; a folder is a disk.
+TEST(KorpelListRun, TheDiskOptionNamesWhatItCannotRead) {
+    TempDir dir;
+    dir.Write("p.prg", kPrinter);
+    const Outcome missing = KorpelList({"--run", "--disk=nosuch.d64", "p.prg"}, dir.Path());
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("nosuch.d64"), std::string::npos) << missing.err;
+    std::filesystem::create_directory(dir.Path() / "folder");
+    const Outcome folder = KorpelList({"--run", "--disk=folder", "p.prg"}, dir.Path());
+    EXPECT_EQ(folder.status, 0) << folder.err;
 }
 
 // The emulation is a C64: a program for another machine, found from the

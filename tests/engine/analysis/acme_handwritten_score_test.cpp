@@ -3,7 +3,11 @@
 // vectors inside the program and vectors set with immediates, RTS dispatch,
 // self-modified calls, split tables with an offset base, inline arguments,
 // code copied elsewhere, music tables, a raster-IRQ demo, a monitor's
-// command loop), with ACME's report listing as the truth. No hints.
+// command loop), and a third after the shapes of real programs' later
+// rounds (offset tables, split RTS tables, records walked by a pointer, a
+// threaded interpreter's dictionary, the VIC set-up of a game and a picture
+// viewer, shapes that must not become code), with ACME's report listing as
+// the truth. No hints.
 
 #include <gtest/gtest.h>
 
@@ -26,12 +30,19 @@ namespace {
 using test::Bytes;
 using test::Truth;
 
-const char* const kPrograms[] = {"sloppy_stub",  "vector_jmp",  "rts_dispatch", "selfmod_dispatch",
-                                 "offset_split", "inline_word", "copy_run",     "music_tables",
-                                 "demo_irq",     "monitor_cmds", "vector_states"};
+struct Set {
+    const char* folder;
+    std::vector<const char*> programs;
+};
+const Set kSets[] = {
+    {"handwritten2",
+     {"sloppy_stub", "vector_jmp", "rts_dispatch", "selfmod_dispatch", "offset_split", "inline_word", "copy_run",
+      "music_tables", "demo_irq", "monitor_cmds", "vector_states"}},
+    {"handwritten3", {"dispatch", "records", "nofalse", "forth", "vic", "bitmap"}},
+};
 
-std::string Path(const std::string& name, const char* extension) {
-    return std::string(KORPEL_SOURCE_DIR) + "/tests/engine/analysis/handwritten2/" + name + extension;
+std::string Path(const char* folder, const std::string& name, const char* extension) {
+    return std::string(KORPEL_SOURCE_DIR) + "/tests/engine/analysis/" + folder + "/" + name + extension;
 }
 
 // Whether a source line (label and all) holds a data directive.
@@ -76,22 +87,22 @@ std::vector<Truth> TruthFromAcmeReport(const std::string& report, int load, std:
 }
 
 // The kept program file `name`.
-test::ProgramFile Load(const std::string& name) {
-    test::ProgramFile file = test::ReadProgramFile(Path(name, ".prg"));
+test::ProgramFile Load(const char* folder, const std::string& name) {
+    test::ProgramFile file = test::ReadProgramFile(Path(folder, name, ".prg"));
     EXPECT_TRUE(file.load >= 0 && !file.body.empty()) << name;
     return file;
 }
 
-test::Score ScoreSet(bool undocumented) {
+test::Score ScoreSet(const Set& set, bool undocumented) {
     test::Score total;
-    std::printf("%s\n", undocumented ? "with the undocumented opcodes" : "documented opcodes only");
-    for (const char* name : kPrograms) {
-        const test::ProgramFile program = Load(name);
+    std::printf("%s, %s\n", set.folder, undocumented ? "with the undocumented opcodes" : "documented opcodes only");
+    for (const char* name : set.programs) {
+        const test::ProgramFile program = Load(set.folder, name);
         analysis::AnalysisOptions options;
         options.undocumented = undocumented;
         const auto analysed = analysis::Analyse(program.body, program.load, options);
         const test::Score score = test::ScoreAnalysis(
-            analysed, TruthFromAcmeReport(test::ReadAll(Path(name, ".lst")), program.load, program.body.size()));
+            analysed, TruthFromAcmeReport(test::ReadAll(Path(set.folder, name, ".lst")), program.load, program.body.size()));
         std::printf("%-17s code %6.2f%% of %4lld  data %6.2f%% of %4lld\n", name, score.CodePercent(),
                     static_cast<long long>(score.code), score.DataPercent(), static_cast<long long>(score.data));
         total += score;
@@ -103,18 +114,20 @@ test::Score ScoreSet(bool undocumented) {
 }
 
 TEST(AcmeHandwrittenScore, CodeAndDataOfAssemblyPrograms) {
-    for (const bool undocumented : {false, true}) {
-        const test::Score score = ScoreSet(undocumented);
-        EXPECT_GE(score.CodePercent(), 99.0);
-        EXPECT_EQ(score.dataRight, score.data);  // no false code
+    for (const Set& set : kSets) {
+        for (const bool undocumented : {false, true}) {
+            const test::Score score = ScoreSet(set, undocumented);
+            EXPECT_GE(score.CodePercent(), 99.0) << set.folder;
+            EXPECT_EQ(score.dataRight, score.data) << set.folder;  // no false code
+        }
     }
 }
 
 // The truth is read right: a few bytes whose kind the sources make plain.
 TEST(AcmeHandwrittenScore, TheReportGivesEachByteItsKind) {
-    const test::ProgramFile program = Load("rts_dispatch");
+    const test::ProgramFile program = Load("handwritten2", "rts_dispatch");
     const std::vector<Truth> truth =
-        TruthFromAcmeReport(test::ReadAll(Path("rts_dispatch", ".lst")), program.load, program.body.size());
+        TruthFromAcmeReport(test::ReadAll(Path("handwritten2", "rts_dispatch", ".lst")), program.load, program.body.size());
     ASSERT_EQ(truth.size(), program.body.size());
     EXPECT_EQ(truth[0], Truth::Code);                        // ldx #0
     EXPECT_EQ(truth[1], Truth::Code);
@@ -126,10 +139,12 @@ TEST(AcmeHandwrittenScore, TheReportGivesEachByteItsKind) {
 TEST(AcmeHandwrittenScore, TheKeptFilesAreTheSourcesAssembled) {
     if (std::system("command -v acme >/dev/null 2>&1") != 0) GTEST_SKIP() << "acme not installed";
     test::TempDir dir;
-    for (const char* name : kPrograms) {
-        const std::string out = dir.File(std::string(name) + ".prg");
-        ASSERT_EQ(std::system(("acme --format cbm -o '" + out + "' '" + Path(name, ".a") + "' >/dev/null 2>&1").c_str()), 0);
-        EXPECT_EQ(test::ReadAll(out), test::ReadAll(Path(name, ".prg"))) << name;
+    for (const Set& set : kSets) {
+        for (const char* name : set.programs) {
+            const std::string out = dir.File(std::string(name) + ".prg");
+            ASSERT_EQ(std::system(("acme --format cbm -o '" + out + "' '" + Path(set.folder, name, ".a") + "' >/dev/null 2>&1").c_str()), 0);
+            EXPECT_EQ(test::ReadAll(out), test::ReadAll(Path(set.folder, name, ".prg"))) << name;
+        }
     }
 }
 
@@ -137,8 +152,8 @@ TEST(AcmeHandwrittenScore, TheAnalysedListingsReassembleWithAcme) {
     if (std::system("command -v acme >/dev/null 2>&1") != 0) GTEST_SKIP() << "acme not installed";
     test::TempDir dir;
     for (const bool undocumented : {false, true}) {
-        for (const char* name : kPrograms) {
-            const test::ProgramFile program = Load(name);
+        for (const Set& set : kSets) for (const char* name : set.programs) {
+            const test::ProgramFile program = Load(set.folder, name);
             ProgramImage image;
             image.FileName = name;
             image.LoadAddress = program.load;
@@ -152,7 +167,7 @@ TEST(AcmeHandwrittenScore, TheAnalysedListingsReassembleWithAcme) {
             const std::string out = dir.File("out.prg");
             ASSERT_EQ(std::system(("acme --format cbm -o '" + out + "' '" + dir.File("in.s") + "' >/dev/null 2>&1").c_str()), 0)
                 << sink.text;
-            EXPECT_EQ(test::ReadAll(out), test::ReadAll(Path(name, ".prg"))) << name;
+            EXPECT_EQ(test::ReadAll(out), test::ReadAll(Path(set.folder, name, ".prg"))) << name;
         }
     }
 }

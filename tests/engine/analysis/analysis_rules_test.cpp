@@ -207,6 +207,25 @@ TEST_F(AnalysisRules, DispatchThroughTablesAndVectors) {
          "  lda #<one\n  sta vec\n  lda #>one\n  sta vec+1\n  jsr go\n  lda $fb\n  sta vec\ngo jmp (vec)\n"
          "vec !word 0\none jsr $2000\n  rts\n",
          {}, {0x1017, 0x101A}},
+        {"one-byte offsets stored as a vector's low byte, the high byte an immediate, the index masked",
+         "  lda $fb\n  and #1\n  tay\n  lda offs,y\n  sta vec\n  lda #>one\n  sta vec+1\n  jmp (vec)\nvec !word 0\n"
+         "offs !byte <one, <two\none jsr $2000\n  rts\ntwo jsr $2001\n  rts\n",
+         {0x1017, 0x101B}, {0x1013, 0x1015, 0x1016}},
+        {"offsets added to a base, the carry into the high byte, the index compared",
+         "  ldx $fb\n  cpx #2\n  bcs +\n  lda offs,x\n  clc\n  adc #<base\n  sta vec\n  lda #>base\n  adc #0\n"
+         "  sta vec+1\n  jmp (vec)\n+ rts\nvec !word 0\noffs !byte one-base, two-base\nbase\n"
+         "one jsr $2000\n  rts\ntwo jsr $2001\n  rts\n",
+         {0x101E, 0x1022}, {0x101C, 0x101D}},
+        {"an offset stored into the low byte of a JMP's operand",
+         "  lda $fb\n  and #1\n  tax\n  lda offs,x\n  sta go+1\ngo jmp one\noffs !byte <one, <two\n"
+         "one jsr $2000\n  rts\ntwo jsr $2001\n  rts\n",
+         {0x1010, 0x1014}, {0x100E, 0x100F}},
+        {"a call set from a table of records walked by a pointer, up to the record that ends it",
+         "  lda #<recs\n  sta $fb\n  lda #>recs\n  sta $fc\nnext ldy #0\n  lda ($fb),y\n  beq done\n  iny\n"
+         "  lda ($fb),y\n  sta call+1\n  iny\n  lda ($fb),y\n  sta call+2\ncall jsr $ffff\n  lda $fb\n  clc\n"
+         "  adc #3\n  sta $fb\n  bcc next\n  inc $fc\n  bne next\ndone rts\nrecs !byte 1\n  !word one\n  !byte 1\n"
+         "  !word two\n  !byte 0\none jsr $2000\n  rts\ntwo jsr $2001\n  rts\n",
+         {0x1032, 0x1036}, {0x102B, 0x102C, 0x102F, 0x1031}},
         {"a vector the program writes is not followed to what it held",
          "  lda #1\n  sta vec\n  jmp (vec)\nvec !word go\ngo jsr $2000\n  rts\n", {}, {0x100A, 0x100D}},
     };
@@ -419,6 +438,17 @@ TEST_F(AnalysisRules, DataStaysData) {
         {"a table read as data", "  ldx #0\n  lda tab,x\n  rts\ntab !byte $a9,$01,$60\n", {}, {0x1006, 0x1007, 0x1008}},
         {"a run that jumps outside the body and the ROMs", "  rts\n  inc $d020\n  jmp $2000\n", {}, {0x1001}},
         {"an absolute operand below $0100 where zero page would do", "  rts\n  lda $0012\n  rts\n", {}, {0x1001}},
+        {"a table read through an operand one below it by a loop counting down to 1",
+         "  ldx #3\n- lda tab-1,x\n  sta $0400,x\n  dex\n  bne -\n  rts\ntab !byte $a9,$01,$60\n", {0x100B},
+         {0x100C, 0x100D, 0x100E}},
+        {"a pointer to a variable the program writes",
+         "  lda #<var\n  ldx #>var\n  sta $fb\n  stx $fc\n  inc var\n  rts\nvar !byte $a9,$01,$60\n", {},
+         {0x100C, 0x100D, 0x100E}},
+        {"a placeholder call the program rewrites before it runs",
+         "  lda #<one\n  sta hook+1\n  lda #>one\n  sta hook+2\nhook jsr fake\n  rts\none inc $d020\n  rts\n"
+         "fake !byte $a9,$01,$60\n",
+         {0x100A, 0x100E}, {0x1012, 0x1013, 0x1014}},
+
     };
     for (const Case& c : cases) Check(c);
     // With the undocumented opcodes decoded, bytes no certain flow reaches
@@ -429,6 +459,18 @@ TEST_F(AnalysisRules, DataStaysData) {
     Check({"an undocumented opcode only by flow", "  !byte $07,$12\n  rts\n  !byte $07,$12,$60\n", {0x1000, 0x1002},
            {0x1003, 0x1004, 0x1005}},
           undocumented);
+}
+
+// Letters that happen to point into the body are text, not a table: "BA"
+// and "DC" are $4142 and $4344, where data reads as code.
+TEST_F(AnalysisRules, WordsInsideTextAreNoTable) {
+    const test::Bytes body = test::AssembleAcme(
+        "  rts\n  !text \"BADC AND MORE\"\n  !fill $4140-*, 0\n  !byte $ff,$ff,$a9,$01,$60\n"
+        "  !fill $4342-*, 0\n  !byte $ff,$ff,$a9,$02,$60\n",
+        0x4100);
+    const AnalysedProgram program = Analyse(body, 0x4100, {});
+    test::ExpectComplete(program);
+    for (const int a : {0x4101, 0x4103, 0x4142, 0x4344}) EXPECT_TRUE(test::DataAt(program, a)) << std::hex << a;
 }
 
 TEST_F(AnalysisRules, HintsOverrideTheRules) {
@@ -502,6 +544,27 @@ TEST(AnalysisBasic, AProgramSavedFromBelowTheStartOfBasic) {
     EXPECT_TRUE(test::DataAt(refused, 0x080F));  // a lone RTS: no entry reaches it
     ASSERT_EQ(refused.items[1].kind, analysis::ItemKind::BasicLine);
     EXPECT_NE(refused.items[1].comment.find("?TYPE MISMATCH  ERROR IN 10"), std::string::npos) << refused.items[1].comment;
+}
+
+// A threaded interpreter's dictionary, link first: link, count byte, name,
+// code field. The code fields lead to the code; the headers are data.
+TEST_F(AnalysisRules, ADictionarysCodeFieldsAreEntries) {
+    const char* source =
+        "  jmp next\n"
+        "h1 !word 0\n  !byte 3\n  !text \"DUP\"\nc1 !word *+2\n  ldx $fb\n  jmp next\n"
+        "h2 !word h1\n  !byte 4\n  !text \"DROP\"\nc2 !word *+2\n  inc $fb\n  jmp next\n"
+        "h3 !word h2\n  !byte $85\n  !text \"SWAP!\"\nc3 !word *+2\n  dec $fb\n  jmp next\n"
+        "h4 !word h3\n  !byte 1\n  !text \"+\"\nc4 !word docol\n  !word c1, c2, c3\n"
+        "next ldy #0\n  lda ($f7),y\n  sta $fb\n  jmp ($00fb)\ndocol lda $fc\n  rts\n";
+    // h1 $1003: link $1003, count $1005, DUP $1006, field $1009, code $100B;
+    // h2 $1010: field $1017, code $1019; h3 $101E: field $1026, code $1028;
+    // h4 $102D: field $1031 (to docol $1042), list $1033; next $1039.
+    Check({"a dictionary", source, {0x100B, 0x100D, 0x1019, 0x1028, 0x1042}, {0x1003, 0x1005, 0x1006, 0x1009, 0x1031, 0x1033}});
+    // Three headers are too few to be sure of.
+    Check({"three headers", "  rts\nh1 !word 0\n  !byte 3\n  !text \"DUP\"\n  !word *+2\n  ldx $fb\n  rts\n"
+           "h2 !word h1\n  !byte 3\n  !text \"ROT\"\n  !word *+2\n  ldx $fc\n  jmp ($2000)\n"
+           "h3 !word h2\n  !byte 3\n  !text \"DIP\"\n  !word *+2\n  ldx $fd\n  jmp ($00fb)\n",
+           {}, {0x1009}});
 }
 
 TEST_F(AnalysisRules, NopPaddingBetweenRoutinesIsData) {

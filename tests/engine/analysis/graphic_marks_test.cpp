@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/address_text.h"
+#include "analysis_fixture.h"
 #include "listing/listing_map.h"
 #include "program/listing_sink.h"
 #include "listing/write_listing.h"
@@ -99,6 +100,60 @@ TEST(GraphicMarks, OutsideTheBodyIsRefusedAndPlainListingIgnoresThem) {
     ListingOptions plain;
     plain.SpriteRanges = {{0x1000, 0x100F}};
     EXPECT_EQ(Listed(0x1000, Bytes(16, 0), plain).find('%'), std::string::npos);
+}
+
+// Graphics the VIC set-up points at, found without marks: the bank from
+// $DD00's usual read-modify-write, the screen and characters from $D018,
+// sprites from a pointer table stored in a loop and from a constant,
+// multicolour where $D01C says so; a pointer at code leaves the code.
+class FoundGraphics : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!test::HaveAcme()) GTEST_SKIP() << "acme (Debian package acme) not installed";
+    }
+};
+
+TEST_F(FoundGraphics, TheVicSetUpSaysWhereTheGraphicsAre) {
+    const Bytes body = test::AssembleAcme(
+        "  jsr code\n  lda $dd00\n  and #$fc\n  ora #$02\n  sta $dd00\n  lda #$12\n  sta $d018\n  lda #%101\n  sta $d01c\n"
+        "  ldx #1\n- lda ptrs,x\n  sta $47f8,x\n  dex\n  bpl -\n  lda #(code - $4000) / 64\n  sta $47fa\n  rts\n"
+        "ptrs !byte $28, $29\n"
+        "  * = $4800\n  !fill 16, $aa\n  * = $4a00\n  !fill 64, $3c\n  !fill 64, $c3\n"
+        "code inc $d020\n  rts\n  !fill 64, $ff\n",
+        0x4000);
+    ASSERT_FALSE(body.empty());
+    ListingOptions options;
+    options.Analyze = 1;
+    const std::string text = Listed(0x4000, body, options);
+    EXPECT_NE(text.find("STA VIC_MEMORY          ; screen $4400, characters $4800\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("; sprite pointers\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("; sprite 2 pointer\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("; character 0 at $4800\n4800  AA             !byte %10101010\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("; character 1 at $4808\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("; character 63 at $49F8\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("; character 64 at"), std::string::npos) << text;  // the set ends where a sprite starts
+    EXPECT_NE(text.find("; multicolour sprite 0 at $4A00\n4A00  3C 3C 3C       !byte %00111100,%00111100,%00111100\n"),
+              std::string::npos) << text;
+    EXPECT_NE(text.find("; sprite 0 at $4A40\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("4A80  EE 20 D0       INC VIC_BORDER"), std::string::npos) << text;  // sprite 2's pointer names code
+    // A mark of the user's wins.
+    options.SpriteRanges = {{0x4A00, 0x4A3F}};
+    EXPECT_NE(Listed(0x4000, body, options).find("; sprite 0 at $4A00\n"), std::string::npos);
+}
+
+TEST_F(FoundGraphics, ABitmapIsListedInCellsWithANoteOverEachRow) {
+    const Bytes body = test::AssembleAcme(
+        "  lda #$3b\n  sta $d011\n  lda #$18\n  sta $d018\n  rts\n  * = $2000\n  !for i, 0, 799 { !byte i & $ff, 1, 2, 3, 4, 5, 6, 7 }\n",
+        0x1ff0);
+    ASSERT_FALSE(body.empty());
+    ListingOptions options;
+    options.Analyze = 1;
+    const std::string text = Listed(0x1FF0, body, options);
+    EXPECT_NE(text.find("; screen $0400, bitmap $2000\n"), std::string::npos) << text.substr(0, 800);
+    EXPECT_NE(text.find("; bitmap row 0 at $2000\n2000  00 01 02 03    !byte $00,$01,$02,$03\n2004  04 05 06 07"), std::string::npos);
+    EXPECT_NE(text.find("\n; bitmap row 1 at $2140\n2140  28 01 02 03"), std::string::npos);
+    EXPECT_NE(text.find("\n; bitmap row 19 at $37C0\n"), std::string::npos);
+    EXPECT_EQ(text.find("; bitmap row 20"), std::string::npos);  // 800 cells: 20 rows in the body
 }
 
 }  // namespace

@@ -341,7 +341,6 @@ TEST(ReadablePetscii, WritesEachCharacterClassAsTheTableHasIt) {
 // for 3.5, BASIC_C128_04/tokens1.src and tokens2.src for 7.0, whose escape
 // lists count from 2.
 TEST(ParseBasicProgram, ReadsTheTokensOfEachLaterBasic) {
-    using machines::BasicVersion;
     const struct {
         BasicVersion version;
         std::uint16_t start;
@@ -396,13 +395,13 @@ TEST(ParseBasicProgram, ReadsTheStartOfBasicWhereTheMachineKeepsItsPointer) {
         std::uint8_t txttab;
     } cases[] = {{0x0401, 40}, {0x1C01, 45}, {0x1001, 43}};
     for (const auto& c : cases) {
-        const BasicDialect dialect{c.start, machines::BasicVersion::V2, c.txttab};
+        const BasicDialect dialect{c.start, BasicVersion::V2, c.txttab};
         const BasicProgram program = ParseBasicProgram(Program({{10, sys(c.txttab)}}, c.start), c.start, dialect);
         ASSERT_TRUE(program.sys) << c.start;
         EXPECT_EQ(*program.sys, c.start + 30);
     }
     // Where the pointer is not (PEEK(43) on a PET) the argument names nothing known.
-    EXPECT_FALSE(ParseBasicProgram(Program({{10, sys(43)}}, 0x0401), 0x0401, {0x0401, machines::BasicVersion::V2, 40}).sys);
+    EXPECT_FALSE(ParseBasicProgram(Program({{10, sys(43)}}, 0x0401), 0x0401, {0x0401, BasicVersion::V2, 40}).sys);
 }
 
 }  // namespace

@@ -315,6 +315,46 @@ TEST_F(MachineRun, AProgramSavedFromBelowBasicStartsAtItsSys) {
     EXPECT_NE(why.find("?TYPE MISMATCH  ERROR IN 10"), std::string::npos) << why;
 }
 
+// The time-of-day clock as the 6526 data sheet describes it: BCD, 12
+// hours with the PM bit, stopped by writing the hours and started by the
+// tenths; with CRA bit 7 set it counts tenths of the 50 Hz mains.
+TEST_F(MachineRun, TheTimeOfDayClockTicks) {
+    MachineSetup setup;
+    setup.waitOnSelfJump = true;
+    Run(R"(
+        lda $dc0e
+        ora #$80
+        sta $dc0e     ; 50 Hz
+        lda #$11
+        sta $dc0b     ; 11 AM: stopped
+        lda #$59
+        sta $dc0a
+        sta $dc09
+        lda #$09
+        sta $dc08     ; 11:59:59.9, running
+        ldx #0        ; about 0.2 seconds
+        ldy #160
+-       dex
+        bne -
+        dey
+        bne -
+        lda $dc0b     ; latched until the tenths are read
+        sta $c000
+        lda $dc0a
+        sta $c001
+        lda $dc09
+        sta $c002
+        lda $dc08
+        sta $c003
+        jmp *
+    )",
+        setup);
+    EXPECT_EQ(machine_->Ram()[0xC000], 0x92);  // 12 PM
+    EXPECT_EQ(machine_->Ram()[0xC001], 0x00);
+    EXPECT_EQ(machine_->Ram()[0xC002], 0x00);
+    EXPECT_LE(machine_->Ram()[0xC003], 0x02);
+}
+
 TEST_F(MachineRun, TheReportsForm) {
     const auto file = test::AssembleText(dir_, R"(!cpu 6510
 *=$0801

@@ -19,6 +19,8 @@
 #include "emulation/run_report.h"
 #include "emulation/screen_editor.h"
 #include "emulation/trace_run.h"
+#include "analysis/analysed_program.h"
+#include "listing/listing_options.h"
 #include "listing/run_options.h"
 #include "program_images.h"
 
@@ -92,10 +94,18 @@ TEST_F(Kernal, CallsAnswerAsDocumented) {
         machine_ = std::make_unique<C64Machine>();
         const StopInfo stop = Run(std::string(c.code) + "\nphp\nsta $c000\nstx $c001\nsty $c002\npla\nsta $c003\njmp *\n");
         EXPECT_EQ(stop.kind, StopKind::SelfJump) << c.what << ": " << emulation::StopReasonText(stop, {});
-        if (c.a >= 0) EXPECT_EQ(At(0xC000), c.a) << c.what;
-        if (c.x >= 0) EXPECT_EQ(At(0xC001), c.x) << c.what;
-        if (c.y >= 0) EXPECT_EQ(At(0xC002), c.y) << c.what;
-        if (c.carry >= 0) EXPECT_EQ(At(0xC003) & 1, c.carry) << c.what;
+        if (c.a >= 0) {
+            EXPECT_EQ(At(0xC000), c.a) << c.what;
+        }
+        if (c.x >= 0) {
+            EXPECT_EQ(At(0xC001), c.x) << c.what;
+        }
+        if (c.y >= 0) {
+            EXPECT_EQ(At(0xC002), c.y) << c.what;
+        }
+        if (c.carry >= 0) {
+            EXPECT_EQ(At(0xC003) & 1, c.carry) << c.what;
+        }
     }
     // PLOT's line pointers: row 5 of the screen at $0400 and of colour RAM.
     machine_ = std::make_unique<C64Machine>();
@@ -278,6 +288,47 @@ hidden  inc $d020      ; $0832: called only by the second part
     EXPECT_NE(std::find(options.HeaderNotes.begin(), options.HeaderNotes.end(),
                         "; code also runs at $C000-$C00A, loaded from \"PART2\""),
               options.HeaderNotes.end());
+}
+
+// Code a program copies elsewhere and runs there is not data where it was
+// loaded, though the copy loop read it as data: the analysis lists it where
+// it runs, as without the trace.
+TEST_F(Kernal, CodeCopiedAndRunElsewhereIsNotDataWhereItWasLoaded) {
+    const auto file = test::AssembleText(dir_, R"(!cpu 6510
+*=$1000
+        ldx #payload_end - payload - 1
+-       lda payload,x
+        sta $c000,x
+        dex
+        bpl -
+        jmp $c000
+payload
+!pseudopc $c000 {
+        lda #$41
+        jsr $ffd2
+        inc $d020
+        lda $c00f
+        bne *
+        jmp *
+        !byte 0
+}
+payload_end
+)");
+    ASSERT_TRUE(file);
+    const Bytes body(file->begin() + 2, file->end());
+    const emulation::TraceFindings found = emulation::TraceRun(0x1000, body, 0x1000, 100'000);
+    const std::uint16_t payload = 0x100E;  // after the 14-byte copy loop
+    // The run reaches $C00B (BNE to itself): 13 bytes ran where copied.
+    for (const auto& [first, last] : found.data) EXPECT_TRUE(last < payload || first > payload + 12) << first;
+    ProgramImage image = test::ImageOf(0x1000, body, "copy.prg");
+    ListingOptions options;
+    options.Analyze = 1;
+    const analysis::AnalysedProgram plain = analysis::Analyse(body, 0x1000, AnalysisOptionsOf(options));
+    AddTraceFindings(image, options, 100'000);
+    const analysis::AnalysedProgram traced = analysis::Analyse(body, 0x1000, AnalysisOptionsOf(options));
+    ASSERT_EQ(plain.moved.size(), 1u);
+    ASSERT_EQ(traced.moved.size(), 1u);
+    EXPECT_EQ(traced.moved[0].runAddress, 0xC000);
 }
 
 // The drive's DOS: the command channel's messages, the directory, a SAVE

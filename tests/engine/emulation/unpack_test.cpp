@@ -3,7 +3,8 @@
 // original program file: a relocating stack-page copier; an RLE decruncher
 // under the BASIC ROM that flashes the border and ends with the RTS trick;
 // an LZ decruncher in the zero page, with or without a border effect,
-// ending with BASIC's RUN, a JMP, or RUN typed for BASIC; a backward LZ decruncher in the stack
+// ending with BASIC's RUN (relinked or not), a JMP, or RUN typed for
+// BASIC; a backward LZ decruncher in the stack
 // page that moves its data next to the screen's last cell, steps that cell
 // while it works and writes the program from its end down. Each packs a
 // program of 845 bytes and one of 103; the RUN-ending ones also a BASIC
@@ -26,8 +27,8 @@ using test::TempDir;
 Bytes BodyOf(const Bytes& file) { return Bytes(file.begin() + 2, file.end()); }
 
 std::optional<Bytes> Pack(const TempDir& dir, const std::string& packer, const Bytes& original,
-                          const std::string& defines = "") {
-    return test::PackProgram(dir, packer, original, defines);
+                          const std::string& defines = "", unsigned entry = 2061) {
+    return test::PackProgram(dir, packer, original, defines, entry);
 }
 
 struct Shape {
@@ -41,7 +42,10 @@ const Shape kShapes[] = {
     {"a copier in the stack page", "stack_copier.s", "", false},
     {"RLE under the BASIC ROM, the RTS trick", "rle_packer.s", "", false},
     {"LZ in the zero page, RUN", "lz_packer.s", "", true},
+    {"LZ in the zero page, relinked, RUN", "lz_packer.s", "-DRELINK=1", true},
     {"LZ in the zero page, border effect, JMP", "lz_packer.s", "-DEFFECT=1 -DEXIT_JMP=1", false},
+    {"LZ in the zero page, its data under the KERNAL, border effect, JMP", "lz_packer.s",
+     "-DDATA_AT=61440 -DEFFECT=1 -DEXIT_JMP=1", false},
     {"LZ in the zero page, RUN typed into the keyboard buffer", "lz_packer.s", "-DEXIT_KEYS=1", true},
     {"backward LZ in the stack page, screen effect, JMP", "backward_packer.s", "", false},
     {"backward LZ in the stack page, screen effect, RUN", "backward_packer.s", "-DBASIC_RUN=1", true},
@@ -139,6 +143,45 @@ TEST_F(Unpacking, EachLayerOfAProgramPackedTwice) {
     }
 }
 
+// A decruncher that has BASIC relink the lines before RUN gives back the
+// program as it was, its links as they were stored (here one that leads
+// past its line, as a hand-made BASIC line may).
+TEST_F(Unpacking, TheLinksAreAsStoredNotAsBasicRelinksThem) {
+    const auto odd = test::AssembleText(dir_, R"(!cpu 6510
+*=$0801
+        !word $0820, 10
+        !byte $9e
+        !text "2061", 0
+        !word 0
+        inc $d020
+        jmp $080d
+        !fill 40, $ea
+)");
+    ASSERT_TRUE(odd);
+    const auto packed = Pack(dir_, "lz_packer.s", *odd, "-DRELINK=1");
+    ASSERT_TRUE(packed);
+    const emulation::UnpackResult result = UnpackFile(*packed);
+    ASSERT_TRUE(result.unpacked) << result.error;
+    EXPECT_EQ(result.ProgramFileBytes(), *odd) << result.HeaderLine();
+    EXPECT_EQ(result.entry, 0x080D);
+}
+
+// A program of machine code alone at $1000 comes back at $1000 with its
+// entry there, whichever way its packer wrote it.
+TEST_F(Unpacking, AProgramLoadedElsewhereKeepsItsLoadAddressAndEntry) {
+    const auto machine = test::AssemblePacker(dir_, "machine.s");
+    ASSERT_TRUE(machine);
+    ASSERT_EQ((*machine)[0] | (*machine)[1] << 8, 0x1000);
+    for (const char* packer : {"lz_packer.s", "backward_packer.s"}) {
+        const auto packed = Pack(dir_, packer, *machine, "-DOUT_START=4096 -DEXIT_JMP=1", 4096);
+        ASSERT_TRUE(packed) << packer;
+        const emulation::UnpackResult result = UnpackFile(*packed);
+        ASSERT_TRUE(result.unpacked) << packer << ": " << result.error;
+        EXPECT_EQ(result.ProgramFileBytes(), *machine) << packer << ": " << result.HeaderLine();
+        EXPECT_EQ(result.entry, 0x1000) << packer;
+    }
+}
+
 // A program moved into place that then copies 512 bytes of its own code up
 // to $C000 and runs it there is still the program.
 TEST_F(Unpacking, AProgramThatCopiesItsCodeUpIsStillTheProgram) {
@@ -171,6 +214,50 @@ routine
         EXPECT_EQ(result.entry, 0x080D) << packer;
         EXPECT_EQ(result.passes, 1) << packer;
     }
+}
+
+// A program that puts code together at $C000 when it starts (an unrolled
+// loop of stores, as speed code is made) and runs it is still the
+// program: its code is no further layer.
+TEST_F(Unpacking, AProgramThatMakesCodeElsewhereIsStillTheProgram) {
+    const auto generating = test::AssembleText(dir_, R"(!cpu 6510
+*=$0801
+        !word +, 10
+        !byte $9e
+        !text "2061", 0
++       !word 0
+        lda #$00
+        sta $fb
+        lda #$c0
+        sta $fc
+        ldx #0
+        ldy #0
+-       lda #$8d            ; STA $D020 with a colour of its own before it
+        sta ($fb), y
+        iny
+        lda #$20
+        sta ($fb), y
+        iny
+        lda #$d0
+        sta ($fb), y
+        iny
+        bne -
+        lda #$4c            ; JMP $C000
+        sta $c0ff
+        lda #$00
+        sta $c100
+        lda #$c0
+        sta $c101
+        jmp $c000
+        !fill 200, $ea
+)");
+    ASSERT_TRUE(generating);
+    const auto packed = Pack(dir_, "lz_packer.s", *generating, "-DEXIT_JMP=1");
+    ASSERT_TRUE(packed);
+    const emulation::UnpackResult result = UnpackFile(*packed);
+    ASSERT_TRUE(result.unpacked) << result.error;
+    EXPECT_EQ(result.ProgramFileBytes(), *generating) << result.HeaderLine();
+    EXPECT_EQ(result.passes, 1) << result.HeaderLine();
 }
 
 TEST_F(Unpacking, APlainProgramIsNotPacked) {

@@ -204,6 +204,28 @@ TEST(MemoryPicture, ScreenWithAProgramCharacterSet) {
               "$3400-$3BFF (character set): 1024 of 2048 bytes lie outside the program and draw as the background");
 }
 
+// A VIC-20's screen, 22 characters by 23 rows (its KERNAL's screen editor
+// and cc65's vic20.inc, XSIZE and YSIZE): the 23rd code starts the second
+// row, and the picture is 176 x 184.
+TEST(MemoryPicture, ScreenOfAnotherSize) {
+    Bytes body(0x1000, 0);  // $1000 screen (506 codes), $1800 charset
+    for (int i = 0; i < 8; ++i) body[0x0800 + 8 + i] = 0xFF;  // code 1 solid
+    body[22] = 0x01;
+    PictureRequest request;
+    request.mode = PictureMode::Screen;
+    request.from = 0x1000;
+    request.charset = 0x1800;
+    request.screenColumns = 22;
+    request.screenRows = 23;
+    const IndexedPicture picture = DrawPicture({0x1000, body}, request);
+    EXPECT_EQ(picture.width, 176);
+    EXPECT_EQ(picture.height, 184);
+    EXPECT_EQ(Rows(picture, 0, 7, 9, 2), (std::vector<std::string>{".........", "########."}));  // white on black
+    EXPECT_TRUE(OutsideWarnings({0x1000, body}, request).empty());  // 506 codes, not 1,000
+    request.screenColumns = 81;
+    EXPECT_EQ(RequestProblem(request), "a screen must have 1 to 80 columns and 1 to 50 rows");
+}
+
 TEST(MemoryPicture, RequestsThatCannotBeDrawn) {
     PictureRequest request;
     request.mode = PictureMode::Screen;

@@ -1,17 +1,21 @@
 ; An LZ decruncher that runs in the zero page: the stub banks out the ROMs
 ; and I/O ($01 = $34), moves the packed data to DATA_AT (default $C000) and
 ; the decruncher to $0080 (clear of BASIC's pointers), which writes the
-; program from $0801, banks the ROMs back in and starts it with BASIC's RUN. The data: a token t, 0 ends; 1-127:
+; program from OUT_START, banks the ROMs back in and starts it with BASIC's RUN. The data: a token t, 0 ends; 1-127:
 ; t literal bytes follow; 128-255: copy t - 125 bytes from d + 1 bytes back,
-; d the next byte. With -DEFFECT=1 the border flashes while it works (I/O
+; d the next byte. OUT_START is where the program goes ($0801 unless
+; given). With -DEFFECT=1 the border flashes while it works (I/O
 ; banked in for the store, as crunchers' effects do); with -DEXIT_JMP=1 it
 ; ends with JMP ENTRY instead of RUN, with -DEXIT_KEYS=1 by returning to
-; BASIC with RUN typed into the keyboard buffer.
+; BASIC with RUN typed into the keyboard buffer; -DRELINK=1 has BASIC
+; relink the lines before RUN.
 !cpu 6510
 !ifndef DATA_AT { DATA_AT = $c000 }
 !ifndef EFFECT { EFFECT = 0 }
 !ifndef EXIT_JMP { EXIT_JMP = 0 }
 !ifndef EXIT_KEYS { EXIT_KEYS = 0 }
+!ifndef OUT_START { OUT_START = $0801 }
+!ifndef RELINK { RELINK = 0 }
 *=$0801
         !word line_end, 10
         !byte $9e
@@ -61,9 +65,9 @@ decruncher
         sta .src
         lda #>DATA_AT
         sta .src + 1
-        lda #$01
+        lda #<OUT_START
         sta .dst
-        lda #$08
+        lda #>OUT_START
         sta .dst + 1
 .token  ldy #0
         lda (.src), y
@@ -131,6 +135,9 @@ decruncher
         sta $01
         cli
         jsr $a659
+!if RELINK {
+        jsr $a533
+}
         jmp $a7ae
 }
 }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-namespace korpel::machines {
+namespace korpel::c64 {
 
 // The BASICs of the Commodore 8-bit machines. Every later one keeps V2's
 // tokens $80-$CB and adds its own above them.
@@ -24,4 +24,4 @@ const char* KeywordAt(BasicVersion version, std::span<const std::uint8_t> text, 
 // The highest one-byte token of `version`.
 std::uint8_t LastToken(BasicVersion version);
 
-}  // namespace korpel::machines
+}  // namespace korpel::c64

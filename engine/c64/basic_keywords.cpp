@@ -1,6 +1,6 @@
-#include "machines/basic_keywords.h"
+#include "c64/basic_keywords.h"
 
-namespace korpel::machines {
+namespace korpel::c64 {
 
 namespace {
 
@@ -102,4 +102,4 @@ const char* KeywordAt(BasicVersion version, std::span<const std::uint8_t> text, 
     return nullptr;
 }
 
-}  // namespace korpel::machines
+}  // namespace korpel::c64
