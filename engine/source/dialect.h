@@ -88,6 +88,10 @@ struct Dialect {
     bool (*predefined)(std::string_view lower) = nullptr;
 };
 
+// Why an assembler `name` that writes the load address itself and nothing
+// past $FFFF (ACME, Kick Assembler) cannot give this program file, or empty.
+std::string RefusalPastTheTop(std::string_view name, const SourceShape& shape);
+
 // The lines of a dialect's layout: before the body, where the addresses wrap
 // past $FFFF, after the body.
 void BeginBody(const Dialect& dialect, const SourceShape& shape, std::string& out);

@@ -41,13 +41,7 @@ namespace korpel::source {
 
 namespace {
 
-std::string Refusal(const SourceShape& shape) {
-    if (shape.bodyLength == 0)
-        return "Kick Assembler cannot write a program file of a load address alone (the body is empty)";
-    if (shape.loadAddress + shape.bodyLength > 0x10000)
-        return "the body runs past $FFFF, and Kick Assembler's memory ends at $FFFF";
-    return {};
-}
+std::string Refusal(const SourceShape& shape) { return RefusalPastTheTop("Kick Assembler", shape); }
 
 constexpr SourceLayout kLayout = {"java -jar KickAss.jar SOURCE -o PROGRAM", "", "", "* =", ""};
 

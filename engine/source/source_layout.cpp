@@ -3,6 +3,14 @@
 
 namespace korpel::source {
 
+std::string RefusalPastTheTop(std::string_view name, const SourceShape& shape) {
+    if (shape.bodyLength == 0)
+        return std::string(name) + " cannot write a program file of a load address alone (the body is empty)";
+    if (shape.loadAddress + shape.bodyLength > 0x10000)
+        return "the body runs past $FFFF, and " + std::string(name) + " writes nothing beyond $FFFF";
+    return {};
+}
+
 void BeginBody(const Dialect& dialect, const SourceShape& shape, std::string& out) {
     if (dialect.preamble != nullptr) dialect.preamble(shape, out);
     const SourceLayout& layout = dialect.layout;

@@ -36,20 +36,9 @@ std::string Heading(int load, std::size_t bytes) {
            "// Load address " + std::string(address) + ", " + std::to_string(bytes) + " bytes\n";
 }
 
-AnalysedProgram Program(int load, const Bytes& body, std::vector<Item> items, std::vector<analysis::Label> labels = {},
-                        std::vector<analysis::Symbol> symbols = {}) {
-    AnalysedProgram program;
-    program.loadAddress = load;
-    program.bodyLength = static_cast<std::int64_t>(body.size());
-    program.items = std::move(items);
-    program.labels = std::move(labels);
-    program.symbols = std::move(symbols);
-    return program;
-}
+using test::Code;
+using test::Program;
 
-Item Code(std::int64_t offset, std::uint32_t length, int target = -1) {
-    return {offset, length, ItemKind::Instruction, target, {}};
-}
 Item Kind(ItemKind kind, std::int64_t offset, std::uint32_t length, int target = -1) {
     return {offset, length, kind, target, {}};
 }

@@ -111,6 +111,25 @@ std::string ExpectedRefusal(const source::Dialect& dialect, int loadAddress, std
     return {};
 }
 
+AnalysedProgram Program(int load, const Bytes& body, std::vector<Item> items, std::vector<analysis::Label> labels,
+                        std::vector<analysis::Symbol> symbols) {
+    AnalysedProgram program;
+    program.loadAddress = load;
+    program.bodyLength = static_cast<std::int64_t>(body.size());
+    program.items = std::move(items);
+    program.labels = std::move(labels);
+    program.symbols = std::move(symbols);
+    return program;
+}
+
+Item Code(std::int64_t offset, std::uint32_t length, int target) {
+    return {offset, length, ItemKind::Instruction, target, {}};
+}
+
+Item Data(std::int64_t offset, std::uint32_t length, std::string comment) {
+    return {offset, length, ItemKind::Data, -1, std::move(comment)};
+}
+
 AnalysedProgram LinearProgram(const Bytes& body, int loadAddress, bool undocumented) {
     static const std::map<int, const char*> kNames = {
         {0x0090, "STATUS"}, {0x00FB, "FREEZP"}, {0xD020, "EXTCOL"}, {0xFFD2, "CHROUT"}, {0xFFFE, "IRQVEC"}};

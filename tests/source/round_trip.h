@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "analysis/analysed_program.h"
 #include "source/dialect.h"
@@ -37,6 +38,12 @@ Assembly AssembleSource(const std::string& source, const TempDir& dir, const std
 
 // The program file: load address, then body.
 Bytes ProgramFileOf(int loadAddress, const Bytes& body);
+
+// Items, labels and symbols by hand, for what a plain decoding would not show.
+analysis::AnalysedProgram Program(int load, const Bytes& body, std::vector<analysis::Item> items,
+                                  std::vector<analysis::Label> labels = {}, std::vector<analysis::Symbol> symbols = {});
+analysis::Item Code(std::int64_t offset, std::uint32_t length, int target = -1);
+analysis::Item Data(std::int64_t offset, std::uint32_t length, std::string comment = {});
 
 // What a plain front-to-back decoding gives as an analysed program: every
 // byte taken as an instruction where it can be, a label at every item an

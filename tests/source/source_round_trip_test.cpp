@@ -96,25 +96,9 @@ protected:
     }
 };
 
-// Items, labels and symbols by hand, for the traps a plain decoding would
-// not show.
-AnalysedProgram Program(int load, const Bytes& body, std::vector<Item> items,
-                        std::vector<analysis::Label> labels = {}, std::vector<analysis::Symbol> symbols = {}) {
-    AnalysedProgram program;
-    program.loadAddress = load;
-    program.bodyLength = static_cast<std::int64_t>(body.size());
-    program.items = std::move(items);
-    program.labels = std::move(labels);
-    program.symbols = std::move(symbols);
-    return program;
-}
-
-Item Code(std::int64_t offset, std::uint32_t length, int target = -1) {
-    return {offset, length, ItemKind::Instruction, target, {}};
-}
-Item Data(std::int64_t offset, std::uint32_t length, std::string comment = {}) {
-    return {offset, length, ItemKind::Data, -1, std::move(comment)};
-}
+using test::Code;
+using test::Data;
+using test::Program;
 
 TEST_P(SourceRoundTrip, Traps) {
     std::vector<Case> cases;
