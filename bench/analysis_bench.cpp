@@ -55,7 +55,7 @@ void BM_Listing64K(benchmark::State& state) {
     options.Analyze = static_cast<int>(state.range(0));
     for (auto _ : state) {
         CountingSink sink;
-        WriteListing(image, options, LookupDeviceComment, sink);
+        WriteListing(image, options, c64::LookupDeviceComment, sink);
         benchmark::DoNotOptimize(sink.bytes);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * (64 << 10));

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "../tests/engine/emulation/acme_build.h"
-#include "listing/comment_source.h"
+#include "c64/comment_source.h"
 #include "c64/device_comments.h"
 #include "emulation/c64_machine.h"
 #include "emulation/unpack.h"
@@ -109,7 +109,7 @@ void BM_PlainListing20K(benchmark::State& state) {
     }
     const ProgramImage image =
         test::ImageOf(0x0801, test::Bytes(Packed()->packed.begin() + 2, Packed()->packed.end()), "packed.prg");
-    const CommentSource comments(LookupDeviceComment);
+    const c64::CommentSource comments(c64::LookupDeviceComment);
     for (auto _ : state) {
         bench::CountingSink sink;
         WriteListing(image, ListingOptions(), comments, sink);

@@ -6,7 +6,7 @@
 #include "c64/device_comments.h"
 #include "format_files.h"
 #include "formats/format_file.h"
-#include "formats/named_file.h"
+#include "opening/open_name.h"
 #include "listing/write_listing.h"
 #include "program/program_image.h"
 
@@ -61,13 +61,13 @@ void Open(benchmark::State& state, const std::string& name, bool list) {
     for (auto _ : state) {
         ProgramImage image;
         Notice failure;
-        if (!formats::LoadNamedFile(image, name, failure, {})) {
+        if (!opening::OpenNamedFile(image, name, failure, {})) {
             state.SkipWithError(failure.detail.c_str());
             return;
         }
         if (list) {
             StringSink sink;
-            WriteListing(image, {}, CommentSource(LookupDeviceComment), sink);
+            WriteListing(image, {}, c64::CommentSource(c64::LookupDeviceComment), sink);
             benchmark::DoNotOptimize(sink.text.data());
         }
         benchmark::DoNotOptimize(image.Body->data());
@@ -118,7 +118,7 @@ void BM_ListBankOfOpened1MCartridge(benchmark::State& state) {
         ProgramImage image;
         formats::LoadFormatProgram(image, *opened, 37, failure);
         StringSink sink;
-        WriteListing(image, {}, CommentSource(LookupDeviceComment), sink);
+        WriteListing(image, {}, c64::CommentSource(c64::LookupDeviceComment), sink);
         benchmark::DoNotOptimize(sink.text.data());
     }
 }

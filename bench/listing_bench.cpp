@@ -24,7 +24,7 @@ using bench::RandomImage;
 
 void BM_ListingToMemory(benchmark::State& state) {
     const ProgramImage image = RandomImage(static_cast<std::size_t>(state.range(0)), 0x0801);
-    const CommentSource comments = LookupDeviceComment;
+    const c64::CommentSource comments = c64::LookupDeviceComment;
     std::size_t text = 0;
     for (auto _ : state) {
         CountingSink sink;
@@ -40,7 +40,7 @@ BENCHMARK(BM_ListingToMemory)->Arg(64 << 10)->Arg(16 << 20)->Unit(benchmark::kMi
 // The same with the map of the items recorded, as the window asks for it.
 void BM_ListingToMemoryWithMap(benchmark::State& state) {
     const ProgramImage image = RandomImage(static_cast<std::size_t>(state.range(0)), 0x0801);
-    const CommentSource comments = LookupDeviceComment;
+    const c64::CommentSource comments = c64::LookupDeviceComment;
     ListingMap map;
     for (auto _ : state) {
         CountingSink sink;
@@ -55,7 +55,7 @@ BENCHMARK(BM_ListingToMemoryWithMap)->Arg(64 << 10)->Arg(16 << 20)->Unit(benchma
 // The same through stdio into a file, as the windows and korpel-list write it.
 void BM_ListingToFile(benchmark::State& state) {
     const ProgramImage image = RandomImage(static_cast<std::size_t>(state.range(0)), 0x0801);
-    const CommentSource comments = LookupDeviceComment;
+    const c64::CommentSource comments = c64::LookupDeviceComment;
     char path[] = "/tmp/korpel-bench-XXXXXX";
     const int fd = ::mkstemp(path);
     if (fd < 0) {

@@ -10,7 +10,7 @@
 #include "c64/device_comments.h"
 #include "source/dialects.h"
 #include "analysis/analysed_program.h"
-#include "listing/html_listing.h"
+#include "web/html_listing.h"
 #include "listing/program_source.h"
 #include "source/source_writer.h"
 #include "listing/write_listing.h"
@@ -35,7 +35,7 @@ void BM_PlainListing(benchmark::State& state) {
     const ProgramImage image = bench::RandomImage(kBody, 0x0000);
     for (auto _ : state) {
         CountingSink sink;
-        WriteListing(image, ListingOptions{1, 1}, LookupDeviceComment, sink);
+        WriteListing(image, ListingOptions{1, 1}, c64::LookupDeviceComment, sink);
         benchmark::DoNotOptimize(sink.bytes);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBody));
@@ -102,7 +102,7 @@ void BM_HtmlListing(benchmark::State& state) {
     std::size_t bytes = 0;
     for (auto _ : state) {
         CountingSink sink;
-        WriteHtmlListing(image, options, LookupDeviceComment, sink);
+        WriteHtmlListing(image, options, c64::LookupDeviceComment, sink);
         bytes = sink.bytes;
         benchmark::DoNotOptimize(sink.bytes);
     }

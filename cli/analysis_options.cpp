@@ -1,6 +1,6 @@
 #include "analysis_options.h"
 
-#include "analysis/address_text.h"
+#include "text/address_text.h"
 #include "command_line.h"
 
 namespace korpel::cli {
@@ -37,7 +37,7 @@ bool ApplyAnalysisOption(std::string_view name, const std::string& value, Comman
     }
     std::string why;
     if (name == "entry") {
-        const auto address = analysis::ParseAddress(value, why);
+        const auto address = text::ParseAddress(value, why);
         if (!address) {
             error = "invalid argument for '" + option + "': " + why;
             return false;
@@ -46,7 +46,7 @@ bool ApplyAnalysisOption(std::string_view name, const std::string& value, Comman
         line.hinted = true;
         return true;
     }
-    const auto range = analysis::ParseAddressRange(value, why);
+    const auto range = text::ParseAddressRange(value, why);
     if (!range) {
         error = "invalid argument for '" + option + "': " + why;
         return false;

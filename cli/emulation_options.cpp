@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "analysis/address_text.h"
+#include "text/address_text.h"
 #include "c64/basic_tokens.h"
 #include "emulation/keyboard.h"
 #include "command_line.h"
@@ -77,7 +77,7 @@ bool ApplyEmulationOption(std::string_view name, const std::string& value, Comma
     }
     // stop-at
     std::string why;
-    const auto address = analysis::ParseAddress(value, why);
+    const auto address = text::ParseAddress(value, why);
     if (!address) {
         error = "invalid argument for '--stop-at': " + why;
         return false;

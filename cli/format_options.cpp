@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "analysis/address_text.h"
-#include "formats/format_file.h"
+#include "text/address_text.h"
+#include "opening/name_meaning.h"
 
 namespace korpel::cli {
 
@@ -21,7 +21,7 @@ bool SetBank(CommandLine& line, const std::string& value, std::string& error) {
 
 bool SetLoadAddress(CommandLine& line, const std::string& value, std::string& error) {
     std::string why;
-    const std::optional<std::uint16_t> address = analysis::ParseAddress(value, why);
+    const std::optional<std::uint16_t> address = text::ParseAddress(value, why);
     if (!address) {
         error = "invalid argument for '--load-address': " + why;
         return false;
@@ -40,14 +40,18 @@ bool AddAlsoFile(CommandLine& line, const std::string& value, std::string& error
 }
 
 bool CheckFormatOptions(const CommandLine& line, std::string& error) {
-    const formats::FormatKind kind = formats::FormatOfName(line.program);
-    if (line.bank && kind != formats::FormatKind::Cartridge) {
-        error = "the option '--bank' applies to a cartridge image (.crt) only";
-        return false;
-    }
-    if (kind != formats::FormatKind::None && line.imageFile) {
-        error = "the option '--file' applies to a disk or tape image only";
-        return false;
+    opening::GivenChoices given;
+    given.file = line.imageFile;
+    given.bank = line.bank;
+    switch (opening::CheckGivenChoices(line.program, given)) {
+        case opening::ChoiceMisfit::BankOfNoCartridge:
+            error = "the option '--bank' applies to a cartridge image (.crt) only";
+            return false;
+        case opening::ChoiceMisfit::FileOfAFormat:
+            error = "the option '--file' applies to a disk or tape image only";
+            return false;
+        case opening::ChoiceMisfit::None:
+            break;
     }
     if (line.loadAddress && (line.directory || line.imageFile)) {
         error = "the option '--load-address' does not apply to '--dir' or '--file'";

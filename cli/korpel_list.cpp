@@ -9,17 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "analysis/address_text.h"
+#include "analysis/hints.h"
+#include "text/address_text.h"
 #include "command_line.h"
-#include "format_listing.h"
 #include "c64/device_comments.h"
 #include "ending_signals.h"
-#include "image_listing.h"
+#include "listed_input.h"
 #include "label_file.h"
-#include "listing/html_listing.h"
+#include "web/html_listing.h"
 #include "listing/listing_map.h"
 #include "listing/run_options.h"
 #include "listing/write_listing.h"
+#include "opening/program_input.h"
 #include "output_file.h"
 #include "program/program_file.h"
 #include "program/program_image.h"
@@ -55,18 +56,6 @@ int UsageError(const std::string& message) {
     return 2;
 }
 
-// The program named on the command line, ready to be read front to back.
-std::optional<korpel::ProgramFile> OpenProgram(const korpel::cli::CommandLine& line, bool fromImage,
-                                               korpel::Notice& failure) {
-    using korpel::ProgramFile;
-    const korpel::ShowNotice warn = [](const korpel::Notice& notice) {
-        std::fprintf(stderr, "%s: warning: %s\n", kName, notice.detail.c_str());
-    };
-    if (korpel::cli::ListsFromFormat(line)) return korpel::cli::OpenFormatProgram(line, warn, failure);
-    if (fromImage) return korpel::cli::OpenImageProgram(line, warn, failure);
-    return line.program == "-" ? ProgramFile::OpenStandardInput(failure) : ProgramFile::Open(line.program, failure);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,23 +70,23 @@ int main(int argc, char** argv) {
     if (line.action == CommandLine::Action::Help) return Print(cli::UsageText());
     if (line.action == CommandLine::Action::Version) return Print(cli::VersionText(KORPEL_VERSION));
 
-    if (line.directory)
-        return cli::ListsFromFormat(line) ? cli::RunFormatDirectory(line, kName) : cli::RunImageDirectory(line, kName);
-    std::optional<project::Project> project;
-    if (!cli::OpenProjectOf(line, project, error)) return Fail(error);
+    if (line.directory) return cli::RunDirectory(line, kName);
+    cli::ListedInput listed;
+    if (!cli::ReadListedInput(line, listed, error)) return Fail(error);
 
-    // The program's bytes come from a file, standard input or an image;
-    // from here on all three are listed alike.
-    const bool fromImage = cli::ListsFromImage(line) || cli::ListsFromFormat(line);
+    // The program's bytes come from a file, standard input, an image, a
+    // tune, a cartridge, a snapshot or several joined; from here on all are
+    // listed alike.
+    const ShowNotice warnNotice = [](const Notice& notice) {
+        std::fprintf(stderr, "%s: warning: %s\n", kName, notice.detail.c_str());
+    };
     Notice failure;
-    std::optional<ProgramFile> program = OpenProgram(line, fromImage, failure);
+    std::optional<ProgramFile> program = cli::OpenListedProgram(line, listed, warnNotice, failure);
     if (!program) return Fail(failure.detail);
 
     // The listing must never take the program's place, however either is
     // named (a link, another path, the shell's >>).
-    const std::string input = cli::ListsFromFormat(line) ? "the input file"
-                              : fromImage                  ? "the image"
-                                                           : "the program file";
+    const std::string input = opening::InputName(listed.meaning, !listed.also.empty());
     if (!line.output.empty() && program->SameFileAs(line.output))
         return Fail(line.output + ": the output file is " + input);
     if (line.output.empty() && program->SameFileAs(STDOUT_FILENO)) return Fail("standard output is " + input);
@@ -125,7 +114,7 @@ int main(int argc, char** argv) {
         whole.emplace();
         if (!ReadProgram(*whole, *program, failure)) return Fail(failure.detail);
         const auto warn = [](const std::string& text) { std::fprintf(stderr, "%s: warning: %s\n", kName, text.c_str()); };
-        if (!cli::ApplyProjectAndLabels(line, project, *whole, warn, error)) return Fail(error);
+        if (!cli::ApplyProjectAndLabels(line, listed.project, *whole, warn, error)) return Fail(error);
         if (runs)
             if (const std::optional<std::string> refused = RunRefusal(*whole, line.listing))
                 return Fail(whole->FileName + ": " + *refused);
@@ -149,7 +138,7 @@ int main(int argc, char** argv) {
     cli::OutputFile output;
     if (!line.output.empty() && !output.Open(line.output, error)) return Fail(error);
 
-    const CommentSource comments = line.comments ? CommentSource(LookupDeviceComment) : CommentSource();
+    const c64::CommentSource comments = line.comments ? c64::CommentSource(c64::LookupDeviceComment) : c64::CommentSource();
     FileSink sink(output.Stream());
     // Only the label file needs the map; the plain listing streams in flat memory without it.
     ListingMap map;

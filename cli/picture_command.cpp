@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "analysis/address_text.h"
+#include "text/address_text.h"
 #include "command_line.h"
 #include "graphics/c64_palette.h"
 #include "graphics/png_file.h"
@@ -82,7 +82,7 @@ bool ApplyPictureOption(std::string_view name, const std::string& value, Command
         }
         return true;
     }
-    const std::optional<std::uint16_t> address = analysis::ParseAddress(value, why);
+    const std::optional<std::uint16_t> address = text::ParseAddress(value, why);
     if (!address) {
         error = "invalid argument for '" + option + "': " + why;
         return false;

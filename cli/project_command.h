@@ -14,11 +14,6 @@ namespace korpel::cli {
 
 struct CommandLine;
 
-// korpel-list --project: reads the project and makes its program the one
-// to list (a file beside the project, or IMAGE:NAME). On failure returns
-// false with `error` naming the project file.
-bool OpenProjectOf(CommandLine& line, std::optional<project::Project>& project, std::string& error);
-
 // Once the program is read: the project's marks, names, comments and notes,
 // and the names of --import-labels, in the listing options. A program that
 // differs from the one the project was saved with is a warning, and so is

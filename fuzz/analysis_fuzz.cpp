@@ -15,7 +15,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "analysis/address_text.h"
+#include "analysis/hints.h"
+#include "text/address_text.h"
 #include "listing/analysed_listing.h"
 #include "analysis/analysed_program.h"
 #include "c64/device_comments.h"
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < hints && at + 5 <= size; ++i, at += 5) {
         const std::uint16_t a = static_cast<std::uint16_t>(data[at + 1] | data[at + 2] << 8);
         const std::uint16_t b = static_cast<std::uint16_t>(data[at + 3] | data[at + 4] << 8);
-        const korpel::analysis::AddressRange range{std::min(a, b), std::max(a, b)};
+        const korpel::text::AddressRange range{std::min(a, b), std::max(a, b)};
         // Flag bit 5: entries come named, as a file's format gives them,
         // and their second address gets a machine name.
         const bool named = data[0] >> 5 & 1;
@@ -110,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     listing.ShowRawBytes = data[0] >> 3 & 1;
     korpel::StringSink sink;
     korpel::ListingMap map;
-    korpel::WriteAnalysedListing(program, body, "fuzz.prg", listing, korpel::LookupDeviceComment, sink, &map);
+    korpel::WriteAnalysedListing(program, body, "fuzz.prg", listing, korpel::c64::LookupDeviceComment, sink, &map);
     Check(map.Items().size() == program.items.size());
     // The map holds the labels and the user's names that became equates.
     const auto userSymbols = std::count_if(program.symbols.begin(), program.symbols.end(),
@@ -118,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(map.Labels().size() == program.labels.size() + static_cast<std::size_t>(userSymbols));
 
     korpel::StringSink whole;
-    korpel::WriteAnalysedListing(program, body, "fuzz.prg", korpel::ListingOptions{1, 1}, korpel::LookupDeviceComment,
+    korpel::WriteAnalysedListing(program, body, "fuzz.prg", korpel::ListingOptions{1, 1}, korpel::c64::LookupDeviceComment,
                                  whole, nullptr);
     Check(korpel::fuzz::ListsTheBodyOnce(whole.text, load, body));
     return 0;

@@ -17,11 +17,11 @@
 
 namespace korpel::fuzz {
 
-inline void ListEveryWay(formats::OpenedFormat& opened) {
+inline void ListEveryWay(const formats::OpenedFormat& opened) {
     (void)formats::FormatDirectoryLines(opened);
     std::vector<std::optional<unsigned>> banks{std::nullopt};
-    if (opened.cartridge) {
-        const std::vector<unsigned> all = opened.cartridge->Banks();
+    if (const formats::Cartridge* cartridge = opened.AsCartridge()) {
+        const std::vector<unsigned> all = cartridge->Banks();
         for (std::size_t i = 0; i < all.size() && i < 3; ++i) banks.push_back(all[i]);
         banks.push_back(all.back() + 1);  // one it does not hold
     }
@@ -37,7 +37,7 @@ inline void ListEveryWay(formats::OpenedFormat& opened) {
             options.Analyze = analyze;
             StringSink sink;
             ListingMap map;
-            WriteListing(image, options, CommentSource(LookupDeviceComment), sink, &map);
+            WriteListing(image, options, c64::CommentSource(c64::LookupDeviceComment), sink, &map);
             // The heading's notes shift no item off its line: the first
             // item's line starts with its address.
             if (map.Items().empty()) continue;

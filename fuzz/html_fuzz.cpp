@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "c64/device_comments.h"
-#include "listing/html_listing.h"
+#include "web/html_listing.h"
 #include "program/program_image.h"
 
 namespace {
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         options.SpriteRanges.push_back(
             {static_cast<std::uint16_t>(image.LoadAddress), static_cast<std::uint16_t>(image.LoadAddress + 63)});
     korpel::StringSink page;
-    korpel::WriteHtmlListing(image, options, korpel::LookupDeviceComment, page);
+    korpel::WriteHtmlListing(image, options, korpel::c64::LookupDeviceComment, page);
     const std::string_view text = page.text;
     if (text.rfind("<!DOCTYPE html>\n", 0) != 0 || text.size() < 8 || text.substr(text.size() - 8) != "</html>\n")
         std::abort();

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (error.rfind("fuzz.korpel", 0) != 0) {
         std::abort();  // every error names the file
     }
-    std::vector<korpel::analysis::UserText> names;
+    std::vector<korpel::text::UserText> names;
     if (!korpel::project::ImportViceLabels(text, "fuzz.lbl", names, error) && !names.empty()) std::abort();
     return 0;
 }

@@ -10,7 +10,8 @@
 #include <span>
 #include <string_view>
 
-#include "analysis/address_text.h"
+#include "analysis/hints.h"
+#include "text/address_text.h"
 #include "listing/analysed_listing.h"
 #include "analysis/analysed_program.h"
 #include "c64/device_comments.h"
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!korpel::analysis::CheckHints(analysis, load, static_cast<std::int64_t>(body.size())).empty()) std::abort();
     const korpel::analysis::AnalysedProgram program = korpel::analysis::Analyse(body, load, analysis);
     korpel::StringSink listing;
-    if (!korpel::WriteAnalysedListing(program, body, "fuzz.prg", options, korpel::LookupDeviceComment, listing))
+    if (!korpel::WriteAnalysedListing(program, body, "fuzz.prg", options, korpel::c64::LookupDeviceComment, listing))
         std::abort();
     const auto dialects = korpel::source::Dialects();
     korpel::StringSink source;

@@ -7,15 +7,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
     const std::size_t at = std::min<std::size_t>(data[0] | data[1] << 8, size - 2);
-    korpel::formats::OpenedFormat opened;
-    opened.file.path = "fuzz.vsf";
-    std::vector<std::uint8_t>& bytes = opened.file.bytes;
+    korpel::WholeFile file;
+    file.path = "fuzz.vsf";
+    std::vector<std::uint8_t>& bytes = file.bytes;
     bytes.assign(data + 2, data + 2 + at);
     bytes.resize(bytes.size() + 0x10000, 0);
     bytes.insert(bytes.end(), data + 2 + at, data + size);
     korpel::Notice failure;
-    opened.snapshot = korpel::formats::ReadSnapshot("fuzz.vsf", bytes, failure, opened.warnings);
-    if (!opened.snapshot) return 0;
-    korpel::fuzz::ListEveryWay(opened);
+    std::optional<korpel::formats::OpenedFormat> opened = korpel::formats::ReadFormat(std::move(file), failure);
+    if (!opened) return 0;
+    korpel::fuzz::ListEveryWay(*opened);
     return 0;
 }

@@ -298,6 +298,16 @@ class Corpus:
             with open(project, "w") as f:
                 f.write("korpel-project 1\nprogram %s\n%s" % (os.path.basename(first[1]), body))
             self.projects.append(("fault-" + reason, project))
+        # Projects whose program is not there, or not what it says.
+        for reason, program in {"missing-program": "missing.prg", "missing-image": "missing.d64",
+                                "missing-file": "tape.t64:NONE", "missing-bank": "cart.crt:9",
+                                "itself": "self.korpel"}.items():
+            project = self.file("fault-%s.korpel" % reason)
+            with open(project, "w") as f:
+                f.write("korpel-project 1\nprogram %s\n" % program)
+            self.projects.append(("fault-" + reason, project))
+        with open(self.file("self.korpel"), "w") as f:
+            f.write("korpel-project 1\nprogram self.korpel\n")
         # A project of many statements (names, marks, comments, notes), as
         # the loading benchmark has it.
         big = [p for p in self.programs if p[3] >= 20000 and p[2] == 0x0000]
@@ -370,8 +380,20 @@ def cases(corpus):
         for options in [[]] + COLUMNS[1:4] + [["--syntax", d] for d in DIALECTS] + [["--cpu", "6510"],
                                                                                    ["--labels", "{labels}"]]:
             out.append((name, ["--project=" + path] + options))
-    # Usage errors and missing files.
+    # Usage errors and missing files, and names read in every way.
     out.append(("errors", ["--analyze", corpus.file("missing.prg")]))
+    out.append(("errors", ["--dir", corpus.file("missing.d64")]))
+    out.append(("errors", ["--file=X", corpus.file("missing.prg")]))
+    out.append(("errors", ["--bank=1", corpus.file("tune.sid")]))
+    out.append(("errors", ["--file=X", corpus.file("tune.sid")]))
+    out.append(("errors", ["--also=" + corpus.file("missing.prg"), corpus.programs[0][1]]))
+    out.append(("errors", ["--also=" + corpus.file("tape.t64") + ":SECOND", corpus.programs[0][1]]))
+    out.append(("errors", ["--also=" + corpus.file("cart.crt") + ":2", "--analyze", corpus.programs[0][1]]))
+    out.append(("errors", ["--dir", "-"], corpus.file("tape.t64")))
+    out.append(("errors", ["--file=SECOND", "-"], corpus.file("tape.t64")))
+    out.append(("errors", ["--load-address=$2000", "-"], corpus.file("raw.bin")))
+    out.append(("errors", ["--also=" + corpus.file("raw.bin") + "@$9000", "-"], corpus.programs[0][1]))
+    out.append(("errors", [corpus.file("self.korpel")]))
     out.append(("errors", ["--syntax", "nonesuch", corpus.programs[0][1]]))
     out.append(("errors", ["--entry=$1000", corpus.programs[0][1]]))
     return out

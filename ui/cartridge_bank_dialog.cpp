@@ -1,13 +1,14 @@
 #include "cartridge_bank_dialog.h"
 
 #include "modal_responder.h"
+#include "text/address_text.h"
 
 namespace korpel::ui {
 
 using namespace korpel::formats;
 
 std::optional<unsigned> ChooseCartridgeBank(const OpenedFormat& opened) {
-    const Cartridge& cartridge = *opened.cartridge;
+    const Cartridge& cartridge = *opened.AsCartridge();
     classlib::ListChoiceRequest request;
     const std::size_t slash = opened.file.path.rfind('/');
     request.caption = "Open from " + (slash == std::string::npos ? opened.file.path : opened.file.path.substr(slash + 1));
@@ -20,7 +21,7 @@ std::optional<unsigned> ChooseCartridgeBank(const OpenedFormat& opened) {
         bool first = true;
         for (const CrtChip& chip : cartridge.chips) {
             if (chip.bank != bank) continue;
-            row += (first ? "" : ", ") + HexRange(chip.loadAddress, chip.loadAddress + chip.size - 1);
+            row += (first ? "" : ", ") + text::FormatRange(chip.loadAddress, chip.loadAddress + chip.size - 1);
             first = false;
         }
         request.rows.push_back(row);

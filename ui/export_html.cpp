@@ -4,14 +4,14 @@
 
 #include "exceptions.h"
 #include "line_text.h"
-#include "listing/html_listing.h"
+#include "web/html_listing.h"
 #include "own_file_guard.h"
 #include "program/replace_file.h"
 
 namespace korpel::ui {
 
 void ExportHtml(const korpel::ProgramImage& image, const korpel::ListingOptions& options,
-                const korpel::CommentSource& comments, const std::string& path) {
+                const korpel::c64::CommentSource& comments, const std::string& path) {
     StringSink page;
     WriteHtmlListing(image, options, comments, page);
     if (RefusedAsOwnFile(image, path)) return;

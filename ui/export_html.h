@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "listing/comment_source.h"
+#include "c64/comment_source.h"
 #include "listing/listing_options.h"
 #include "program/program_image.h"
 
@@ -15,6 +15,6 @@ namespace korpel::ui {
 // cannot be written, and then `path` is as it was. A `path` that is the
 // program's own file (or image) is refused with a box, and nothing is written.
 void ExportHtml(const korpel::ProgramImage& image, const korpel::ListingOptions& options,
-                const korpel::CommentSource& comments, const std::string& path);
+                const korpel::c64::CommentSource& comments, const std::string& path);
 
 }  // namespace korpel::ui

@@ -14,7 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "analysis/address_text.h"
+#include "text/address_text.h"
 #include "event_dispatch.h"
 #include "graphics/c64_palette.h"
 
@@ -243,7 +243,7 @@ graphics::PictureRequest GraphicsPanel::Request() const {
     auto address = [](const QLineEdit* edit) -> std::optional<std::uint16_t> {
         std::string why;
         const QString text = edit->text().trimmed();
-        return text.isEmpty() ? std::nullopt : analysis::ParseAddress(text.toStdString(), why);
+        return text.isEmpty() ? std::nullopt : text::ParseAddress(text.toStdString(), why);
     };
     const std::optional<std::uint16_t> extra = address(extra_);
     const std::optional<std::uint16_t> colour = address(colourMemory_);

@@ -19,7 +19,7 @@
 #include "control.h"
 #include "event_dispatch.h"
 #include "find_bar.h"
-#include "images/image_argument.h"
+#include "opening/name_meaning.h"
 #include "listing_lexer.h"
 #include "main.h"
 #include "notice_box.h"
@@ -374,7 +374,7 @@ void ListingNavigation::ReloadClick() {
 
 void ListingNavigation::OpenRecentFile(const std::string& path) {
     // The file that must still be there: the program file, or the image.
-    const std::string file = korpel::images::MeaningOfName(path, korpel::images::NameSource::StartUp).path;
+    const std::string file = opening::MeaningOfName(path, opening::NameSource::StartUp).path;
     if (!QFileInfo::exists(QFile::decodeName(QByteArray::fromStdString(file)))) {
         recent_.Remove(path);
         RebuildRecent();
@@ -383,18 +383,12 @@ void ListingNavigation::OpenRecentFile(const std::string& path) {
         return;
     }
     if (!form_.Workbench1->MayDiscard()) return;
-    if (Workbench::IsProjectFile(path))
-        form_.Workbench1->OpenProject(path);
-    else
-        OpenProgramFile(form_, path, OpenAs::Named);
+    OpenProgramFile(form_, path, OpenAs::Named);
 }
 
 void ListingNavigation::OpenDropped(const std::string& path) {
     if (!form_.Workbench1->MayDiscard()) return;
-    if (Workbench::IsProjectFile(path))
-        form_.Workbench1->OpenProject(path);
-    else
-        OpenProgramFile(form_, path, OpenAs::Chosen);
+    OpenProgramFile(form_, path, OpenAs::Chosen);
 }
 
 void ListingNavigation::RebuildRecent() {

@@ -19,7 +19,7 @@
 #include "modal_responder.h"
 #include "notice_box.h"
 #include "own_file_guard.h"
-#include "program_opening.h"
+#include "opening/open_name.h"
 #include "raw_binary_opening.h"
 #include "rich_edit_listing_view.h"
 #include "run_commands.h"
@@ -56,8 +56,8 @@ bool ListingTooLarge = false;
 korpel::RenderOutcome RenderListing(TForm1& form, const korpel::ProgramImage& image = ProgramImage) {
     if (!image.IsLoaded() || !ListingFile) return korpel::RenderOutcome::Shown;
     KeptPlace place(form.Navigation1->Navigator());
-    korpel::CommentSource comments;
-    if (form.Commodore641->Checked()) comments = korpel::LookupDeviceComment;
+    korpel::c64::CommentSource comments;
+    if (form.Commodore641->Checked()) comments = korpel::c64::LookupDeviceComment;
     RichEditListingView view(*form.RichEdit1);
     std::unique_ptr<ProgressMonitor> progress =
         CurrentModalResponder().BeginProgress({"Korpel", "Listing " + image.FileName + " ..."});
@@ -200,25 +200,25 @@ void TForm1::FormCreate(TObject*) {
     ListingFile.emplace(ProgramDirectory + "tmp");
     ListingTooLarge = false;
     RestoreWindow(*this);
-    if (ParamCount() == 1 && Workbench::IsProjectFile(ParamStr(1)))
-        Workbench1->OpenProject(ParamStr(1));
-    else if (ParamCount() == 1)
-        OpenProgramFile(*this, ParamStr(1), OpenAs::Named);
+    if (ParamCount() == 1) OpenProgramFile(*this, ParamStr(1), OpenAs::Named);
 }
 
 void OpenProgramFile(TForm1& form, const std::string& path, OpenAs how) {
-    korpel::ProgramImage candidate;
-    std::string status;
-    const bool opened = how == OpenAs::Chosen ? OpenChosenFile(path, candidate, status)
-                                              : OpenStartUpArgument(path, candidate, status);
-    if (!opened) {
+    const opening::NameSource source = how == OpenAs::Chosen      ? opening::NameSource::Chosen
+                                       : how == OpenAs::ChosenRaw ? opening::NameSource::ChosenRaw
+                                                                  : opening::NameSource::StartUp;
+    opening::Opened opened;
+    korpel::Notice failure;
+    if (!opening::Open(opened, opening::MeaningOfName(path, source), form.Chooser1, failure, ShowNoticeBox)) {
+        if (!failure.detail.empty()) ShowNoticeBox(failure);
         RenderListing(form);
         return;
     }
+    korpel::ProgramImage& candidate = opened.program;
     // A cancelled rendering keeps the program, the listing, its options and
-    // Save As as they were.
+    // Save As as they were; so does a project that does not fit its program.
     const korpel::ListingOptions before = ListingOptions;
-    if (!form.Workbench1->Prepare(path, candidate)) {
+    if (!form.Workbench1->Prepare(candidate.FileName, candidate, opened.project ? &*opened.project : nullptr, path)) {
         RenderListing(form);
         return;
     }
@@ -231,10 +231,10 @@ void OpenProgramFile(TForm1& form, const std::string& path, OpenAs how) {
     form.ExportSource1->SetEnabled(true);
     form.ExportHtml1->SetEnabled(true);
     // The status bar names the file shown, inside an image or not.
-    form.StatusBar1->SetSimpleText(status.empty() ? ProgramImage.FileName : status);
+    form.StatusBar1->SetSimpleText(ProgramImage.FileName);
     // Reload and Open Recent come back to this very file, also inside an image.
     form.Navigation1->ProgramLoaded(ProgramImage.FileName);
-    form.Workbench1->ProgramLoaded(ProgramImage.FileName);
+    form.Workbench1->ProgramLoaded(ProgramImage.FileName, opened.project ? &*opened.project : nullptr, path);
 }
 
 bool OpenUnpacked(TForm1& form, korpel::ProgramImage unpacked) {
@@ -248,10 +248,7 @@ korpel::RenderOutcome RenderAgain(TForm1& form) { return RenderListing(form); }
 
 void TForm1::Open1Click(TObject*) {
     if (!OpenDialog1->Execute() || !Workbench1->MayDiscard()) return;
-    if (Workbench::IsProjectFile(OpenDialog1->FileName()))
-        Workbench1->OpenProject(OpenDialog1->FileName());
-    else
-        OpenProgramFile(*this, OpenDialog1->FileName(), OpenAs::Chosen);
+    OpenProgramFile(*this, OpenDialog1->FileName(), OpenAs::Chosen);
 }
 
 void TForm1::SaveAs1Click(TObject*) {
@@ -280,8 +277,8 @@ void TForm1::ExportHtml1Click(TObject*) {
     if (HtmlDialog1->FileName().empty()) HtmlDialog1->SetFileName(ExportNameFor(ProgramImage.FileName) + ".html");
     if (!HtmlDialog1->Execute()) return;
     // The listing the view shows: its options, the runs' findings, its comments.
-    korpel::CommentSource comments;
-    if (Commodore641->Checked()) comments = korpel::LookupDeviceComment;
+    korpel::c64::CommentSource comments;
+    if (Commodore641->Checked()) comments = korpel::c64::LookupDeviceComment;
     ExportHtml(ProgramImage, Run1->OptionsFor(ProgramImage, ListingOptions), comments, HtmlDialog1->FileName());
 }
 

@@ -12,6 +12,7 @@
 #include "program/program_image.h"
 #include "rich_edit.h"
 #include "status_bar.h"
+#include "window_chooser.h"
 #include "program/working_file.h"
 
 namespace korpel::ui {
@@ -61,6 +62,8 @@ public:
     Workbench* Workbench1;
     // The View menu: the graphics panel and the program map.
     GraphicsView* Graphics1;
+    // The dialogs that answer what opening a name leaves open.
+    WindowChooser Chooser1;
 
     void Open1Click(TObject* Sender);
     void ShowAddresses1Click(TObject* Sender);
@@ -82,12 +85,14 @@ public:
 extern TForm1* Form1;
 
 // How a path reaches the window: chosen in File > Open... or dropped (an
-// image shows its directory to choose from), or named (the start-up
-// argument, Reload, Open Recent: an image gives its first PRG, IMAGE:NAME
-// that file).
-enum class OpenAs { Chosen, Named };
+// image shows its directory to choose from), chosen in File > Open Raw
+// Binary... (its address to be given), or named (the start-up argument,
+// Reload, Open Recent: an image gives its first PRG, IMAGE:NAME that file).
+// A project opens as one, chosen or named.
+enum class OpenAs { Chosen, ChosenRaw, Named };
 
-// Loads the program at `path` and lists it.
+// Opens what `path` names (see opening::MeaningOfName), asking the window's
+// chooser what it leaves open, and lists its program.
 void OpenProgramFile(TForm1& form, const std::string& path, OpenAs how);
 
 // Shows `unpacked` in the loaded program's place; Reload still reads the

@@ -1,12 +1,8 @@
 #include "raw_binary_opening.h"
 
-#include "analysis/address_text.h"
 #include "file_dialogs.h"
-#include "formats/whole_file.h"
-#include "input_query.h"
 #include "main.h"
 #include "menu.h"
-#include "notice_box.h"
 
 namespace korpel::ui {
 
@@ -23,16 +19,7 @@ RawBinaryOpening::RawBinaryOpening(TForm1& form)
 
 void RawBinaryOpening::OpenRawBinaryClick() {
     if (!dialog_->Execute()) return;
-    std::string typed = address_;
-    if (!classlib::InputQuery("Open Raw Binary", "Address of the first byte:", typed)) return;
-    std::string why;
-    const std::optional<std::uint16_t> address = analysis::ParseAddress(typed, why);
-    if (!address) {
-        ShowNoticeBox({"Invalid Address!", "Open Raw Binary", "'" + typed + "': " + why});
-        return;
-    }
-    address_ = typed;
-    OpenProgramFile(form_, dialog_->FileName() + "@" + formats::Hex4(*address), OpenAs::Named);
+    OpenProgramFile(form_, dialog_->FileName(), OpenAs::ChosenRaw);
 }
 
 }  // namespace korpel::ui

@@ -13,8 +13,8 @@ namespace korpel::ui {
 
 class TForm1;
 
-// File > Open Raw Binary...: a file without load-address bytes, asked for
-// the address its first byte goes to. It is then opened by the name
+// File > Open Raw Binary...: a file without load-address bytes, whose first
+// byte's address the window's chooser asks for. It then goes by the name
 // "FILE@$ADDR", so Reload and Open Recent come back to it the same way.
 class RawBinaryOpening : public classlib::TComponent {
 public:
@@ -27,7 +27,6 @@ private:
 
     TForm1& form_;
     classlib::TOpenDialog* dialog_;
-    std::string address_ = "$C000";  // the last one given
 };
 
 }  // namespace korpel::ui

@@ -17,7 +17,7 @@
 #include "main.h"
 #include "message_dlg.h"
 #include "notice_box.h"
-#include "formats/joined_memory.h"
+#include "opening/open_name.h"
 #include "own_file_guard.h"
 #include "project/label_import.h"
 #include "project/project_io.h"
@@ -156,10 +156,6 @@ Workbench::Workbench(TForm1& form) : TComponent(&form), form_(form) {
 
 Workbench::~Workbench() = default;
 
-bool Workbench::IsProjectFile(const std::string& path) {
-    return path.size() > 7 && path.compare(path.size() - 7, 7, ".korpel") == 0;
-}
-
 void Workbench::ShowContextMenu(const QPoint& point) {
     QsciScintilla* view = form_.RichEdit1->Editor();
     // A click outside the selection moves the cursor there first, so the
@@ -228,7 +224,7 @@ std::optional<Workbench::Span> Workbench::Selected() const {
     return Span{from->offset, to->offset + std::max<std::int64_t>(1, to->length) - 1};
 }
 
-std::optional<analysis::AddressRange> Workbench::RangeOf(const Span& span) const {
+std::optional<text::AddressRange> Workbench::RangeOf(const Span& span) const {
     if (!korpel::ui::ProgramImage.IsLoaded()) return std::nullopt;
     const int load = korpel::ui::ProgramImage.LoadAddress;
     const std::int64_t covered = std::min<std::int64_t>(korpel::ui::ProgramImage.BodyLength(), 0x10000 - load);
@@ -237,7 +233,7 @@ std::optional<analysis::AddressRange> Workbench::RangeOf(const Span& span) const
         return std::nullopt;
     }
     const std::int64_t last = std::min<std::int64_t>(span.last, covered - 1);
-    return analysis::AddressRange{static_cast<std::uint16_t>(load + span.first), static_cast<std::uint16_t>(load + last)};
+    return text::AddressRange{static_cast<std::uint16_t>(load + span.first), static_cast<std::uint16_t>(load + last)};
 }
 
 void Workbench::Change(const std::function<void(project::Project&)>& change) {
@@ -291,29 +287,13 @@ bool Workbench::Modified() const {
     return cpuChanged || WriteProject(project_) != savedText_;
 }
 
-void Workbench::OpenProject(const std::string& path) {
-    std::string error;
-    std::optional<project::Project> opened = project::LoadProjectFile(path, error);
-    if (!opened) {
-        ShowNoticeBox({"Failed to Open the Project!", "Open Project", error});
-        return;
-    }
-    pending_ = std::move(opened);
-    pendingPath_ = path;
-    const korpel::ListingOptions before = korpel::ui::ListingOptions;
-    const bool loaded = (OpenProgramFile(form_, project::ProgramPath(path, pending_->program), OpenAs::Named), !pending_);
-    if (!loaded) korpel::ui::ListingOptions = before;  // the program shown keeps its options
-    pending_.reset();
-}
-
-bool Workbench::Prepare(const std::string& path, korpel::ProgramImage& candidate) {
-    // A project's "also" files join the program's memory first, as
-    // korpel-list --project joins them; so on Reload.
-    const project::Project* joining = pending_ ? &*pending_ : path == programPath_ ? &project_ : nullptr;
-    if (joining && !joining->also.empty()) {
+bool Workbench::Prepare(const std::string& path, korpel::ProgramImage& candidate, const project::Project* opened,
+                        const std::string& openedPath) {
+    // The project's "also" files join the program's memory again on Reload,
+    // as they did when it was opened.
+    if (!opened && path == programPath_ && !project_.also.empty()) {
         Notice failure;
-        if (!formats::JoinNamedFiles(candidate, project::AlsoPaths(*joining, pending_ ? pendingPath_ : projectPath_),
-                                     ShowNoticeBox, failure)) {
+        if (!opening::JoinNamedFiles(candidate, project::AlsoPaths(project_, projectPath_), ShowNoticeBox, failure)) {
             ShowNoticeBox({"Failed to Open the Project!", "Open Project", failure.detail});
             return false;
         }
@@ -321,13 +301,13 @@ bool Workbench::Prepare(const std::string& path, korpel::ProgramImage& candidate
     static const std::vector<std::uint8_t> kNoBody;
     const std::vector<std::uint8_t>& body = candidate.Body ? *candidate.Body : kNoBody;
     korpel::ListingOptions options = korpel::ui::ListingOptions;
-    if (pending_) {
-        const bool changed = !pending_->sha256.empty() &&
-                             pending_->sha256 != project::ProgramSha256(candidate.LoadAddress, body);
+    if (opened) {
+        const bool changed = !opened->sha256.empty() &&
+                             opened->sha256 != project::ProgramSha256(candidate.LoadAddress, body);
         std::vector<std::string> warnings;
         std::string error;
         if (changed) warnings.push_back(candidate.FileName + " has changed since the project was saved.");
-        if (!project::ApplyProject(*pending_, pendingPath_, candidate.LoadAddress, candidate.BodyLength(), changed,
+        if (!project::ApplyProject(*opened, openedPath, candidate.LoadAddress, candidate.BodyLength(), changed,
                                    options, warnings, error)) {
             ShowNoticeBox({"Failed to Open the Project!", "Open Project", error});
             return false;
@@ -360,24 +340,23 @@ bool Workbench::Prepare(const std::string& path, korpel::ProgramImage& candidate
     return true;
 }
 
-void Workbench::ProgramLoaded(const std::string& path) {
+void Workbench::ProgramLoaded(const std::string& path, const project::Project* opened, const std::string& openedPath) {
     const korpel::ProgramImage& image = korpel::ui::ProgramImage;
     static const std::vector<std::uint8_t> kNoBody;
     const std::vector<std::uint8_t>& body = image.Body ? *image.Body : kNoBody;
-    if (pending_) {
+    if (opened) {
         // What no longer fits the program is gone from the project.
-        savedText_ = WriteProject(*pending_);
+        savedText_ = WriteProject(*opened);
         std::vector<std::string> ignored;
         std::string error;
         korpel::ListingOptions unused;
-        project_ = *pending_;
-        project::ApplyProject(*pending_, "", image.LoadAddress, image.BodyLength(), true, unused, ignored, error,
+        project_ = *opened;
+        project::ApplyProject(*opened, "", image.LoadAddress, image.BodyLength(), true, unused, ignored, error,
                               &project_);
-        projectPath_ = pendingPath_;
+        projectPath_ = openedPath;
         // Open Recent brings the project back, not only its program.
         form_.Navigation1->ProgramLoaded(projectPath_);
         if (!project_.sha256.empty()) project_.sha256 = project::ProgramSha256(image.LoadAddress, body);
-        pending_.reset();
         undo_.clear();
         redo_.clear();
     } else if (path != programPath_) {
@@ -475,7 +454,7 @@ void Workbench::SelectAllClick() { form_.RichEdit1->Editor()->selectAll(); }
 void Workbench::RenameClick() {
     const std::optional<Span> span = CursorItem();
     if (!span) return;
-    const std::optional<analysis::AddressRange> range = RangeOf({span->first, span->first});
+    const std::optional<text::AddressRange> range = RangeOf({span->first, span->first});
     if (!range) return;
     const std::uint16_t address = range->first;
     std::string name;
@@ -502,7 +481,7 @@ void Workbench::RenameClick() {
 void Workbench::CommentClick() {
     const std::optional<Span> span = CursorItem();
     if (!span) return;
-    const std::optional<analysis::AddressRange> range = RangeOf({span->first, span->first});
+    const std::optional<text::AddressRange> range = RangeOf({span->first, span->first});
     if (!range) return;
     const std::uint16_t address = range->first;
     std::string text = project_.CommentAt(address) ? project_.CommentAt(address)->text : std::string();
@@ -518,7 +497,7 @@ void Workbench::CommentClick() {
 void Workbench::NoteClick() {
     const std::optional<Span> span = CursorItem();
     if (!span) return;
-    const std::optional<analysis::AddressRange> range = RangeOf({span->first, span->first});
+    const std::optional<text::AddressRange> range = RangeOf({span->first, span->first});
     if (!range) return;
     const std::uint16_t address = range->first;
     std::string text;
@@ -543,7 +522,7 @@ void Workbench::NoteClick() {
 void Workbench::MarkClick(MarkKind kind) {
     const std::optional<Span> span = Selected();
     if (!span) return;
-    const std::optional<analysis::AddressRange> range = RangeOf(*span);
+    const std::optional<text::AddressRange> range = RangeOf(*span);
     if (!range) return;
     Change([&](project::Project& p) { p.SetMark(*range, kind); });
 }
@@ -551,7 +530,7 @@ void Workbench::MarkClick(MarkKind kind) {
 void Workbench::EntryPointClick() {
     const std::optional<Span> span = CursorItem();
     if (!span) return;
-    const std::optional<analysis::AddressRange> range = RangeOf({span->first, span->first});
+    const std::optional<text::AddressRange> range = RangeOf({span->first, span->first});
     if (!range) return;
     Change([&](project::Project& p) { p.AddEntry(range->first); });
 }
@@ -559,7 +538,7 @@ void Workbench::EntryPointClick() {
 void Workbench::UndefineClick() {
     const std::optional<Span> span = Selected();
     if (!span) return;
-    const std::optional<analysis::AddressRange> range = RangeOf(*span);
+    const std::optional<text::AddressRange> range = RangeOf(*span);
     if (!range) return;
     Change([&](project::Project& p) {
         p.SetMark(*range, std::nullopt);
@@ -577,7 +556,7 @@ void Workbench::ImportLabelsClick() {
     dialog.SetFilter("VICE label files (*.lbl *.vs *.labels)|*.lbl;*.vs;*.labels|All Files|*");
     if (!dialog.Execute()) return;
     std::string text, error;
-    std::vector<analysis::UserText> names;
+    std::vector<text::UserText> names;
     for (const project::AddressText& t : project_.Names()) names.push_back({t.address, t.text});
     if (!project::ReadTextFile(dialog.FileName(), text, error) ||
         !project::ImportViceLabels(text, dialog.FileName(), names, error)) {
@@ -585,7 +564,7 @@ void Workbench::ImportLabelsClick() {
         return;
     }
     Change([&](project::Project& p) {
-        for (const analysis::UserText& n : names)
+        for (const text::UserText& n : names)
             if (!p.NameAt(n.address)) p.SetName(n.address, n.text);
     });
 }

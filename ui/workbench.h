@@ -50,16 +50,16 @@ public:
     classlib::TMenuItem* ImportLabels1;
     classlib::TMenuItem* Labels1;
 
-    // Whether `path` names a project file (by its extension).
-    static bool IsProjectFile(const std::string& path);
-    // Opens the project file `path` and its program; a project that cannot
-    // be read or does not fit its program is said and changes nothing.
-    void OpenProject(const std::string& path);
     // Called with a program about to be listed (`path` as opened): sets the
-    // listing options for it. False when it must not be shown after all.
-    bool Prepare(const std::string& path, korpel::ProgramImage& candidate);
+    // listing options for it, the project's where it comes with the project
+    // `opened` from the file `openedPath`. False when it must not be shown
+    // after all: a project that does not fit its program is said and changes
+    // nothing.
+    bool Prepare(const std::string& path, korpel::ProgramImage& candidate, const project::Project* opened,
+                 const std::string& openedPath);
     // The program is shown now.
-    void ProgramLoaded(const std::string& path);
+    void ProgramLoaded(const std::string& path, const project::Project* opened = nullptr,
+                       const std::string& openedPath = {});
 
     // Whether the project may be let go: nothing unsaved, or the person
     // saved it or chose Discard; false on Cancel or a failed save.
@@ -93,7 +93,7 @@ private:
     };
     std::optional<Span> CursorItem() const;
     std::optional<Span> Selected() const;
-    std::optional<analysis::AddressRange> RangeOf(const Span& span) const;
+    std::optional<text::AddressRange> RangeOf(const Span& span) const;
 
     // One undoable step: `change` applied to the project, then the listing.
     void Change(const std::function<void(project::Project&)>& change);
@@ -117,8 +117,6 @@ private:
     std::string projectPath_;  // empty until saved or opened
     std::string savedText_;    // the file as last read or written
     std::string programPath_;  // the program as opened
-    std::optional<project::Project> pending_;  // being opened
-    std::string pendingPath_;
 };
 
 }  // namespace korpel::ui

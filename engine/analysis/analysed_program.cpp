@@ -24,7 +24,7 @@
 #include "analysis/tracer.h"
 #include "analysis/user_marks.h"
 #include "analysis/vic_setup.h"
-#include "analysis/address_text.h"
+#include "text/address_text.h"
 
 namespace korpel::analysis {
 
@@ -257,7 +257,7 @@ void AddVicTexts(AnalysedProgram& program, const VicGraphics& vic) {
     for (const FoundGraphic& g : vic.graphics) {
         if (g.kind != FoundGraphic::Kind::Bitmap) continue;
         for (std::int64_t o = g.offset, row = 0; o < g.offset + g.length; o += kBitmapRow, ++row)
-            rows.push_back({o, "bitmap row " + std::to_string(row) + " at " + FormatAddress(program.AddressAt(o))});
+            rows.push_back({o, "bitmap row " + std::to_string(row) + " at " + text::FormatAddress(program.AddressAt(o))});
     }
     if (rows.empty()) return;
     rows.insert(rows.end(), program.notes.begin(), program.notes.end());

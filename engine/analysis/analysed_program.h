@@ -6,20 +6,14 @@
 #include <vector>
 
 #include "machines/machine_choice.h"
+#include "text/address_text.h"
 
 namespace korpel::analysis {
 
-// An inclusive range of 16-bit addresses.
-struct AddressRange {
-    std::uint16_t first = 0;
-    std::uint16_t last = 0;
-};
-
-// A text the user gives an address: a name, a comment, a line of a note.
-struct UserText {
-    std::uint16_t address = 0;
-    std::string text;
-};
+// The analysis's options speak of address ranges and the user's texts as the
+// text room writes and reads them.
+using text::AddressRange;
+using text::UserText;
 
 // What the user tells the analysis; hints override its own rules.
 struct AnalysisOptions {

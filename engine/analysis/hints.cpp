@@ -1,6 +1,13 @@
 #include "analysis/hints.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "text/address_text.h"
+
 namespace korpel::analysis {
+
+using text::FormatAddress;
 
 namespace {
 
@@ -26,6 +33,26 @@ std::vector<std::int64_t> ApplyHints(CodeMap& map, const AnalysisOptions& option
     for (const AddressRange& r : options.code)
         if (map.OffsetOf(r.first) >= 0) entries.push_back(map.OffsetOf(r.first));
     return entries;
+}
+
+std::string CheckHints(const AnalysisOptions& options, int loadAddress, std::int64_t bodyLength) {
+    const std::int64_t end = std::min<std::int64_t>(static_cast<std::int64_t>(loadAddress) + bodyLength, 0x10000);
+    const std::string span = bodyLength == 0 ? "the body is empty"
+                                             : "the body covers " + FormatAddress(loadAddress) + "-" + FormatAddress(static_cast<int>(end - 1));
+    auto outside = [&](int address) { return address < loadAddress || address >= end; };
+    for (std::uint16_t entry : options.entries)
+        if (outside(entry)) return "entry point " + FormatAddress(entry) + " lies outside the body: " + span;
+    const std::pair<const std::vector<AddressRange>*, const char*> kinds[] = {
+        {&options.code, "code"},       {&options.data, "data"},
+        {&options.sprites, "sprite"},  {&options.spritesMc, "multicolour sprite"},
+        {&options.chars, "character"}, {&options.charsMc, "multicolour character"}};
+    for (const auto& [ranges, kind] : kinds) {
+        for (const AddressRange& r : *ranges)
+            if (outside(r.first) || outside(r.last))
+                return std::string(kind) + " range " + FormatAddress(r.first) + "-" + FormatAddress(r.last) +
+                       " lies outside the body: " + span;
+    }
+    return {};
 }
 
 }  // namespace korpel::analysis

@@ -5,7 +5,7 @@
 
 #include "analysis/inline_data_rule.h"
 #include "cpu/opcode_info.h"
-#include "analysis/address_text.h"
+#include "text/address_text.h"
 
 namespace korpel::analysis {
 
@@ -121,8 +121,8 @@ std::vector<std::int64_t> Trace(CodeMap& map, std::span<const std::int64_t> star
             if (role == Role::Operand) {
                 if (SplitSkipByte(map, offset, map.Guessing() && from < 0)) continue;
                 if (from >= 0)
-                    map.Note(from, "goes into the instruction at " + FormatAddress(map.AddressOf(InstructionStart(map, offset))) +
-                                       ", at " + FormatAddress(map.AddressOf(offset)));
+                    map.Note(from, "goes into the instruction at " + text::FormatAddress(map.AddressOf(InstructionStart(map, offset))) +
+                                       ", at " + text::FormatAddress(map.AddressOf(offset)));
                 break;
             }
             if (role == Role::Data || map.ForceAt(offset) == Force::Data || !map.Fits(offset)) break;
@@ -131,7 +131,7 @@ std::vector<std::int64_t> Trace(CodeMap& map, std::span<const std::int64_t> star
             const std::int64_t taken = FirstTakenByte(map, offset, info.length);
             if (taken >= 0) {
                 if (map.RoleAt(taken) == Role::Opcode)
-                    map.Note(offset, "overlaps the instruction at " + FormatAddress(map.AddressOf(taken)) + ": taken as data");
+                    map.Note(offset, "overlaps the instruction at " + text::FormatAddress(map.AddressOf(taken)) + ": taken as data");
                 break;
             }
             map.SetRole(offset, Role::Opcode);
@@ -179,7 +179,7 @@ std::vector<std::int64_t> Trace(CodeMap& map, std::span<const std::int64_t> star
                     const std::int64_t end = InlineDataEnd(map, offset, InlineShapeOf(map, routine), routine);
                     if (end > offset) {
                         for (std::int64_t o = offset; o < end; ++o) map.SetRole(o, Role::Data);
-                        map.Note(offset, "inline data read by the routine at " + FormatAddress(target));
+                        map.Note(offset, "inline data read by the routine at " + text::FormatAddress(target));
                         offset = end;
                     }
                 }

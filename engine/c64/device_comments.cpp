@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace korpel {
+namespace korpel::c64 {
 
 const DeviceComment DeviceCommentTable[256] = {
     // VIC
@@ -185,4 +185,4 @@ void LookupDeviceComment(int address, CommentText& out) {
     if (index.mirror[slot]) out.Append(" (mirror)");
 }
 
-}  // namespace korpel
+}  // namespace korpel::c64

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "listing/comment_source.h"
+#include "c64/comment_source.h"
 
-namespace korpel {
+namespace korpel::c64 {
 
 // One I/O register of the Commodore 64.
 struct DeviceComment {
@@ -22,4 +22,4 @@ extern const DeviceComment DeviceCommentTable[256];
 // with " (mirror)" behind it when the address is a repeat of the register.
 void LookupDeviceComment(int address, CommentText& out);
 
-}  // namespace korpel
+}  // namespace korpel::c64

@@ -23,6 +23,19 @@ constexpr unsigned kLongestLine = 89;
 
 }  // namespace
 
+std::string ErrorName(unsigned number) {
+    static const char* const kNames[] = {"TOO MANY FILES", "FILE OPEN", "FILE NOT OPEN", "FILE NOT FOUND",
+                                         "DEVICE NOT PRESENT", "NOT INPUT FILE", "NOT OUTPUT FILE",
+                                         "MISSING FILE NAME", "ILLEGAL DEVICE NUMBER", "NEXT WITHOUT FOR", "SYNTAX",
+                                         "RETURN WITHOUT GOSUB", "OUT OF DATA", "ILLEGAL QUANTITY", "OVERFLOW",
+                                         "OUT OF MEMORY", "UNDEF'D STATEMENT", "BAD SUBSCRIPT", "REDIM'D ARRAY",
+                                         "DIVISION BY ZERO", "ILLEGAL DIRECT", "TYPE MISMATCH", "STRING TOO LONG",
+                                         "FILE DATA", "FORMULA TOO COMPLEX", "CAN'T CONTINUE", "UNDEF'D FUNCTION",
+                                         "VERIFY", "LOAD", "BREAK"};
+    if (number >= 1 && number <= 30) return kNames[number - 1];
+    return "ERROR " + std::to_string(number);
+}
+
 Outcome Run(RomCall& c, const char* name) {
     // RUN of the program at the start of BASIC: its SYS, as BASIC would
     // reach it, with SYS's return into BASIC on the stack.

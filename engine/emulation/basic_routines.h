@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "emulation/kernal_io.h"
 
@@ -18,6 +19,9 @@ class C64Machine;
 namespace basic {
 
 Outcome Run(RomCall& c, const char* name);      // $A7AE, $A871
+// BASIC's error message `number` (1-30) as its table at $A19E has it:
+// "ILLEGAL QUANTITY"; "ERROR 31" for a number it has none for.
+std::string ErrorName(unsigned number);
 void ResetTextPointer(RomCall& c);              // $A68E
 void ClearVariables(RomCall& c);                // CLR's pointers
 void Relink(RomCall& c);                        // $A533

@@ -35,8 +35,8 @@ constexpr RomRoutine kRoutines[] = {
     {0xA3FB, "STACK SPACE CHECK", A::Unmodelled},
     {0xA408, "MEMORY SPACE CHECK", A::Unmodelled},
     {0xA435, "OUT OF MEMORY ERROR", A::Unmodelled},
-    {0xA437, "BASIC ERROR", A::Unmodelled},
-    {0xA43A, "BASIC ERROR MESSAGE", A::Unmodelled},
+    {0xA437, "BASIC ERROR", A::Via, 0x0300},
+    {0xA43A, "BASIC ERROR MESSAGE", A::ErrorVector},
     {0xA474, "BASIC's READY", A::Ready},
     {0xA480, "BASIC's main loop", A::MainLoop},
     {0xA483, "BASIC's main loop", A::InputDirect},
@@ -48,8 +48,8 @@ constexpr RomRoutine kRoutines[] = {
     {0xA565, "INPUT LINE", A::Inlin},
     {0xA579, "TOKENISE LINE", A::Unmodelled},
     {0xA613, "FIND LINE", A::Unmodelled},
-    {0xA642, "NEW", A::Unmodelled},
-    {0xA644, "NEW", A::Unmodelled},
+    {0xA642, "NEW", A::New},
+    {0xA644, "NEW", A::New},
     {0xA659, "CLR", A::ClrTxtptr},
     {0xA65E, "CLR", A::Clr},
     {0xA660, "CLR", A::Clr},
@@ -138,6 +138,8 @@ constexpr RomRoutine kRoutines[] = {
     {0xE2B4, "TAN", A::Float, static_cast<std::uint16_t>(basic::FloatOp::Tan)},
     {0xE30E, "ATN", A::Float, static_cast<std::uint16_t>(basic::FloatOp::Atn)},
     {0xE37B, "BASIC's warm start", A::WarmStart},
+    {0xE386, "BASIC's warm start", A::WarmStart},
+    {0xE38B, "BASIC's error handler", A::ErrorVector},
     {0xE394, "BASIC's cold start", A::Stops},
     {0xE3BF, "INITIALISE BASIC", A::Unmodelled},
     {0xE422, "PRINT START-UP MESSAGE", A::Unmodelled},
@@ -291,14 +293,34 @@ Outcome Act(C64Machine& machine, RomCall& c, const RomRoutine& routine) {
         case A::MainLoop: r.pc = c.Word(0x0302); return Outcome::Jumped;
         case A::InputDirect: return basic::InputDirect(c, routine.name);
         case A::ExecuteDirect: return basic::ExecuteDirect(c);
+        case A::New:
+            c.PokeWord(c.Word(0x2B), 0);
+            c.PokeWord(0x2D, static_cast<std::uint16_t>(c.Word(0x2B) + 2));
+            basic::ResetTextPointer(c);
+            basic::ClearVariables(c);
+            return Outcome::Return;
+        case A::ErrorVector:
+            // X: an error number, or $80 for READY without one.
+            if (r.x & 0x80) {
+                if (!machine.FollowsBasic()) {
+                    machine.Stop(StopKind::RomRoutine, r.pc, "BASIC's READY");
+                    return Outcome::Stopped;
+                }
+                r.pc = 0xA474;
+                return Outcome::Jumped;
+            }
+            machine.Stop(StopKind::RomRoutine, r.pc, "BASIC's " + basic::ErrorName(r.x) + " error");
+            return Outcome::Stopped;
         case A::WarmStart:
             if (!machine.FollowsBasic()) {
                 machine.Stop(StopKind::RomRoutine, r.pc, routine.name);
                 return Outcome::Stopped;
             }
-            kernal::Clrchn(c);
-            c.Poke(0x13, 0);
-            r.s = 0xFA;
+            if (r.pc == 0xE37B) {
+                kernal::Clrchn(c);
+                c.Poke(0x13, 0);
+                r.s = 0xFA;
+            }
             r.x = 0x80;
             // Through the error vector, which leads to READY.
             r.pc = c.Word(0x0300) == 0xE38B ? 0xA474 : c.Word(0x0300);

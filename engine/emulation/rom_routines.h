@@ -46,6 +46,8 @@ enum class RomAction : std::uint8_t {
     ExecuteDirect,// the typed line run
     WarmStart,    // $E37B
     PutCharOnly,  // $EA1C: A and colour X at the cursor
+    New,          // $A642/$A644: the program emptied, then CLR
+    ErrorVector,  // $E38B, $A43A: READY for X = $80, else the error X ends the run
     ClearColourByte, // $E4DA: the background colour at ($F3),Y
     Float,        // BASIC's number routines: basic::FloatOp in `vector`
 };

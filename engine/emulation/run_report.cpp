@@ -6,7 +6,7 @@
 #include "c64/basic_tokens.h"
 #include "emulation/basic_routines.h"
 #include "emulation/screen_editor.h"
-#include "analysis/address_text.h"
+#include "text/address_text.h"
 
 namespace korpel::emulation {
 
@@ -73,7 +73,7 @@ std::string StopReasonText(const StopInfo& stop, const MachineSetup& setup) {
         case StopKind::RomRoutine:
         case StopKind::BasicRun: return "the program called " + stop.routine;
         case StopKind::UnmodelledRom:
-            return "the program called ROM at " + analysis::FormatAddress(stop.pc) +
+            return "the program called ROM at " + text::FormatAddress(stop.pc) +
                    (stop.routine.empty() ? std::string() : " (" + stop.routine + ")");
         case StopKind::Waits:
         case StopKind::DriveCode: return stop.routine;
@@ -112,7 +112,7 @@ std::string PrintedText(const std::string& petscii) {
 }
 
 std::string RunReport(const C64Machine& machine, const StopInfo& stop, const MachineSetup& setup) {
-    std::string text = "stopped at " + analysis::FormatAddress(stop.pc) + " after " + std::to_string(machine.Cycles()) +
+    std::string text = "stopped at " + text::FormatAddress(stop.pc) + " after " + std::to_string(machine.Cycles()) +
                        " cycles: " + StopReasonText(stop, setup) + "\n";
     text += "registers: " + RegisterText(machine.Cpu().regs) + "\n";
     text += "printed:\n";
@@ -130,8 +130,8 @@ std::string RunReport(const C64Machine& machine, const StopInfo& stop, const Mac
     for (const LoadedFile& file : machine.Loaded()) {
         std::string name;
         for (const std::uint8_t c : file.name) name += c64::ReadablePetscii(c);
-        text += "loaded: \"" + name + "\" " + analysis::FormatAddress(file.first) + "-" +
-                analysis::FormatAddress(static_cast<unsigned>(file.end > file.first ? file.end - 1 : file.first)) + "\n";
+        text += "loaded: \"" + name + "\" " + text::FormatAddress(file.first) + "-" +
+                text::FormatAddress(static_cast<unsigned>(file.end > file.first ? file.end - 1 : file.first)) + "\n";
     }
     return text;
 }

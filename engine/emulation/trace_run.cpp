@@ -12,7 +12,7 @@
 #include "emulation/run_inputs.h"
 #include "emulation/run_report.h"
 #include "emulation/start_state.h"
-#include "analysis/address_text.h"
+#include "text/address_text.h"
 
 namespace korpel::emulation {
 
@@ -123,7 +123,7 @@ TraceFindings TraceRun(std::uint16_t loadAddress, std::span<const std::uint8_t> 
 
     for (const Block& block : blocks) {
         const std::uint32_t a = block.first;
-        std::string note = "; code also runs at " + analysis::FormatAddress(a) + "-" + analysis::FormatAddress(block.last);
+        std::string note = "; code also runs at " + text::FormatAddress(a) + "-" + text::FormatAddress(block.last);
         const LoadedFile* loaded = nullptr;
         for (const LoadedFile& file : machine->Loaded())
             if (a >= file.first && a < file.end) loaded = &file;
@@ -132,7 +132,7 @@ TraceFindings TraceRun(std::uint16_t loadAddress, std::span<const std::uint8_t> 
             for (const std::uint8_t c : loaded->name) name += c64::ReadablePetscii(c);
             note += ", loaded from \"" + name + "\"";
         } else if (block.from >= 0 && !inBody(a)) {
-            note += ", copied from " + analysis::FormatAddress(static_cast<unsigned>(loadAddress + block.from));
+            note += ", copied from " + text::FormatAddress(static_cast<unsigned>(loadAddress + block.from));
         } else {
             note += ", written by the program";
         }

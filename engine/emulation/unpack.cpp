@@ -6,11 +6,12 @@
 #include <memory>
 #include <new>
 
-#include "analysis/address_text.h"
+#include "text/address_text.h"
 #include "c64/basic_program.h"
 #include "emulation/c64_machine.h"
 #include "emulation/run_report.h"
 #include "emulation/unpacked_block.h"
+#include "text/address_text.h"
 
 namespace korpel::emulation {
 
@@ -337,7 +338,7 @@ private:
         const std::string reason =
             end.idle ? "it stored nothing new for " + GroupedNumber(kSlice * kIdleSlices) + " cycles"
                      : StopReasonText(end.stop, end.setup);
-        return "the program is not packed: stopped at " + analysis::FormatAddress(end.stop.pc) + " after " +
+        return "the program is not packed: stopped at " + text::FormatAddress(end.stop.pc) + " after " +
                std::to_string(machine_->Cycles()) + " cycles: " + reason + ", without jumping into a program it wrote";
     }
 
@@ -373,8 +374,8 @@ std::string UnpackResult::HeaderLine() const {
     const std::uint32_t last = loadAddress + static_cast<std::uint32_t>(body.size()) - 1;
     std::string line = "; unpacked ";
     if (passes > 1) line += "in " + std::to_string(passes) + " passes ";
-    line += "by running " + GroupedNumber(cycles) + " cycles: " + analysis::FormatAddress(loadAddress) + "-" +
-            analysis::FormatAddress(last) + ", starts at " + analysis::FormatAddress(entry);
+    line += "by running " + GroupedNumber(cycles) + " cycles: " + text::FormatAddress(loadAddress) + "-" +
+            text::FormatAddress(last) + ", starts at " + text::FormatAddress(entry);
     return line;
 }
 

@@ -1,4 +1,5 @@
 #include "formats/crt_file.h"
+#include "formats/format_file.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,6 +7,7 @@
 #include "formats/byte_fields.h"
 #include "formats/memory_merge.h"
 #include "formats/whole_file.h"
+#include "text/address_text.h"
 
 namespace korpel::formats {
 
@@ -74,14 +76,6 @@ std::vector<unsigned> Cartridge::Banks() const {
     return banks;
 }
 
-bool LooksLikeCartridge(std::span<const std::uint8_t> bytes) {
-    const ByteFields f(bytes);
-    if (f.Matches(0, kMagic)) return true;
-    for (std::string_view other : kOtherMachines)
-        if (f.Matches(0, other)) return true;
-    return false;
-}
-
 std::string HardwareTypeName(unsigned type) {
     for (const TypeName& t : kTypes)
         if (t.type == type) return t.name;
@@ -120,7 +114,7 @@ std::optional<Cartridge> ReadCartridge(const std::string& path, std::span<const 
     } else if (c.headerLength != kHeaderLength) {
         notices.Warn("its header length is " + std::to_string(c.headerLength) + ", not 64; the packets are read after it");
     }
-    if (c.version >> 8 != 1 && c.version != 0x0200) notices.Warn("its version " + Hex4(c.version) + " is none the layout knows");
+    if (c.version >> 8 != 1 && c.version != 0x0200) notices.Warn("its version " + text::FormatAddress(c.version) + " is none the layout knows");
     if (c.exrom > 1 || c.game > 1) notices.Warn("its EXROM or GAME byte is neither 0 nor 1");
 
     while (at < bytes.size()) {
@@ -146,14 +140,14 @@ std::optional<Cartridge> ReadCartridge(const std::string& path, std::span<const 
                           std::to_string(length));
         if (chip.size == 0) return notices.Refuse(where + " holds an empty image");
         if (chip.loadAddress + chip.size > 0x10000)
-            return notices.Refuse(where + ": its image of " + std::to_string(chip.size) + " bytes at " + Hex4(chip.loadAddress) +
+            return notices.Refuse(where + ": its image of " + std::to_string(chip.size) + " bytes at " + text::FormatAddress(chip.loadAddress) +
                           " runs past $FFFF");
         if (length != chip.size + kChipHeader)
             notices.Warn(where + " is " + std::to_string(length) + " bytes long for an image of " + std::to_string(chip.size));
         if (chip.type > 3) notices.Warn(where + " has chip type " + std::to_string(chip.type) + ", none of 0-3");
         if (chip.loadAddress != 0x8000 && chip.loadAddress != 0xA000 && chip.loadAddress != 0xE000 &&
             chip.loadAddress != 0xF000)
-            notices.Warn(where + " loads at " + Hex4(chip.loadAddress) + ", none of $8000, $A000, $E000");
+            notices.Warn(where + " loads at " + text::FormatAddress(chip.loadAddress) + ", none of $8000, $A000, $E000");
         c.chips.push_back(chip);
         at += length;
     }
@@ -175,7 +169,7 @@ std::vector<std::string> CartridgeDirectoryLines(const Cartridge& c) {
     for (const CrtChip& chip : c.chips) {
         char line[96];
         std::snprintf(line, sizeof line, "Bank %3u  %s  %5u bytes  %s", chip.bank,
-                      HexRange(chip.loadAddress, chip.loadAddress + chip.size - 1).c_str(), chip.size,
+                      text::FormatRange(chip.loadAddress, chip.loadAddress + chip.size - 1).c_str(), chip.size,
                       ChipTypeName(chip.type));
         lines.push_back(line);
     }
@@ -191,7 +185,7 @@ std::optional<BankMemory> CartridgeBank(const std::string& path, const Cartridge
         // EasyFlash starts in Ultimax mode, where ROMH shows at $E000;
         // its files give ROMH as $A000.
         if (c.hardwareType == kEasyFlash && address == 0xA000) address = 0xE000;
-        pieces.push_back({"bank " + std::to_string(bank) + " " + Hex4(address), address,
+        pieces.push_back({"bank " + std::to_string(bank) + " " + text::FormatAddress(address), address,
                           bytes.subspan(chip.dataOffset, chip.size)});
     }
     if (pieces.empty()) {
@@ -211,7 +205,7 @@ std::optional<BankMemory> CartridgeBank(const std::string& path, const Cartridge
     memory.facts.notes.push_back("Cartridge: " + c.name + ", hardware type " + std::to_string(c.hardwareType) + " (" +
                                  HardwareTypeName(c.hardwareType) + ")");
     memory.facts.notes.push_back("Bank " + std::to_string(bank) + ": " +
-                                 HexRange(memory.loadAddress, memory.loadAddress + static_cast<unsigned>(memory.body.size()) - 1));
+                                 text::FormatRange(memory.loadAddress, memory.loadAddress + static_cast<unsigned>(memory.body.size()) - 1));
     for (const std::string& overlap : merged.overlaps) memory.facts.notes.push_back("Overlap: " + overlap);
 
     auto byteAt = [&](unsigned address) -> int {
@@ -228,7 +222,7 @@ std::optional<BankMemory> CartridgeBank(const std::string& path, const Cartridge
             // The vectors themselves are data.
             if (wordAt(0xFFFA) >= 0) memory.facts.data.push_back({0xFFFA, 0xFFFF});
             memory.facts.entries.push_back({static_cast<std::uint16_t>(reset), "RESET"});
-            memory.facts.notes.push_back("Reset vector: " + Hex4(static_cast<unsigned>(reset)));
+            memory.facts.notes.push_back("Reset vector: " + text::FormatAddress(static_cast<unsigned>(reset)));
         }
     } else {
         bool signed80 = true;
@@ -238,8 +232,8 @@ std::optional<BankMemory> CartridgeBank(const std::string& path, const Cartridge
             memory.facts.data.push_back({0x8000, 0x8008});  // the vectors and the signature
             memory.facts.entries.push_back({static_cast<std::uint16_t>(cold), "COLD_START"});
             memory.facts.entries.push_back({static_cast<std::uint16_t>(warm), "WARM_START"});
-            memory.facts.notes.push_back("CBM80: cold start " + Hex4(static_cast<unsigned>(cold)) + ", warm start " +
-                                         Hex4(static_cast<unsigned>(warm)));
+            memory.facts.notes.push_back("CBM80: cold start " + text::FormatAddress(static_cast<unsigned>(cold)) + ", warm start " +
+                                         text::FormatAddress(static_cast<unsigned>(warm)));
         }
     }
     // The bank-switched types the listing knows: their banks, all at the
@@ -248,5 +242,32 @@ std::optional<BankMemory> CartridgeBank(const std::string& path, const Cartridge
         memory.facts.notes.push_back("Banks switch through $DE00");
     return memory;
 }
+
+namespace {
+
+bool ReadInto(OpenedFormat& opened, Notice& failure) {
+    std::optional<Cartridge> cartridge = ReadCartridge(opened.file.path, opened.file.bytes, failure, opened.warnings);
+    if (!cartridge) return false;
+    opened.contents = std::move(*cartridge);
+    return true;
+}
+
+std::vector<std::string> DirectoryOf(const OpenedFormat& opened) { return CartridgeDirectoryLines(*opened.AsCartridge()); }
+
+bool CodeOf(const OpenedFormat& opened, std::optional<unsigned> bank, FormatCode& code, Notice& failure) {
+    const Cartridge& cartridge = *opened.AsCartridge();
+    const unsigned chosen = bank ? *bank : cartridge.Banks().front();
+    std::optional<BankMemory> memory = CartridgeBank(opened.file.path, cartridge, opened.file.bytes, chosen, failure);
+    if (!memory) return false;
+    code.body = std::move(memory->body);
+    code.address = memory->loadAddress;
+    code.facts = std::move(memory->facts);
+    return true;
+}
+
+}  // namespace
+
+extern const FormatReader kCartridgeReader = {FormatKind::Cartridge, ".crt", "cartridge image", ReadInto, DirectoryOf,
+                                              CodeOf, true};
 
 }  // namespace korpel::formats

@@ -41,8 +41,6 @@ struct Cartridge {
 std::optional<Cartridge> ReadCartridge(const std::string& path, std::span<const std::uint8_t> bytes, Notice& failure,
                                        std::vector<Notice>& warnings);
 
-bool LooksLikeCartridge(std::span<const std::uint8_t> bytes);
-
 // The hardware type's name ("Ocean type 1"), or "unknown type N".
 std::string HardwareTypeName(unsigned type);
 

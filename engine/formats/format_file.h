@@ -2,15 +2,19 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "formats/crt_file.h"
 #include "formats/sid_file.h"
 #include "formats/vsf_snapshot.h"
 #include "formats/whole_file.h"
+#include "program/file_facts.h"
 #include "program/notice.h"
+#include "program/whole_file.h"
 
 namespace korpel {
 struct ProgramImage;
@@ -20,6 +24,37 @@ namespace korpel::formats {
 
 // The files besides program files and disk images that hold C64 code.
 enum class FormatKind { None, Sid, Cartridge, Snapshot };
+
+struct OpenedFormat;
+
+// The code a format's file holds, as the program to list.
+struct FormatCode {
+    std::vector<std::uint8_t> body;
+    unsigned address = 0;
+    FileFacts facts;  // what the format says besides: heading notes, entries, names
+};
+
+// One format's reader. Adding a format is one module defining a FormatReader
+// and one line in the table of format_file.cpp, as for the image formats.
+struct FormatReader {
+    FormatKind kind;
+    const char* extension;  // lower case, with the dot
+    const char* what;       // as messages name it: "SID tune"
+    // Reads `opened.file`'s bytes into `opened.contents`, its layout checked;
+    // false with `failure` naming the file and the fault. Warnings go to
+    // `opened.warnings`.
+    bool (*Read)(OpenedFormat& opened, Notice& failure);
+    // What --dir prints: the header's fields (a cartridge's packets too).
+    std::vector<std::string> (*DirectoryLines)(const OpenedFormat& opened);
+    // The code to list: `bank` picks a cartridge's bank (nothing: its
+    // lowest) and means nothing to the others.
+    bool (*Code)(const OpenedFormat& opened, std::optional<unsigned> bank, FormatCode& code, Notice& failure);
+    // True for a file of banks, one listed at a time.
+    bool holdsBanks;
+};
+
+// Every format, in the order menus list them.
+std::span<const FormatReader* const> FormatReaders();
 
 // Which one a file name says, by its extension (.sid, .crt, .vsf, in any
 // case); None for any other name.
@@ -40,16 +75,22 @@ std::optional<FormatArgument> SplitFormatArgument(const std::string& argument);
 
 // A file of one of the formats, read whole and its layout checked.
 struct OpenedFormat {
+    const FormatReader* reader = nullptr;
     FormatKind kind = FormatKind::None;
     WholeFile file;
-    std::optional<SidTune> sid;
-    std::optional<Cartridge> cartridge;
-    std::optional<Snapshot> snapshot;
+    std::variant<std::monostate, SidTune, Cartridge, Snapshot> contents;
     std::vector<Notice> warnings;  // fields outside the layout that did not stop the reading
+
+    const SidTune* AsSid() const { return std::get_if<SidTune>(&contents); }
+    const Cartridge* AsCartridge() const { return std::get_if<Cartridge>(&contents); }
+    const Snapshot* AsSnapshot() const { return std::get_if<Snapshot>(&contents); }
 };
 
-// Reads `path` as the format its extension names. On failure returns
-// nothing with `failure` naming the file and the fault.
+// Reads `file`'s bytes as the format its name's extension names. On failure
+// returns nothing with `failure` naming the file and the fault.
+std::optional<OpenedFormat> ReadFormat(WholeFile file, Notice& failure);
+
+// Reads the file `path` whole, then as ReadFormat does.
 std::optional<OpenedFormat> OpenFormatFile(const std::string& path, Notice& failure);
 
 // What --dir prints: the header's fields; a cartridge's packets too.

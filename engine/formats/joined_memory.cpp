@@ -1,9 +1,9 @@
 #include "formats/joined_memory.h"
 
 #include "formats/memory_merge.h"
-#include "formats/named_file.h"
 #include "formats/whole_file.h"
 #include "program/program_image.h"
+#include "text/address_text.h"
 
 namespace korpel::formats {
 
@@ -19,8 +19,8 @@ void JoinMemory(ProgramImage& image, std::vector<ProgramImage>& more, const Show
         pieces.push_back({p->FileName, static_cast<unsigned>(p->LoadAddress), body});
         const unsigned last = static_cast<unsigned>(p->LoadAddress) + static_cast<unsigned>(body.size()) - 1;
         notes.push_back("File: " + p->FileName + " at " +
-                        (body.empty() ? Hex4(static_cast<unsigned>(p->LoadAddress)) + " (empty)"
-                                      : HexRange(static_cast<unsigned>(p->LoadAddress), last > 0xFFFF ? 0xFFFF : last)));
+                        (body.empty() ? text::FormatAddress(static_cast<unsigned>(p->LoadAddress)) + " (empty)"
+                                      : text::FormatRange(static_cast<unsigned>(p->LoadAddress), last > 0xFFFF ? 0xFFFF : last)));
     }
     MergedMemory merged = MergePieces(pieces);
     for (const std::string& overlap : merged.overlaps) {
@@ -41,18 +41,6 @@ void JoinMemory(ProgramImage& image, std::vector<ProgramImage>& more, const Show
     image.Body = std::move(merged.body);
     image.Facts = std::move(facts);
     for (const ProgramImage& m : more) image.FileSize += m.FileSize;
-}
-
-bool JoinNamedFiles(ProgramImage& image, const std::vector<std::string>& names, const ShowNotice& warn,
-                    Notice& failure) {
-    std::vector<ProgramImage> more;
-    for (const std::string& name : names) {
-        ProgramImage next;
-        if (!LoadNamedFile(next, name, failure, warn)) return false;
-        more.push_back(std::move(next));
-    }
-    JoinMemory(image, more, warn);
-    return true;
 }
 
 }  // namespace korpel::formats

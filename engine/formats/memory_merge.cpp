@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "formats/whole_file.h"
+#include "text/address_text.h"
 
 namespace korpel::formats {
 
@@ -32,7 +33,7 @@ MergedMemory MergePieces(const std::vector<MemoryPiece>& pieces) {
             if (before >= 0) {
                 const unsigned lo = static_cast<unsigned>(first + at + o), hi = static_cast<unsigned>(first + at + run - 1);
                 memory.overlaps.push_back(p.name + " overwrites " + pieces[static_cast<std::size_t>(before)].name +
-                                          " at " + (lo == hi ? Hex4(lo) : HexRange(lo, hi)));
+                                          " at " + (lo == hi ? text::FormatAddress(lo) : text::FormatRange(lo, hi)));
             }
             o = run;
         }

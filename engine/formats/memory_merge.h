@@ -23,7 +23,7 @@ struct MemoryPiece {
 struct MergedMemory {
     unsigned loadAddress = 0;
     std::vector<std::uint8_t> body;
-    std::vector<analysis::AddressRange> gaps;
+    std::vector<text::AddressRange> gaps;
     std::vector<std::string> overlaps;  // "b.prg overwrites a.prg at $1000-$10FF"
 };
 

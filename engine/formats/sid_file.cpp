@@ -1,4 +1,5 @@
 #include "formats/sid_file.h"
+#include "formats/format_file.h"
 
 #include <cstdio>
 
@@ -8,6 +9,7 @@
 #include "emulation/installed_interrupt.h"
 #include "formats/byte_fields.h"
 #include "formats/whole_file.h"
+#include "text/address_text.h"
 
 namespace korpel::formats {
 
@@ -118,13 +120,13 @@ std::optional<SidTune> ReadSid(const std::string& path, std::span<const std::uin
     }
 
     if (h.dataOffset < headerSize)
-        return notices.Refuse("its data offset " + Hex4(h.dataOffset) + " lies inside the version " +
-                      std::to_string(h.version) + " header of " + Hex4(static_cast<unsigned>(headerSize)) + " bytes");
+        return notices.Refuse("its data offset " + text::FormatAddress(h.dataOffset) + " lies inside the version " +
+                      std::to_string(h.version) + " header of " + text::FormatAddress(static_cast<unsigned>(headerSize)) + " bytes");
     if (h.dataOffset > bytes.size())
-        return notices.Refuse("its data offset " + Hex4(h.dataOffset) + " lies past the file's end");
+        return notices.Refuse("its data offset " + text::FormatAddress(h.dataOffset) + " lies past the file's end");
     if (h.dataOffset != headerSize)
-        notices.Warn("its data offset is " + Hex4(h.dataOffset) + ", not the version's " +
-             Hex4(static_cast<unsigned>(headerSize)) + "; the data is read from there");
+        notices.Warn("its data offset is " + text::FormatAddress(h.dataOffset) + ", not the version's " +
+             text::FormatAddress(static_cast<unsigned>(headerSize)) + "; the data is read from there");
 
     std::size_t start = h.dataOffset;
     if (h.loadAddress == 0) {
@@ -132,7 +134,7 @@ std::optional<SidTune> ReadSid(const std::string& path, std::span<const std::uin
         tune.loadAddress = f.WordLE(start);
         start += 2;
     } else {
-        if (h.rsid) return notices.Refuse("an RSID tune's header load address must be 0, not " + Hex4(h.loadAddress));
+        if (h.rsid) return notices.Refuse("an RSID tune's header load address must be 0, not " + text::FormatAddress(h.loadAddress));
         tune.loadAddress = h.loadAddress;
     }
     tune.data.assign(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.end());
@@ -145,38 +147,38 @@ std::optional<SidTune> ReadSid(const std::string& path, std::span<const std::uin
     const bool basic = h.rsid && (h.flags & kSpecificFlag) != 0;
     tune.initAddress = h.initAddress == 0 && !basic ? tune.loadAddress : h.initAddress;
     if (h.rsid) {
-        if (h.playAddress != 0) return notices.Refuse("an RSID tune's play address must be 0, not " + Hex4(h.playAddress));
+        if (h.playAddress != 0) return notices.Refuse("an RSID tune's play address must be 0, not " + text::FormatAddress(h.playAddress));
         if (h.speed != 0) return notices.Refuse("an RSID tune's speed field must be 0");
         if (tune.loadAddress < kLowestRsidAddress)
-            return notices.Refuse("an RSID tune cannot load below " + Hex4(kLowestRsidAddress) + ", this one loads at " +
-                          Hex4(tune.loadAddress));
+            return notices.Refuse("an RSID tune cannot load below " + text::FormatAddress(kLowestRsidAddress) + ", this one loads at " +
+                          text::FormatAddress(tune.loadAddress));
         if (basic && h.initAddress != 0)
-            return notices.Refuse("an RSID tune run by BASIC must have init address 0, not " + Hex4(h.initAddress));
+            return notices.Refuse("an RSID tune run by BASIC must have init address 0, not " + text::FormatAddress(h.initAddress));
         if (!basic && (tune.initAddress < kLowestRsidAddress || InRom(tune.initAddress)))
-            return notices.Refuse("an RSID tune's init address " + Hex4(tune.initAddress) +
+            return notices.Refuse("an RSID tune's init address " + text::FormatAddress(tune.initAddress) +
                           " lies below $07E8 or in ROM or I/O");
     }
-    if (!basic && !inData(tune.initAddress)) notices.Warn("its init address " + Hex4(tune.initAddress) + " lies outside the data");
+    if (!basic && !inData(tune.initAddress)) notices.Warn("its init address " + text::FormatAddress(tune.initAddress) + " lies outside the data");
     if (h.playAddress != 0 && !inData(h.playAddress))
-        notices.Warn("its play address " + Hex4(h.playAddress) + " lies outside the data");
+        notices.Warn("its play address " + text::FormatAddress(h.playAddress) + " lies outside the data");
     if (h.songs == 0 || h.songs > 256) notices.Warn("its song count " + std::to_string(h.songs) + " is none of 1-256");
     if (h.startSong == 0 || (h.songs != 0 && h.startSong > h.songs))
         notices.Warn("its start song " + std::to_string(h.startSong) + " is no song of the tune; players start with 1");
     if ((h.flags & ~ValidFlagBits(h.version)) != 0)
-        notices.Warn("its flags " + Hex4(h.flags) + " set bits this version leaves reserved");
+        notices.Warn("its flags " + text::FormatAddress(h.flags) + " set bits this version leaves reserved");
     if (h.version >= 2) {
         const unsigned pageStart = h.startPage << 8, pageEnd = pageStart + (h.pageLength << 8);
         if ((h.startPage == 0 || h.startPage == 0xFF) && h.pageLength != 0)
             notices.Warn("its page length is " + std::to_string(h.pageLength) + " where the start page " +
-                 Hex2(h.startPage) + " gives none");
+                 text::FormatByte(h.startPage) + " gives none");
         else if (h.startPage != 0 && h.startPage != 0xFF && pageStart <= last && pageEnd > tune.loadAddress)
-            notices.Warn("its free pages from " + Hex4(pageStart) + " overlap the data");
+            notices.Warn("its free pages from " + text::FormatAddress(pageStart) + " overlap the data");
     }
     if (h.version >= 3 && h.secondSid != 0 && SecondSidAddress(h) == 0)
-        notices.Warn("its second SID address byte " + Hex2(h.secondSid) + " names no SID address");
-    if (h.version == 3 && h.thirdSid != 0) notices.Warn("its reserved byte $7B is " + Hex2(h.thirdSid) + ", not 0");
+        notices.Warn("its second SID address byte " + text::FormatByte(h.secondSid) + " names no SID address");
+    if (h.version == 3 && h.thirdSid != 0) notices.Warn("its reserved byte $7B is " + text::FormatByte(h.thirdSid) + ", not 0");
     if (h.version >= 4 && h.thirdSid != 0) {
-        if (ThirdSidAddress(h) == 0) notices.Warn("its third SID address byte " + Hex2(h.thirdSid) + " names no SID address");
+        if (ThirdSidAddress(h) == 0) notices.Warn("its third SID address byte " + text::FormatByte(h.thirdSid) + " names no SID address");
         else if (ThirdSidAddress(h) == SecondSidAddress(h)) notices.Warn("its third SID address is its second's");
     }
     return tune;
@@ -191,11 +193,11 @@ std::vector<std::string> SidHeaderLines(const SidTune& tune) {
     lines.push_back("Author: " + h.author);
     lines.push_back("Released: " + h.released);
     lines.push_back(std::string("Format: ") + (h.rsid ? "RSID" : "PSID") + " version " + std::to_string(h.version));
-    lines.push_back("Load: " + HexRange(tune.loadAddress, end > 0xFFFF ? 0xFFFF : end) +
+    lines.push_back("Load: " + text::FormatRange(tune.loadAddress, end > 0xFFFF ? 0xFFFF : end) +
                     (h.loadAddress == 0 ? " (from the data)" : ""));
     const bool basic = h.rsid && (h.flags & kSpecificFlag) != 0;
-    lines.push_back("Init: " + (basic ? std::string("none (run by BASIC)") : Hex4(tune.initAddress)));
-    lines.push_back("Play: " + (h.playAddress != 0 ? Hex4(h.playAddress) : std::string("0 (the init installs it)")));
+    lines.push_back("Init: " + (basic ? std::string("none (run by BASIC)") : text::FormatAddress(tune.initAddress)));
+    lines.push_back("Play: " + (h.playAddress != 0 ? text::FormatAddress(h.playAddress) : std::string("0 (the init installs it)")));
     lines.push_back("Songs: " + std::to_string(h.songs) + ", start song " + std::to_string(h.startSong));
     if (!h.rsid && h.playAddress != 0) {
         char speed[16];
@@ -213,11 +215,11 @@ std::vector<std::string> SidHeaderLines(const SidTune& tune) {
         else if (h.startPage == 0xFF)
             lines.push_back("Free pages: none");
         else
-            lines.push_back("Free pages: " + HexRange(h.startPage << 8, ((h.startPage + h.pageLength) << 8) - 1));
+            lines.push_back("Free pages: " + text::FormatRange(h.startPage << 8, ((h.startPage + h.pageLength) << 8) - 1));
     }
     auto extra = [&](const char* which, unsigned address, unsigned modelBits) {
         const unsigned model = modelBits == 0 ? h.flags >> 4 & 3 : modelBits;
-        lines.push_back(std::string(which) + ": " + Hex4(address) + ", model " + kModels[model]);
+        lines.push_back(std::string(which) + ": " + text::FormatAddress(address) + ", model " + kModels[model]);
     };
     if (SecondSidAddress(h)) extra("Second SID", SecondSidAddress(h), h.flags >> 6 & 3);
     if (ThirdSidAddress(h)) extra("Third SID", ThirdSidAddress(h), h.flags >> 8 & 3);
@@ -246,7 +248,7 @@ FileFacts SidFacts(const SidTune& tune) {
         facts.entries.push_back({static_cast<std::uint16_t>(h.playAddress), "PLAY"});
     } else if (const std::optional<std::uint16_t> play = RunInitForPlay(tune)) {
         facts.entries.push_back({*play, "PLAY"});
-        facts.notes.push_back("Play found by running init: " + Hex4(*play) + ", the interrupt it installs");
+        facts.notes.push_back("Play found by running init: " + text::FormatAddress(*play) + ", the interrupt it installs");
     } else {
         facts.interruptName = "PLAY";
     }
@@ -265,5 +267,28 @@ FileFacts SidFacts(const SidTune& tune) {
     }
     return facts;
 }
+
+namespace {
+
+bool ReadInto(OpenedFormat& opened, Notice& failure) {
+    std::optional<SidTune> tune = ReadSid(opened.file.path, opened.file.bytes, failure, opened.warnings);
+    if (!tune) return false;
+    opened.contents = std::move(*tune);
+    return true;
+}
+
+std::vector<std::string> DirectoryOf(const OpenedFormat& opened) { return SidHeaderLines(*opened.AsSid()); }
+
+bool CodeOf(const OpenedFormat& opened, std::optional<unsigned>, FormatCode& code, Notice&) {
+    const SidTune& tune = *opened.AsSid();
+    code.body = tune.data;
+    code.address = tune.loadAddress;
+    code.facts = SidFacts(tune);
+    return true;
+}
+
+}  // namespace
+
+extern const FormatReader kSidReader = {FormatKind::Sid, ".sid", "SID tune", ReadInto, DirectoryOf, CodeOf, false};
 
 }  // namespace korpel::formats

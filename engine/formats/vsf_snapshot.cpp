@@ -1,9 +1,11 @@
 #include "formats/vsf_snapshot.h"
+#include "formats/format_file.h"
 
 #include <cstdio>
 
 #include "formats/byte_fields.h"
 #include "formats/whole_file.h"
+#include "text/address_text.h"
 
 namespace korpel::formats {
 
@@ -111,7 +113,7 @@ std::vector<std::string> SnapshotLines(const Snapshot& s) {
     std::snprintf(regs, sizeof regs, "Registers: PC=$%04X A=$%02X X=$%02X Y=$%02X SP=$%02X P=$%02X", s.cpu.pc, s.cpu.a,
                   s.cpu.x, s.cpu.y, s.cpu.sp, s.cpu.p);
     lines.push_back(regs);
-    lines.push_back("Processor port: $00=" + Hex2(s.portDirection) + " $01=" + Hex2(s.portData));
+    lines.push_back("Processor port: $00=" + text::FormatByte(s.portDirection) + " $01=" + text::FormatByte(s.portData));
     std::string modules = "Modules:";
     for (const std::string& m : s.modules) modules += " " + m;
     lines.push_back(modules);
@@ -130,7 +132,7 @@ FileFacts SnapshotFacts(const Snapshot& s) {
     std::string shown;
     auto hide = [&](unsigned first, unsigned last, const char* what) {
         facts.data.push_back({static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(last)});
-        shown += std::string(shown.empty() ? "" : ", ") + what + " at " + HexRange(first, last);
+        shown += std::string(shown.empty() ? "" : ", ") + what + " at " + text::FormatRange(first, last);
     };
     if (loram && hiram) hide(0xA000, 0xBFFF, "BASIC ROM");
     if (loram || hiram) hide(0xD000, 0xDFFF, charen ? "I/O" : "character ROM");
@@ -147,5 +149,30 @@ FileFacts SnapshotFacts(const Snapshot& s) {
                                   byte(s.portDirection), byte(s.portData)};
     return facts;
 }
+
+namespace {
+
+bool ReadInto(OpenedFormat& opened, Notice& failure) {
+    std::optional<Snapshot> snapshot = ReadSnapshot(opened.file.path, opened.file.bytes, failure, opened.warnings);
+    if (!snapshot) return false;
+    opened.contents = std::move(*snapshot);
+    return true;
+}
+
+std::vector<std::string> DirectoryOf(const OpenedFormat& opened) { return SnapshotLines(*opened.AsSnapshot()); }
+
+bool CodeOf(const OpenedFormat& opened, std::optional<unsigned>, FormatCode& code, Notice&) {
+    // Checked by the reader to lie inside the file.
+    const auto ram = std::span<const std::uint8_t>(opened.file.bytes).subspan(opened.AsSnapshot()->ramOffset, 0x10000);
+    code.body.assign(ram.begin(), ram.end());
+    code.address = 0;
+    code.facts = SnapshotFacts(*opened.AsSnapshot());
+    return true;
+}
+
+}  // namespace
+
+extern const FormatReader kSnapshotReader = {FormatKind::Snapshot, ".vsf", "emulator snapshot", ReadInto, DirectoryOf,
+                                             CodeOf, false};
 
 }  // namespace korpel::formats

@@ -1,9 +1,5 @@
 #include "formats/whole_file.h"
 
-#include <cstdio>
-
-#include "analysis/address_text.h"
-#include "program/whole_file.h"
 
 namespace korpel::formats {
 
@@ -21,28 +17,10 @@ Notice FormatWarning(const std::string& path, const std::string& reason) {
     return {"File Warning", "File Warning", path + ": " + reason};
 }
 
-std::string Hex4(unsigned value) { return analysis::FormatAddress(value); }
-
-std::string Hex2(unsigned value) {
-    char text[4];
-    std::snprintf(text, sizeof text, "$%02X", value & 0xFFu);
-    return text;
-}
-
-std::string HexRange(unsigned first, unsigned last) { return Hex4(first) + "-" + Hex4(last); }
-
-std::optional<WholeFile> ReadWholeFile(const std::string& path, std::int64_t largest, const std::string& kind,
-                                       Notice& failure) {
-    WholeFile file;
-    file.path = path;
-    FileIdentity source;
-    const auto tooLarge = [&kind](const std::string& name, const std::string& size) {
+TooLargeNotice TooLargeFor(const std::string& kind) {
+    return [kind](const std::string& name, const std::string& size) {
         return FormatRefusal(name, "it holds " + size + " bytes, far more than any " + kind + " holds");
     };
-    if (!korpel::ReadWholeFile(path, largest, tooLarge, file.bytes, source, failure)) return std::nullopt;
-    file.device = source.device;
-    file.inode = source.inode;
-    return file;
 }
 
 }  // namespace korpel::formats

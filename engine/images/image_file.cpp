@@ -25,12 +25,13 @@ std::string Quoted(const DirectoryEntry& entry) { return "\"" + entry.readable +
 }  // namespace
 
 std::optional<OpenedImage> OpenImage(const std::string& path, Notice& failure) {
+    std::optional<WholeFile> file = ReadWholeFile(path, kLargestImage, TooLargeForAnImage, failure);
+    if (!file) return std::nullopt;
     OpenedImage image;
     image.path = path;
-    FileIdentity source;
-    if (!ReadWholeFile(path, kLargestImage, TooLargeForAnImage, image.bytes, source, failure)) return std::nullopt;
-    image.device = source.device;
-    image.inode = source.inode;
+    image.bytes = std::move(file->bytes);
+    image.device = file->device;
+    image.inode = file->inode;
     image.format = FindImageFormat(image.bytes);
     if (!image.format) {
         failure = {"Unknown Image!", kFileError,

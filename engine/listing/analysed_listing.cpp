@@ -45,7 +45,7 @@ struct NameSpan {
 class Writer final : public source::ItemEmitter {
 public:
     Writer(const AnalysedProgram& program, std::span<const std::uint8_t> body, const ListingOptions& options,
-           const CommentSource& comments, ListingSink& sink, ListingMap* map,
+           const c64::CommentSource& comments, ListingSink& sink, ListingMap* map,
            const std::function<bool(std::uint64_t)>& proceed, ListingMarks* marks)
         : program_(program), body_(body), options_(options), comments_(comments), sink_(sink), map_(map),
           proceed_(proceed), marks_(marks) {
@@ -115,7 +115,7 @@ private:
     const AnalysedProgram& program_;
     std::span<const std::uint8_t> body_;
     ListingOptions options_;
-    const CommentSource& comments_;
+    const c64::CommentSource& comments_;
     ListingSink& sink_;
     ListingMap* map_;
     const std::function<bool(std::uint64_t)>& proceed_;
@@ -125,7 +125,7 @@ private:
     std::int64_t done_ = 0;  // body bytes listed
     std::string text_;
     std::int64_t line_ = 0;
-    CommentText device_;
+    c64::CommentText device_;
     std::size_t nextSlot_ = 0;  // the first table slot not yet in the map
 };
 
@@ -533,7 +533,7 @@ void Writer::Write(const source::Piece& piece) {
 }  // namespace
 
 bool WriteAnalysedListing(const analysis::AnalysedProgram& program, std::span<const std::uint8_t> body,
-                          std::string_view fileName, const ListingOptions& options, const CommentSource& comments,
+                          std::string_view fileName, const ListingOptions& options, const c64::CommentSource& comments,
                           ListingSink& sink, ListingMap* map, const std::function<bool(std::uint64_t)>& proceed,
                           const std::vector<std::string>& notes, ListingMarks* marks) {
     if (map) map->Clear();

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "analysis/analysed_program.h"
-#include "listing/comment_source.h"
+#include "c64/comment_source.h"
 #include "listing/listing_map.h"
 #include "listing/listing_marks.h"
 #include "listing/listing_options.h"
@@ -25,7 +25,7 @@ namespace korpel {
 // Returns false when it ended early. `marks`, when given, gets where the
 // text names labels and symbols and where the marked graphics begin.
 bool WriteAnalysedListing(const analysis::AnalysedProgram& program, std::span<const std::uint8_t> body,
-                          std::string_view fileName, const ListingOptions& options, const CommentSource& comments,
+                          std::string_view fileName, const ListingOptions& options, const c64::CommentSource& comments,
                           ListingSink& sink, ListingMap* map = nullptr,
                           const std::function<bool(std::uint64_t)>& proceed = {},
                           const std::vector<std::string>& notes = {}, ListingMarks* marks = nullptr);

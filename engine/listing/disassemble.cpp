@@ -11,14 +11,14 @@
 
 namespace korpel {
 
-bool Disassemble(const ProgramImage& image, const ListingOptions& options, const CommentSource& comments,
+bool Disassemble(const ProgramImage& image, const ListingOptions& options, const c64::CommentSource& comments,
                  WorkingFile& listingFile, ListingView& view, const ShowNotice& show, ListingMap* map) {
     RenderControl control;
     control.map = map;
     return Disassemble(image, options, comments, listingFile, view, show, control) == RenderOutcome::Shown;
 }
 
-RenderOutcome Disassemble(const ProgramImage& image, const ListingOptions& options, const CommentSource& comments,
+RenderOutcome Disassemble(const ProgramImage& image, const ListingOptions& options, const c64::CommentSource& comments,
                           WorkingFile& listingFile, ListingView& view, const ShowNotice& show,
                           const RenderControl& control) {
     Notice failure;

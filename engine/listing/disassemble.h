@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "listing/comment_source.h"
+#include "c64/comment_source.h"
 #include "listing/listing_options.h"
 #include "program/notice.h"
 
@@ -38,7 +38,7 @@ public:
 // where each item of the listing stands; it is complete only when the result
 // is true.
 bool Disassemble(const ProgramImage& image, const ListingOptions& options,
-                 const CommentSource& comments, WorkingFile& listingFile, ListingView& view,
+                 const c64::CommentSource& comments, WorkingFile& listingFile, ListingView& view,
                  const ShowNotice& show, ListingMap* map = nullptr);
 
 // Optional limits of one rendering; the defaults set none.
@@ -65,7 +65,7 @@ enum class RenderOutcome {
 // large to show stops being written there, and the working file is left
 // empty rather than holding part of it.
 RenderOutcome Disassemble(const ProgramImage& image, const ListingOptions& options,
-                          const CommentSource& comments, WorkingFile& listingFile, ListingView& view,
+                          const c64::CommentSource& comments, WorkingFile& listingFile, ListingView& view,
                           const ShowNotice& show, const RenderControl& control);
 
 }  // namespace korpel

@@ -44,13 +44,13 @@ analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options, const
         // The format's entries and their names; the user's names follow
         // and so win where both name one address. A name taken already
         // (two tunes in one memory both have an INIT) gets a number.
-        std::vector<analysis::UserText> named;
+        std::vector<text::UserText> named;
         auto taken = [&](const std::string& name) {
-            auto same = [&](const analysis::UserText& t) { return Lower(t.text) == Lower(name); };
+            auto same = [&](const text::UserText& t) { return Lower(t.text) == Lower(name); };
             return std::any_of(named.begin(), named.end(), same) ||
                    std::any_of(analysis.names.begin(), analysis.names.end(), same);
         };
-        for (const analysis::UserText& entry : facts.entries) {
+        for (const text::UserText& entry : facts.entries) {
             analysis.entries.push_back(entry.address);
             if (entry.text.empty()) continue;
             std::string name = entry.text;

@@ -18,19 +18,19 @@ struct ListingOptions {
     int Analyze = 0;        // separate code from data, labels, C64 names
     int Undocumented = 0;   // decode the NMOS undocumented opcodes too
     std::vector<std::uint16_t> Entries{};
-    std::vector<analysis::AddressRange> CodeRanges{};
-    std::vector<analysis::AddressRange> DataRanges{};
+    std::vector<text::AddressRange> CodeRanges{};
+    std::vector<text::AddressRange> DataRanges{};
     // Sprites and characters, hires and multicolour, listed in their shape.
-    std::vector<analysis::AddressRange> SpriteRanges{};
-    std::vector<analysis::AddressRange> SpriteMcRanges{};
-    std::vector<analysis::AddressRange> CharRanges{};
-    std::vector<analysis::AddressRange> CharMcRanges{};
-    std::vector<analysis::AddressRange> TextRanges{};    // PETSCII text
-    std::vector<analysis::AddressRange> ScreenRanges{};  // screen codes
-    std::vector<analysis::AddressRange> WordRanges{};    // tables of addresses
-    std::vector<analysis::UserText> Names{};             // the user's names, comments and notes
-    std::vector<analysis::UserText> Comments{};
-    std::vector<analysis::UserText> Notes{};
+    std::vector<text::AddressRange> SpriteRanges{};
+    std::vector<text::AddressRange> SpriteMcRanges{};
+    std::vector<text::AddressRange> CharRanges{};
+    std::vector<text::AddressRange> CharMcRanges{};
+    std::vector<text::AddressRange> TextRanges{};    // PETSCII text
+    std::vector<text::AddressRange> ScreenRanges{};  // screen codes
+    std::vector<text::AddressRange> WordRanges{};    // tables of addresses
+    std::vector<text::UserText> Names{};             // the user's names, comments and notes
+    std::vector<text::UserText> Comments{};
+    std::vector<text::UserText> Notes{};
     // Comment lines the header starts with, each written as given ("; unpacked by ...").
     std::vector<std::string> HeaderNotes{};
     // The machine the user chose; none: found from the file (the C64 when

@@ -17,7 +17,7 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 // 72-character comment, "." and the two line feeds after RTS/RTI.
 // Fields are written as fixed 16-byte blocks and then trimmed, so an item may
 // touch up to 32 bytes beyond its end.
-constexpr std::size_t kMaxItemLength = 1 + 6 + 15 + 15 + 2 + kMaxCommentLength + 1 + 2 + 32;
+constexpr std::size_t kMaxItemLength = 1 + 6 + 15 + 15 + 2 + c64::kMaxCommentLength + 1 + 2 + 32;
 constexpr int kInstructionField = 15;
 constexpr int kRawByteField = 15;  // five groups of three
 static_assert(kMaxInstructionText < kInstructionField);
@@ -59,7 +59,7 @@ inline char* PutField(char* p, int width) {
 
 }  // namespace
 
-ListingWriter::ListingWriter(const ListingOptions& options, const CommentSource& comments, ListingSink& sink,
+ListingWriter::ListingWriter(const ListingOptions& options, const c64::CommentSource& comments, ListingSink& sink,
                              const ListingControl& control)
     : options_(options),
       comments_(comments),

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "listing/comment_source.h"
+#include "c64/comment_source.h"
 #include "listing/listing_options.h"
 #include "program/listing_sink.h"
 
@@ -39,7 +39,7 @@ std::string NoteLines(const std::vector<std::string>& notes);
 // every window is taken whole and nothing more is written.
 class ListingWriter {
 public:
-    ListingWriter(const ListingOptions& options, const CommentSource& comments, ListingSink& sink,
+    ListingWriter(const ListingOptions& options, const c64::CommentSource& comments, ListingSink& sink,
                   const ListingControl& control = {});
     ~ListingWriter();
     ListingWriter(const ListingWriter&) = delete;
@@ -71,7 +71,7 @@ private:
     bool Proceed(std::size_t offset);
 
     ListingOptions options_;
-    const CommentSource& comments_;
+    const c64::CommentSource& comments_;
     ListingSink& sink_;
     const std::function<bool(std::uint64_t)>* proceed_;
     std::uint64_t bodyDone_ = 0;  // bytes of the windows before the current one
@@ -80,7 +80,7 @@ private:
     ListingMap* map_;
     std::int64_t line_ = 0;    // the text's line the next line break ends
     std::int64_t offset_ = 0;  // body offset of the next item
-    CommentText comment_;
+    c64::CommentText comment_;
     char* buffer_;
     std::size_t used_ = 0;
 };

@@ -5,26 +5,26 @@
 
 namespace korpel {
 
-void LookupMachineComment(machines::MachineId machine, int address, CommentText& out) {
+void LookupMachineComment(machines::MachineId machine, int address, c64::CommentText& out) {
     out.Clear();
     if (const char* comment = machines::RegisterComment(machine, address)) {
         out.Append(comment);
         return;
     }
     for (const machines::MemoryRange& range : machines::MachineOf(machine).c64Comments)
-        if (range.Holds(address)) LookupDeviceComment(address, out);
+        if (range.Holds(address)) c64::LookupDeviceComment(address, out);
 }
 
-CommentSource MachineComments(machines::MachineId machine) {
-    if (machine == machines::MachineId::C64) return LookupDeviceComment;
-    return [machine](int address, CommentText& out) { LookupMachineComment(machine, address, out); };
+c64::CommentSource MachineComments(machines::MachineId machine) {
+    if (machine == machines::MachineId::C64) return c64::LookupDeviceComment;
+    return [machine](int address, c64::CommentText& out) { LookupMachineComment(machine, address, out); };
 }
 
-CommentSource CommentsFor(machines::MachineId machine, const CommentSource& comments) {
+c64::CommentSource CommentsFor(machines::MachineId machine, const c64::CommentSource& comments) {
     if (!comments || machine == machines::MachineId::C64) return comments;
-    using Lookup = void (*)(int, CommentText&);
+    using Lookup = void (*)(int, c64::CommentText&);
     const Lookup* plain = comments.target<Lookup>();
-    if (plain == nullptr || *plain != &LookupDeviceComment) return comments;
+    if (plain == nullptr || *plain != &c64::LookupDeviceComment) return comments;
     return MachineComments(machine);
 }
 

@@ -8,7 +8,7 @@ namespace korpel {
 
 namespace {
 
-std::string RangeText(const analysis::AddressRange& range) {
+std::string RangeText(const text::AddressRange& range) {
     return source::Hex(range.first, 4) + "-" + source::Hex(range.last, 4);
 }
 

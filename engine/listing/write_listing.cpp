@@ -23,7 +23,7 @@ std::vector<std::string> NotesWith(const std::vector<std::string>& notes, const 
 
 }  // namespace
 
-bool WriteListing(const ProgramImage& image, const ListingOptions& options, const CommentSource& comments,
+bool WriteListing(const ProgramImage& image, const ListingOptions& options, const c64::CommentSource& comments,
                   ListingSink& sink, const ListingControl& control) {
     static const std::vector<std::uint8_t> kNone;
     const std::vector<std::uint8_t>& body = image.Body ? *image.Body : kNone;
@@ -41,7 +41,7 @@ bool WriteListing(const ProgramImage& image, const ListingOptions& options, cons
         control.map->SetBody(image.LoadAddress, image.Body ? static_cast<std::int64_t>(image.Body->size()) : 0);
     }
     const machines::MachineChoice machine = machines::ChooseMachine(options.Machine, image.LoadAddress, body);
-    const CommentSource machineComments = CommentsFor(machine.id, comments);
+    const c64::CommentSource machineComments = CommentsFor(machine.id, comments);
     ListingWriter writer(options, machineComments, sink, control);
     writer.WriteHeader(image.FileName, image.LoadAddress, NotesWith(image.Facts.notes, machine));
     if (image.Body) writer.WriteItems(*image.Body, true);
@@ -50,7 +50,7 @@ bool WriteListing(const ProgramImage& image, const ListingOptions& options, cons
 }
 
 bool WriteListing(ProgramFile& file, std::string_view fileName, const ListingOptions& options,
-                  const CommentSource& comments, ListingSink& sink, Notice& failure, ListingMap* map) {
+                  const c64::CommentSource& comments, ListingSink& sink, Notice& failure, ListingMap* map) {
     if (options.Analysed() || (map && !file.LengthKnown())) {
         // The analysis sees the whole body; so does a map, which needs its
         // length first.
@@ -96,7 +96,7 @@ bool WriteListing(ProgramFile& file, std::string_view fileName, const ListingOpt
 
     const machines::MachineChoice machine =
         machines::ChooseMachine(options.Machine, file.LoadAddress(), {window.get(), n});
-    const CommentSource machineComments = CommentsFor(machine.id, comments);
+    const c64::CommentSource machineComments = CommentsFor(machine.id, comments);
     ListingControl control;
     control.map = map;
     ListingWriter writer(options, machineComments, sink, control);

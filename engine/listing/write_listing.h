@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "listing/comment_source.h"
+#include "c64/comment_source.h"
 #include "listing/listing_options.h"
 #include "program/listing_sink.h"
 #include "listing/listing_writer.h"
@@ -21,9 +21,9 @@ struct ProgramImage;
 // ask for it. Returns false when it ended early (the sink failed, or
 // `control` stopped it).
 bool WriteListing(const ProgramImage& image, const ListingOptions& options,
-                  const CommentSource& comments, ListingSink& sink, const ListingControl& control = {});
+                  const c64::CommentSource& comments, ListingSink& sink, const ListingControl& control = {});
 // The same, recording in `map` where every item stands (it is cleared first).
-inline bool WriteListing(const ProgramImage& image, const ListingOptions& options, const CommentSource& comments,
+inline bool WriteListing(const ProgramImage& image, const ListingOptions& options, const c64::CommentSource& comments,
                          ListingSink& sink, ListingMap* map) {
     ListingControl control;
     control.map = map;
@@ -37,7 +37,7 @@ inline bool WriteListing(const ProgramImage& image, const ListingOptions& option
 // analysed listing needs the whole body and reads it into memory first; the
 // plain one streams.
 bool WriteListing(ProgramFile& file, std::string_view fileName, const ListingOptions& options,
-                  const CommentSource& comments, ListingSink& sink, Notice& failure,
+                  const c64::CommentSource& comments, ListingSink& sink, Notice& failure,
                   ListingMap* map = nullptr);
 
 }  // namespace korpel

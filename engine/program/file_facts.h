@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysed_program.h"
+#include "text/address_text.h"
 
 namespace korpel {
 
@@ -23,9 +23,9 @@ struct StartState {
 // analysis takes the rest as if the user had given them.
 struct FileFacts {
     std::vector<std::string> notes;                 // header lines, printable, without "; "
-    std::vector<analysis::UserText> entries;        // code starts; a name replaces the usual label
-    std::vector<analysis::UserText> symbols;        // names of the machine beyond the C64's own
-    std::vector<analysis::AddressRange> data;       // ranges that are no code (gaps between files)
+    std::vector<text::UserText> entries;        // code starts; a name replaces the usual label
+    std::vector<text::UserText> symbols;        // names of the machine beyond the C64's own
+    std::vector<text::AddressRange> data;       // ranges that are no code (gaps between files)
     std::string interruptName;                      // the label of the routine the code installs as
                                                     // its interrupt, when no entry names it
     std::optional<StartState> startState;           // a run starts here rather than by SYS

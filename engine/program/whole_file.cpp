@@ -95,14 +95,17 @@ bool ReadNamedFile(const std::string& path, std::int64_t largest, const TooLarge
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& path, std::int64_t largest, const TooLargeNotice& tooLarge,
-                   std::vector<std::uint8_t>& bytes, FileIdentity& source, Notice& failure) {
+std::optional<WholeFile> ReadWholeFile(const std::string& path, std::int64_t largest, const TooLargeNotice& tooLarge,
+                                       Notice& failure) {
+    WholeFile file;
+    file.path = path;
     struct stat info {};
-    const bool read = path == "-" ? ReadStandardInput(largest, tooLarge, bytes, info, failure)
-                                  : ReadNamedFile(path, largest, tooLarge, bytes, info, failure);
-    if (!read) return false;
-    source = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), true, {}};
-    return true;
+    const bool read = path == "-" ? ReadStandardInput(largest, tooLarge, file.bytes, info, failure)
+                                  : ReadNamedFile(path, largest, tooLarge, file.bytes, info, failure);
+    if (!read) return std::nullopt;
+    file.device = static_cast<std::uint64_t>(info.st_dev);
+    file.inode = static_cast<std::uint64_t>(info.st_ino);
+    return file;
 }
 
 }  // namespace korpel

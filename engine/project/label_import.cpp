@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "project/project_file.h"
-#include "analysis/address_text.h"
+#include "text/address_text.h"
 
 namespace korpel::project {
 
@@ -33,9 +33,9 @@ std::vector<std::string_view> Words(std::string_view line) {
 
 }  // namespace
 
-bool ImportViceLabels(std::string_view text, std::string_view fileName, std::vector<analysis::UserText>& names,
+bool ImportViceLabels(std::string_view text, std::string_view fileName, std::vector<text::UserText>& names,
                       std::string& error) {
-    std::vector<analysis::UserText> result = names;
+    std::vector<text::UserText> result = names;
     std::unordered_map<std::string, std::uint16_t> byName;
     std::unordered_map<std::uint16_t, bool> named;
     for (const auto& n : result) {
@@ -75,7 +75,7 @@ bool ImportViceLabels(std::string_view text, std::string_view fileName, std::vec
         auto other = byName.find(Lower(name));
         if (other != byName.end()) {
             if (other->second == address) continue;
-            return fail("the name \"" + std::string(name) + "\" is given to " + analysis::FormatAddress(other->second) + " already");
+            return fail("the name \"" + std::string(name) + "\" is given to " + text::FormatAddress(other->second) + " already");
         }
         if (named[address]) continue;
         named[address] = true;

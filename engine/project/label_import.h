@@ -15,7 +15,7 @@ namespace korpel::project {
 // name must be one Korpel can write, and no other address may have it.
 // Blank lines are skipped. On a bad line returns false with `error` naming
 // `fileName` and the line; `names` is then as it was.
-bool ImportViceLabels(std::string_view text, std::string_view fileName, std::vector<analysis::UserText>& names,
+bool ImportViceLabels(std::string_view text, std::string_view fileName, std::vector<text::UserText>& names,
                       std::string& error);
 
 }  // namespace korpel::project

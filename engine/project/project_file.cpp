@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "analysis/address_text.h"
+#include "text/address_text.h"
 #include "source/source_names.h"
 
 namespace korpel::project {
@@ -192,7 +192,7 @@ private:
 
     bool Entry(std::string_view rest, int number) {
         std::string why;
-        const auto address = analysis::ParseAddress(rest, why);
+        const auto address = text::ParseAddress(rest, why);
         if (!address) return Fail(number, why);
         project_.AddEntry(*address, number);
         return true;
@@ -200,7 +200,7 @@ private:
 
     bool Mark(MarkKind kind, std::string_view rest, int number) {
         std::string why;
-        const auto range = analysis::ParseAddressRange(rest, why);
+        const auto range = text::ParseAddressRange(rest, why);
         if (!range) return Fail(number, why);
         project_.SetMark(*range, kind, number);
         return true;
@@ -211,7 +211,7 @@ private:
                         std::string_view& text) {
         const Statement s = Split(rest);
         std::string why;
-        const auto parsed = analysis::ParseAddress(s.keyword, why);
+        const auto parsed = text::ParseAddress(s.keyword, why);
         if (!parsed) return Fail(number, s.keyword.empty() ? "\"" + std::string(keyword) + "\" needs an address" : why);
         address = *parsed;
         text = s.rest;
@@ -228,9 +228,9 @@ private:
         const std::string why = CheckName(name);
         if (!why.empty()) return Fail(number, why);
         if (project_.NameAt(address))
-            return Fail(number, analysis::FormatAddress(address) + " has a name already: \"" + project_.NameAt(address)->text + "\"");
+            return Fail(number, text::FormatAddress(address) + " has a name already: \"" + project_.NameAt(address)->text + "\"");
         if (const auto other = project_.AddressOfName(name))
-            return Fail(number, "the name \"" + std::string(name) + "\" is given to " + analysis::FormatAddress(*other) + " already");
+            return Fail(number, "the name \"" + std::string(name) + "\" is given to " + text::FormatAddress(*other) + " already");
         project_.SetName(address, std::string(name), number);
         return true;
     }
@@ -243,7 +243,7 @@ private:
             project_.AddNote(address, std::string(text), number);
             return true;
         }
-        if (project_.CommentAt(address)) return Fail(number, analysis::FormatAddress(address) + " has a comment already");
+        if (project_.CommentAt(address)) return Fail(number, text::FormatAddress(address) + " has a comment already");
         project_.SetComment(address, std::string(text), number);
         return true;
     }
@@ -281,7 +281,7 @@ void Project::RemoveEntry(std::uint16_t address) {
     if (it != entries_.end() && it->address == address) entries_.erase(it);
 }
 
-void Project::SetMark(analysis::AddressRange range, std::optional<MarkKind> kind, int line) {
+void Project::SetMark(text::AddressRange range, std::optional<MarkKind> kind, int line) {
     std::vector<MarkedRange> kept;
     kept.reserve(marks_.size() + 2);
     for (const MarkedRange& m : marks_) {
@@ -393,14 +393,14 @@ std::string WriteProject(const Project& project) {
     if (!project.sha256.empty()) out += "sha256 " + project.sha256 + "\n";
     if (project.undocumented) out += "cpu 6510\n";
     if (project.machine) out += "machine " + std::string(machines::MachineOf(*project.machine).name) + "\n";
-    for (const EntryPoint& e : project.Entries()) out += "entry " + analysis::FormatAddress(e.address) + "\n";
+    for (const EntryPoint& e : project.Entries()) out += "entry " + text::FormatAddress(e.address) + "\n";
     for (MarkKind kind : kMarkKinds)
         for (const MarkedRange& m : project.Marks())
             if (m.kind == kind)
-                out += std::string(MarkKeyword(kind)) + " " + analysis::FormatAddress(m.range.first) + "-" + analysis::FormatAddress(m.range.last) + "\n";
-    for (const AddressText& t : project.Names()) out += "label " + analysis::FormatAddress(t.address) + " " + t.text + "\n";
-    for (const AddressText& t : project.Comments()) out += "comment " + analysis::FormatAddress(t.address) + " " + t.text + "\n";
-    for (const AddressText& t : project.Notes()) out += "note " + analysis::FormatAddress(t.address) + " " + t.text + "\n";
+                out += std::string(MarkKeyword(kind)) + " " + text::FormatAddress(m.range.first) + "-" + text::FormatAddress(m.range.last) + "\n";
+    for (const AddressText& t : project.Names()) out += "label " + text::FormatAddress(t.address) + " " + t.text + "\n";
+    for (const AddressText& t : project.Comments()) out += "comment " + text::FormatAddress(t.address) + " " + t.text + "\n";
+    for (const AddressText& t : project.Notes()) out += "note " + text::FormatAddress(t.address) + " " + t.text + "\n";
     return out;
 }
 

@@ -19,7 +19,7 @@ enum class MarkKind : std::uint8_t { Code, Data, Text, Screen, Words, Sprites, S
 std::string_view MarkKeyword(MarkKind kind);
 
 struct MarkedRange {
-    analysis::AddressRange range;
+    text::AddressRange range;
     MarkKind kind = MarkKind::Data;
     int line = 0;  // the project file's line it came from, 0 for none
 };
@@ -59,7 +59,7 @@ public:
     void AddEntry(std::uint16_t address, int line = 0);
     void RemoveEntry(std::uint16_t address);
     // Marks `range` as `kind`; without a kind, takes the marks off it.
-    void SetMark(analysis::AddressRange range, std::optional<MarkKind> kind, int line = 0);
+    void SetMark(text::AddressRange range, std::optional<MarkKind> kind, int line = 0);
     // An empty text takes the name, the comment or the notes away.
     void SetName(std::uint16_t address, std::string name, int line = 0);
     void SetComment(std::uint16_t address, std::string text, int line = 0);

@@ -1,5 +1,5 @@
 #include "project/project_program.h"
-#include "analysis/address_text.h"
+#include "text/address_text.h"
 
 #include <nettle/sha2.h>
 
@@ -105,8 +105,8 @@ bool ApplyProject(const Project& project, std::string_view fileName, int loadAdd
                   Project* fitted) {
     const std::int64_t end = std::min<std::int64_t>(static_cast<std::int64_t>(loadAddress) + bodyLength, 0x10000);
     const std::string span = bodyLength == 0 ? "the body is empty"
-                                             : "the body covers " + analysis::FormatAddress(static_cast<unsigned>(loadAddress)) + "-" +
-                                                   analysis::FormatAddress(static_cast<unsigned>(end - 1));
+                                             : "the body covers " + text::FormatAddress(static_cast<unsigned>(loadAddress)) + "-" +
+                                                   text::FormatAddress(static_cast<unsigned>(end - 1));
     auto inside = [&](int address) { return address >= loadAddress && address < end; };
     Project fitting = project;
     // Each statement outside the body: an error, or for a changed program a
@@ -121,25 +121,25 @@ bool ApplyProject(const Project& project, std::string_view fileName, int loadAdd
     };
     for (const EntryPoint& e : project.Entries())
         if (!inside(e.address)) {
-            if (!outside(e.line, "entry point " + analysis::FormatAddress(e.address))) return false;
+            if (!outside(e.line, "entry point " + text::FormatAddress(e.address))) return false;
             fitting.RemoveEntry(e.address);
         }
     for (const MarkedRange& m : project.Marks())
         if (!inside(m.range.first) || !inside(m.range.last)) {
-            if (!outside(m.line, std::string(MarkKeyword(m.kind)) + " range " + analysis::FormatAddress(m.range.first) + "-" +
-                                     analysis::FormatAddress(m.range.last)))
+            if (!outside(m.line, std::string(MarkKeyword(m.kind)) + " range " + text::FormatAddress(m.range.first) + "-" +
+                                     text::FormatAddress(m.range.last)))
                 return false;
             fitting.SetMark(m.range, std::nullopt);
         }
     for (const AddressText& t : project.Comments())
         if (!inside(t.address)) {
-            if (!outside(t.line, "the comment at " + analysis::FormatAddress(t.address))) return false;
+            if (!outside(t.line, "the comment at " + text::FormatAddress(t.address))) return false;
             fitting.SetComment(t.address, "");
         }
     bool notesOutside = false;
     for (const AddressText& t : project.Notes())
         if (!inside(t.address)) {
-            if (!outside(t.line, "the note at " + analysis::FormatAddress(t.address))) return false;
+            if (!outside(t.line, "the note at " + text::FormatAddress(t.address))) return false;
             notesOutside = true;
         }
     if (notesOutside)

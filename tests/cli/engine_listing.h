@@ -22,7 +22,7 @@ inline std::string EngineListing(const std::string& path, const std::string& nam
     EXPECT_TRUE(LoadProgram(image, path, {}));
     image.FileName = name;
     StringSink sink;
-    WriteListing(image, options, comments ? CommentSource(LookupDeviceComment) : CommentSource(), sink);
+    WriteListing(image, options, comments ? c64::CommentSource(c64::LookupDeviceComment) : c64::CommentSource(), sink);
     return sink.text;
 }
 

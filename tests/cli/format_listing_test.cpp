@@ -8,7 +8,7 @@
 #include "c64/device_comments.h"
 #include "source/dialects.h"
 #include "format_files.h"
-#include "formats/named_file.h"
+#include "opening/open_name.h"
 #include "korpel_list_run.h"
 #include "listing/write_listing.h"
 #include "program/program_image.h"
@@ -28,12 +28,12 @@ const Bytes kPlayer = {0xA9, 0x0F, 0x8D, 0x18, 0xD4, 0x60,   // init: LDA #$0F, 
 std::string WindowListing(const std::string& name, const TempDir& dir, int analyze) {
     ProgramImage image;
     Notice failure;
-    EXPECT_TRUE(formats::LoadNamedFile(image, dir.File(name), failure, {})) << failure.detail;
+    EXPECT_TRUE(opening::OpenNamedFile(image, dir.File(name), failure, {})) << failure.detail;
     image.FileName = image.FileName.substr(dir.File("").size());  // as named in the run's directory
     ListingOptions options;
     options.Analyze = analyze;
     StringSink sink;
-    WriteListing(image, options, CommentSource(LookupDeviceComment), sink);
+    WriteListing(image, options, c64::CommentSource(c64::LookupDeviceComment), sink);
     return sink.text;
 }
 

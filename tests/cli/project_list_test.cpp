@@ -66,7 +66,7 @@ TEST(KorpelListProject, ListsTheProgramWithItsMarksNamesCommentsAndNotes) {
                                                  false, options, warnings, error));
     options.ShowRawBytes = 0;
     StringSink sink;
-    WriteListing(image, options, LookupDeviceComment, sink);
+    WriteListing(image, options, c64::LookupDeviceComment, sink);
     EXPECT_EQ(run.out, sink.text);
 
     // The label file holds the user's names, also those outside the body.

@@ -29,7 +29,7 @@ protected:
         options.Analyze = analyze;
         options.Undocumented = undocumented;
         StringSink sink;
-        WriteListing(image, options, korpel::LookupDeviceComment, sink);
+        WriteListing(image, options, korpel::c64::LookupDeviceComment, sink);
         return sink.text;
     }
 

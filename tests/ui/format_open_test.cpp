@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "format_files.h"
-#include "formats/named_file.h"
+#include "opening/open_name.h"
 #include "main_window_fixture.h"
 
 namespace korpel::test {
@@ -22,9 +22,9 @@ protected:
     static std::string EngineListing(const std::string& name) {
         korpel::ProgramImage image;
         Notice failure;
-        EXPECT_TRUE(formats::LoadNamedFile(image, name, failure, {})) << failure.detail;
+        EXPECT_TRUE(opening::OpenNamedFile(image, name, failure, {})) << failure.detail;
         StringSink sink;
-        WriteListing(image, {1, 1}, korpel::CommentSource(korpel::LookupDeviceComment), sink);
+        WriteListing(image, {1, 1}, korpel::c64::CommentSource(korpel::c64::LookupDeviceComment), sink);
         return sink.text;
     }
     static Bytes Bank(std::uint8_t fill) { return Bytes(0x2000, fill); }

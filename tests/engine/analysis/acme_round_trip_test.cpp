@@ -33,7 +33,7 @@ Bytes Reassembled(int load, const Bytes& body, bool undocumented, std::string& s
     options.Analyze = 1;
     options.Undocumented = undocumented;
     StringSink sink;
-    WriteListing(image, options, LookupDeviceComment, sink);
+    WriteListing(image, options, c64::LookupDeviceComment, sink);
     source = sink.text;
     test::TempDir dir;
     std::ofstream(dir.File("in.s")) << source;

@@ -3,8 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "analysis/address_text.h"
+#include "analysis/hints.h"
 #include "analysis_fixture.h"
+#include "text/address_text.h"
 #include "listing/listing_map.h"
 #include "program/listing_sink.h"
 #include "listing/write_listing.h"
@@ -17,7 +18,7 @@ using test::Bytes;
 
 std::string Listed(int load, const Bytes& body, const ListingOptions& options, ListingMap* map = nullptr) {
     StringSink sink;
-    WriteListing(test::ImageOf(load, body, "g.prg"), options, CommentSource(), sink, map);
+    WriteListing(test::ImageOf(load, body, "g.prg"), options, c64::CommentSource(), sink, map);
     return sink.text;
 }
 

@@ -9,14 +9,14 @@ namespace korpel {
 namespace {
 
 std::string Lookup(int address) {
-    CommentText out;
-    LookupDeviceComment(address, out);
+    c64::CommentText out;
+    c64::LookupDeviceComment(address, out);
     return std::string(out.View());
 }
 
 std::string TextAt(int address) {
-    for (int r = 0; DeviceCommentTable[r].address != -1; ++r)
-        if (DeviceCommentTable[r].address == address) return DeviceCommentTable[r].text;
+    for (int r = 0; c64::DeviceCommentTable[r].address != -1; ++r)
+        if (c64::DeviceCommentTable[r].address == address) return c64::DeviceCommentTable[r].text;
     return {};
 }
 
@@ -34,10 +34,10 @@ TEST(DeviceCommentTable, HoldsTheFourChipsInAddressOrder) {
     };
     std::size_t longest = 0;
     int r = 0;
-    for (; DeviceCommentTable[r].address != -1; ++r) {
-        const DeviceComment& c = DeviceCommentTable[r];
+    for (; c64::DeviceCommentTable[r].address != -1; ++r) {
+        const c64::DeviceComment& c = c64::DeviceCommentTable[r];
         if (r > 0) {
-            EXPECT_LT(DeviceCommentTable[r - 1].address, c.address);
+            EXPECT_LT(c64::DeviceCommentTable[r - 1].address, c.address);
         }
         const std::string text = c.text;
         EXPECT_FALSE(text.empty());
@@ -50,10 +50,10 @@ TEST(DeviceCommentTable, HoldsTheFourChipsInAddressOrder) {
         }
         EXPECT_EQ(owners, 1) << std::hex << c.address;
     }
-    EXPECT_EQ(r, kDeviceCommentCount);
+    EXPECT_EQ(r, c64::kDeviceCommentCount);
     for (const Chip& chip : chips) EXPECT_EQ(chip.count, chip.expected) << chip.prefix;
     EXPECT_EQ(longest, 59u);
-    EXPECT_STREQ(DeviceCommentTable[r].text, "");
+    EXPECT_STREQ(c64::DeviceCommentTable[r].text, "");
 }
 
 // Every register's name written down one by one, not read from the table
@@ -238,13 +238,13 @@ TEST(LookupDeviceComment, NamesRegistersAndTheirMirrors) {
 }
 
 TEST(LookupDeviceComment, EmptiesTheBufferFirst) {
-    CommentText out;
-    LookupDeviceComment(0xD051, out);
+    c64::CommentText out;
+    c64::LookupDeviceComment(0xD051, out);
     ASSERT_FALSE(out.Empty());
-    LookupDeviceComment(0xD02F, out);
+    c64::LookupDeviceComment(0xD02F, out);
     EXPECT_TRUE(out.Empty());
-    LookupDeviceComment(0xD020, out);
-    LookupDeviceComment(0xD020, out);
+    c64::LookupDeviceComment(0xD020, out);
+    c64::LookupDeviceComment(0xD020, out);
     EXPECT_EQ(out.View(), "VIC Screen border colour");
 }
 

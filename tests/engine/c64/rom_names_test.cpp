@@ -95,10 +95,10 @@ TEST(MachineNames, CoverTheRangesTheyStandFor) {
     }
     // One name per register the device comments describe, and no other.
     std::set<int> devices, registers;
-    for (int i = 0; DeviceCommentTable[i].address >= 0; ++i) devices.insert(DeviceCommentTable[i].address);
+    for (int i = 0; c64::DeviceCommentTable[i].address >= 0; ++i) devices.insert(c64::DeviceCommentTable[i].address);
     for (const MachineSymbol& s : IoRegisters()) registers.insert(s.address);
     EXPECT_EQ(registers, devices);
-    EXPECT_EQ(devices.size(), static_cast<std::size_t>(kDeviceCommentCount));
+    EXPECT_EQ(devices.size(), static_cast<std::size_t>(c64::kDeviceCommentCount));
 }
 
 TEST(MachineName, NamesTheFirstByteAndFindsTheSymbolOfEveryByte) {

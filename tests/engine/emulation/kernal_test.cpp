@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -455,6 +456,11 @@ TEST_F(Kernal, BasicRunsTypedLinesAndTheParametersOfSys) {
               std::string::npos)
         << emulation::ScreenText(*machine_);
 
+    // BASIC's errors by their messages ($A19E's table), through $0300.
+    machine_ = std::make_unique<C64Machine>();
+    EXPECT_EQ(emulation::StopReasonText(Run("ldx #14\njmp $a437\n"), {}),
+              "the program called BASIC's ILLEGAL QUANTITY error");
+
     // 10 SYS4096,7,200 with the code at $1000 reading its two bytes.
     machine_ = std::make_unique<C64Machine>();
     const auto code = test::AssembleText(dir_, R"(!cpu 6510
@@ -515,11 +521,35 @@ int main(void) {
     EXPECT_NE(screen.find("\n\n  AT 2,5\n"), std::string::npos) << screen;
 }
 
-// The gaps: over cc65's samples, how many runs stop on a ROM entry the
-// model lacks. Each gap is printed with its name; none is left.
+// The gaps: over the repository's programs and cc65's samples, how many
+// runs stop on a ROM entry the model lacks (or a JAM). Each run's end is
+// printed; no gap is left.
 TEST_F(Kernal, NoSampleStopsOnAnUnmodelledRoutine) {
     if (!test::HaveCc65()) GTEST_SKIP() << "cl65 is not installed";
     int gaps = 0, runs = 0;
+    // The repository's own programs first: examples, the analysis's and the
+    // trace's hand-written ones.
+    for (const char* folder : {"examples", "tests/engine/analysis/handwritten", "tests/engine/analysis/handwritten2",
+                               "tests/engine/emulation/traced"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(std::string(KORPEL_SOURCE_DIR) + "/" + folder)) {
+            if (entry.path().extension() != ".prg") continue;
+            const Bytes file = test::ReadFileBytes(entry.path().string());
+            if (file.size() < 3) continue;
+            const auto load = static_cast<std::uint16_t>(file[0] | file[1] << 8);
+            const Bytes body(file.begin() + 2, file.end());
+            std::string why;
+            const auto entryPoint = emulation::ProgramEntry(load, body, why);
+            if (!entryPoint) continue;
+            auto machine = std::make_unique<C64Machine>();
+            MachineSetup setup;
+            setup.cycleBudget = 20'000'000;
+            setup.followBasic = true;
+            const StopInfo stop = emulation::RunProgram(*machine, load, body, *entryPoint, setup);
+            ++runs;
+            std::printf("%-24s %s\n", entry.path().filename().c_str(), emulation::StopReasonText(stop, setup).c_str());
+            if (stop.kind == StopKind::UnmodelledRom || stop.kind == StopKind::Jam) ++gaps;
+        }
+    }
     for (const char* name : {"hello", "ascii", "sieve", "plasma", "fire", "mandelbrot", "tgidemo", "enumdevdir", "diodemo"}) {
         const auto built = test::BuildCc65Sample(dir_, name, "-O");
         if (!built) continue;

@@ -210,7 +210,7 @@ TEST_F(Cartridge, ABankItDoesNotHoldIsRefusedNamingTheBanks) {
     const std::string path = Write({}, {{0, 0x8000, 0, Code(kRoml)}, {3, 0x8000, 0, Code(kRoml)}});
     ProgramImage image;
     Notice failure;
-    EXPECT_FALSE(formats::LoadNamedFile(image, path + ":2", failure, {}));
+    EXPECT_FALSE(opening::OpenNamedFile(image, path + ":2", failure, {}));
     EXPECT_EQ(failure.detail, path + ": it holds no bank 2; its banks are 0, 3");
 }
 

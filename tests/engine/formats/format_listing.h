@@ -5,7 +5,7 @@
 #include <string>
 
 #include "c64/device_comments.h"
-#include "formats/named_file.h"
+#include "opening/open_name.h"
 #include "listing/write_listing.h"
 #include "program/program_image.h"
 
@@ -16,14 +16,14 @@ namespace korpel::test {
 inline std::string FormatListing(const std::string& name, std::vector<Notice>* warnings = nullptr, int analyze = 1) {
     ProgramImage image;
     Notice failure;
-    const bool loaded = formats::LoadNamedFile(image, name, failure, [&](const Notice& n) {
+    const bool loaded = opening::OpenNamedFile(image, name, failure, [&](const Notice& n) {
         if (warnings) warnings->push_back(n);
     });
     EXPECT_TRUE(loaded) << failure.detail;
     ListingOptions options;
     options.Analyze = analyze;
     StringSink sink;
-    WriteListing(image, options, CommentSource(LookupDeviceComment), sink);
+    WriteListing(image, options, c64::CommentSource(c64::LookupDeviceComment), sink);
     return sink.text;
 }
 

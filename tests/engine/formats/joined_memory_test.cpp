@@ -4,7 +4,7 @@
 #include "formats/format_file.h"
 #include "formats/joined_memory.h"
 #include "formats/memory_merge.h"
-#include "formats/named_file.h"
+#include "opening/open_name.h"
 #include "listing/write_listing.h"
 #include "program/program_image.h"
 
@@ -60,7 +60,7 @@ TEST(JoinedMemory, TheListingCoversAllFilesAndTheirGapsAsData) {
     ListingOptions options;
     options.Analyze = 1;
     StringSink sink;
-    WriteListing(main, options, CommentSource(), sink);
+    WriteListing(main, options, c64::CommentSource(), sink);
     EXPECT_NE(sink.text.find("; Disassembly of loader.prg\n; File: loader.prg at $1000-$1003\n"
                              "; File: part.prg at $2000-$2003\n"),
               std::string::npos)
@@ -79,12 +79,12 @@ TEST(JoinedMemory, TwoTunesNamesStayApart) {
     second.play = 0x2006;
     ProgramImage image;
     Notice failure;
-    ASSERT_TRUE(formats::LoadNamedFile(image, dir.Write("a.sid", SidTuneBytes(first, player)), failure, {}));
-    ASSERT_TRUE(formats::JoinNamedFiles(image, {dir.Write("b.sid", SidTuneBytes(second, player))}, {}, failure));
+    ASSERT_TRUE(opening::OpenNamedFile(image, dir.Write("a.sid", SidTuneBytes(first, player)), failure, {}));
+    ASSERT_TRUE(opening::JoinNamedFiles(image, {dir.Write("b.sid", SidTuneBytes(second, player))}, {}, failure));
     ListingOptions options;
     options.Analyze = 1;
     StringSink sink;
-    WriteListing(image, options, CommentSource(), sink);
+    WriteListing(image, options, c64::CommentSource(), sink);
     for (const char* label : {"INIT:", "PLAY:", "INIT_2:", "PLAY_2:"})
         EXPECT_NE(sink.text.find(std::string("\n") + label + "\n"), std::string::npos) << label;
 }

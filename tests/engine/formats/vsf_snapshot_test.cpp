@@ -56,8 +56,8 @@ TEST_F(Snapshot, AnOlderCpuModuleWithTheShortClock) {
     Notice failure;
     std::optional<formats::OpenedFormat> opened = formats::OpenFormatFile(Write(f), failure);
     ASSERT_TRUE(opened) << failure.detail;
-    EXPECT_EQ(opened->snapshot->cpu.pc, 0x0810u);
-    EXPECT_EQ(opened->snapshot->cpu.a, 0x11u);
+    EXPECT_EQ(opened->AsSnapshot()->cpu.pc, 0x0810u);
+    EXPECT_EQ(opened->AsSnapshot()->cpu.a, 0x11u);
 }
 
 TEST_F(Snapshot, AnotherMachineOrAMissingModuleIsAClearError) {

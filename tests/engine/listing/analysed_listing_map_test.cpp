@@ -47,7 +47,7 @@ Listed Analysed(const ListingOptions& options) {
     StringSink sink;
     ListingOptions analysed = options;
     analysed.Analyze = 1;
-    WriteListing(ImageOf(0x0801, kHelloIrq, "hello-irq.prg"), analysed, LookupDeviceComment, sink, &listed.map);
+    WriteListing(ImageOf(0x0801, kHelloIrq, "hello-irq.prg"), analysed, c64::LookupDeviceComment, sink, &listed.map);
     listed.lines = Lines(sink.text);
     return listed;
 }

@@ -50,12 +50,12 @@ protected:
 
     std::string Expected() const {
         StringSink sink;
-        WriteListing(image, {1, 1}, LookupDeviceComment, sink);
+        WriteListing(image, {1, 1}, c64::LookupDeviceComment, sink);
         return sink.text;
     }
 
     bool Render(WorkingFile& file) {
-        return Disassemble(image, {1, 1}, LookupDeviceComment, file, view,
+        return Disassemble(image, {1, 1}, c64::LookupDeviceComment, file, view,
                            [this](const Notice& n) { notices.push_back(n); });
     }
 
@@ -156,7 +156,7 @@ TEST_F(DisassembleTest, ALimitOrACancelStopsTheListingShortOfTheView) {
     const std::string path = programDir.File("tmp");
     WorkingFile file(path);
     const auto render = [&](const RenderControl& control) {
-        return Disassemble(image, {1, 1}, LookupDeviceComment, file, view,
+        return Disassemble(image, {1, 1}, c64::LookupDeviceComment, file, view,
                            [this](const Notice& n) { notices.push_back(n); }, control);
     };
 

@@ -43,7 +43,7 @@ std::string Hex(unsigned value, int digits) {
 
 // Every item's line begins with its address and shows its bytes; the items
 // cover the body end to end; no other line holds anything past the header.
-void ExpectMapMatchesText(const ProgramImage& image, const ListingOptions& options, const CommentSource& comments,
+void ExpectMapMatchesText(const ProgramImage& image, const ListingOptions& options, const c64::CommentSource& comments,
                           std::int64_t headerLines) {
     StringSink sink;
     ListingMap map;
@@ -85,7 +85,7 @@ void ExpectMapMatchesText(const ProgramImage& image, const ListingOptions& optio
 }
 
 TEST(ListingMap, EveryItemSitsOnItsLineForRandomBodiesAndEveryOptionSet) {
-    const CommentSource device = LookupDeviceComment;
+    const c64::CommentSource device = c64::LookupDeviceComment;
     for (std::uint32_t seed = 1; seed <= 12; ++seed) {
         Bytes body = test::RandomBytes(1500 + seed * 37, seed);
         // Enough RTS and RTI for the two empty lines after each.
@@ -96,7 +96,7 @@ TEST(ListingMap, EveryItemSitsOnItsLineForRandomBodiesAndEveryOptionSet) {
                 for (bool comments : {false, true}) {
                     SCOPED_TRACE(testing::Message() << "seed " << seed << " addresses " << addresses << " raw "
                                                     << raw << " comments " << comments);
-                    ExpectMapMatchesText(image, {addresses, raw}, comments ? device : CommentSource(), 6);
+                    ExpectMapMatchesText(image, {addresses, raw}, comments ? device : c64::CommentSource(), 6);
                 }
     }
 }

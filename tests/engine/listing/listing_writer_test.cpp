@@ -28,7 +28,7 @@ ProgramImage Image(int loadAddress, Bytes body, std::string name = "D:\\c64\\dem
 
 std::string List(const ProgramImage& image, int addresses, int rawBytes, bool comments = true) {
     StringSink sink;
-    const CommentSource source = comments ? CommentSource(LookupDeviceComment) : CommentSource();
+    const c64::CommentSource source = comments ? c64::CommentSource(c64::LookupDeviceComment) : c64::CommentSource();
     WriteListing(image, ListingOptions{addresses, rawBytes}, source, sink);
     return sink.text;
 }
@@ -118,7 +118,7 @@ TEST(WriteListing, CommentsOnlyWithASource) {
 
     // The source is asked once per two-byte operand, with the operand value.
     std::vector<int> asked;
-    const CommentSource spy = [&](int address, CommentText& out) {
+    const c64::CommentSource spy = [&](int address, c64::CommentText& out) {
         asked.push_back(address);
         out.Append("x");
     };
@@ -140,7 +140,7 @@ TEST(ListingWriter, WindowsOfAnySizeGiveTheSameListing) {
         const std::string whole = List(image, addresses, 1);
         for (std::size_t windowSize : {1u, 2u, 3u, 4u, 7u, 64u}) {
             StringSink sink;
-            const CommentSource comments = LookupDeviceComment;
+            const c64::CommentSource comments = c64::LookupDeviceComment;
             ListingWriter writer({addresses, 1}, comments, sink);
             writer.WriteHeader(image.FileName, image.LoadAddress);
             std::size_t start = 0;
@@ -176,7 +176,7 @@ TEST(WriteListing, StreamingAFileGivesTheListingOfItsImage) {
         std::optional<ProgramFile> stream = ProgramFile::Open(path, failure);
         ASSERT_TRUE(stream);
         StringSink sink;
-        const CommentSource comments = LookupDeviceComment;
+        const c64::CommentSource comments = c64::LookupDeviceComment;
         ASSERT_TRUE(WriteListing(*stream, path, {1, 1}, comments, sink, failure));
         EXPECT_EQ(sink.text, List(image, 1, 1)) << n;
 
@@ -239,7 +239,7 @@ TEST(WriteListing, StopsAtTheFirstFailedWrite) {
     const std::string path = dir.Write("p.prg", file);
     ProgramImage image;
     ASSERT_TRUE(LoadProgram(image, path, {}));
-    const CommentSource comments = LookupDeviceComment;
+    const c64::CommentSource comments = c64::LookupDeviceComment;
     for (int failAt : {1, 3}) {
         SCOPED_TRACE(failAt);
         FailingSink loaded(failAt);
@@ -274,7 +274,7 @@ TEST(WriteListing, AskedOncePerBlockAndStoppedWhenItSaysNo) {
     image.FileName = "p.prg";
     image.LoadAddress = 0x0801;
     image.Body = test::RandomBytes(1 << 20);
-    const CommentSource comments = LookupDeviceComment;
+    const c64::CommentSource comments = c64::LookupDeviceComment;
     const std::string whole = List(image, 1, 1);
 
     std::vector<std::uint64_t> asked;

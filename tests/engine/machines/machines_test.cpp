@@ -39,7 +39,7 @@ Bytes WithStub(std::uint16_t start, const Bytes& code, Bytes text = {}) {
 // The listing's lines, each as written.
 std::vector<std::string> ListingLines(const ProgramImage& image, ListingOptions options) {
     StringSink sink;
-    WriteListing(image, options, LookupDeviceComment, sink);
+    WriteListing(image, options, c64::LookupDeviceComment, sink);
     std::vector<std::string> lines;
     std::istringstream in(sink.text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);

@@ -88,8 +88,8 @@ protected:
         korpel::ProgramImage image;
         EXPECT_TRUE(korpel::LoadProgram(image, path, {}));
         StringSink sink;
-        korpel::CommentSource source;
-        if (comments) source = korpel::LookupDeviceComment;
+        korpel::c64::CommentSource source;
+        if (comments) source = korpel::c64::LookupDeviceComment;
         WriteListing(image, {addresses, rawBytes}, source, sink);
         return sink.text;
     }

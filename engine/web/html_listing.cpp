@@ -1,4 +1,4 @@
-#include "listing/html_listing.h"
+#include "web/html_listing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -163,7 +163,7 @@ std::string StyleSheet() {
 // The page, put together from the listing's text, its map and its marks.
 class Page {
 public:
-    Page(const ProgramImage& image, const ListingOptions& options, const CommentSource& comments,
+    Page(const ProgramImage& image, const ListingOptions& options, const c64::CommentSource& comments,
          const std::string& text, const ListingMap& map, const ListingMarks& marks, ListingSink& sink)
         : image_(image), options_(options), comments_(comments), text_(text), map_(map), marks_(marks), sink_(sink) {
         out_.reserve(kFlushAt + 8192);
@@ -375,9 +375,9 @@ private:
     void Names() {
         const auto& program = marks_.program;
         if (!program || program->symbols.empty()) return;
-        const CommentSource comments = CommentsFor(program->machine.id, comments_);
+        const c64::CommentSource comments = CommentsFor(program->machine.id, comments_);
         Put("<section>\n<h2>Names</h2>\n<table>\n<tr><th>name</th><th>address</th><th>meaning</th></tr>\n");
-        CommentText meaning;
+        c64::CommentText meaning;
         for (std::size_t i = 0; i < program->symbols.size(); ++i) {
             const analysis::Symbol& symbol = program->symbols[i];
             meaning.Clear();
@@ -398,7 +398,7 @@ private:
 
     const ProgramImage& image_;
     const ListingOptions& options_;
-    const CommentSource& comments_;
+    const c64::CommentSource& comments_;
     const std::string& text_;
     const ListingMap& map_;
     const ListingMarks& marks_;
@@ -411,7 +411,7 @@ private:
 
 }  // namespace
 
-bool WriteHtmlListing(const ProgramImage& image, const ListingOptions& options, const CommentSource& comments,
+bool WriteHtmlListing(const ProgramImage& image, const ListingOptions& options, const c64::CommentSource& comments,
                       ListingSink& sink, ListingMap* map) {
     StringSink text;
     ListingMap own;

@@ -5,9 +5,19 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/analysed_program.h"
+namespace korpel::text {
 
-namespace korpel::analysis {
+// An inclusive range of 16-bit addresses.
+struct AddressRange {
+    std::uint16_t first = 0;
+    std::uint16_t last = 0;
+};
+
+// A text the user gives an address: a name, a comment, a line of a note.
+struct UserText {
+    std::uint16_t address = 0;
+    std::string text;
+};
 
 // Reads a 16-bit address written as "$C000", "0xC000" or "C000" (hex digits
 // in either case). On failure returns nothing with `error` saying why.
@@ -17,13 +27,14 @@ std::optional<std::uint16_t> ParseAddress(std::string_view text, std::string& er
 // bits of `address`), a form ParseAddress reads back.
 std::string FormatAddress(unsigned address);
 
+// "$1000-$10FF", as messages and header lines write a range.
+std::string FormatRange(unsigned first, unsigned last);
+
+// "$0F": a byte (the low eight bits of `value`).
+std::string FormatByte(unsigned value);
+
 // Reads "START-END" with both ends as ParseAddress takes them and START not
 // above END.
 std::optional<AddressRange> ParseAddressRange(std::string_view text, std::string& error);
 
-// Checks that every address a hint names lies in the part of a body the
-// analysis covers (from the load address up to $FFFF). Returns an empty text
-// when all do, otherwise what is wrong.
-std::string CheckHints(const AnalysisOptions& options, int loadAddress, std::int64_t bodyLength);
-
-}  // namespace korpel::analysis
+}  // namespace korpel::text

@@ -1,9 +1,9 @@
-#include "listing/comment_source.h"
+#include "c64/comment_source.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace korpel {
+namespace korpel::c64 {
 
 void CommentText::Append(std::string_view text) {
     const std::size_t n = std::min(text.size(), kMaxCommentLength - length_);
@@ -12,4 +12,4 @@ void CommentText::Append(std::string_view text) {
     chars_[length_] = '\0';
 }
 
-}  // namespace korpel
+}  // namespace korpel::c64

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string_view>
 
-namespace korpel {
+namespace korpel::c64 {
 
 // Room for the longest comment: a 63-character register name and " (mirror)".
 inline constexpr std::size_t kMaxCommentLength = 72;
@@ -28,4 +28,4 @@ private:
 // when the address has none. An empty CommentSource means "no comments".
 using CommentSource = std::function<void(int address, CommentText& out)>;
 
-}  // namespace korpel
+}  // namespace korpel::c64

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "listing/comment_source.h"
+#include "c64/comment_source.h"
 #include "listing/listing_options.h"
 #include "program/listing_sink.h"
 
@@ -17,7 +17,7 @@ struct ProgramImage;
 // at the end, the program map as a strip of links at the top, and the user's
 // sprites and characters drawn as pictures beside their rows. Records the
 // listing's items in `map` when given. Returns false when the sink failed.
-bool WriteHtmlListing(const ProgramImage& image, const ListingOptions& options, const CommentSource& comments,
+bool WriteHtmlListing(const ProgramImage& image, const ListingOptions& options, const c64::CommentSource& comments,
                       ListingSink& sink, ListingMap* map = nullptr);
 
 }  // namespace korpel

@@ -1,0 +1,42 @@
+#include "window_chooser.h"
+
+#include "cartridge_bank_dialog.h"
+#include "formats/format_file.h"
+#include "image_directory_dialog.h"
+#include "images/image_file.h"
+#include "input_query.h"
+#include "text/address_text.h"
+
+namespace korpel::ui {
+
+const images::DirectoryEntry* WindowChooser::ChooseEntry(const images::OpenedImage& image, Notice& failure) {
+    if (image.directory.entries.empty()) {
+        failure = {"File Not Found!", "File Error", image.path + ": its directory holds no files"};
+        return nullptr;
+    }
+    // A container of one file has no choice to offer.
+    if (const images::DirectoryEntry* sole = images::SoleFile(image)) return sole;
+    return ChooseImageEntry(image);
+}
+
+bool WindowChooser::ChooseBank(const formats::OpenedFormat& cartridge, std::optional<unsigned>& bank) {
+    if (cartridge.AsCartridge()->Banks().size() < 2) return true;
+    bank = ChooseCartridgeBank(cartridge);
+    return bank.has_value();
+}
+
+bool WindowChooser::ChooseLoadAddress(const std::string&, unsigned& address, Notice& failure) {
+    std::string typed = address_;
+    if (!classlib::InputQuery("Open Raw Binary", "Address of the first byte:", typed)) return false;
+    std::string why;
+    const std::optional<std::uint16_t> parsed = text::ParseAddress(typed, why);
+    if (!parsed) {
+        failure = {"Invalid Address!", "Open Raw Binary", "'" + typed + "': " + why};
+        return false;
+    }
+    address_ = typed;
+    address = *parsed;
+    return true;
+}
+
+}  // namespace korpel::ui
