@@ -165,6 +165,11 @@ const OptionEntry kOptions[] = {
      "as anchors, operands linked to them, the names in a\n"
      "table, the program map, the marked graphics drawn",
      [](CommandLine& line, const std::string&, std::string&) { return line.html = true, true; }},
+    {"json", 0, nullptr,
+     "write the analysed listing as one JSON document\n"
+     "instead (analysed as with --analyze): the program,\n"
+     "its items one per line, its labels and notes",
+     [](CommandLine& line, const std::string&, std::string&) { return line.json = true, line.listing.Analyze = 1, true; }},
     {kTraceRun, 0, "CYCLES",
      "with --analyze: first run the program on a model of\n"
      "the C64 for CYCLES (default 20000000) and take what\n"
@@ -428,10 +433,23 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
         error = "the option '--verify' needs '--syntax'";
         return false;
     }
-    if (line.html && (!line.syntax.empty() || line.directory || line.picture.mode ||
+    if (line.html && (!line.syntax.empty() || line.json || line.directory || line.picture.mode ||
                       line.emulation.mode == EmulationOptions::Mode::Run)) {
-        error = "the option '--html' does not apply to '--syntax', '--dir', '--picture' or '--run'";
+        error = "the option '--html' does not apply to '--syntax', '--json', '--dir', '--picture' or '--run'";
         return false;
+    }
+    if (line.json) {
+        const char* other = !line.syntax.empty()                                        ? "--syntax"
+                            : line.columns                                              ? "--no-addresses' and '--no-raw-bytes"
+                            : !line.labels.empty()                                      ? "--labels"
+                            : line.picture.mode                                         ? "--picture"
+                            : line.directory                                            ? "--dir"
+                            : line.emulation.mode == EmulationOptions::Mode::Run       ? "--run"
+                                                                                        : nullptr;
+        if (other) {
+            error = std::string("'") + other + "' and '--json' cannot be given together";
+            return false;
+        }
     }
     return CheckFormatOptions(line, error) && CheckEmulationOptions(line, error) && CheckAnalysisOptions(line, error) &&
            CheckPictureOptions(line, error);

@@ -3,7 +3,6 @@
 #include <charconv>
 
 #include "text/address_text.h"
-#include "c64/basic_tokens.h"
 #include "emulation/keyboard.h"
 #include "command_line.h"
 
@@ -47,15 +46,10 @@ bool ApplyEmulationOption(std::string_view name, const std::string& value, Comma
     }
     if (name == "keys") {
         std::string why;
-        if (!c64::ParseReadablePetscii(value, run.keys, why)) {
+        if (!emulation::ReadKeys(value, run.keys, why)) {
             error = "invalid argument for '--keys': " + why;
             return false;
         }
-        for (const std::uint8_t c : run.keys)
-            if (!emulation::KeyFor(c)) {
-                error = "invalid argument for '--keys': no key types " + c64::ReadablePetscii(c);
-                return false;
-            }
         run.keysGiven = true;
         return true;
     }

@@ -14,6 +14,7 @@
 #include "command_line.h"
 #include "c64/device_comments.h"
 #include "ending_signals.h"
+#include "json_command.h"
 #include "listed_input.h"
 #include "label_file.h"
 #include "web/html_listing.h"
@@ -133,6 +134,7 @@ int main(int argc, char** argv) {
             if (!cli::WriteSourceOutput(line, *whole, error, &source)) return Fail(error);
             return line.verify ? cli::ReportVerification(line, *whole, source) : 0;
         }
+        if (line.json) return cli::WriteJsonOutput(line, *whole, opening::FormatName(listed.meaning), error) ? 0 : Fail(error);
     }
 
     cli::OutputFile output;

@@ -65,4 +65,16 @@ bool OutputFile::Close(bool complete, std::string& error) {
     return complete && ok;
 }
 
+bool WriteTextOutput(const std::string& path, std::string_view text, std::string& error) {
+    OutputFile output;
+    if (!path.empty() && !output.Open(path, error)) return false;
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), output.Stream()) != text.size()) {
+        error = Reason(path.empty() ? "standard output" : path, errno != 0 ? errno : EIO);
+        output.Close(false, error);
+        return false;
+    }
+    return output.Close(true, error);
+}
+
 }  // namespace korpel::cli

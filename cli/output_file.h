@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "program/replace_file.h"
 
@@ -32,5 +33,10 @@ private:
     std::string path_;  // the name asked for; empty for standard output
     ReplacementFile file_;
 };
+
+// Writes `text` whole to `path`, or to standard output when `path` is
+// empty, as OutputFile does. Returns false with `error` naming the file and
+// the reason; then nothing has been put in its place.
+bool WriteTextOutput(const std::string& path, std::string_view text, std::string& error);
 
 }  // namespace korpel::cli

@@ -3,70 +3,29 @@
 #include <cstring>
 
 #include "command_line.h"
-#include "emulation/c64_machine.h"
-#include "emulation/run_inputs.h"
-#include "emulation/run_report.h"
-#include "emulation/start_state.h"
 #include "emulation/unpack.h"
 #include "listing/run_options.h"
 #include "output_file.h"
 #include "program/program_image.h"
-#include "program/replace_file.h"
+#include "program/write_whole_file.h"
 
 namespace korpel::cli {
 
 bool WriteRunReport(const CommandLine& line, const ProgramImage& program, std::string& error) {
-    const std::span<const std::uint8_t> body(*program.Body);
-    const auto load = static_cast<std::uint16_t>(program.LoadAddress);
-    emulation::MachineSetup setup;
-    setup.cycleBudget = line.emulation.cycles;
-    setup.stopAt = line.emulation.stopAt;
-    setup.followBasic = true;
-    emulation::RunInputs inputs;
-    inputs.keys = line.emulation.keys;
-    inputs.drive = emulation::DriveForRun(program, line.emulation.disk, error);
-    if (line.emulation.disk && !inputs.drive) return false;
-    auto machine = std::make_unique<emulation::C64Machine>();
-    emulation::StopInfo stop;
-    if (program.Facts.startState) {
-        // A snapshot resumes where it was caught (or at --entry).
-        emulation::ResumeFrom(*machine, load, body, *program.Facts.startState, line.emulation.entry, &inputs);
-        stop = machine->Continue(setup);
-    } else {
-        std::string why;
-        const std::optional<std::uint16_t> entry =
-            line.emulation.entry ? line.emulation.entry : emulation::ProgramEntry(load, body, why);
-        if (!entry) {
-            error = program.FileName + ": " + why;
-            return false;
-        }
-        stop = emulation::RunProgram(*machine, load, body, *entry, setup, &inputs);
-    }
-    const std::string report = emulation::RunReport(*machine, stop, setup);
-
-    OutputFile output;
-    if (!line.output.empty() && !output.Open(line.output, error)) return false;
-    errno = 0;
-    const bool written = std::fwrite(report.data(), 1, report.size(), output.Stream()) == report.size() &&
-                         std::fflush(output.Stream()) == 0;
-    if (!written) {
-        error = (line.output.empty() ? std::string("standard output") : line.output) + ": " +
-                std::strerror(errno != 0 ? errno : EIO);
-        output.Close(false, error);
-        return false;
-    }
-    return output.Close(true, error);
+    RunRequest request;
+    request.entry = line.emulation.entry;
+    request.cycles = line.emulation.cycles;
+    request.stopAt = line.emulation.stopAt;
+    request.keys = line.emulation.keys;
+    request.disk = line.emulation.disk;
+    const std::optional<std::string> report = RunReportOf(program, request, error);
+    return report && WriteTextOutput(line.output, *report, error);
 }
 
 namespace {
 
 bool SaveProgram(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
-    ReplacementFile file;
-    int code = file.Open(path);
-    if (code == 0) code = file.Write({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-    if (code == 0) code = file.Commit();
-    if (code != 0) {
-        file.Abandon();
+    if (const int code = WriteWholeFile(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()})) {
         error = path + ": " + std::strerror(code);
         return false;
     }

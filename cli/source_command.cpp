@@ -26,17 +26,7 @@ bool WriteSourceOutput(const CommandLine& line, const ProgramImage& program, std
         error = program.FileName + ": no exact " + std::string(dialect.name) + " source: " + why;
         return false;
     }
-    OutputFile output;
-    if (!line.output.empty() && !output.Open(line.output, error)) return false;
-    FileSink sink(output.Stream());
-    sink.Write(text.text);
-    if (!sink.Finish()) {
-        error = (line.output.empty() ? std::string("standard output") : line.output) + ": " +
-                std::strerror(sink.Error());
-        output.Close(false, error);
-        return false;
-    }
-    if (!output.Close(true, error)) return false;
+    if (!WriteTextOutput(line.output, text.text, error)) return false;
     if (source) *source = std::move(text.text);
     return true;
 }

@@ -10,6 +10,8 @@ packages=(
   libpng-dev
   # the project file's SHA-256
   nettle-dev
+  # JSON: korpel-list --json and korpel-mcp
+  nlohmann-json3-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fontconfig fonts-dejavu-core

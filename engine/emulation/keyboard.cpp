@@ -1,5 +1,7 @@
 #include "emulation/keyboard.h"
 
+#include "c64/basic_tokens.h"
+
 namespace korpel::emulation {
 
 namespace {
@@ -126,6 +128,16 @@ std::uint8_t Keyboard::Columns(std::uint8_t rows) const {
     for (int c = 0; c < 8; ++c)
         if (matrix_[c] & static_cast<std::uint8_t>(~rows)) columns |= static_cast<std::uint8_t>(1u << c);
     return static_cast<std::uint8_t>(~columns);
+}
+
+bool ReadKeys(std::string_view text, std::vector<std::uint8_t>& keys, std::string& why) {
+    if (!c64::ParseReadablePetscii(text, keys, why)) return false;
+    for (const std::uint8_t c : keys)
+        if (!KeyFor(c)) {
+            why = "no key types " + c64::ReadablePetscii(c);
+            return false;
+        }
+    return true;
 }
 
 }  // namespace korpel::emulation

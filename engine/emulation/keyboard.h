@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
+#include <vector>
+#include <string_view>
 #include <span>
 
 namespace korpel::emulation {
@@ -24,6 +27,10 @@ inline constexpr std::uint8_t kShift = 1, kCommodore = 2, kControl = 4;
 
 // The key (and the modifiers held with it) that types `petscii`, or none.
 std::optional<MatrixKey> KeyFor(std::uint8_t petscii);
+
+// Keys to type, written as readable PETSCII ("RUN{$0D}"), each one a key
+// types. On failure returns false with `why` saying which is not.
+bool ReadKeys(std::string_view text, std::vector<std::uint8_t>& keys, std::string& why);
 
 // The keyboard as a queue typed into from outside. A key is pressed when the
 // program has been asking for input for a while (GETIN or CHRIN on an empty

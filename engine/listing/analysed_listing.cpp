@@ -46,10 +46,11 @@ class Writer final : public source::ItemEmitter {
 public:
     Writer(const AnalysedProgram& program, std::span<const std::uint8_t> body, const ListingOptions& options,
            const c64::CommentSource& comments, ListingSink& sink, ListingMap* map,
-           const std::function<bool(std::uint64_t)>& proceed, ListingMarks* marks)
+           const std::function<bool(std::uint64_t)>& proceed, ListedLines* lines, ListingMarks* marks)
         : program_(program), body_(body), options_(options), comments_(comments), sink_(sink), map_(map),
-          proceed_(proceed), marks_(marks) {
+          proceed_(proceed), lines_(lines), marks_(marks) {
         text_.reserve(kFlushAt + 4096);
+        if (lines_) lines_->Begin(program_);
     }
 
     void Header(std::string_view fileName, const std::vector<std::string>& notes);
@@ -90,6 +91,13 @@ private:
                                      ListingMark::Kind::Reference, span.symbol, static_cast<std::uint32_t>(span.index)});
     }
     void Columns(std::int64_t offset, std::uint32_t length);
+    // Tells `lines_` of the item line just written: its text runs from
+    // `start` to `end` in text_, its comment (when it has one) from
+    // `comment` to the end.
+    void Told(std::size_t start, std::size_t end, std::size_t comment) const;
+    void ToldAbove() const {
+        if (lines_) lines_->Above(line_);
+    }
     void Text(const std::string& text, std::string_view comment, bool deviceComment);
     // Pads the text that began at `start` to its field and adds the comment.
     void EndText(std::size_t start, std::string_view comment, bool deviceComment);
@@ -103,11 +111,16 @@ private:
     // An operand's value: a name ("L_0827+1") or a number. `span`, when
     // given, says where in it the name stands (length 0 for none).
     std::string Operand(int address, int digits, bool jump = false, NameSpan* span = nullptr) const;
-    // An immediate's value behind the "#": "<L_0827", "$05".
+    // An immediate's value behind the "#", or a split table's byte behind
+    // the directive: "<L_0827", "$05".
     std::string ImmediateValue(const Item& item, std::uint8_t value, NameSpan* span = nullptr) const;
-    // The address of the label whose byte an immediate operand is written
-    // as ("#<L_0827"), or -1.
-    int ImmediateLabel(const Item& item) const;
+    // The address of the label whose byte the item's value is written as
+    // (an immediate's "#<L_0827", a split table's "!byte <L_0827"), or -1.
+    int HalvedLabel(const Item& item) const;
+    // The same for an instruction's immediate only: what the map records.
+    int ImmediateLabel(const Item& item) const {
+        return item.kind == ItemKind::Instruction ? HalvedLabel(item) : -1;
+    }
     bool WritesUndocumentedMnemonic(const Item& item) const;
 
     const source::Dialect& acme_ = source::ListingDialect();
@@ -119,6 +132,11 @@ private:
     ListingSink& sink_;
     ListingMap* map_;
     const std::function<bool(std::uint64_t)>& proceed_;
+    ListedLines* lines_;
+    // The line being written: its item and the bytes it shows.
+    const Item* lineItem_ = nullptr;
+    std::int64_t lineOffset_ = 0;
+    std::uint32_t lineLength_ = 0;
     ListingMarks* marks_;
     std::uint64_t flushed_ = 0;  // text handed over so far
     bool stopped_ = false;
@@ -190,7 +208,15 @@ void Writer::Header(std::string_view fileName, const std::vector<std::string>& n
     }
 }
 
+void Writer::Told(std::size_t start, std::size_t end, std::size_t comment) const {
+    const std::string_view text(text_);
+    lines_->Line({line_, lineOffset_, lineLength_, lineItem_, text.substr(start, end - start),
+                  comment < text.size() ? text.substr(comment) : std::string_view()});
+}
+
 void Writer::Columns(std::int64_t offset, std::uint32_t length) {
+    lineOffset_ = offset;
+    lineLength_ = length;
     if (options_.ShowAddresses) {
         text::AppendHex(text_, static_cast<unsigned>(program_.AddressAt(offset)), 4);
         text_ += "  ";
@@ -216,14 +242,17 @@ void Writer::Text(const std::string& text, std::string_view comment, bool device
 void Writer::EndText(std::size_t start, std::string_view comment, bool deviceComment) {
     if (comment.empty()) {
         while (!text_.empty() && text_.back() == ' ') text_.pop_back();
+        if (lines_) Told(std::min(start, text_.size()), text_.size(), text_.size());
         return;
     }
     const std::size_t length = text_.size() - start;
     const std::size_t width = length < kTextField ? kTextField - length : 1;
     text_.append(width, ' ');
     text_ += "; ";
+    const std::size_t commentStart = text_.size();
     text_ += comment;
     if (deviceComment) text_ += '.';
+    if (lines_) Told(start, start + length, commentStart);
 }
 
 const std::string& Writer::NameOf(const analysis::ReferenceIndex& ref) const {
@@ -252,14 +281,14 @@ std::string Writer::Operand(int address, int digits, bool jump, NameSpan* span) 
     return out;
 }
 
-int Writer::ImmediateLabel(const Item& item) const {
-    if (item.kind != ItemKind::Instruction || item.pointer < 0) return -1;
+int Writer::HalvedLabel(const Item& item) const {
+    if (item.pointer < 0) return -1;
     const analysis::ReferenceIndex ref = program_.ReferenceIndexFor(item.pointer);
     return ref.kind == Reference::Kind::Label && ref.plus == 0 ? item.pointer : -1;
 }
 
 std::string Writer::ImmediateValue(const Item& item, std::uint8_t value, NameSpan* span) const {
-    if (ImmediateLabel(item) >= 0) {
+    if (HalvedLabel(item) >= 0) {
         const analysis::ReferenceIndex ref = program_.ReferenceIndexFor(item.pointer);
         std::string out = item.pointerHigh ? ">" : "<";
         if (span) *span = {item.pointerDelta == 0 ? 1u : 2u, NameOf(ref).size(), false, ref.index};
@@ -377,13 +406,20 @@ void Writer::DataLines(const Item& item) {
         }
         char* const start = p;
         p = source::PutByteList(p, byteBlock_, bytes, n);
+        const std::size_t textLength = static_cast<std::size_t>(p - start);
         const std::string_view comment = done == 0 ? std::string_view(item.comment) : std::string_view();
         if (!comment.empty())
             while (p < start + kTextField) *p++ = ' ';
+        const std::size_t textStart = text_.size() + static_cast<std::size_t>(start - line);
         text_.append(line, static_cast<std::size_t>(p - line));
-        if (!comment.empty()) {
-            text_ += "; ";
-            text_ += comment;
+        if (!comment.empty()) text_ += "; ";
+        const std::size_t commentStart = text_.size();
+        text_ += comment;
+        if (lines_) {
+            const std::size_t textEnd = textStart + textLength;
+            lineOffset_ = offset;
+            lineLength_ = n;
+            Told(textStart, textEnd, comment.empty() ? text_.size() : commentStart);
         }
         done += n;
         if (text_.size() >= kFlushAt) {
@@ -397,6 +433,7 @@ void Writer::DataLines(const Item& item) {
 // A run of equal bytes: one line, its first bytes in the raw column.
 void Writer::FillLine(const Item& item) {
     Columns(item.offset, std::min<std::uint32_t>(item.length, 4));
+    lineLength_ = item.length;
     std::string text(acme_.fillDirective);
     text += ' ';
     text += std::to_string(item.length);
@@ -467,6 +504,7 @@ void Writer::EndMoved(std::int64_t) {
 
 void Writer::Note(const std::string& text) {
     NewLine();
+    ToldAbove();
     text_ += text.empty() ? ";" : "; " + text;
 }
 
@@ -475,6 +513,7 @@ void Writer::Heading(const source::Piece& piece) {
     if (marks_)
         marks_->marks.push_back({Position(), 0, ListingMark::Kind::Picture, false,
                                  static_cast<std::uint32_t>(piece.item - program_.items.data())});
+    ToldAbove();
     text_ += "; ";
     text_ += analysis::GraphicHeading(piece.item->shape, piece.item->shapeIndex,
                                       program_.loadAddress + static_cast<int>(piece.offset));
@@ -483,6 +522,7 @@ void Writer::Heading(const source::Piece& piece) {
 void Writer::Label(std::size_t index) {
     const analysis::Label& label = program_.labels[index];
     NewLine();
+    ToldAbove();
     if (map_) map_->AddNamedLine({line_, label.address, 1, true});
     if (marks_)
         marks_->marks.push_back({Position(), static_cast<std::uint32_t>(label.name.size()), ListingMark::Kind::Label,
@@ -494,6 +534,7 @@ void Writer::Label(std::size_t index) {
 void Writer::Write(const source::Piece& piece) {
     const Item& item = *piece.item;
     NewLine();
+    lineItem_ = &item;
     if (map_) {
         const ListedKind kind = item.kind == ItemKind::Instruction ? ListedKind::Instruction
                                 : item.kind == ItemKind::Graphics ? ListedKind::Graphics
@@ -535,10 +576,10 @@ void Writer::Write(const source::Piece& piece) {
 bool WriteAnalysedListing(const analysis::AnalysedProgram& program, std::span<const std::uint8_t> body,
                           std::string_view fileName, const ListingOptions& options, const c64::CommentSource& comments,
                           ListingSink& sink, ListingMap* map, const std::function<bool(std::uint64_t)>& proceed,
-                          const std::vector<std::string>& notes, ListingMarks* marks) {
+                          const std::vector<std::string>& notes, ListedLines* lines, ListingMarks* marks) {
     if (map) map->Clear();
     if (marks) marks->marks.clear();
-    Writer writer(program, body, options, comments, sink, map, proceed, marks);
+    Writer writer(program, body, options, comments, sink, map, proceed, lines, marks);
     writer.Header(fileName, notes);
     writer.Items();
     writer.Finish();

@@ -16,6 +16,7 @@ namespace korpel {
 
 class ListingMap;
 struct ListingMarks;
+class ListedLines;
 
 // Optional watch over a long listing. `proceed` is asked after each block of
 // text (64 KiB) goes to the sink, never per item, with the number of body
@@ -25,6 +26,8 @@ struct ListingControl {
     // With a map, every item is recorded in it as it is written; without,
     // nothing is recorded and nothing is lost.
     ListingMap* map = nullptr;
+    // The analysed listing tells it every line as data (listing/listed_lines.h).
+    ListedLines* lines = nullptr;
     // With marks, the analysed listing says where it names things and hands
     // over the program it listed (listing_marks.h).
     ListingMarks* marks = nullptr;

@@ -32,7 +32,7 @@ bool WriteListing(const ProgramImage& image, const ListingOptions& options, cons
         const bool whole = WriteAnalysedListing(program, body, image.FileName, options,
                                                 CommentsFor(program.machine.id, comments), sink, control.map,
                                                 control.proceed, NotesWith(image.Facts.notes, program.machine),
-                                                control.marks);
+                                                control.lines, control.marks);
         if (control.marks) control.marks->program = std::move(program);
         return whole;
     }

@@ -50,6 +50,27 @@ std::optional<NameMeaning> RawArgument(const std::string& given) {
 
 }  // namespace
 
+std::string FormatName(const NameMeaning& meaning) {
+    using Kind = NameMeaning::Kind;
+    switch (meaning.kind) {
+        case Kind::ProgramFile:
+        case Kind::StandardInput: return "prg";
+        case Kind::RawBinary: return "raw";
+        case Kind::Project: return "project";
+        case Kind::Format:
+        case Kind::CartridgeBanks:
+        case Kind::ImageFile:
+        case Kind::ImageDirectory: break;
+    }
+    const std::size_t slash = meaning.path.find_last_of('/');
+    const std::size_t dot = meaning.path.find_last_of('.');
+    const bool known = images::IsImageFileName(meaning.path) || formats::FormatOfName(meaning.path) != formats::FormatKind::None;
+    if (!known || dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "image";
+    std::string extension = meaning.path.substr(dot + 1);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension;
+}
+
 bool IsProjectFileName(const std::string& path) {
     return path.size() > 7 && path.compare(path.size() - 7, 7, ".korpel") == 0;
 }

@@ -63,6 +63,12 @@ enum class ChoiceMisfit {
 };
 ChoiceMisfit CheckGivenChoices(const std::string& given, const GivenChoices& choices);
 
+// What the program a meaning names is read from, as the JSON listing names
+// it: "prg" (a program file, standard input), "raw", the image's or the
+// format's extension ("d64", "t64", "sid", "crt", "vsf"; "image" for an
+// image by another name), "project" for a project.
+std::string FormatName(const NameMeaning& meaning);
+
 // Whether a file name is a project's (.korpel).
 bool IsProjectFileName(const std::string& path);
 

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "listing/listing_options.h"
+#include "program/program_sha256.h"
 #include "project/project_file.h"
 
 namespace korpel::project {
 
-// The SHA-256 of a program file as read: the load address's two bytes, then
-// the body; 64 lower-case hex digits.
-std::string ProgramSha256(int loadAddress, std::span<const std::uint8_t> body);
+// The program's SHA-256, as the project's sha256 statement keeps it.
+using korpel::ProgramSha256;
 
 // Where the project's program is: its name taken relative to the folder of
 // `projectPath` unless it is absolute (IMAGE:NAME alike, by its image).

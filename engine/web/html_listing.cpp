@@ -382,7 +382,7 @@ private:
             const analysis::Symbol& symbol = program->symbols[i];
             meaning.Clear();
             if (comments) comments(symbol.address, meaning);
-            if (meaning.Empty() && analysis::IsKernalEntry(symbol.address)) meaning.Append("a routine of the ROM");
+            if (meaning.Empty() && analysis::IsKernalEntry(symbol.address, program->machine.id)) meaning.Append("a routine of the ROM");
             if (meaning.Empty() && symbol.size == 2) meaning.Append("a vector or pointer");
             std::string address = text::Hex(symbol.address, symbol.address < 0x100 ? 2 : 4);
             if (symbol.size > 1) address += "-" + text::Hex(symbol.address + symbol.size - 1u, symbol.address < 0x100 ? 2 : 4);

@@ -76,7 +76,8 @@ TEST(KorpelListHtml, ThePageIsValidSelfContainedAndHoldsTheListingWithItsLinks) 
 TEST(KorpelListHtml, DoesNotApplyToSourceOrPictures) {
     TempDir dir;
     dir.Write("demo.prg", {0x00, 0xC0, 0x60});
-    for (const char* args : {"--html --syntax acme demo.prg", "--html --picture=sprites --from=$C000 -o a.png demo.prg"}) {
+    for (const char* args : {"--html --syntax acme demo.prg", "--html --json demo.prg",
+                             "--html --picture=sprites --from=$C000 -o a.png demo.prg"}) {
         const Outcome run = KorpelList(Words(args), dir.Path());
         EXPECT_EQ(run.status, 2) << args;
         EXPECT_NE(run.err.find("'--html' does not apply"), std::string::npos) << run.err;

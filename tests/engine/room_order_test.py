@@ -23,6 +23,7 @@ FLOORS = [
     ["listing", "source", "images", "formats", "emulation", "graphics"],
     ["project", "web"],
     ["opening"],
+    ["mcp"],
 ]
 FLOOR = {room: level for level, rooms in enumerate(FLOORS) for room in rooms}
 # Includes that break the order for now, each with the change that ends it.

@@ -1,0 +1,11 @@
+#include "program/own_file.h"
+
+namespace korpel {
+
+std::string OwnFileFault(const ProgramImage& program, const std::string& path) {
+    if (!program.IsLoaded() || !SameFile(program.Source, path)) return {};
+    return path + ": the program " + program.FileName +
+           " was read from this file, and saving here would destroy it; choose another name";
+}
+
+}  // namespace korpel

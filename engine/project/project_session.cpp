@@ -1,0 +1,167 @@
+#include "project/project_session.h"
+
+#include <cstring>
+
+#include "program/own_file.h"
+#include "program/program_image.h"
+#include "program/write_whole_file.h"
+#include "project/project_program.h"
+#include "text/address_text.h"
+
+namespace korpel::project {
+
+namespace {
+
+std::string BaseName(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+const std::vector<std::uint8_t>& BodyOf(const ProgramImage& image) {
+    static const std::vector<std::uint8_t> kNoBody;
+    return image.Body ? *image.Body : kNoBody;
+}
+
+}  // namespace
+
+std::string OneLine(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    while (!text.empty() && text.front() == ' ') text.erase(text.begin());
+    return text;
+}
+
+void ProjectSession::Opened(const std::string& programPath, const ProgramImage& image, const Project* opened,
+                            const std::string& projectPath) {
+    if (opened) {
+        // What no longer fits the program is gone from the project.
+        savedText_ = WriteProject(*opened);
+        std::vector<std::string> ignored;
+        std::string error;
+        ListingOptions unused;
+        project_ = *opened;
+        ApplyProject(*opened, "", image.LoadAddress, image.BodyLength(), true, unused, ignored, error, &project_);
+        projectPath_ = projectPath;
+        if (!project_.sha256.empty()) project_.sha256 = ProgramSha256(image.LoadAddress, BodyOf(image));
+        undo_.clear();
+        redo_.clear();
+    } else if (programPath != programPath_) {
+        project_ = Project{};
+        project_.program = BaseName(programPath);
+        project_.sha256 = ProgramSha256(image.LoadAddress, BodyOf(image));
+        projectPath_.clear();
+        savedText_ = WriteProject(project_);
+        undo_.clear();
+        redo_.clear();
+    }
+    programPath_ = programPath;
+}
+
+Edit ProjectSession::Change(const std::function<void(Project&)>& change) {
+    const Project before = project_;
+    change(project_);
+    if (WriteProject(project_) == WriteProject(before)) return Edit::Unchanged;
+    undo_.push_back(before);
+    redo_.clear();
+    return Edit::Changed;
+}
+
+bool ProjectSession::Undo() {
+    if (undo_.empty()) return false;
+    redo_.push_back(std::move(project_));
+    project_ = std::move(undo_.back());
+    undo_.pop_back();
+    return true;
+}
+
+bool ProjectSession::Redo() {
+    if (redo_.empty()) return false;
+    undo_.push_back(std::move(project_));
+    project_ = std::move(redo_.back());
+    redo_.pop_back();
+    return true;
+}
+
+Edit ProjectSession::Rename(std::uint16_t address, const std::string& given, std::string& fault) {
+    const std::string name = OneLine(given);
+    if (!name.empty()) {
+        fault = CheckName(name);
+        if (const auto other = project_.AddressOfName(name); fault.empty() && other && *other != address)
+            fault = "the name \"" + name + "\" is given to " + text::FormatAddress(*other) + " already";
+        if (!fault.empty()) return Edit::Refused;
+    }
+    return Change([&](Project& p) { p.SetName(address, name); });
+}
+
+Edit ProjectSession::Comment(std::uint16_t address, const std::string& given, std::string& fault) {
+    const std::string text = OneLine(given);
+    if (text.size() > kLongestText) {
+        fault = "a comment holds at most " + std::to_string(kLongestText) + " characters";
+        return Edit::Refused;
+    }
+    return Change([&](Project& p) { p.SetComment(address, text); });
+}
+
+Edit ProjectSession::Note(std::uint16_t address, const std::string& text, std::string& fault) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = OneLine(text.substr(at, end - at));
+        if (line.size() > kLongestText) {
+            fault = "a line of a note holds at most " + std::to_string(kLongestText) + " characters";
+            return Edit::Refused;
+        }
+        if (!line.empty()) lines.push_back(std::move(line));
+        at = end + 1;
+    }
+    return Change([&](Project& p) { p.SetNotes(address, lines); });
+}
+
+Edit ProjectSession::Mark(text::AddressRange range, std::optional<MarkKind> kind) {
+    return Change([&](Project& p) {
+        p.SetMark(range, kind);
+        if (kind) return;
+        std::vector<std::uint16_t> entries;
+        for (const EntryPoint& e : p.Entries())
+            if (e.address >= range.first && e.address <= range.last) entries.push_back(e.address);
+        for (std::uint16_t e : entries) p.RemoveEntry(e);
+    });
+}
+
+Edit ProjectSession::AddEntry(std::uint16_t address) {
+    return Change([&](Project& p) { p.AddEntry(address); });
+}
+
+bool ProjectSession::Modified(bool undocumented) const {
+    // A saved project also keeps the CPU; an unsaved one only what the edits did.
+    const bool cpuChanged = !projectPath_.empty() && project_.undocumented != undocumented;
+    return cpuChanged || WriteProject(project_) != savedText_;
+}
+
+bool ProjectSession::Save(const std::string& path, const ProgramImage& image, bool undocumented, std::string& error) {
+    // The program file is never written, whatever the project is called.
+    if (std::string fault = OwnFileFault(image, path); !fault.empty()) {
+        error = std::move(fault);
+        return false;
+    }
+    Project saved = project_;
+    saved.program = ProgramNameFor(path, programPath_);
+    saved.also.clear();
+    for (const std::string& file : AlsoPaths(project_, projectPath_)) saved.also.push_back(ProgramNameFor(path, file));
+    saved.undocumented = undocumented;
+    if (image.Body) saved.sha256 = ProgramSha256(image.LoadAddress, *image.Body);
+    const std::string text = WriteProject(saved);
+    if (const int failed = WriteWholeFile(path, text)) {
+        error = path + ": " + std::strerror(failed) + "; the file on the disk is as it was";
+        return false;
+    }
+    project_ = std::move(saved);
+    projectPath_ = path;
+    savedText_ = text;
+    return true;
+}
+
+}  // namespace korpel::project
