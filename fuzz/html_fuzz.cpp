@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "analysis/marks.h"
 #include "c64/device_comments.h"
 #include "web/html_listing.h"
 #include "program/program_image.h"
@@ -41,8 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.ShowRawBytes = (data[0] >> 2) & 1;
     options.Undocumented = (data[0] >> 3) & 1;
     if ((data[0] & 0x11) == 0x11 && image.Body->size() >= 64 && image.LoadAddress + 63 <= 0xFFFF)
-        options.SpriteRanges.push_back(
-            {static_cast<std::uint16_t>(image.LoadAddress), static_cast<std::uint16_t>(image.LoadAddress + 63)});
+        options.Marks.push_back({korpel::analysis::MarkKind::Sprites,
+                                 {static_cast<std::uint16_t>(image.LoadAddress),
+                                  static_cast<std::uint16_t>(image.LoadAddress + 63)}});
     korpel::StringSink page;
     korpel::WriteHtmlListing(image, options, korpel::c64::LookupDeviceComment, page);
     const std::string_view text = page.text;

@@ -79,10 +79,7 @@ StripSpan StripRowsOf(std::int64_t bodyLength, int rows, std::int64_t first, std
 std::vector<MarkedStretch> UserMarks(const ListingOptions& options, int load) {
     std::vector<MarkedStretch> marks;
     if (!options.Analyze) return marks;
-    for (const auto* ranges : {&options.CodeRanges, &options.DataRanges, &options.TextRanges, &options.ScreenRanges,
-                               &options.WordRanges, &options.SpriteRanges, &options.SpriteMcRanges,
-                               &options.CharRanges, &options.CharMcRanges})
-        for (const auto& r : *ranges) marks.push_back({r.first - load, r.last - load});
+    for (const analysis::Mark& mark : options.Marks) marks.push_back({mark.range.first - load, mark.range.last - load});
     for (std::uint16_t entry : options.Entries) marks.push_back({entry - load, entry - load});
     return marks;
 }
