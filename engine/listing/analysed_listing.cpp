@@ -361,8 +361,10 @@ void Writer::Instruction(const Item& item) {
     if (acme) MarkName(Position(), name);
     Text(text, comment, device);
     if (info.flow == Flow::Return) {
-        NewLine();
-        NewLine();
+        for (int blank = 0; blank < 2; ++blank) {
+            NewLine();
+            if (map_) map_->AddLineAbove(line_);
+        }
     }
 }
 
@@ -504,12 +506,14 @@ void Writer::EndMoved(std::int64_t) {
 
 void Writer::Note(const std::string& text) {
     NewLine();
+    if (map_) map_->AddLineAbove(line_);
     ToldAbove();
     text_ += text.empty() ? ";" : "; " + text;
 }
 
 void Writer::Heading(const source::Piece& piece) {
     NewLine();
+    if (map_) map_->AddLineAbove(line_);
     if (marks_)
         marks_->marks.push_back({Position(), 0, ListingMark::Kind::Picture, false,
                                  static_cast<std::uint32_t>(piece.item - program_.items.data())});
