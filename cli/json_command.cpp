@@ -14,8 +14,8 @@ namespace korpel::cli {
 bool WriteJsonOutput(const CommandLine& line, const ProgramImage& program, const std::string& format,
                      std::string& error) {
     const c64::CommentSource comments = line.comments ? c64::CommentSource(c64::LookupDeviceComment) : c64::CommentSource();
-    const ItemListing listing = ListItems(program, line.listing, comments);
-    return WriteTextOutput(line.output, JsonText(ListingJson(program, listing, format)), error);
+    const listing::ItemListing listing = listing::ListItems(program, line.listing, comments);
+    return WriteTextOutput(line.output, listing::JsonText(listing::ListingJson(program, listing, format)), error);
 }
 
 }  // namespace korpel::cli

@@ -21,7 +21,7 @@ bool WriteSourceOutput(const CommandLine& line, const ProgramImage& program, std
     // Refused before the output is touched, so -o's file stays as it was.
     StringSink text;
     std::string why;
-    if (!WriteProgramSource(body, program.LoadAddress, program.FileName, line.listing, line.comments, dialect,
+    if (!listing::WriteProgramSource(body, program.LoadAddress, program.FileName, line.listing, line.comments, dialect,
                                     text, why, program.Facts)) {
         error = program.FileName + ": no exact " + std::string(dialect.name) + " source: " + why;
         return false;
@@ -36,7 +36,7 @@ int ReportVerification(const CommandLine& line, const ProgramImage& program, con
     std::vector<std::uint8_t> file = {static_cast<std::uint8_t>(program.LoadAddress & 0xFF),
                                       static_cast<std::uint8_t>(program.LoadAddress >> 8 & 0xFF)};
     if (program.Body) file.insert(file.end(), program.Body->begin(), program.Body->end());
-    const SourceVerification verdict = VerifySource(dialect, source, file);
+    const listing::SourceVerification verdict = listing::VerifySource(dialect, source, file);
     std::fprintf(stderr, "korpel-list: %s\n", verdict.message.c_str());
     // What the assembler said, its last lines, to show why.
     if (!verdict.log.empty()) {
@@ -48,8 +48,8 @@ int ReportVerification(const CommandLine& line, const ProgramImage& program, con
         if (verdict.log.back() != '\n') std::fputc('\n', stderr);
     }
     switch (verdict.outcome) {
-        case SourceVerification::Outcome::Verified: return 0;
-        case SourceVerification::Outcome::NotInstalled: return 3;
+        case listing::SourceVerification::Outcome::Verified: return 0;
+        case listing::SourceVerification::Outcome::NotInstalled: return 3;
         default: return 1;
     }
 }

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     image.FileSize = static_cast<std::int64_t>(size - 1);
     image.LoadAddress = data[1] + 256 * data[2];
     image.Body.emplace(data + 3, data + size);
-    korpel::ListingOptions options;
+    korpel::listing::ListingOptions options;
     options.Analyze = data[0] & 1;
     options.ShowAddresses = (data[0] >> 1) & 1;
     options.ShowRawBytes = (data[0] >> 2) & 1;
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                  {static_cast<std::uint16_t>(image.LoadAddress),
                                   static_cast<std::uint16_t>(image.LoadAddress + 63)}});
     korpel::StringSink page;
-    korpel::WriteHtmlListing(image, options, korpel::c64::LookupDeviceComment, page);
+    korpel::web::WriteHtmlListing(image, options, korpel::c64::LookupDeviceComment, page);
     const std::string_view text = page.text;
     if (text.rfind("<!DOCTYPE html>\n", 0) != 0 || text.size() < 8 || text.substr(text.size() - 8) != "</html>\n")
         std::abort();

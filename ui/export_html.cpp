@@ -10,10 +10,10 @@
 
 namespace korpel::ui {
 
-void ExportHtml(const korpel::ProgramImage& image, const korpel::ListingOptions& options,
+void ExportHtml(const korpel::ProgramImage& image, const korpel::listing::ListingOptions& options,
                 const korpel::c64::CommentSource& comments, const std::string& path) {
     StringSink page;
-    WriteHtmlListing(image, options, comments, page);
+    web::WriteHtmlListing(image, options, comments, page);
     if (RefusedAsOwnFile(image, path)) return;
     ReplacementFile file;
     if (const int error = file.Open(path)) throw classlib::EFCreateError(path, std::strerror(error));

@@ -44,13 +44,13 @@ const source::Dialect& DialectOfFilter(int filterIndex) {
     return *dialects[index];
 }
 
-std::optional<std::string> ExportSource(const korpel::ProgramImage& image, const korpel::ListingOptions& options,
+std::optional<std::string> ExportSource(const korpel::ProgramImage& image, const korpel::listing::ListingOptions& options,
                                         const source::Dialect& dialect, const std::string& path) {
     static const std::vector<std::uint8_t> kNoBody;
     const std::vector<std::uint8_t>& body = image.Body ? *image.Body : kNoBody;
     StringSink text;
     std::string why;
-    if (!WriteProgramSource(body, image.LoadAddress, image.FileName, options, true, dialect, text, why, image.Facts))
+    if (!listing::WriteProgramSource(body, image.LoadAddress, image.FileName, options, true, dialect, text, why, image.Facts))
         throw classlib::Exception("Cannot write " + image.FileName + " as " + std::string(dialect.name) + " source",
                                   why);
 
@@ -65,7 +65,7 @@ void VerifyExport(const korpel::ProgramImage& image, const source::Dialect& dial
     std::vector<std::uint8_t> file = {static_cast<std::uint8_t>(image.LoadAddress & 0xFF),
                                       static_cast<std::uint8_t>(image.LoadAddress >> 8 & 0xFF)};
     if (image.Body) file.insert(file.end(), image.Body->begin(), image.Body->end());
-    const SourceVerification verdict = VerifySource(dialect, source, file);
+    const listing::SourceVerification verdict = listing::VerifySource(dialect, source, file);
     // What the assembler said, its last lines, shows why.
     std::string said = verdict.log;
     constexpr std::size_t kShown = 1500;

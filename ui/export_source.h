@@ -28,7 +28,7 @@ std::string ExportNameFor(const std::string& programFile);
 // `path` is as it was. A `path` that is the program's own file (or image) is
 // refused with a box, and nothing is written.
 // Returns the text written, or nothing where the own-file box refused.
-std::optional<std::string> ExportSource(const korpel::ProgramImage& image, const korpel::ListingOptions& options,
+std::optional<std::string> ExportSource(const korpel::ProgramImage& image, const korpel::listing::ListingOptions& options,
                                         const source::Dialect& dialect, const std::string& path);
 
 // The Verify check box of the export dialog: assembles `source` with the

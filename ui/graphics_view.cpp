@@ -27,10 +27,10 @@ classlib::TMenuItem* NewItem(GraphicsView* owner, classlib::TMenuItem* parent, c
 
 // The first item on or after `line`: a label or heading line belongs to
 // the item below it.
-const ListedItem* ItemFromLine(const ListingMap& map, std::int64_t line) {
+const listing::ListedItem* ItemFromLine(const listing::ListingMap& map, std::int64_t line) {
     const auto& items = map.Items();
     auto it = std::lower_bound(items.begin(), items.end(), line,
-                               [](const ListedItem& item, std::int64_t l) { return item.line < l; });
+                               [](const listing::ListedItem& item, std::int64_t l) { return item.line < l; });
     return it == items.end() ? nullptr : &*it;
 }
 
@@ -53,7 +53,7 @@ GraphicsView::GraphicsView(TForm1& form)
         ListingNavigator& navigator = form_.Navigation1->Navigator();
         if (!navigator.Mapped()) return;
         const std::optional<std::int64_t> offset = navigator.Map().OffsetOfAddress(address);
-        const ListedItem* item = offset ? navigator.Map().ItemCovering(*offset) : nullptr;
+        const listing::ListedItem* item = offset ? navigator.Map().ItemCovering(*offset) : nullptr;
         if (!item) {
             navigator.Say("The listing holds no byte at that address");
             return;
@@ -112,7 +112,7 @@ void GraphicsView::ListingChanged() {
 void GraphicsView::CursorMoved() {
     if (panel_->isHidden()) return;
     ListingNavigator& navigator = form_.Navigation1->Navigator();
-    const ListedItem* item = navigator.Mapped() ? ItemFromLine(navigator.Map(), navigator.CursorLine()) : nullptr;
+    const listing::ListedItem* item = navigator.Mapped() ? ItemFromLine(navigator.Map(), navigator.CursorLine()) : nullptr;
     if (item)
         panel_->ShowFrom(navigator.Map().AddressOf(item->offset));
     else

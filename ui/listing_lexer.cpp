@@ -19,8 +19,8 @@ using Sci = QsciScintillaBase;
 // Lines styled beyond the screen's edges, for a smooth first scroll.
 constexpr long kSpareLines = 100;
 
-Rgb RgbOf(const QColor& c) { return {c.redF(), c.greenF(), c.blueF()}; }
-QColor ColourOf(const Rgb& c) {
+listing::Rgb RgbOf(const QColor& c) { return {c.redF(), c.greenF(), c.blueF()}; }
+QColor ColourOf(const listing::Rgb& c) {
     return QColor::fromRgbF(static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b));
 }
 
@@ -50,7 +50,7 @@ void ListingLexer::SetColumns(bool addresses, bool rawBytes) {
 void ListingLexer::SetLook(const QPalette& palette, const QFont& font) {
     const QColor paper = palette.color(QPalette::Base);
     const QColor text = palette.color(QPalette::Text);
-    const auto looks = ListingLooks({RgbOf(paper), RgbOf(text), RgbOf(palette.color(QPalette::Link)),
+    const auto looks = listing::ListingLooks({RgbOf(paper), RgbOf(text), RgbOf(palette.color(QPalette::Link)),
                                      RgbOf(palette.color(QPalette::LinkVisited)),
                                      RgbOf(palette.color(QPalette::Highlight))});
     setDefaultPaper(paper);
@@ -68,7 +68,7 @@ void ListingLexer::SetLook(const QPalette& palette, const QFont& font) {
 }
 
 void ListingLexer::StyleLine(const char* line, int length, bool addresses, bool rawBytes, char* styles) {
-    StyleListingLine(line, length, addresses, rawBytes, styles);
+    listing::StyleListingLine(line, length, addresses, rawBytes, styles);
 }
 
 void ListingLexer::styleText(int start, int end) {

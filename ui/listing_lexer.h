@@ -15,15 +15,15 @@ namespace korpel::ui {
 class ListingLexer : public QsciLexerCustom {
 public:
     enum Style {
-        Default = kStyleDefault,
-        Address = kStyleAddress,
-        RawBytes = kStyleRawBytes,
-        Mnemonic = kStyleMnemonic,
-        Operand = kStyleOperand,
-        Label = kStyleLabel,
-        Directive = kStyleDirective,
-        Comment = kStyleComment,
-        StyleCount = kStyleCount
+        Default = listing::kStyleDefault,
+        Address = listing::kStyleAddress,
+        RawBytes = listing::kStyleRawBytes,
+        Mnemonic = listing::kStyleMnemonic,
+        Operand = listing::kStyleOperand,
+        Label = listing::kStyleLabel,
+        Directive = listing::kStyleDirective,
+        Comment = listing::kStyleComment,
+        StyleCount = listing::kStyleCount
     };
 
     explicit ListingLexer(QObject* parent = nullptr);

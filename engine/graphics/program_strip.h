@@ -36,13 +36,13 @@ struct MarkedStretch {
 
 // The ranges and entries the user marked, as body offsets, for the map;
 // none where `options` are not analysed.
-std::vector<MarkedStretch> UserMarks(const ListingOptions& options, int loadAddress);
+std::vector<MarkedStretch> UserMarks(const listing::ListingOptions& options, int loadAddress);
 
 // The map of the whole body in `rows` rows, each an equal share of it
 // (row r covers offsets [r * length / rows, (r + 1) * length / rows)); a
 // body shorter than `rows` gives each byte several rows. Takes time in
 // the items and rows, not the bytes.
-std::vector<StripRow> ProgramStrip(const ListingMap& map, int rows, const std::vector<MarkedStretch>& marks = {});
+std::vector<StripRow> ProgramStrip(const listing::ListingMap& map, int rows, const std::vector<MarkedStretch>& marks = {});
 
 // The rows that show body offsets [first, last]: the view's place on the map.
 struct StripSpan {

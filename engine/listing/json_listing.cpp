@@ -7,7 +7,7 @@
 #include "program/program_sha256.h"
 #include "text/hex_text.h"
 
-namespace korpel {
+namespace korpel::listing {
 
 using nlohmann::ordered_json;
 
@@ -94,4 +94,4 @@ std::string JsonText(const ordered_json& document) {
     return out + "\n}\n";
 }
 
-}  // namespace korpel
+}  // namespace korpel::listing

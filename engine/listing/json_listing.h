@@ -9,8 +9,11 @@
 #include "listing/listed_items.h"
 
 namespace korpel {
-
 struct ProgramImage;
+}
+
+namespace korpel::listing {
+
 
 // The analysed listing as one JSON document (the README's "The analysed
 // listing as JSON", the schema in schema/analysed-listing.schema.json):
@@ -24,4 +27,4 @@ nlohmann::ordered_json ItemLineJson(const ItemLine& line, std::span<const std::u
 // The document as text: two spaces of indent, one item a line.
 std::string JsonText(const nlohmann::ordered_json& document);
 
-}  // namespace korpel
+}  // namespace korpel::listing

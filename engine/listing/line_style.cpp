@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstring>
 
-namespace korpel {
+namespace korpel::listing {
 
 namespace {
 
@@ -78,4 +78,4 @@ void StyleListingLine(const char* line, int length, bool addresses, bool rawByte
     fill(operand, last, kStyleOperand);
 }
 
-}  // namespace korpel
+}  // namespace korpel::listing

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace korpel {
+namespace korpel::listing {
 
 // The parts of a listing line that the window's view colours, and the HTML
 // page after it.
@@ -21,4 +21,4 @@ enum ListingStyle : char {
 // address and raw-byte columns as given.
 void StyleListingLine(const char* line, int length, bool addresses, bool rawBytes, char* styles);
 
-}  // namespace korpel
+}  // namespace korpel::listing

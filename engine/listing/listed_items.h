@@ -11,8 +11,11 @@
 #include "listing/listing_options.h"
 
 namespace korpel {
-
 struct ProgramImage;
+}
+
+namespace korpel::listing {
+
 
 // What a line of an item holds, as the listing's readers name it.
 enum class LineKind : std::uint8_t { Instruction, Data, Text, Screen, Words, Fill, Sprite, Char, Basic };
@@ -67,4 +70,4 @@ struct ItemListing {
 // say), as WriteListing writes it.
 ItemListing ListItems(const ProgramImage& image, ListingOptions options, const c64::CommentSource& comments);
 
-}  // namespace korpel
+}  // namespace korpel::listing

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace korpel {
+namespace korpel::listing {
 
 namespace {
 
@@ -62,4 +62,4 @@ ListingPalette DarkListingPalette() {
             Byte(0x30, 0x8C, 0xC6)};
 }
 
-}  // namespace korpel
+}  // namespace korpel::listing

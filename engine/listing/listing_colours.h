@@ -4,7 +4,7 @@
 
 #include "listing/line_style.h"
 
-namespace korpel {
+namespace korpel::listing {
 
 // A colour as three channels from 0 to 1.
 struct Rgb {
@@ -38,4 +38,4 @@ std::array<StyleLook, kStyleCount> ListingLooks(const ListingPalette& palette);
 ListingPalette LightListingPalette();
 ListingPalette DarkListingPalette();
 
-}  // namespace korpel
+}  // namespace korpel::listing

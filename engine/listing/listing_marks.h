@@ -6,7 +6,7 @@
 
 #include "analysis/analysed_program.h"
 
-namespace korpel {
+namespace korpel::listing {
 
 // Where the analysed listing names things, for a writer that links them
 // (the HTML page): each at a position counted in the listing's bytes from
@@ -32,4 +32,4 @@ struct ListingMarks {
     std::optional<analysis::AnalysedProgram> program;
 };
 
-}  // namespace korpel
+}  // namespace korpel::listing

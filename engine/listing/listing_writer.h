@@ -12,7 +12,7 @@
 #include "listing/listing_options.h"
 #include "program/listing_sink.h"
 
-namespace korpel {
+namespace korpel::listing {
 
 class ListingMap;
 struct ListingMarks;
@@ -88,4 +88,4 @@ private:
     std::size_t used_ = 0;
 };
 
-}  // namespace korpel
+}  // namespace korpel::listing

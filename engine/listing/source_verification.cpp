@@ -22,7 +22,7 @@
 #include "emulation/run_report.h"
 #include "text/hex_text.h"
 
-namespace korpel {
+namespace korpel::listing {
 
 namespace {
 
@@ -316,4 +316,4 @@ SourceVerification VerifySource(const source::Dialect& dialect, std::string_view
     return result;
 }
 
-}  // namespace korpel
+}  // namespace korpel::listing

@@ -7,7 +7,7 @@
 
 #include "source/dialect.h"
 
-namespace korpel {
+namespace korpel::listing {
 
 // Whether a source gives back the program: its first line's command run by
 // the installed assembler, and the file that comes out compared with the
@@ -36,4 +36,4 @@ struct SourceVerification {
 SourceVerification VerifySource(const source::Dialect& dialect, std::string_view source,
                                 std::span<const std::uint8_t> programFile, int timeoutSeconds = 120);
 
-}  // namespace korpel
+}  // namespace korpel::listing

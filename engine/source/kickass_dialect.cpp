@@ -81,9 +81,9 @@ bool IsMnemonic(std::string_view lower) {
             if (lower[i] != static_cast<char>(upper[i] | 0x20)) return false;
         return true;
     };
-    for (const char* mnemonic : MnemonicTable)
+    for (const char* mnemonic : cpu::MnemonicTable)
         if (same(mnemonic)) return true;
-    for (const UndocumentedOpcode& row : UndocumentedTable)
+    for (const cpu::UndocumentedOpcode& row : cpu::UndocumentedTable)
         if (row.kickass && lower == row.kickass) return true;
     // The aliases of A.3.2's table that the column above does not use.
     constexpr std::string_view kAliases[] = {"ahx", "asr", "axs", "dcm", "ins", "isb", "lae", "lds", "xaa", "shs"};
@@ -105,7 +105,7 @@ bool Predefined(std::string_view lower) {
 
 extern const Dialect kKickAssDialect = {
     .id = "kickass", .name = "Kick Assembler", .fileType = "Kick Assembler source (*.asm)", .extension = "asm",
-    .assembler = Assembler::KickAss, .byteDirective = ".byte",
+    .assembler = cpu::Assembler::KickAss, .byteDirective = ".byte",
     .fillDirective = ".fill", .absolute = {".abs", ""}, .zeroPage = {".zp", ""}, .layout = kLayout,
     .elsewhere = {".pseudopc", " {", "}"},
     .cpu = "", .undocumentedCpu = ".cpu _6502", .reservedWords = kReserved, .refusal = Refusal,

@@ -22,9 +22,11 @@
 #include "program/program_image.h"
 #include "text/hex_text.h"
 
-namespace korpel {
+namespace korpel::web {
 
 namespace {
+
+using namespace listing;
 
 constexpr std::size_t kFlushAt = 64 * 1024;
 // Lines of one <pre>: a browser lays out only the blocks in view.
@@ -411,17 +413,17 @@ private:
 
 }  // namespace
 
-bool WriteHtmlListing(const ProgramImage& image, const ListingOptions& options, const c64::CommentSource& comments,
-                      ListingSink& sink, ListingMap* map) {
+bool WriteHtmlListing(const ProgramImage& image, const listing::ListingOptions& options,
+                      const c64::CommentSource& comments, ListingSink& sink, listing::ListingMap* map) {
     StringSink text;
-    ListingMap own;
-    ListingMap& used = map ? *map : own;
-    ListingMarks marks;
-    ListingControl control;
+    listing::ListingMap own;
+    listing::ListingMap& used = map ? *map : own;
+    listing::ListingMarks marks;
+    listing::ListingControl control;
     control.map = &used;
     control.marks = &marks;
-    WriteListing(image, options, comments, text, control);
+    listing::WriteListing(image, options, comments, text, control);
     return Page(image, options, comments, text.text, used, marks, sink).Write();
 }
 
-}  // namespace korpel
+}  // namespace korpel::web

@@ -5,9 +5,13 @@
 #include "program/listing_sink.h"
 
 namespace korpel {
-
-class ListingMap;
 struct ProgramImage;
+}  // namespace korpel
+namespace korpel::listing {
+class ListingMap;
+}  // namespace korpel::listing
+
+namespace korpel::web {
 
 // Writes the listing of `image` for `options`, the one the window shows, as
 // one HTML5 page that needs no other file and no script: its lines in the
@@ -17,7 +21,7 @@ struct ProgramImage;
 // at the end, the program map as a strip of links at the top, and the user's
 // sprites and characters drawn as pictures beside their rows. Records the
 // listing's items in `map` when given. Returns false when the sink failed.
-bool WriteHtmlListing(const ProgramImage& image, const ListingOptions& options, const c64::CommentSource& comments,
-                      ListingSink& sink, ListingMap* map = nullptr);
+bool WriteHtmlListing(const ProgramImage& image, const listing::ListingOptions& options,
+                      const c64::CommentSource& comments, ListingSink& sink, listing::ListingMap* map = nullptr);
 
-}  // namespace korpel
+}  // namespace korpel::web

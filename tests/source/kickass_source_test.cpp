@@ -207,11 +207,11 @@ TEST(KickAssemblerSource, TheMnemonicsAreTheManualsOpcodeTables) {
                                   "aby",   "izx",   "izy", "rel", "ind"};  // by AddressingMode
     std::map<int, std::string> named;  // opcode -> the manual's mnemonic for it
     for (int op = 0; op < 256; ++op) {
-        const OpcodeInfo& info = DecodeOpcode(static_cast<std::uint8_t>(op), true);
+        const cpu::OpcodeInfo& info = cpu::DecodeOpcode(static_cast<std::uint8_t>(op), true);
         if (!info.IsInstruction()) continue;
         std::string mnemonic = info.documented ? info.mnemonic : "";
         if (!info.documented) {
-            const char* kick = UndocumentedMnemonic(static_cast<std::uint8_t>(op), Assembler::KickAss);
+            const char* kick = cpu::UndocumentedMnemonic(static_cast<std::uint8_t>(op), cpu::Assembler::KickAss);
             if (!kick) continue;
             mnemonic = kick;
         }
@@ -220,7 +220,7 @@ TEST(KickAssemblerSource, TheMnemonicsAreTheManualsOpcodeTables) {
         named[op] = mnemonic;
     }
     // An undocumented opcode without a name: no mnemonic of the manual gives it.
-    for (const UndocumentedOpcode& row : UndocumentedTable) {
+    for (const cpu::UndocumentedOpcode& row : cpu::UndocumentedTable) {
         if (row.kickass) continue;
         for (const char* m : {"nop", "anc", "sbc", "jam", "kil", "hlt"})
             EXPECT_NE(test::KickAssemblerOpcode(m, kModes[row.mode]), row.opcode) << m;
