@@ -32,7 +32,7 @@ using bench::CountingSink;
 // The reference: the specified listing of the same body, every column and
 // comments on.
 void BM_PlainListing(benchmark::State& state) {
-    const ProgramImage image = bench::RandomImage(kBody, 0x0000);
+    const program::ProgramImage image = bench::RandomImage(kBody, 0x0000);
     for (auto _ : state) {
         CountingSink sink;
         listing::WriteListing(image, listing::ListingOptions{1, 1}, c64::LookupDeviceComment, sink);
@@ -95,7 +95,7 @@ BENCHMARK(BM_WriterAlone)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 // the plain listing, 1 the analysed one (the analysis included), every
 // column and comments on.
 void BM_HtmlListing(benchmark::State& state) {
-    const ProgramImage image = bench::RandomImage(kBody, 0x0000);
+    const program::ProgramImage image = bench::RandomImage(kBody, 0x0000);
     listing::ListingOptions options{1, 1};
     options.Analyze = static_cast<int>(state.range(0));
     state.SetLabel(options.Analyze ? "analysed" : "plain");

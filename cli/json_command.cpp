@@ -11,7 +11,7 @@
 
 namespace korpel::cli {
 
-bool WriteJsonOutput(const CommandLine& line, const ProgramImage& program, const std::string& format,
+bool WriteJsonOutput(const CommandLine& line, const program::ProgramImage& program, const std::string& format,
                      std::string& error) {
     const c64::CommentSource comments = line.comments ? c64::CommentSource(c64::LookupDeviceComment) : c64::CommentSource();
     const listing::ItemListing listing = listing::ListItems(program, line.listing, comments);

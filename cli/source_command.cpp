@@ -14,12 +14,12 @@
 
 namespace korpel::cli {
 
-bool WriteSourceOutput(const CommandLine& line, const ProgramImage& program, std::string& error, std::string* source) {
+bool WriteSourceOutput(const CommandLine& line, const program::ProgramImage& program, std::string& error, std::string* source) {
     const source::Dialect& dialect = *source::FindDialect(line.syntax);
     static const std::vector<std::uint8_t> kNoBody;
     const std::vector<std::uint8_t>& body = program.Body ? *program.Body : kNoBody;
     // Refused before the output is touched, so -o's file stays as it was.
-    StringSink text;
+    program::StringSink text;
     std::string why;
     if (!listing::WriteProgramSource(body, program.LoadAddress, program.FileName, line.listing, line.comments, dialect,
                                     text, why, program.Facts)) {
@@ -31,7 +31,7 @@ bool WriteSourceOutput(const CommandLine& line, const ProgramImage& program, std
     return true;
 }
 
-int ReportVerification(const CommandLine& line, const ProgramImage& program, const std::string& source) {
+int ReportVerification(const CommandLine& line, const program::ProgramImage& program, const std::string& source) {
     const source::Dialect& dialect = *source::FindDialect(line.syntax);
     std::vector<std::uint8_t> file = {static_cast<std::uint8_t>(program.LoadAddress & 0xFF),
                                       static_cast<std::uint8_t>(program.LoadAddress >> 8 & 0xFF)};

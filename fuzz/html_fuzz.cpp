@@ -31,7 +31,7 @@ bool IsUtf8(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 3) return 0;
-    korpel::ProgramImage image;
+    korpel::program::ProgramImage image;
     image.FileName = "fuzz.prg";
     image.FileSize = static_cast<std::int64_t>(size - 1);
     image.LoadAddress = data[1] + 256 * data[2];
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         options.Marks.push_back({korpel::analysis::MarkKind::Sprites,
                                  {static_cast<std::uint16_t>(image.LoadAddress),
                                   static_cast<std::uint16_t>(image.LoadAddress + 63)}});
-    korpel::StringSink page;
+    korpel::program::StringSink page;
     korpel::web::WriteHtmlListing(image, options, korpel::c64::LookupDeviceComment, page);
     const std::string_view text = page.text;
     if (text.rfind("<!DOCTYPE html>\n", 0) != 0 || text.size() < 8 || text.substr(text.size() - 8) != "</html>\n")

@@ -10,12 +10,12 @@
 
 namespace korpel::ui {
 
-void ExportHtml(const korpel::ProgramImage& image, const korpel::listing::ListingOptions& options,
+void ExportHtml(const korpel::program::ProgramImage& image, const korpel::listing::ListingOptions& options,
                 const korpel::c64::CommentSource& comments, const std::string& path) {
-    StringSink page;
+    program::StringSink page;
     web::WriteHtmlListing(image, options, comments, page);
     if (RefusedAsOwnFile(image, path)) return;
-    ReplacementFile file;
+    program::ReplacementFile file;
     if (const int error = file.Open(path)) throw classlib::EFCreateError(path, std::strerror(error));
     classlib::FinishReplacement(file, file.Write(page.text), path);
 }

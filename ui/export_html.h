@@ -14,7 +14,7 @@ namespace korpel::ui {
 // Throws the class library's EFCreateError or EWriteError when the file
 // cannot be written, and then `path` is as it was. A `path` that is the
 // program's own file (or image) is refused with a box, and nothing is written.
-void ExportHtml(const korpel::ProgramImage& image, const korpel::listing::ListingOptions& options,
+void ExportHtml(const korpel::program::ProgramImage& image, const korpel::listing::ListingOptions& options,
                 const korpel::c64::CommentSource& comments, const std::string& path);
 
 }  // namespace korpel::ui

@@ -265,12 +265,12 @@ bool Workbench::Modified() const {
     return cpuChanged || WriteProject(project_) != savedText_;
 }
 
-bool Workbench::Prepare(const std::string& path, korpel::ProgramImage& candidate, const project::Project* opened,
+bool Workbench::Prepare(const std::string& path, korpel::program::ProgramImage& candidate, const project::Project* opened,
                         const std::string& openedPath) {
     // The project's "also" files join the program's memory again on Reload,
     // as they did when it was opened.
     if (!opened && path == programPath_ && !project_.also.empty()) {
-        Notice failure;
+        program::Notice failure;
         if (!opening::JoinNamedFiles(candidate, project::AlsoPaths(project_, projectPath_), ShowNoticeBox, failure)) {
             ShowNoticeBox({"Failed to Open the Project!", "Open Project", failure.detail});
             return false;
@@ -319,7 +319,7 @@ bool Workbench::Prepare(const std::string& path, korpel::ProgramImage& candidate
 }
 
 void Workbench::ProgramLoaded(const std::string& path, const project::Project* opened, const std::string& openedPath) {
-    const korpel::ProgramImage& image = form_.Session.ProgramImage;
+    const korpel::program::ProgramImage& image = form_.Session.ProgramImage;
     static const std::vector<std::uint8_t> kNoBody;
     const std::vector<std::uint8_t>& body = image.Body ? *image.Body : kNoBody;
     if (opened) {
@@ -373,7 +373,7 @@ bool Workbench::WriteProjectFile(const std::string& path) {
     if (form_.Session.ProgramImage.Body)
         saved.sha256 = project::ProgramSha256(form_.Session.ProgramImage.LoadAddress, *form_.Session.ProgramImage.Body);
     const std::string text = WriteProject(saved);
-    korpel::ReplacementFile file;
+    korpel::program::ReplacementFile file;
     int error = file.Open(path);
     if (error == 0) error = file.Write(text);
     if (error == 0) error = file.Commit();

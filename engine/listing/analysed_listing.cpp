@@ -45,7 +45,7 @@ struct NameSpan {
 class Writer final : public source::ItemEmitter {
 public:
     Writer(const AnalysedProgram& program, std::span<const std::uint8_t> body, const ListingOptions& options,
-           const c64::CommentSource& comments, ListingSink& sink, ListingMap* map,
+           const c64::CommentSource& comments, program::ListingSink& sink, ListingMap* map,
            const std::function<bool(std::uint64_t)>& proceed, ListedLines* lines, ListingMarks* marks)
         : program_(program), body_(body), options_(options), comments_(comments), sink_(sink), map_(map),
           proceed_(proceed), lines_(lines), marks_(marks) {
@@ -129,7 +129,7 @@ private:
     std::span<const std::uint8_t> body_;
     ListingOptions options_;
     const c64::CommentSource& comments_;
-    ListingSink& sink_;
+    program::ListingSink& sink_;
     ListingMap* map_;
     const std::function<bool(std::uint64_t)>& proceed_;
     ListedLines* lines_;
@@ -579,7 +579,7 @@ void Writer::Write(const source::Piece& piece) {
 
 bool WriteAnalysedListing(const analysis::AnalysedProgram& program, std::span<const std::uint8_t> body,
                           std::string_view fileName, const ListingOptions& options, const c64::CommentSource& comments,
-                          ListingSink& sink, ListingMap* map, const std::function<bool(std::uint64_t)>& proceed,
+                          program::ListingSink& sink, ListingMap* map, const std::function<bool(std::uint64_t)>& proceed,
                           const std::vector<std::string>& notes, ListedLines* lines, ListingMarks* marks) {
     if (map) map->Clear();
     if (marks) marks->marks.clear();

@@ -28,7 +28,7 @@ namespace korpel::listing {
 // graphics begin. Returns false when it ended early.
 bool WriteAnalysedListing(const analysis::AnalysedProgram& program, std::span<const std::uint8_t> body,
                           std::string_view fileName, const ListingOptions& options, const c64::CommentSource& comments,
-                          ListingSink& sink, ListingMap* map = nullptr,
+                          program::ListingSink& sink, ListingMap* map = nullptr,
                           const std::function<bool(std::uint64_t)>& proceed = {},
                           const std::vector<std::string>& notes = {}, ListedLines* lines = nullptr,
                           ListingMarks* marks = nullptr);

@@ -13,7 +13,7 @@ using nlohmann::ordered_json;
 
 namespace {
 
-ordered_json ProgramJson(const ProgramImage& image, const ItemListing& listing, std::string_view format) {
+ordered_json ProgramJson(const program::ProgramImage& image, const ItemListing& listing, std::string_view format) {
     static const std::vector<std::uint8_t> kNone;
     const std::vector<std::uint8_t>& body = image.Body ? *image.Body : kNone;
     ordered_json program;
@@ -27,7 +27,7 @@ ordered_json ProgramJson(const ProgramImage& image, const ItemListing& listing, 
         image.Facts.startState ? std::optional<std::uint16_t>(image.Facts.startState->pc)
                                : emulation::ProgramEntry(static_cast<std::uint16_t>(image.LoadAddress), body, why);
     program["entry"] = entry ? ordered_json(*entry) : ordered_json(nullptr);
-    program["sha256"] = ProgramSha256(image.LoadAddress, body);
+    program["sha256"] = program::ProgramSha256(image.LoadAddress, body);
     ordered_json moved = ordered_json::array();
     for (const analysis::MovedBlock& block : listing.moved)
         moved.push_back({{"address", static_cast<int>((image.LoadAddress + block.offset) & 0xFFFF)},
@@ -55,7 +55,7 @@ ordered_json ItemLineJson(const ItemLine& line, std::span<const std::uint8_t> bo
     return item;
 }
 
-ordered_json ListingJson(const ProgramImage& image, const ItemListing& listing, std::string_view format) {
+ordered_json ListingJson(const program::ProgramImage& image, const ItemListing& listing, std::string_view format) {
     static const std::vector<std::uint8_t> kNone;
     const std::vector<std::uint8_t>& body = image.Body ? *image.Body : kNone;
     ordered_json document;

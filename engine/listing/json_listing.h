@@ -8,7 +8,7 @@
 
 #include "listing/listed_items.h"
 
-namespace korpel {
+namespace korpel::program {
 struct ProgramImage;
 }
 
@@ -19,7 +19,7 @@ namespace korpel::listing {
 // listing as JSON", the schema in schema/analysed-listing.schema.json):
 // the program, its items one per line of the listing, its labels and notes.
 // `format` says what the program was read from ("prg", "d64", "sid", ...).
-nlohmann::ordered_json ListingJson(const ProgramImage& image, const ItemListing& listing, std::string_view format);
+nlohmann::ordered_json ListingJson(const program::ProgramImage& image, const ItemListing& listing, std::string_view format);
 
 // One item line as the document holds it.
 nlohmann::ordered_json ItemLineJson(const ItemLine& line, std::span<const std::uint8_t> body);

@@ -143,11 +143,11 @@ std::string ItemListing::TextOf(int from, int to) const {
     return text.substr(at, end == std::string::npos ? std::string::npos : end - at);
 }
 
-ItemListing ListItems(const ProgramImage& image, ListingOptions options, const c64::CommentSource& comments) {
+ItemListing ListItems(const program::ProgramImage& image, ListingOptions options, const c64::CommentSource& comments) {
     options.Analyze = 1;
     ItemListing listing;
     Gatherer gatherer(listing);
-    StringSink sink;
+    program::StringSink sink;
     ListingControl control;
     control.lines = &gatherer;
     WriteListing(image, options, comments, sink, control);

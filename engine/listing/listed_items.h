@@ -10,7 +10,7 @@
 #include "c64/comment_source.h"
 #include "listing/listing_options.h"
 
-namespace korpel {
+namespace korpel::program {
 struct ProgramImage;
 }
 
@@ -68,6 +68,6 @@ struct ItemListing {
 
 // The analysed listing of `image` with `options` (analysed whatever they
 // say), as WriteListing writes it.
-ItemListing ListItems(const ProgramImage& image, ListingOptions options, const c64::CommentSource& comments);
+ItemListing ListItems(const program::ProgramImage& image, ListingOptions options, const c64::CommentSource& comments);
 
 }  // namespace korpel::listing

@@ -13,7 +13,7 @@
 namespace korpel::project {
 
 // The program's SHA-256, as the project's sha256 statement keeps it.
-using korpel::ProgramSha256;
+using korpel::program::ProgramSha256;
 
 // Where the project's program is: its name taken relative to the folder of
 // `projectPath` unless it is absolute (IMAGE:NAME alike, by its image).

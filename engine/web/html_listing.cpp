@@ -27,6 +27,9 @@ namespace korpel::web {
 namespace {
 
 using namespace listing;
+using program::ListingSink;
+using program::ProgramImage;
+using program::StringSink;
 
 constexpr std::size_t kFlushAt = 64 * 1024;
 // Lines of one <pre>: a browser lays out only the blocks in view.
@@ -413,9 +416,9 @@ private:
 
 }  // namespace
 
-bool WriteHtmlListing(const ProgramImage& image, const listing::ListingOptions& options,
-                      const c64::CommentSource& comments, ListingSink& sink, listing::ListingMap* map) {
-    StringSink text;
+bool WriteHtmlListing(const program::ProgramImage& image, const listing::ListingOptions& options,
+                      const c64::CommentSource& comments, program::ListingSink& sink, listing::ListingMap* map) {
+    program::StringSink text;
     listing::ListingMap own;
     listing::ListingMap& used = map ? *map : own;
     listing::ListingMarks marks;

@@ -4,9 +4,9 @@
 #include "listing/listing_options.h"
 #include "program/listing_sink.h"
 
-namespace korpel {
+namespace korpel::program {
 struct ProgramImage;
-}  // namespace korpel
+}  // namespace korpel::program
 namespace korpel::listing {
 class ListingMap;
 }  // namespace korpel::listing
@@ -21,7 +21,8 @@ namespace korpel::web {
 // at the end, the program map as a strip of links at the top, and the user's
 // sprites and characters drawn as pictures beside their rows. Records the
 // listing's items in `map` when given. Returns false when the sink failed.
-bool WriteHtmlListing(const ProgramImage& image, const listing::ListingOptions& options,
-                      const c64::CommentSource& comments, ListingSink& sink, listing::ListingMap* map = nullptr);
+bool WriteHtmlListing(const program::ProgramImage& image, const listing::ListingOptions& options,
+                      const c64::CommentSource& comments, program::ListingSink& sink,
+                      listing::ListingMap* map = nullptr);
 
 }  // namespace korpel::web
