@@ -224,13 +224,14 @@ void Workbench::Change(const std::function<void(project::Project&)>& change) {
 }
 
 void Workbench::Show() {
-    // A mark switches the analysis on; the columns and the CPU stay as the
-    // options have them.
+    // A mark switches the analysis on; the columns, the CPU and the machine
+    // stay as the options have them.
     korpel::listing::ListingOptions options = form_.Session.ListingOptions;
     project::PutProjectOptions(project_, options);
     options.ShowAddresses = form_.Session.ListingOptions.ShowAddresses;
     options.ShowRawBytes = form_.Session.ListingOptions.ShowRawBytes;
     options.Undocumented = form_.Session.ListingOptions.Undocumented;
+    options.Machine = form_.Session.ListingOptions.Machine;
     form_.Session.ListingOptions = options;
     form_.AnalyzeCode1->SetChecked(true);
     // The rendering keeps the cursor on its item, on the same row.
@@ -259,10 +260,11 @@ void Workbench::UpdateCommands() {
 
 bool Workbench::Modified() const {
     if (!form_.Session.ProgramImage.IsLoaded()) return false;
-    // A saved project also keeps the CPU; an unsaved one only what the Edit
-    // menu did.
+    // A saved project also keeps the CPU and the machine; an unsaved one
+    // only what the Edit menu did.
     const bool cpuChanged = !projectPath_.empty() && project_.undocumented != (form_.Session.ListingOptions.Undocumented != 0);
-    return cpuChanged || WriteProject(project_) != savedText_;
+    const bool machineChanged = !projectPath_.empty() && project_.machine != form_.Session.ListingOptions.Machine;
+    return cpuChanged || machineChanged || WriteProject(project_) != savedText_;
 }
 
 bool Workbench::Prepare(const std::string& path, korpel::program::ProgramImage& candidate, const project::Project* opened,
@@ -304,9 +306,11 @@ bool Workbench::Prepare(const std::string& path, korpel::program::ProgramImage& 
         std::vector<std::string> warnings;
         std::string error;
         const int analyze = options.Analyze, undocumented = options.Undocumented;
+        const std::optional<machines::MachineId> machine = options.Machine;
         project::ApplyProject(project_, "", candidate.LoadAddress, candidate.BodyLength(), true, options, warnings, error);
         options.Analyze = analyze;
         options.Undocumented = undocumented;
+        options.Machine = machine;
     } else {
         // Another program: none of the old one's marks.
         const int analyze = options.Analyze, undocumented = options.Undocumented;
@@ -370,6 +374,7 @@ bool Workbench::WriteProjectFile(const std::string& path) {
     for (const std::string& file : project::AlsoPaths(project_, projectPath_))
         saved.also.push_back(project::ProgramNameFor(path, file));
     saved.undocumented = form_.Session.ListingOptions.Undocumented != 0;
+    saved.machine = form_.Session.ListingOptions.Machine;
     if (form_.Session.ProgramImage.Body)
         saved.sha256 = project::ProgramSha256(form_.Session.ProgramImage.LoadAddress, *form_.Session.ProgramImage.Body);
     const std::string text = WriteProject(saved);

@@ -9,6 +9,7 @@
 #include "cpu/opcode_info.h"
 #include "cpu/operand_shapes.h"
 #include "listing/listing_writer.h"
+#include "listing/operand_names.h"
 #include "source/dialects.h"
 #include "source/item_walker.h"
 #include "source/line_text.h"
@@ -260,23 +261,12 @@ const std::string& Writer::NameOf(const analysis::ReferenceIndex& ref) const {
 }
 
 std::string Writer::Operand(int address, int digits, bool jump, NameSpan* span) const {
-    const analysis::ReferenceIndex ref = program_.ReferenceIndexFor(address);
-    std::string out;
-    if (ref.kind == Reference::Kind::Number ||
-        (jump && ref.kind == Reference::Kind::Symbol && !analysis::IsKernalEntry(address, program_.machine.id) &&
-         !program_.symbols[ref.index].user)) {
-        out += '$';
-        if (digits == 2)
-            text::AppendHex(out, static_cast<unsigned>(address), 2);
-        else
-            text::AppendHex(out, static_cast<unsigned>(address), 4);
-        return out;
-    }
-    out = NameOf(ref);
-    if (span) *span = {0, out.size(), ref.kind == Reference::Kind::Symbol, ref.index};
-    if (ref.plus > 0) {
-        out += '+';
-        out += std::to_string(ref.plus);
+    std::string out = OperandName(program_, address, digits, jump);
+    // A name is written where OperandName gives no number; the span covers
+    // the name, without a "+n" behind it.
+    if (span && !out.empty() && out[0] != '$') {
+        const analysis::ReferenceIndex ref = program_.ReferenceIndexFor(address);
+        *span = {0, NameOf(ref).size(), ref.kind == Reference::Kind::Symbol, ref.index};
     }
     return out;
 }
