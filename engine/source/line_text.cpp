@@ -18,8 +18,26 @@ bool PutMnemonic(std::string& out, const cpu::OpcodeInfo& info, std::uint8_t opc
     return true;
 }
 
+void InstructionPieceCache::Make(InstructionPieces& pieces, std::uint8_t opcode, const cpu::OpcodeInfo& info) const {
+    auto fill = [](TextBlock& block, std::string_view from) {
+        block.length = std::min(from.size(), sizeof block.text);
+        if (block.length > 0) std::memcpy(block.text, from.data(), block.length);
+    };
+    std::string mnemonic;
+    pieces.assemblerMnemonic = PutMnemonic(mnemonic, info, opcode, assembler_, lowerCase_);
+    if (!pieces.assemblerMnemonic && info.mnemonic) mnemonic = info.mnemonic;
+    fill(pieces.mnemonic, mnemonic);
+    fill(pieces.before, cpu::ShapeOf(info.mode).before);
+    std::string after(cpu::ShapeOf(info.mode).after);
+    // The shapes hold no letter but the index register's.
+    if (lowerCase_)
+        for (char& c : after) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    fill(pieces.after, after);
+    pieces.known = true;
+}
+
 void PutOperand(std::string& out, cpu::AddressingMode mode, std::string_view value, bool lowerCase) {
-    const cpu::OperandShape& shape = ShapeOf(mode);
+    const cpu::OperandShape& shape = cpu::ShapeOf(mode);
     if (shape.value == cpu::OperandValue::None) return;
     out += ' ';
     out += shape.before;
