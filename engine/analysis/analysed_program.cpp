@@ -355,22 +355,27 @@ std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> bo
         std::int64_t end = o + 1;
         const std::int64_t stop = o < basic.start && !basic.lines.empty() ? basic.start : map.Size();
         while (end < stop && map.RoleAt(end) != Role::Opcode && kindAt(end) == kind) ++end;
-        if (kind != MarkedKind::None) {
-            AppendMarkedItems(items, map, o, end, kind, breaks);
-        } else if (graphics.Covers(o, end)) {
-            graphics.AppendItems(items, body, o, end, breaks);
-        } else if (!findText) {
-            AppendDataItems(items, body, o, end, breaks, lowerCase);
-        } else {
-            // Text found among the data is written as strings.
-            std::int64_t at = o;
-            for (const KindedRun& run : TextIn(body, o, end, breaks, screenRuns)) {
+        // Plain data; text found among it is written as strings.
+        auto plain = [&](std::int64_t from, std::int64_t to) {
+            if (!findText) {
+                AppendDataItems(items, body, from, to, breaks, lowerCase);
+                return;
+            }
+            std::int64_t at = from;
+            for (const KindedRun& run : TextIn(body, from, to, breaks, screenRuns)) {
                 AppendDataItems(items, body, at, run.offset, breaks, lowerCase);
                 AppendMarkedItems(items, map, run.offset, run.offset + run.length, run.kind, breaks);
                 at = run.offset + run.length;
             }
-            AppendDataItems(items, body, at, end, breaks, lowerCase);
-        }
+            AppendDataItems(items, body, at, to, breaks, lowerCase);
+        };
+        if (kind != MarkedKind::None)
+            AppendMarkedItems(items, map, o, end, kind, breaks);
+        else if (graphics.Covers(o, end))
+            // A graphic changes its own bytes only: the rest are plain data.
+            graphics.AppendItems(items, o, end, breaks, plain);
+        else
+            plain(o, end);
         o = end;
     }
     for (const auto& [byte, pointer] : map.TablePointers()) {
