@@ -1,12 +1,12 @@
 #include "source_command.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "command_line.h"
 #include "source/dialects.h"
+#include "source/source_writer.h"
 #include "listing/program_source.h"
 #include "listing/source_verification.h"
 #include "program/listing_sink.h"
@@ -15,25 +15,58 @@
 
 namespace korpel::cli {
 
+namespace {
+
+// Hands each block on and, where asked, keeps a copy of the whole text (for
+// --verify, which assembles what was written).
+class KeepingSink : public program::ListingSink {
+public:
+    KeepingSink(program::ListingSink& out, std::string* kept) : out_(out), kept_(kept) {}
+    void Write(std::string_view block) override {
+        out_.Write(block);
+        if (kept_) kept_->append(block);
+    }
+    bool Failed() const override { return out_.Failed(); }
+
+private:
+    program::ListingSink& out_;
+    std::string* kept_;
+};
+
+}  // namespace
+
 bool WriteSourceOutput(const CommandLine& line, const program::ProgramImage& program, std::string& error, std::string* source) {
     const source::Dialect& dialect = *source::FindDialect(line.syntax);
     static const std::vector<std::uint8_t> kNoBody;
     const std::vector<std::uint8_t>& body = program.Body ? *program.Body : kNoBody;
-    // Refused before the output is touched, so -o's file stays as it was.
-    program::StringSink text;
-    // Room for the source at once (a few lines of text per 8 bytes of
-    // body): growing it by doubling copied it and touched every new page.
-    constexpr std::size_t kMostRoom = std::size_t{64} << 20;
-    text.text.reserve(std::min(kMostRoom, 16 * body.size() + 4096));
-    std::string why;
-    if (!listing::WriteProgramSource(body, program.LoadAddress, program.FileName, line.listing, line.comments, dialect,
-                                    text, why, program.Facts)) {
+    auto refused = [&](const std::string& why) {
         error = program.FileName + ": no exact " + std::string(dialect.name) + " source: " + why;
         return false;
+    };
+    // Refused before the output is touched, so -o's file stays as it was;
+    // then the source goes out as it is written, block by block.
+    const std::string refusal =
+        source::ExportRefusal(dialect, program.LoadAddress, static_cast<std::int64_t>(body.size()));
+    if (!refusal.empty()) return refused(refusal);
+    OutputFile output;
+    if (!line.output.empty() && !output.Open(line.output, error)) return false;
+    program::FileSink sink(output.Stream());
+    if (source) source->clear();
+    KeepingSink keeping(sink, source);
+    std::string why;
+    const bool made = listing::WriteProgramSource(body, program.LoadAddress, program.FileName, line.listing,
+                                                  line.comments, dialect, keeping, why, program.Facts);
+    const bool written = sink.Finish();
+    if (!made) {
+        output.Close(false, error);
+        return refused(why);
     }
-    if (!WriteTextOutput(line.output, text.text, error)) return false;
-    if (source) *source = std::move(text.text);
-    return true;
+    if (!written) {
+        error = (line.output.empty() ? std::string("standard output") : line.output) + ": " + std::strerror(sink.Error());
+        output.Close(false, error);
+        return false;
+    }
+    return output.Close(true, error);
 }
 
 int ReportVerification(const CommandLine& line, const program::ProgramImage& program, const std::string& source) {
