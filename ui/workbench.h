@@ -34,6 +34,7 @@ public:
     classlib::TMenuItem* Rename1;
     classlib::TMenuItem* Comment1;
     classlib::TMenuItem* Note1;
+    classlib::TMenuItem* MarkRange1;
     // One per kind of mark, in the order of analysis::MarkKinds().
     std::vector<classlib::TMenuItem*> MarkItems;
     classlib::TMenuItem* EntryPoint1;
@@ -58,8 +59,13 @@ public:
     // saved it or chose Discard; false on Cancel or a failed save.
     bool MayDiscard();
     bool Modified() const;
-    // The title for the program and the project as they now stand.
+    // The title for the program and the project as they now stand, after
+    // TitleState (the debugger's "[running] ").
     void UpdateTitle();
+    std::string TitleState;
+    // The debugger's breakpoints and watched ranges, kept in the project
+    // (no undo step: the commands that set them take them off too).
+    void SetDebugStops(std::vector<std::uint16_t> breakpoints, std::vector<text::AddressRange> watches);
     const project::Project& Project() const { return project_; }
     const std::string& ProjectPath() const { return projectPath_; }
 
@@ -71,6 +77,7 @@ public:
     void CommentClick();
     void NoteClick();
     void MarkClick(analysis::MarkKind kind);
+    void MarkRangeClick();
     void EntryPointClick();
     void UndefineClick();
     bool SaveProjectClick();
@@ -87,6 +94,13 @@ private:
     std::optional<Span> CursorItem() const;
     std::optional<Span> Selected() const;
     std::optional<text::AddressRange> RangeOf(const Span& span) const;
+    // What is wrong with `text` as a range of the program for Mark Range, or
+    // an empty text with `range` set.
+    std::string ReadRange(const std::string& text, text::AddressRange& range) const;
+    static void Undefine(project::Project& project, text::AddressRange range);
+    // Whether `address` lies inside an instruction past its first byte,
+    // which is then said; a comment or a note cannot start there.
+    bool RefusedInsideInstruction(std::uint16_t address, const char* command) const;
 
     // One undoable step: `change` applied to the project, then the listing.
     void Change(const std::function<void(project::Project&)>& change);
@@ -110,6 +124,7 @@ private:
     std::string projectPath_;  // empty until saved or opened
     std::string savedText_;    // the file as last read or written
     std::string programPath_;  // the program as opened
+    int lastRangeKind_ = static_cast<int>(analysis::MarkKind::Data);  // Mark Range's kind last chosen
 };
 
 }  // namespace korpel::ui

@@ -123,6 +123,13 @@ TEST_F(Navigation, GoToAnAddressInsideAnInstructionLandsOnThatInstruction) {
     EXPECT_EQ(CursorLine(), LineOf("C012"));
     EXPECT_TRUE(AtLineStart());
     EXPECT_EQ(Message(), "$C014 lies inside the item at $C012.");
+    // The message is the command's: it stays while the cursor does, and the
+    // next move ends it.
+    QApplication::processEvents();
+    EXPECT_EQ(Message(), "$C014 lies inside the item at $C012.");
+    Key(Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(Message(), "");
 }
 
 TEST_F(Navigation, GoToWhatNamesNoLineSaysSoAndTheCursorStays) {
@@ -382,9 +389,9 @@ TEST_F(Navigation, AfterTheLinesWereEditedTheCommandsSaySoInsteadOfGuessing) {
     PutCursorOn(LineOf("C003"));
     View()->insert(QStringLiteral("my note\n"));
     GoTo("C010");
-    EXPECT_EQ(Message(), "The view's lines were edited; Reload (F5) lists the program again.");
+    EXPECT_EQ(Message(), "The view's lines were edited; Reload (Ctrl+R) lists the program again.");
     EXPECT_EQ(Position(), "");
-    Key(Qt::Key_F5);
+    Key(Qt::Key_R, Qt::ControlModifier);
     GoTo("C010");
     EXPECT_EQ(CursorLine(), LineOf("C010"));
 }
@@ -557,7 +564,7 @@ TEST_F(Navigation, ANewListingClearsTheLastMessageAndTheStatusBarNamesTheFile) {
     PutCursorOn(0);
     Key(Qt::Key_F12);
     EXPECT_EQ(Message(), "This line has no operand address to follow.");
-    Key(Qt::Key_F5);
+    Key(Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(Message(), "");
     Key(Qt::Key_F12);
     const std::string other = Write("other.prg", kOther);
