@@ -73,6 +73,7 @@ FAULTS = [
  ("57 the keyboard's rows read from the columns not driven", 'engine/emulation/keyboard.cpp', 'if (!((columns >> c) & 1)) rows |= matrix_[c];', 'if ((columns >> c) & 1) rows |= matrix_[c];'),
  ('58 the screen at $0800 before any set-up', 'engine/analysis/vic_setup.cpp', 'if (screens.empty()) screens.push_back(bank + 0x400);', 'if (screens.empty()) screens.push_back(bank + 0x800);'),
  ("59 LOAD's end one short", 'engine/emulation/kernal_io.cpp', '    c.PokeWord(kEnd, at);\n    Untalk(c);', '    c.PokeWord(kEnd, static_cast<std::uint16_t>(at - 1));\n    Untalk(c);'),
+ ('60 a tape name keeps its shifted-space padding', 'engine/images/t64_image.cpp', '(name[length - 1] == 0x20 || name[length - 1] == 0xA0 || name[length - 1] == 0x00)', '(name[length - 1] == 0x20 || name[length - 1] == 0x00)'),
 ]
 
 
