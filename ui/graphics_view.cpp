@@ -35,7 +35,6 @@ const listing::ListedItem* ItemFromLine(const listing::ListingMap& map, std::int
     return it == items.end() ? nullptr : &*it;
 }
 
-
 }  // namespace
 
 GraphicsView::GraphicsView(TForm1& form)
@@ -115,7 +114,7 @@ void GraphicsView::ProgramMapClick() {
 void GraphicsView::ListingChanged() {
     ListingNavigator& navigator = form_.Navigation1->Navigator();
     strip_->SetListing(navigator.Mapped() ? &navigator.Map() : nullptr,
-                       MarkedStretches(form_.Session.ListingOptions, form_.Session.ProgramImage.LoadAddress));
+                       graphics::UserMarks(form_.Session.ListingOptions, form_.Session.ProgramImage.LoadAddress));
     CursorMoved();
 }
 

@@ -11,18 +11,12 @@
 
 class QsciScintilla;
 
-namespace korpel::listing {
-struct ListingOptions;
-}
-
 namespace korpel::ui {
 
 // The colour of a shade of the program map, which the hex dump's bytes take
 // too, and of the band of the user's marks.
 QColor ShadeColour(graphics::StripShade shade);
 QColor MarkColour();
-// The user's marks as body offsets of a program loaded at `load`.
-std::vector<graphics::MarkedStretch> MarkedStretches(const korpel::listing::ListingOptions& options, int load);
 
 // The whole program in a strip along the listing's right edge: each pixel
 // row an equal share of the body, coloured by what the listing says it is,

@@ -130,7 +130,7 @@ void ShapeView::ListingChanged() {
     }
     if (!hex_->isHidden()) {
         hex_->View().SetProgram(form_.Session.ProgramImage.LoadAddress, Body(form_.Session.ProgramImage), map,
-                                MarkedStretches(form_.Session.ListingOptions, form_.Session.ProgramImage.LoadAddress));
+                                graphics::UserMarks(form_.Session.ListingOptions, form_.Session.ProgramImage.LoadAddress));
         CursorMoved();
     }
     if (routines_ && routines_->isVisible() && !FillRoutines()) routines_->hide();

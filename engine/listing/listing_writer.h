@@ -17,6 +17,7 @@ namespace korpel::listing {
 
 class ListingMap;
 struct ListedProgram;
+struct ListingMarks;
 class ListedLines;
 
 // Optional watch over a long listing. `proceed` is asked after each block of
@@ -32,6 +33,9 @@ struct ListingControl {
     // Given, an analysed listing keeps what it was written from here (its
     // analysis, references and routines); a plain one leaves null.
     std::shared_ptr<const ListedProgram>* listed = nullptr;
+    // With marks, the analysed listing says where it names things and hands
+    // over the program it listed (listing_marks.h).
+    ListingMarks* marks = nullptr;
 };
 
 // The heading's note lines ("; Name: Tune"), one per note, for every writer.

@@ -32,13 +32,19 @@ bool WriteListing(const program::ProgramImage& image, const ListingOptions& opti
         analysis::AnalysedProgram program = analysis::Analyse(body, image.LoadAddress, AnalysisOptionsOf(options, image.Facts));
         const c64::CommentSource machineComments = CommentsFor(program.machine.id, comments);
         const std::vector<std::string> notes = NotesWith(image.Facts.notes, program.machine);
-        if (!control.listed)
-            return WriteAnalysedListing(program, body, image.FileName, options, machineComments, sink, control.map,
-                                        control.proceed, notes, control.lines);
+        if (!control.listed) {
+            const bool whole = WriteAnalysedListing(program, body, image.FileName, options, machineComments, sink,
+                                                    control.map, control.proceed, notes, control.lines, control.marks);
+            if (control.marks) control.marks->program = std::move(program);
+            return whole;
+        }
         *control.listed = MakeListedProgram(std::move(program), body);
         const ListedProgram& listed = **control.listed;
-        return WriteAnalysedListing(listed.program, body, image.FileName, options, machineComments, sink, control.map,
-                                    control.proceed, notes, control.lines, &listed.references);
+        const bool whole = WriteAnalysedListing(listed.program, body, image.FileName, options, machineComments, sink,
+                                                control.map, control.proceed, notes, control.lines, control.marks,
+                                                &listed.references);
+        if (control.marks) control.marks->program = listed.program;
+        return whole;
     }
     if (control.listed) control.listed->reset();
     if (control.map) {

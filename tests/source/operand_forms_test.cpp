@@ -155,8 +155,11 @@ TEST_P(OperandFormSource, EachFormAssemblesToTheSameBytes) {
     if (!test::HaveAssembler(dialect)) GTEST_SKIP() << dialect.name << " is not installed";
     const analysis::AnalysedProgram program = analysis::Analyse(kBody, kLoad, FormOptions());
     const std::string text = test::SourceOf(program, kBody, dialect);
+    // Kick Assembler's lines are not in the table yet: its source is held
+    // to the bytes alone, through the model of its manual.
+    const std::string_view id = dialect.id;
     for (const FormCase& c : kCases) {
-        const std::string_view id = dialect.id;
+        if (id == "kickass") break;
         const char* wanted = id == "acme" ? c.acme : id == "64tass" ? c.tass : id == "ca65" ? c.ca65 : c.dasm;
         EXPECT_TRUE(HasInstruction(text, wanted)) << wanted << "\n" << text;
     }
