@@ -33,8 +33,6 @@ using Sci = QsciScintillaBase;
 using project::MarkKind;
 
 constexpr const char* kTitle = "Korpel v1.0b";
-// A statement's line holds the keyword and the address besides the text.
-constexpr std::size_t kLongestText = 980;
 
 std::string Hex4(unsigned address) {
     char text[8];
@@ -52,15 +50,6 @@ std::string Stem(const std::string& path) {
     const std::string base = BaseName(path);
     const std::size_t dot = base.find_last_of('.');
     return dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
-}
-
-// A text as a statement can hold it: one line of printable characters.
-std::string OneLine(std::string text) {
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    while (!text.empty() && text.front() == ' ') text.erase(text.begin());
-    return text;
 }
 
 std::string LineText(QsciScintilla& view, long line) {
@@ -238,19 +227,23 @@ std::optional<text::AddressRange> Workbench::RangeOf(const Span& span) const {
 
 void Workbench::Change(const std::function<void(project::Project&)>& change) {
     if (!korpel::ui::ProgramImage.IsLoaded()) return;
-    const project::Project before = project_;
-    change(project_);
-    if (WriteProject(project_) == WriteProject(before)) return;
-    undo_.push_back(before);
-    redo_.clear();
-    Show();
+    if (session_.Change(change) == project::Edit::Changed) Show();
+}
+
+bool Workbench::Shown(project::Edit edit, const char* caption, const char* title, const std::string& fault) {
+    if (edit == project::Edit::Refused) {
+        ShowNoticeBox({caption, title, fault});
+        return false;
+    }
+    if (edit == project::Edit::Changed) Show();
+    return true;
 }
 
 void Workbench::Show() {
     // A mark switches the analysis on; the columns and the CPU stay as the
     // options have them.
     korpel::ListingOptions options = korpel::ui::ListingOptions;
-    project::PutProjectOptions(project_, options);
+    project::PutProjectOptions(session_.Current(), options);
     options.ShowAddresses = korpel::ui::ListingOptions.ShowAddresses;
     options.ShowRawBytes = korpel::ui::ListingOptions.ShowRawBytes;
     options.Undocumented = korpel::ui::ListingOptions.Undocumented;
@@ -272,8 +265,8 @@ void Workbench::UpdateTitle() {
 
 void Workbench::UpdateCommands() {
     const bool loaded = korpel::ui::ProgramImage.IsLoaded();
-    Undo1->SetEnabled(!undo_.empty());
-    Redo1->SetEnabled(!redo_.empty());
+    Undo1->SetEnabled(session_.CanUndo());
+    Redo1->SetEnabled(session_.CanRedo());
     for (classlib::TMenuItem* item : {Rename1, Comment1, Note1, Code1, Data1, Text1, ScreenCodes1, AddressTable1,
                                       EntryPoint1, Undefine1, SaveProject1, SaveProjectAs1, ImportLabels1, Labels1})
         item->SetEnabled(loaded);
@@ -281,19 +274,18 @@ void Workbench::UpdateCommands() {
 
 bool Workbench::Modified() const {
     if (!korpel::ui::ProgramImage.IsLoaded()) return false;
-    // A saved project also keeps the CPU; an unsaved one only what the Edit
-    // menu did.
-    const bool cpuChanged = !projectPath_.empty() && project_.undocumented != (korpel::ui::ListingOptions.Undocumented != 0);
-    return cpuChanged || WriteProject(project_) != savedText_;
+    return session_.Modified(korpel::ui::ListingOptions.Undocumented != 0);
 }
 
 bool Workbench::Prepare(const std::string& path, korpel::ProgramImage& candidate, const project::Project* opened,
                         const std::string& openedPath) {
     // The project's "also" files join the program's memory again on Reload,
     // as they did when it was opened.
-    if (!opened && path == programPath_ && !project_.also.empty()) {
+    const project::Project& project = session_.Current();
+    if (!opened && path == session_.ProgramPath() && !project.also.empty()) {
         Notice failure;
-        if (!opening::JoinNamedFiles(candidate, project::AlsoPaths(project_, projectPath_), ShowNoticeBox, failure)) {
+        if (!opening::JoinNamedFiles(candidate, project::AlsoPaths(project, session_.ProjectPath()), ShowNoticeBox,
+                                     failure)) {
             ShowNoticeBox({"Failed to Open the Project!", "Open Project", failure.detail});
             return false;
         }
@@ -321,12 +313,12 @@ bool Workbench::Prepare(const std::string& path, korpel::ProgramImage& candidate
         options.ShowRawBytes = korpel::ui::ListingOptions.ShowRawBytes;
         form_.AnalyzeCode1->SetChecked(true);
         form_.Undocumented1->SetChecked(options.Undocumented != 0);
-    } else if (path == programPath_ && korpel::ui::ProgramImage.IsLoaded()) {
+    } else if (path == session_.ProgramPath() && korpel::ui::ProgramImage.IsLoaded()) {
         // Reloaded: the project stays, less what no longer fits.
         std::vector<std::string> warnings;
         std::string error;
         const int analyze = options.Analyze, undocumented = options.Undocumented;
-        project::ApplyProject(project_, "", candidate.LoadAddress, candidate.BodyLength(), true, options, warnings, error);
+        project::ApplyProject(project, "", candidate.LoadAddress, candidate.BodyLength(), true, options, warnings, error);
         options.Analyze = analyze;
         options.Undocumented = undocumented;
     } else {
@@ -341,41 +333,17 @@ bool Workbench::Prepare(const std::string& path, korpel::ProgramImage& candidate
 }
 
 void Workbench::ProgramLoaded(const std::string& path, const project::Project* opened, const std::string& openedPath) {
-    const korpel::ProgramImage& image = korpel::ui::ProgramImage;
-    static const std::vector<std::uint8_t> kNoBody;
-    const std::vector<std::uint8_t>& body = image.Body ? *image.Body : kNoBody;
-    if (opened) {
-        // What no longer fits the program is gone from the project.
-        savedText_ = WriteProject(*opened);
-        std::vector<std::string> ignored;
-        std::string error;
-        korpel::ListingOptions unused;
-        project_ = *opened;
-        project::ApplyProject(*opened, "", image.LoadAddress, image.BodyLength(), true, unused, ignored, error,
-                              &project_);
-        projectPath_ = openedPath;
-        // Open Recent brings the project back, not only its program.
-        form_.Navigation1->ProgramLoaded(projectPath_);
-        if (!project_.sha256.empty()) project_.sha256 = project::ProgramSha256(image.LoadAddress, body);
-        undo_.clear();
-        redo_.clear();
-    } else if (path != programPath_) {
-        project_ = project::Project{};
-        project_.program = BaseName(path);
-        project_.sha256 = project::ProgramSha256(image.LoadAddress, body);
-        projectPath_.clear();
-        savedText_ = WriteProject(project_);
-        undo_.clear();
-        redo_.clear();
-    }
-    programPath_ = path;
+    session_.Opened(path, korpel::ui::ProgramImage, opened, openedPath);
+    // Open Recent brings the project back, not only its program.
+    if (opened) form_.Navigation1->ProgramLoaded(session_.ProjectPath());
     UpdateTitle();
     UpdateCommands();
 }
 
 bool Workbench::MayDiscard() {
     if (!Modified()) return true;
-    const std::string name = projectPath_.empty() ? Stem(korpel::ui::ProgramImage.FileName) + ".korpel" : BaseName(projectPath_);
+    const std::string& projectPath = session_.ProjectPath();
+    const std::string name = projectPath.empty() ? Stem(korpel::ui::ProgramImage.FileName) + ".korpel" : BaseName(projectPath);
     const classlib::TModalResult answer =
         classlib::MessageDlg("Save changes to " + name + "?", classlib::mtCustom,
                              {classlib::mbSave, classlib::mbDiscard, classlib::mbCancel}, 0);
@@ -386,36 +354,19 @@ bool Workbench::MayDiscard() {
 bool Workbench::WriteProjectFile(const std::string& path) {
     // The program file is never written, whatever the project is called.
     if (RefusedAsOwnFile(korpel::ui::ProgramImage, path)) return false;
-    project::Project saved = project_;
-    saved.program = project::ProgramNameFor(path, programPath_);
-    saved.also.clear();
-    for (const std::string& file : project::AlsoPaths(project_, projectPath_))
-        saved.also.push_back(project::ProgramNameFor(path, file));
-    saved.undocumented = korpel::ui::ListingOptions.Undocumented != 0;
-    if (korpel::ui::ProgramImage.Body)
-        saved.sha256 = project::ProgramSha256(korpel::ui::ProgramImage.LoadAddress, *korpel::ui::ProgramImage.Body);
-    const std::string text = WriteProject(saved);
-    korpel::ReplacementFile file;
-    int error = file.Open(path);
-    if (error == 0) error = file.Write(text);
-    if (error == 0) error = file.Commit();
-    if (error != 0) {
-        file.Abandon();
-        ShowNoticeBox({"Failed to Save the Project!", "Save Project",
-                       path + ": " + std::strerror(error) + "; the file on the disk is as it was"});
+    std::string error;
+    if (!session_.Save(path, korpel::ui::ProgramImage, korpel::ui::ListingOptions.Undocumented != 0, error)) {
+        ShowNoticeBox({"Failed to Save the Project!", "Save Project", error});
         return false;
     }
-    project_ = saved;
-    projectPath_ = path;
-    savedText_ = text;
     UpdateTitle();
     return true;
 }
 
 bool Workbench::SaveProjectClick() {
     if (!korpel::ui::ProgramImage.IsLoaded()) return false;
-    if (projectPath_.empty()) return SaveProjectAsClick();
-    return WriteProjectFile(projectPath_);
+    if (session_.ProjectPath().empty()) return SaveProjectAsClick();
+    return WriteProjectFile(session_.ProjectPath());
 }
 
 bool Workbench::SaveProjectAsClick() {
@@ -425,26 +376,19 @@ bool Workbench::SaveProjectAsClick() {
     dialog.SetFilter("Korpel projects (*.korpel)|*.korpel");
     dialog.SetDefaultExt("korpel");
     dialog.SetOptions(classlib::ofOverwritePrompt);
-    const std::string folder = classlib::ExtractFilePath(programPath_);
-    dialog.SetFileName(projectPath_.empty() ? folder + Stem(korpel::ui::ProgramImage.FileName) + ".korpel" : projectPath_);
+    const std::string folder = classlib::ExtractFilePath(session_.ProgramPath());
+    const std::string& projectPath = session_.ProjectPath();
+    dialog.SetFileName(projectPath.empty() ? folder + Stem(korpel::ui::ProgramImage.FileName) + ".korpel" : projectPath);
     if (!dialog.Execute()) return false;
     return WriteProjectFile(dialog.FileName());
 }
 
 void Workbench::UndoClick() {
-    if (undo_.empty()) return;
-    redo_.push_back(project_);
-    project_ = undo_.back();
-    undo_.pop_back();
-    Show();
+    if (session_.Undo()) Show();
 }
 
 void Workbench::RedoClick() {
-    if (redo_.empty()) return;
-    undo_.push_back(project_);
-    project_ = redo_.back();
-    redo_.pop_back();
-    Show();
+    if (session_.Redo()) Show();
 }
 
 void Workbench::CopyClick() { form_.RichEdit1->Editor()->copy(); }
@@ -458,24 +402,15 @@ void Workbench::RenameClick() {
     if (!range) return;
     const std::uint16_t address = range->first;
     std::string name;
-    if (const project::AddressText* own = project_.NameAt(address)) {
+    if (const project::AddressText* own = session_.Current().NameAt(address)) {
         name = own->text;
     } else {
         for (const auto& [label, at] : form_.Navigation1->Navigator().Map().Labels())
             if (at == address) name = label;
     }
     if (!classlib::InputQuery("Rename", "Name for " + Hex4(address) + " (empty: the automatic one):", name)) return;
-    name = OneLine(name);
-    if (!name.empty()) {
-        std::string why = project::CheckName(name);
-        if (const auto other = project_.AddressOfName(name); why.empty() && other && *other != address)
-            why = "the name \"" + name + "\" is given to " + Hex4(*other) + " already";
-        if (!why.empty()) {
-            ShowNoticeBox({"Not a Name!", "Rename", why});
-            return;
-        }
-    }
-    Change([&](project::Project& p) { p.SetName(address, name); });
+    std::string why;
+    Shown(session_.Rename(address, name, why), "Not a Name!", "Rename", why);
 }
 
 void Workbench::CommentClick() {
@@ -484,14 +419,11 @@ void Workbench::CommentClick() {
     const std::optional<text::AddressRange> range = RangeOf({span->first, span->first});
     if (!range) return;
     const std::uint16_t address = range->first;
-    std::string text = project_.CommentAt(address) ? project_.CommentAt(address)->text : std::string();
+    const project::AddressText* own = session_.Current().CommentAt(address);
+    std::string text = own ? own->text : std::string();
     if (!classlib::InputQuery("Comment", "Comment for " + Hex4(address) + " (empty: the automatic one):", text)) return;
-    text = OneLine(text);
-    if (text.size() > kLongestText) {
-        ShowNoticeBox({"The Comment Is Too Long!", "Comment", "a comment holds at most 980 characters"});
-        return;
-    }
-    Change([&](project::Project& p) { p.SetComment(address, text); });
+    std::string why;
+    Shown(session_.Comment(address, text, why), "The Comment Is Too Long!", "Comment", why);
 }
 
 void Workbench::NoteClick() {
@@ -501,22 +433,10 @@ void Workbench::NoteClick() {
     if (!range) return;
     const std::uint16_t address = range->first;
     std::string text;
-    for (const std::string& line : project_.NotesAt(address)) text += (text.empty() ? "" : "\n") + line;
+    for (const std::string& line : session_.Current().NotesAt(address)) text += (text.empty() ? "" : "\n") + line;
     if (!classlib::InputLines("Note", "Note above " + Hex4(address) + ", one or more lines:", text)) return;
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while (at <= text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string line = OneLine(text.substr(at, end - at));
-        if (line.size() > kLongestText) {
-            ShowNoticeBox({"The Note Is Too Long!", "Note", "a line of a note holds at most 980 characters"});
-            return;
-        }
-        if (!line.empty()) lines.push_back(std::move(line));
-        at = end + 1;
-    }
-    Change([&](project::Project& p) { p.SetNotes(address, lines); });
+    std::string why;
+    Shown(session_.Note(address, text, why), "The Note Is Too Long!", "Note", why);
 }
 
 void Workbench::MarkClick(MarkKind kind) {
@@ -524,7 +444,7 @@ void Workbench::MarkClick(MarkKind kind) {
     if (!span) return;
     const std::optional<text::AddressRange> range = RangeOf(*span);
     if (!range) return;
-    Change([&](project::Project& p) { p.SetMark(*range, kind); });
+    Shown(session_.Mark(*range, kind), "", "", "");
 }
 
 void Workbench::EntryPointClick() {
@@ -532,7 +452,7 @@ void Workbench::EntryPointClick() {
     if (!span) return;
     const std::optional<text::AddressRange> range = RangeOf({span->first, span->first});
     if (!range) return;
-    Change([&](project::Project& p) { p.AddEntry(range->first); });
+    Shown(session_.AddEntry(range->first), "", "", "");
 }
 
 void Workbench::UndefineClick() {
@@ -540,13 +460,7 @@ void Workbench::UndefineClick() {
     if (!span) return;
     const std::optional<text::AddressRange> range = RangeOf(*span);
     if (!range) return;
-    Change([&](project::Project& p) {
-        p.SetMark(*range, std::nullopt);
-        std::vector<std::uint16_t> entries;
-        for (const project::EntryPoint& e : p.Entries())
-            if (e.address >= range->first && e.address <= range->last) entries.push_back(e.address);
-        for (std::uint16_t e : entries) p.RemoveEntry(e);
-    });
+    Shown(session_.Mark(*range, std::nullopt), "", "", "");
 }
 
 void Workbench::ImportLabelsClick() {
@@ -557,7 +471,7 @@ void Workbench::ImportLabelsClick() {
     if (!dialog.Execute()) return;
     std::string text, error;
     std::vector<text::UserText> names;
-    for (const project::AddressText& t : project_.Names()) names.push_back({t.address, t.text});
+    for (const project::AddressText& t : session_.Current().Names()) names.push_back({t.address, t.text});
     if (!project::ReadTextFile(dialog.FileName(), text, error) ||
         !project::ImportViceLabels(text, dialog.FileName(), names, error)) {
         ShowNoticeBox({"Failed to Import the Labels!", "Import Labels", error});

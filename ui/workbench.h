@@ -11,6 +11,7 @@
 #include "menu.h"
 #include "program/program_image.h"
 #include "project/project_file.h"
+#include "project/project_session.h"
 
 namespace korpel::ui {
 
@@ -67,8 +68,8 @@ public:
     bool Modified() const;
     // The title for the program and the project as they now stand.
     void UpdateTitle();
-    const project::Project& Project() const { return project_; }
-    const std::string& ProjectPath() const { return projectPath_; }
+    const project::Project& Project() const { return session_.Current(); }
+    const std::string& ProjectPath() const { return session_.ProjectPath(); }
 
     void UndoClick();
     void RedoClick();
@@ -97,6 +98,9 @@ private:
 
     // One undoable step: `change` applied to the project, then the listing.
     void Change(const std::function<void(project::Project&)>& change);
+    // What an edit came to: a refusal said in a box (`caption`, `title`,
+    // the fault), a change shown. False when refused.
+    bool Shown(project::Edit edit, const char* caption, const char* title, const std::string& fault);
     // The listing again, for the project as it now is (the rendering keeps
     // the cursor on its item).
     void Show();
@@ -112,11 +116,8 @@ public:
 private:
 
     TForm1& form_;
-    project::Project project_;
-    std::vector<project::Project> undo_, redo_;
-    std::string projectPath_;  // empty until saved or opened
-    std::string savedText_;    // the file as last read or written
-    std::string programPath_;  // the program as opened
+    // The project, its steps and what was saved, as korpel-mcp keeps them too.
+    project::ProjectSession session_;
 };
 
 }  // namespace korpel::ui
