@@ -294,8 +294,7 @@ bool Workbench::Prepare(const std::string& path, korpel::ProgramImage& candidate
     const std::vector<std::uint8_t>& body = candidate.Body ? *candidate.Body : kNoBody;
     korpel::ListingOptions options = korpel::ui::ListingOptions;
     if (opened) {
-        const bool changed = !opened->sha256.empty() &&
-                             opened->sha256 != project::ProgramSha256(candidate.LoadAddress, body);
+        const bool changed = project::ProgramChanged(*opened, candidate.LoadAddress, body);
         std::vector<std::string> warnings;
         std::string error;
         if (changed) warnings.push_back(candidate.FileName + " has changed since the project was saved.");

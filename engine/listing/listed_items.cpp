@@ -121,11 +121,17 @@ const ItemLine* ItemListing::LineAt(int address) const {
     return nullptr;
 }
 
-std::string ItemListing::TextOf(int from, int to) const {
+std::string ItemListing::TextOf(int from, int to, std::int64_t maxLines, int* next) const {
     std::int64_t first = -1, last = -1;
+    if (next) *next = -1;
     for (const ItemLine& line : items) {
         if (line.address < from || line.address > to) continue;
-        if (first < 0 || line.firstLine < first) first = line.firstLine;
+        const std::int64_t start = first < 0 ? line.firstLine : std::min(first, line.firstLine);
+        if (first >= 0 && line.line - start + 1 > maxLines) {
+            if (next) *next = line.address;
+            break;
+        }
+        first = start;
         last = std::max(last, line.line);
     }
     if (first < 0) return {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -59,8 +60,10 @@ struct ItemListing {
     // The line whose bytes hold `address` (the first such in body order), or null.
     const ItemLine* LineAt(int address) const;
     // The text's lines for the items from `from` to `to` (addresses, both
-    // included), with the lines above each and between them.
-    std::string TextOf(int from, int to) const;
+    // included), with the lines above each and between them; at most
+    // `maxLines`, cut before an item's line, with `next` (when given) set to the
+    // address of the first line left out, or -1 when none was.
+    std::string TextOf(int from, int to, std::int64_t maxLines = INT64_MAX, int* next = nullptr) const;
 };
 
 // The analysed listing of `image` with `options` (analysed whatever they
