@@ -34,7 +34,7 @@ constexpr RomRoutine kRoutines[] = {
     {0xA3BF, "MOVE BLOCK", A::Unmodelled},
     {0xA3FB, "STACK SPACE CHECK", A::Unmodelled},
     {0xA408, "MEMORY SPACE CHECK", A::Unmodelled},
-    {0xA435, "OUT OF MEMORY ERROR", A::Unmodelled},
+    {0xA435, "OUT OF MEMORY ERROR", A::BasicError, 16},
     {0xA437, "BASIC ERROR", A::Via, 0x0300},
     {0xA43A, "BASIC ERROR MESSAGE", A::ErrorVector},
     {0xA474, "BASIC's READY", A::Ready},
@@ -86,9 +86,10 @@ constexpr RomRoutine kRoutines[] = {
     {0xAEFA, "CHECK FOR OPENING BRACKET", A::Float, static_cast<std::uint16_t>(basic::FloatOp::CheckOpen)},
     {0xAEFD, "CHECK FOR COMMA", A::Float, static_cast<std::uint16_t>(basic::FloatOp::CheckComma)},
     {0xAEFF, "CHECK FOR CHARACTER", A::Float, static_cast<std::uint16_t>(basic::FloatOp::CheckChar)},
-    {0xAF08, "SYNTAX ERROR", A::Unmodelled},
+    {0xAF08, "SYNTAX ERROR", A::BasicError, 11},
     {0xB08B, "FIND VARIABLE", A::Unmodelled},
     {0xB1AA, "FLOAT TO INTEGER", A::Float, static_cast<std::uint16_t>(basic::FloatOp::ToAy)},
+    {0xB248, "ILLEGAL QUANTITY ERROR", A::BasicError, 14},
     {0xB391, "INTEGER TO FLOAT", A::Float, static_cast<std::uint16_t>(basic::FloatOp::FromAy)},
     {0xB3A2, "BYTE TO FLOAT", A::Float, static_cast<std::uint16_t>(basic::FloatOp::FromY)},
     {0xB79B, "NEXT BYTE PARAMETER", A::Float, static_cast<std::uint16_t>(basic::FloatOp::NextByte)},
@@ -101,6 +102,7 @@ constexpr RomRoutine kRoutines[] = {
     {0xB853, "SUBTRACT", A::Float, static_cast<std::uint16_t>(basic::FloatOp::SubtractArg)},
     {0xB867, "FLOAT ADD", A::Float, static_cast<std::uint16_t>(basic::FloatOp::Add)},
     {0xB86A, "ADD", A::Float, static_cast<std::uint16_t>(basic::FloatOp::AddArg)},
+    {0xB97E, "OVERFLOW ERROR", A::BasicError, 15},
     {0xB9EA, "LOG", A::Float, static_cast<std::uint16_t>(basic::FloatOp::Log)},
     {0xBA28, "FLOAT MULTIPLY", A::Float, static_cast<std::uint16_t>(basic::FloatOp::Multiply)},
     {0xBA2B, "MULTIPLY", A::Float, static_cast<std::uint16_t>(basic::FloatOp::MultiplyArg)},
@@ -109,6 +111,7 @@ constexpr RomRoutine kRoutines[] = {
     {0xBAFE, "DIVIDE BY 10", A::Float, static_cast<std::uint16_t>(basic::FloatOp::Divide10)},
     {0xBB0F, "FLOAT DIVIDE", A::Float, static_cast<std::uint16_t>(basic::FloatOp::Divide)},
     {0xBB12, "DIVIDE", A::Float, static_cast<std::uint16_t>(basic::FloatOp::DivideArg)},
+    {0xBB8A, "DIVISION BY ZERO ERROR", A::BasicError, 20},
     {0xBBA2, "LOAD FLOAT", A::Float, static_cast<std::uint16_t>(basic::FloatOp::LoadFac)},
     {0xBBD4, "STORE FLOAT", A::Float, static_cast<std::uint16_t>(basic::FloatOp::StoreFac)},
     {0xBBFC, "ARG TO FAC", A::Float, static_cast<std::uint16_t>(basic::FloatOp::ArgToFac)},
@@ -178,6 +181,12 @@ constexpr RomRoutine kRoutines[] = {
     {0xEDEF, "UNTLK", A::Untlk},
     {0xEDFE, "UNLSN", A::Unlsn},
     {0xEE13, "ACPTR", A::Acptr},
+    {0xEE85, "SERIAL CLOCK LOW", A::SerialLine, 0x00EF},
+    {0xEE8E, "SERIAL CLOCK HIGH", A::SerialLine, 0x1000},
+    {0xEE97, "SERIAL DATA LOW", A::SerialLine, 0x00DF},
+    {0xEEA0, "SERIAL DATA HIGH", A::SerialLine, 0x2000},
+    {0xEEA9, "READ SERIAL LINES", A::SerialRead},
+    {0xEEB3, "DELAY 1 MS", A::Delay, 930},
     {0xF12B, "KERNAL MESSAGE", A::Message},
     {0xF13E, "GETIN", A::Getin},
     {0xF157, "CHRIN", A::Chrin},
@@ -293,6 +302,27 @@ Outcome Act(C64Machine& machine, RomCall& c, const RomRoutine& routine) {
         case A::MainLoop: r.pc = c.Word(0x0302); return Outcome::Jumped;
         case A::InputDirect: return basic::InputDirect(c, routine.name);
         case A::ExecuteDirect: return basic::ExecuteDirect(c);
+        case A::BasicError:
+            // LDX #error, then through BASIC's error vector ($A437).
+            r.x = static_cast<std::uint8_t>(routine.vector);
+            r.pc = c.Word(0x0300);
+            return Outcome::Jumped;
+        case A::SerialLine: {
+            // $DD00 ANDed with the low byte, ORed with the high one.
+            r.a = static_cast<std::uint8_t>((c.Peek(0xDD00) & (routine.vector & 0xFF ? routine.vector & 0xFF : 0xFF)) |
+                                            (routine.vector >> 8));
+            c.Poke(0xDD00, r.a);
+            return Outcome::Return;
+        }
+        case A::SerialRead: {
+            // The lines as read, shifted: carry the data in, N the clock in.
+            const std::uint8_t lines = c.Peek(0xDD00);
+            c.Flag(kCarry, (lines & 0x80) != 0);
+            r.a = static_cast<std::uint8_t>(lines << 1);
+            c.Nz(r.a);
+            return Outcome::Return;
+        }
+        case A::Delay: machine.Cpu().cycles += routine.vector; return Outcome::Return;
         case A::New:
             c.PokeWord(c.Word(0x2B), 0);
             c.PokeWord(0x2D, static_cast<std::uint16_t>(c.Word(0x2B) + 2));

@@ -47,6 +47,10 @@ enum class RomAction : std::uint8_t {
     WarmStart,    // $E37B
     PutCharOnly,  // $EA1C: A and colour X at the cursor
     New,          // $A642/$A644: the program emptied, then CLR
+    BasicError,   // LDX #`vector`, JMP ($0300): BASIC's error exits
+    SerialLine,   // $EE85-$EEA0: $DD00 AND the low byte of `vector`, OR its high byte
+    SerialRead,   // $EEA9
+    Delay,        // takes `vector` cycles
     ErrorVector,  // $E38B, $A43A: READY for X = $80, else the error X ends the run
     ClearColourByte, // $E4DA: the background colour at ($F3),Y
     Float,        // BASIC's number routines: basic::FloatOp in `vector`

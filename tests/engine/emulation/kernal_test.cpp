@@ -460,6 +460,8 @@ TEST_F(Kernal, BasicRunsTypedLinesAndTheParametersOfSys) {
     machine_ = std::make_unique<C64Machine>();
     EXPECT_EQ(emulation::StopReasonText(Run("ldx #14\njmp $a437\n"), {}),
               "the program called BASIC's ILLEGAL QUANTITY error");
+    machine_ = std::make_unique<C64Machine>();
+    EXPECT_EQ(emulation::StopReasonText(Run("jmp $af08\n"), {}), "the program called BASIC's SYNTAX error");
 
     // 10 SYS4096,7,200 with the code at $1000 reading its two bytes.
     machine_ = std::make_unique<C64Machine>();
