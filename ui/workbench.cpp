@@ -230,13 +230,11 @@ void Workbench::Change(const std::function<void(project::Project&)>& change) {
     if (session_.Change(change) == project::Edit::Changed) Show();
 }
 
-bool Workbench::Shown(project::Edit edit, const char* caption, const char* title, const std::string& fault) {
-    if (edit == project::Edit::Refused) {
+void Workbench::Shown(project::Edit edit, const char* caption, const char* title, const std::string& fault) {
+    if (edit == project::Edit::Refused)
         ShowNoticeBox({caption, title, fault});
-        return false;
-    }
-    if (edit == project::Edit::Changed) Show();
-    return true;
+    else if (edit == project::Edit::Changed)
+        Show();
 }
 
 void Workbench::Show() {

@@ -99,8 +99,8 @@ private:
     // One undoable step: `change` applied to the project, then the listing.
     void Change(const std::function<void(project::Project&)>& change);
     // What an edit came to: a refusal said in a box (`caption`, `title`,
-    // the fault), a change shown. False when refused.
-    bool Shown(project::Edit edit, const char* caption, const char* title, const std::string& fault);
+    // the fault), a change shown.
+    void Shown(project::Edit edit, const char* caption, const char* title, const std::string& fault);
     // The listing again, for the project as it now is (the rendering keeps
     // the cursor on its item).
     void Show();
