@@ -1,8 +1,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include <nlohmann/json.hpp>
-
 #include "emulation/run_report.h"
 #include "listing/json_listing.h"
 #include "mcp/tools.h"
@@ -142,8 +140,7 @@ ToolResult ItemTool(Workspace& workspace, const ToolArgs& args) {
     const ItemLine* line = workspace.Listing().LineAt(*address);
     if (!line) return ToolResult::Fault("no item of the listing holds " + text::FormatAddress(*address));
     const ProgramImage& image = workspace.Image();
-    nlohmann::ordered_json item = ItemLineJson(*line, image.Body ? *image.Body : std::vector<std::uint8_t>{});
-    return ToolResult::Text(item.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+    return ToolResult::Text(ItemJson(*line, image.Body ? *image.Body : std::vector<std::uint8_t>{}));
 }
 
 ToolResult LabelsTool(Workspace& workspace, const ToolArgs& args) {
