@@ -153,8 +153,17 @@ ItemListing ListItems(const ProgramImage& image, ListingOptions options, const c
     StringSink sink;
     ListingControl control;
     control.lines = &gatherer;
+    // What lies past $FFFF has no address of its own to be found by: the
+    // listing ends soon after it starts.
+    const std::uint64_t covered = static_cast<std::uint64_t>(
+        std::min<std::int64_t>(image.BodyLength(), std::max(0, 0x10000 - image.LoadAddress)));
+    control.proceed = [covered](std::uint64_t done) { return done < covered; };
     WriteListing(image, options, comments, sink, control);
     listing.text = std::move(sink.text);
+    const std::int64_t end = static_cast<std::int64_t>(covered);
+    const auto past = std::find_if(listing.items.begin(), listing.items.end(),
+                                   [end](const ItemLine& line) { return line.offset >= end; });
+    listing.items.erase(past, listing.items.end());
     return listing;
 }
 

@@ -89,7 +89,9 @@ private:
 };
 
 // The analysed listing of `image` with `options` (analysed whatever they
-// say), as WriteListing writes it.
+// say), as WriteListing writes it, up to $FFFF: the items of the bytes past
+// it (which have no address of their own) are left out, and the text ends
+// soon after their start.
 ItemListing ListItems(const ProgramImage& image, ListingOptions options, const c64::CommentSource& comments);
 
 }  // namespace korpel
