@@ -92,11 +92,16 @@ private:
     void WordLine(const Item& item);
     const std::string& NameOf(const analysis::ReferenceIndex& ref) const;  // a label's or symbol's
     std::string Operand(int address, int digits, bool jump = false) const;
-    // An immediate's value behind the "#": "<L_0827", "$05".
+    // An immediate's value behind the "#", or a split table's byte behind
+    // the directive: "<L_0827", "$05".
     std::string ImmediateValue(const Item& item, std::uint8_t value) const;
-    // The address of the label whose byte an immediate operand is written
-    // as ("#<L_0827"), or -1.
-    int ImmediateLabel(const Item& item) const;
+    // The address of the label whose byte the item's value is written as
+    // (an immediate's "#<L_0827", a split table's "!byte <L_0827"), or -1.
+    int HalvedLabel(const Item& item) const;
+    // The same for an instruction's immediate only: what the map records.
+    int ImmediateLabel(const Item& item) const {
+        return item.kind == ItemKind::Instruction ? HalvedLabel(item) : -1;
+    }
     bool WritesUndocumentedMnemonic(const Item& item) const;
 
     const source::Dialect& acme_ = source::ListingDialect();
@@ -253,14 +258,14 @@ std::string Writer::Operand(int address, int digits, bool jump) const {
     return out;
 }
 
-int Writer::ImmediateLabel(const Item& item) const {
-    if (item.kind != ItemKind::Instruction || item.pointer < 0) return -1;
+int Writer::HalvedLabel(const Item& item) const {
+    if (item.pointer < 0) return -1;
     const analysis::ReferenceIndex ref = program_.ReferenceIndexFor(item.pointer);
     return ref.kind == Reference::Kind::Label && ref.plus == 0 ? item.pointer : -1;
 }
 
 std::string Writer::ImmediateValue(const Item& item, std::uint8_t value) const {
-    if (ImmediateLabel(item) >= 0) {
+    if (HalvedLabel(item) >= 0) {
         const analysis::ReferenceIndex ref = program_.ReferenceIndexFor(item.pointer);
         std::string out = item.pointerHigh ? ">" : "<";
         if (item.pointerDelta == 0) return out + NameOf(ref);

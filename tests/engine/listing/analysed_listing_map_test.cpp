@@ -1,6 +1,7 @@
 // What the analysed listing records for the windows besides its items: the
 // lines of labels and of the machine's names, and the labels that immediate
-// operands take a byte of; and its text without the address column.
+// operands take a byte of; its text without the address column; and the
+// bytes of split tables of routines, each written as its label's byte.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -127,6 +128,45 @@ TEST(AnalysedListingMap, TheDataLinesOfATableReferToTheRoutines) {
     EXPECT_EQ(map.DataLinesReferringTo(0x1008), std::vector<std::int64_t>{first});
     EXPECT_EQ(map.DataLinesReferringTo(0x100C), std::vector<std::int64_t>{second});
     EXPECT_TRUE(map.DataLinesReferringTo(0x1004).empty());
+}
+
+// Each byte of a split table of routines is the low or high byte of its
+// routine's label, read into a pointer or pushed for an RTS (the address
+// minus one), on a line of its own.
+TEST(AnalysedListingMap, SplitTableBytesAreTheirRoutinesLabelBytes) {
+    const struct {
+        const char* what;
+        Bytes body;  // at $1000
+        std::vector<std::string> table;
+    } cases[] = {
+        // LDX #1 / LDA lo,X / STA $FB / LDA hi,X / STA $FC / JMP ($00FB)
+        // lo: <one, <two / hi: >one, >two / one: INC $D020 RTS / two: DEC $D020 RTS
+        {"read into a pointer",
+         {0xA2, 0x01, 0xBD, 0x0F, 0x10, 0x85, 0xFB, 0xBD, 0x11, 0x10, 0x85, 0xFC, 0x6C, 0xFB, 0x00,
+          0x13, 0x17, 0x10, 0x10, 0xEE, 0x20, 0xD0, 0x60, 0xCE, 0x20, 0xD0, 0x60},
+         {"L_100F:", "100F  13             !byte <L_1013", "1010  17             !byte <L_1017", "L_1011:",
+          "1011  10             !byte >L_1013", "1012  10             !byte >L_1017", "L_1013:"}},
+        // LDX #0 / LDA hi,X / PHA / LDA lo,X / PHA / RTS
+        // lo: <(one-1), <(two-1) / hi: >(one-1), >(two-1) / one: INC $D020 RTS / two: DEC $D020 RTS
+        {"pushed for an RTS",
+         {0xA2, 0x00, 0xBD, 0x0D, 0x10, 0x48, 0xBD, 0x0B, 0x10, 0x48, 0x60, 0x0E, 0x12, 0x10, 0x10,
+          0xEE, 0x20, 0xD0, 0x60, 0xCE, 0x20, 0xD0, 0x60},
+         {"L_100B:", "100B  0E             !byte <(L_100F-1)", "100C  12             !byte <(L_1013-1)", "L_100D:",
+          "100D  10             !byte >(L_100F-1)", "100E  10             !byte >(L_1013-1)", "L_100F:"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StringSink sink;
+        ListingOptions options;
+        options.Analyze = 1;
+        WriteListing(ImageOf(0x1000, c.body), options, {}, sink);
+        const std::vector<std::string> lines = Lines(sink.text);
+        const std::int64_t at = LineOf(lines, c.table.front());
+        ASSERT_GE(at, 0) << sink.text;
+        ASSERT_LE(at + static_cast<std::int64_t>(c.table.size()), static_cast<std::int64_t>(lines.size()));
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + at, lines.begin() + at + c.table.size()), c.table)
+            << sink.text;
+    }
 }
 
 TEST(AnalysedListingMap, WithoutTheAddressColumnItemsAreIndentedAndLabelsAreNot) {
