@@ -38,9 +38,15 @@ bool Workspace::Open(const std::string& name, const OpenChoices& choices, std::s
         opening::MeaningOfName(name, chosen ? opening::NameSource::CommandLine : opening::NameSource::StartUp, given);
     if (chosen) {
         const opening::ChoiceMisfit misfit = opening::CheckGivenChoices(name, given);
-        if (misfit == opening::ChoiceMisfit::BankOfNoCartridge) fault = name + ": a bank is given for what is no cartridge (.crt)";
-        if (misfit == opening::ChoiceMisfit::FileOfAFormat) fault = name + ": a file is given for what is a tune, cartridge or snapshot, not an image";
-        if (opening::IsProjectFileName(name)) fault = name + ": a project names its program; it takes no file, bank or load address";
+        // As korpel-list says it of --bank, --file and --load-address.
+        if (misfit == opening::ChoiceMisfit::BankOfNoCartridge)
+            fault = "the argument bank of open applies to a cartridge image (.crt) only";
+        if (misfit == opening::ChoiceMisfit::FileOfAFormat)
+            fault = "the argument file of open applies to a disk or tape image only";
+        if (choices.loadAddress && choices.file)
+            fault = "the argument load_address of open does not apply with file";
+        if (opening::IsProjectFileName(name))
+            fault = name + ": a project names its program, and takes no file, bank or load_address";
         if (!fault.empty()) return false;
     }
     const ShowNotice warn = [&](const Notice& notice) { warnings.push_back(notice.detail); };
