@@ -1,5 +1,8 @@
 #include "analysis_options.h"
 
+#include <vector>
+
+#include "analysis/marks.h"
 #include "text/address_text.h"
 #include "command_line.h"
 
@@ -46,29 +49,46 @@ bool ApplyAnalysisOption(std::string_view name, const std::string& value, Comman
         line.hinted = true;
         return true;
     }
+    const analysis::MarkKindFacts* kind = analysis::FindMarkKind(name);
+    if (!kind || !kind->option) {
+        error = "unknown analysis option '" + option + "'";
+        return false;
+    }
     const auto range = text::ParseAddressRange(value, why);
     if (!range) {
         error = "invalid argument for '" + option + "': " + why;
         return false;
     }
-    auto& ranges = name == "code"         ? listing.CodeRanges
-                   : name == "data"       ? listing.DataRanges
-                   : name == "sprites"    ? listing.SpriteRanges
-                   : name == "sprites-mc" ? listing.SpriteMcRanges
-                   : name == "chars"      ? listing.CharRanges
-                                          : listing.CharMcRanges;
-    ranges.push_back(*range);
+    listing.Marks.push_back({kind->kind, *range});
     line.hinted = true;
     return true;
 }
 
+namespace {
+
+// "'--sprites', '--sprites-mc', '--chars' and '--chars-mc'": the options of
+// the marks that `meaning` picks.
+template <typename Picks>
+std::string MarkOptions(Picks picks) {
+    std::vector<std::string> names;
+    for (const analysis::MarkKindFacts& kind : analysis::MarkKinds())
+        if (kind.option && picks(kind)) names.push_back("'--" + std::string(kind.keyword) + "'");
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return text;
+}
+
+}  // namespace
+
 bool CheckAnalysisOptions(const CommandLine& line, std::string& error) {
     if (line.listing.Analyze) return true;
-    const ListingOptions& l = line.listing;
-    if (!l.SpriteRanges.empty() || !l.SpriteMcRanges.empty() || !l.CharRanges.empty() || !l.CharMcRanges.empty()) {
-        error = "the options '--sprites', '--sprites-mc', '--chars' and '--chars-mc' need '--analyze'";
-        return false;
-    }
+    const auto graphic = [](const analysis::MarkKindFacts& kind) { return kind.meaning == analysis::MarkMeaning::Graphic; };
+    for (const analysis::Mark& mark : line.listing.Marks)
+        if (graphic(analysis::FactsOf(mark.kind))) {
+            error = "the options " + MarkOptions(graphic) + " need '--analyze'";
+            return false;
+        }
     if (line.hinted) {
         error = "the options '--entry', '--code' and '--data' need '--analyze'";
         return false;

@@ -3,7 +3,10 @@
 #include <getopt.h>
 
 #include <cstring>
+#include <functional>
+#include <vector>
 
+#include "analysis/marks.h"
 #include "analysis_options.h"
 #include "emulation_options.h"
 #include "source/dialects.h"
@@ -14,7 +17,7 @@ namespace korpel::cli {
 
 namespace {
 
-using Apply = bool (*)(CommandLine& line, const std::string& value, std::string& error);
+using Apply = std::function<bool(CommandLine& line, const std::string& value, std::string& error)>;
 
 // One row per option: getopt_long's table, the short-option string and the
 // --help text are all built from this.
@@ -79,13 +82,12 @@ bool Emulation(CommandLine& line, const std::string& value, std::string& error) 
 constexpr char kRun[] = "run", kUnpack[] = "unpack", kSaveProgram[] = "save-program", kCycles[] = "cycles",
                kStopAt[] = "stop-at", kTraceRun[] = "trace-run", kKeys[] = "keys", kDisk[] = "disk";
 
-constexpr char kAnalyze[] = "analyze", kEntry[] = "entry", kCode[] = "code", kData[] = "data", kCpu[] = "cpu",
-               kLabels[] = "labels", kSprites[] = "sprites", kSpritesMc[] = "sprites-mc", kChars[] = "chars",
-               kCharsMc[] = "chars-mc";
+constexpr char kAnalyze[] = "analyze", kEntry[] = "entry", kCpu[] = "cpu", kLabels[] = "labels";
 constexpr char kPicture[] = "picture", kFrom[] = "from", kCount[] = "count", kColumns[] = "columns",
                kScale[] = "scale", kColours[] = "colours", kScreenMemory[] = "screen-memory",
                kColourMemory[] = "colour-memory", kCharset[] = "charset";
 
+// The marks' options (analysis/marks.h) follow --entry.
 const OptionEntry kOptions[] = {
     {"no-addresses", 0, nullptr, "leave out the address column",
      [](CommandLine& line, const std::string&, std::string&) {
@@ -102,22 +104,6 @@ const OptionEntry kOptions[] = {
      "flow; labels, C64 names, the BASIC line as text",
      Analysis<kAnalyze>},
     {kEntry, 0, "ADDR", "with --analyze: code starts at ADDR too", Analysis<kEntry>},
-    {kCode, 0, "START-END", "with --analyze: the range is code", Analysis<kCode>},
-    {kData, 0, "START-END",
-     "with --analyze: the range is data; --entry, --code\n"
-     "and --data repeat, addresses as $C000, 0xC000, C000",
-     Analysis<kData>},
-    {kSprites, 0, "START-END",
-     "with --analyze: the range is sprites, listed as 21\n"
-     "rows of three binary bytes and the pad byte each",
-     Analysis<kSprites>},
-    {kSpritesMc, 0, "START-END", "with --analyze: the range is multicolour sprites", Analysis<kSpritesMc>},
-    {kChars, 0, "START-END", "with --analyze: the range is characters, listed as 8\nrows of one binary byte each",
-     Analysis<kChars>},
-    {kCharsMc, 0, "START-END",
-     "with --analyze: the range is multicolour characters;\n"
-     "the four marks repeat as --code and --data do",
-     Analysis<kCharsMc>},
     {kCpu, 0, "CPU", "6502 (the default) or 6510: also decode the NMOS\nundocumented opcodes", Analysis<kCpu>},
     {"machine", 0, "NAME",
      "the machine PROGRAM is for: c64, vic20, c128, plus4,\n"
@@ -237,7 +223,27 @@ const OptionEntry kOptions[] = {
      }},
 };
 
-constexpr int kOptionCount = sizeof kOptions / sizeof kOptions[0];
+// Every option in --help's order: the rows above, with an option for each
+// kind of mark korpel-list takes after --entry.
+const std::vector<OptionEntry>& Options() {
+    static const std::vector<OptionEntry> options = [] {
+        std::vector<OptionEntry> all;
+        for (const OptionEntry& entry : kOptions) {
+            all.push_back(entry);
+            if (std::strcmp(entry.name, kEntry) != 0) continue;
+            for (const analysis::MarkKindFacts& kind : analysis::MarkKinds()) {
+                if (!kind.option) continue;
+                const std::string_view name = kind.keyword;
+                all.push_back({kind.keyword.data(), 0, "START-END", kind.help.data(),
+                               [name](CommandLine& line, const std::string& value, std::string& error) {
+                                   return ApplyAnalysisOption(name, value, line, error);
+                               }});
+            }
+        }
+        return all;
+    }();
+    return options;
+}
 
 // getopt_long reports a long option by this value plus its row; short
 // letters are below it.
@@ -271,8 +277,9 @@ const char* const kUsageTail =
 constexpr std::size_t kHelpColumn = 23;
 
 const OptionEntry* FindByCode(int code) {
-    if (code >= kLongBase && code < kLongBase + kOptionCount) return &kOptions[code - kLongBase];
-    for (const auto& entry : kOptions)
+    const std::vector<OptionEntry>& options = Options();
+    if (code >= kLongBase && code < kLongBase + static_cast<int>(options.size())) return &options[static_cast<std::size_t>(code - kLongBase)];
+    for (const auto& entry : options)
         if (entry.letter != 0 && entry.letter == code) return &entry;
     return nullptr;
 }
@@ -288,7 +295,7 @@ std::string LongOptionError(const std::string& arg) {
     const std::string typed = TypedName(arg);
     std::string candidates;
     int matches = 0;
-    for (const auto& entry : kOptions) {
+    for (const auto& entry : Options()) {
         if (std::strncmp(entry.name, typed.c_str(), typed.size()) == 0) {
             candidates += std::string(" '--") + entry.name + "'";
             ++matches;
@@ -302,7 +309,7 @@ std::string LongOptionError(const std::string& arg) {
 
 std::string UsageText() {
     std::string text = kUsageHead;
-    for (const auto& entry : kOptions) {
+    for (const auto& entry : Options()) {
         std::string left = entry.letter ? std::string("  -") + entry.letter + ", " : std::string(6, ' ');
         left += std::string("--") + entry.name;
         if (entry.argument) left += std::string(entry.optional ? "[=" : "=") + entry.argument + (entry.optional ? "]" : "");
@@ -326,8 +333,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
     // order whatever POSIXLY_CORRECT says; ":": report a missing value apart.
     std::string shortOptions = "-:";
     std::vector<option> longOptions;
-    for (int i = 0; i < kOptionCount; ++i) {
-        const OptionEntry& entry = kOptions[i];
+    const std::vector<OptionEntry>& options = Options();
+    for (int i = 0; i < static_cast<int>(options.size()); ++i) {
+        const OptionEntry& entry = options[static_cast<std::size_t>(i)];
         if (entry.letter) {
             shortOptions += entry.letter;
             if (entry.argument) shortOptions += ':';

@@ -1,7 +1,9 @@
 #include "emulation_options.h"
 
+#include <algorithm>
 #include <charconv>
 
+#include "analysis/marks.h"
 #include "text/address_text.h"
 #include "emulation/keyboard.h"
 #include "command_line.h"
@@ -124,7 +126,9 @@ bool CheckEmulationOptions(CommandLine& line, std::string& error) {
         }
         run.entry = line.listing.Entries.front();
         line.listing.Entries.clear();
-        line.hinted = !line.listing.CodeRanges.empty() || !line.listing.DataRanges.empty();
+        line.hinted = std::any_of(line.listing.Marks.begin(), line.listing.Marks.end(), [](const analysis::Mark& mark) {
+            return mark.kind == analysis::MarkKind::Code || mark.kind == analysis::MarkKind::Data;
+        });
     }
     return true;
 }

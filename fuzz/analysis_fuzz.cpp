@@ -65,8 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     options.entries.push_back(a);
                 }
                 break;
-            case 1: options.code.push_back(range); break;
-            default: options.data.push_back(range); break;
+            case 1: options.marks.push_back({korpel::analysis::MarkKind::Code, range}); break;
+            default: options.marks.push_back({korpel::analysis::MarkKind::Data, range}); break;
         }
     }
     if (data[0] >> 6 & 1) options.interruptName = "PLAY";  // flag bit 6

@@ -53,9 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto first = static_cast<std::uint16_t>(load + data[1] % body.size());
         const auto last = static_cast<std::uint16_t>(std::min<std::int64_t>(0xFFFF, load + body.size() - 1));
         if (first <= last) {
-            (data[0] & 8 ? options.SpriteRanges : data[0] & 16 ? options.CharMcRanges : options.CharRanges)
-                .push_back({first, last});
-            options.SpriteMcRanges.push_back({first, static_cast<std::uint16_t>(first + (last - first) / 2)});
+            using korpel::analysis::MarkKind;
+            options.Marks.push_back({data[0] & 8 ? MarkKind::Sprites : data[0] & 16 ? MarkKind::CharsMc : MarkKind::Chars,
+                                     {first, last}});
+            options.Marks.push_back({MarkKind::SpritesMc, {first, static_cast<std::uint16_t>(first + (last - first) / 2)}});
         }
     }
     korpel::StringSink sink;

@@ -394,6 +394,13 @@ def cases(corpus):
     out.append(("errors", ["--load-address=$2000", "-"], corpus.file("raw.bin")))
     out.append(("errors", ["--also=" + corpus.file("raw.bin") + "@$9000", "-"], corpus.programs[0][1]))
     out.append(("errors", [corpus.file("self.korpel")]))
+    first = corpus.programs[0][1]
+    for options in [["--help"], ["--version"], ["--sprites=$0801-$0810"], ["--chars-mc=zz", "--analyze"],
+                    ["--code=$0801-$0810"], ["--entry=$0801", "--analyze", "--data=$0900-$0800"],
+                    ["--project=" + corpus.file("also.korpel"), "--code=$1000-$1001"],
+                    ["--run", "--entry=$080D", "--code=$0801-$0810", "--analyze"],
+                    ["--analyze", "--text=$0801-$0810"], ["--sprites-m=$0801-$0840", "--analyze"]]:
+        out.append(("errors", options + [first]))
     out.append(("errors", ["--syntax", "nonesuch", corpus.programs[0][1]]))
     out.append(("errors", ["--entry=$1000", corpus.programs[0][1]]))
     return out

@@ -38,10 +38,7 @@ const ListedItem* ItemFromLine(const ListingMap& map, std::int64_t line) {
 std::vector<graphics::MarkedStretch> Marks(const korpel::ListingOptions& options, int load) {
     std::vector<graphics::MarkedStretch> marks;
     if (!options.Analyze) return marks;
-    for (const auto* ranges : {&options.CodeRanges, &options.DataRanges, &options.TextRanges, &options.ScreenRanges,
-                               &options.WordRanges, &options.SpriteRanges, &options.SpriteMcRanges,
-                               &options.CharRanges, &options.CharMcRanges})
-        for (const auto& r : *ranges) marks.push_back({r.first - load, r.last - load});
+    for (const analysis::Mark& mark : options.Marks) marks.push_back({mark.range.first - load, mark.range.last - load});
     for (std::uint16_t entry : options.Entries) marks.push_back({entry - load, entry - load});
     return marks;
 }

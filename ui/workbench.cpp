@@ -30,7 +30,6 @@ namespace korpel::ui {
 namespace {
 
 using Sci = QsciScintillaBase;
-using project::MarkKind;
 
 constexpr const char* kTitle = "Korpel v1.0b";
 
@@ -94,23 +93,20 @@ Workbench::Workbench(TForm1& form) : TComponent(&form), form_(form) {
     Comment1 = NewItem(this, Edit1, -1, "Comment...", [this] { CommentClick(); }, QKeySequence(Qt::Key_Semicolon));
     Note1 = NewItem(this, Edit1, -1, "Note...", [this] { NoteClick(); }, QKeySequence(Qt::Key_Insert));
     NewItem(this, Edit1, -1, "-", nullptr);
-    Code1 = NewItem(this, Edit1, -1, "Code", [this] { MarkClick(MarkKind::Code); }, QKeySequence(Qt::Key_C));
-    Data1 = NewItem(this, Edit1, -1, "Data", [this] { MarkClick(MarkKind::Data); }, QKeySequence(Qt::Key_D));
-    Text1 = NewItem(this, Edit1, -1, "Text", [this] { MarkClick(MarkKind::Text); }, QKeySequence(Qt::Key_A));
-    ScreenCodes1 = NewItem(this, Edit1, -1, "Screen Codes", [this] { MarkClick(MarkKind::Screen); }, QKeySequence(Qt::Key_S));
-    AddressTable1 = NewItem(this, Edit1, -1, "Address Table", [this] { MarkClick(MarkKind::Words); }, QKeySequence(Qt::Key_W));
-    Sprites1 = NewItem(this, Edit1, -1, "Sprites", [this] { MarkClick(MarkKind::Sprites); }, QKeySequence(Qt::Key_P));
-    SpritesMc1 = NewItem(this, Edit1, -1, "Multicolour Sprites", [this] { MarkClick(MarkKind::SpritesMc); },
-                         QKeySequence(Qt::SHIFT | Qt::Key_P));
-    Characters1 = NewItem(this, Edit1, -1, "Characters", [this] { MarkClick(MarkKind::Chars); }, QKeySequence(Qt::Key_H));
-    CharactersMc1 = NewItem(this, Edit1, -1, "Multicolour Characters", [this] { MarkClick(MarkKind::CharsMc); },
-                            QKeySequence(Qt::SHIFT | Qt::Key_H));
+    // One item per kind of mark, as the table of kinds gives them.
+    for (const analysis::MarkKindFacts& kind : analysis::MarkKinds()) {
+        const analysis::MarkKind mark = kind.kind;
+        MarkItems.push_back(NewItem(this, Edit1, -1, kind.caption.data(), [this, mark] { MarkClick(mark); },
+                                    QKeySequence(QString::fromLatin1(kind.shortcut.data(), static_cast<qsizetype>(kind.shortcut.size())))));
+    }
     EntryPoint1 = NewItem(this, Edit1, -1, "Entry Point", [this] { EntryPointClick(); }, QKeySequence(Qt::Key_E));
     Undefine1 = NewItem(this, Edit1, -1, "Undefine", [this] { UndefineClick(); }, QKeySequence(Qt::Key_U));
     // Keys without a modifier would type into the find bar and choose in
     // lists: they count only while the view has the keyboard.
-    for (classlib::TMenuItem* item : {Rename1, Comment1, Note1, Code1, Data1, Text1, ScreenCodes1, AddressTable1,
-                                      Sprites1, SpritesMc1, Characters1, CharactersMc1, EntryPoint1, Undefine1}) {
+    std::vector<classlib::TMenuItem*> viewKeys = {Rename1, Comment1, Note1};
+    viewKeys.insert(viewKeys.end(), MarkItems.begin(), MarkItems.end());
+    viewKeys.insert(viewKeys.end(), {EntryPoint1, Undefine1});
+    for (classlib::TMenuItem* item : viewKeys) {
         item->QtAction()->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         view->addAction(item->QtAction());
     }
@@ -167,9 +163,8 @@ std::unique_ptr<QMenu> Workbench::ContextMenu(QWidget* parent) {
     menu->addSeparator();
     for (classlib::TMenuItem* item : {Rename1, Comment1, Note1}) menu->addAction(item->QtAction());
     menu->addSeparator();
-    for (classlib::TMenuItem* item : {Code1, Data1, Text1, ScreenCodes1, AddressTable1, Sprites1, SpritesMc1,
-                                      Characters1, CharactersMc1, EntryPoint1, Undefine1})
-        menu->addAction(item->QtAction());
+    for (classlib::TMenuItem* item : MarkItems) menu->addAction(item->QtAction());
+    for (classlib::TMenuItem* item : {EntryPoint1, Undefine1}) menu->addAction(item->QtAction());
     return menu;
 }
 
@@ -265,9 +260,10 @@ void Workbench::UpdateCommands() {
     const bool loaded = korpel::ui::ProgramImage.IsLoaded();
     Undo1->SetEnabled(session_.CanUndo());
     Redo1->SetEnabled(session_.CanRedo());
-    for (classlib::TMenuItem* item : {Rename1, Comment1, Note1, Code1, Data1, Text1, ScreenCodes1, AddressTable1,
-                                      EntryPoint1, Undefine1, SaveProject1, SaveProjectAs1, ImportLabels1, Labels1})
+    for (classlib::TMenuItem* item : {Rename1, Comment1, Note1, EntryPoint1, Undefine1, SaveProject1, SaveProjectAs1,
+                                      ImportLabels1, Labels1})
         item->SetEnabled(loaded);
+    for (classlib::TMenuItem* item : MarkItems) item->SetEnabled(loaded);
 }
 
 bool Workbench::Modified() const {
@@ -436,7 +432,7 @@ void Workbench::NoteClick() {
     Shown(session_.Note(address, text, why), "The Note Is Too Long!", "Note", why);
 }
 
-void Workbench::MarkClick(MarkKind kind) {
+void Workbench::MarkClick(analysis::MarkKind kind) {
     const std::optional<Span> span = Selected();
     if (!span) return;
     const std::optional<text::AddressRange> range = RangeOf(*span);

@@ -35,15 +35,8 @@ public:
     classlib::TMenuItem* Rename1;
     classlib::TMenuItem* Comment1;
     classlib::TMenuItem* Note1;
-    classlib::TMenuItem* Code1;
-    classlib::TMenuItem* Data1;
-    classlib::TMenuItem* Text1;
-    classlib::TMenuItem* ScreenCodes1;
-    classlib::TMenuItem* AddressTable1;
-    classlib::TMenuItem* Sprites1;
-    classlib::TMenuItem* SpritesMc1;
-    classlib::TMenuItem* Characters1;
-    classlib::TMenuItem* CharactersMc1;
+    // One per kind of mark, in the order of analysis::MarkKinds().
+    std::vector<classlib::TMenuItem*> MarkItems;
     classlib::TMenuItem* EntryPoint1;
     classlib::TMenuItem* Undefine1;
     classlib::TMenuItem* SaveProject1;
@@ -78,7 +71,7 @@ public:
     void RenameClick();
     void CommentClick();
     void NoteClick();
-    void MarkClick(project::MarkKind kind);
+    void MarkClick(analysis::MarkKind kind);
     void EntryPointClick();
     void UndefineClick();
     bool SaveProjectClick();

@@ -78,6 +78,16 @@ public:
         return path;
     }
 
+    // A project of `statements` statements over `program` (see
+    // RandomProjectText), beside it.
+    std::string WriteProject(const std::string& program, std::size_t bodyLength, int statements,
+                             int loadAddress = 0x0801) const {
+        const std::string path = (dir_ / ("random-" + std::to_string(statements) + ".korpel")).string();
+        std::ofstream(path) << RandomProjectText(std::filesystem::path(program).filename().string(), loadAddress,
+                                                 bodyLength, statements);
+        return path;
+    }
+
     void Open(const std::string& path) {
         answers_.file = path;
         Form1->Open1->QtAction()->trigger();

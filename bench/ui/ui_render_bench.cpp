@@ -30,6 +30,28 @@ void BM_OpenProgram(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenProgram)->Arg(64 << 10)->Arg(1 << 20)->Arg(8 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// File > Open... of a project of 20,000 statements over a 60 KiB program,
+// against the same program opened and analysed without it.
+constexpr std::size_t kProjectBody = 0xF000;
+
+void BM_OpenAnalysedProgram(benchmark::State& state) {
+    Window window;
+    const std::string path = window.WriteProgram(kProjectBody);
+    window.Toggle(Form1->AnalyzeCode1);
+    for (auto _ : state) window.Open(path);
+    state.counters["lines"] = static_cast<double>(window.Lines());
+}
+BENCHMARK(BM_OpenAnalysedProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenProject(benchmark::State& state) {
+    Window window;
+    const std::string project =
+        window.WriteProject(window.WriteProgram(kProjectBody), kProjectBody, static_cast<int>(state.range(0)));
+    for (auto _ : state) window.Open(project);
+    state.counters["lines"] = static_cast<double>(window.Lines());
+}
+BENCHMARK(BM_OpenProject)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_ToggleShowAddresses(benchmark::State& state) {
     Window window;
     window.Open(window.WriteProgram(static_cast<std::size_t>(state.range(0))));

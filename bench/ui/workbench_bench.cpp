@@ -28,7 +28,7 @@ void OpenInTheMiddle(Window& window) {
 
 Workbench& Bench() { return *Form1->Workbench1; }
 
-using korpel::project::MarkKind;
+using korpel::analysis::MarkKind;
 
 void BM_Mark(benchmark::State& state) {
     Window window;

@@ -315,7 +315,9 @@ std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> bo
 
     const std::vector<TextRun> screenRuns = findText ? ScreenTextRuns(map) : std::vector<TextRun>{};
     std::vector<Item> items;
-    items.reserve(static_cast<std::size_t>(map.Size() / 3) + 8);
+    // Room for the items of a body of short instructions and data lines, and
+    // one more for each break the user's texts and the tables put in.
+    items.reserve(static_cast<std::size_t>(map.Size() / 3) + static_cast<std::size_t>(std::count(breaks.begin(), breaks.end(), 1)) + 8);
     std::int64_t o = 0;
     while (o < map.Size()) {
         if (o == basic.start && !basic.lines.empty()) {

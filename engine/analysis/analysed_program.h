@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "machines/machine_choice.h"
+#include "analysis/marks.h"
 #include "text/address_text.h"
 
 namespace korpel::analysis {
@@ -22,18 +23,12 @@ struct AnalysisOptions {
                                            // no labels, no names; the hints do not count (past $FFFF
                                            // data all the same)
     std::vector<std::uint16_t> entries;    // more entry points
-    std::vector<AddressRange> code;        // forced to code
-    std::vector<AddressRange> data;        // forced to data
-    // Graphics the user found, listed in their shape (data all the same):
-    // hires and multicolour sprites (64 bytes each: 21 rows of three bytes
-    // and a pad byte) and characters (8 rows of one byte).
-    std::vector<AddressRange> sprites{};
-    std::vector<AddressRange> spritesMc{};
-    std::vector<AddressRange> chars{};
-    std::vector<AddressRange> charsMc{};
-    std::vector<AddressRange> text{};        // PETSCII text (data, written as strings)
-    std::vector<AddressRange> screen{};      // text in screen codes
-    std::vector<AddressRange> words{};       // a table of 16-bit little-endian addresses
+    // The user's marked ranges (see marks.h), later ones winning where two
+    // overlap: code, data (which wins over code), text, screen codes, address
+    // tables, and graphics listed in their shape (data all the same): hires
+    // and multicolour sprites (64 bytes each: 21 rows of three bytes and a
+    // pad byte) and characters (8 rows of one byte).
+    std::vector<Mark> marks{};
     std::vector<UserText> names{};           // the user's names, inside the body or outside it
     std::vector<UserText> comments{};        // end-of-line comments, replacing the automatic ones
     std::vector<UserText> notes{};           // lines of block comments above items, in order
@@ -58,8 +53,6 @@ enum class ItemKind : std::uint8_t {
 };
 inline constexpr int kShortestFill = 8;
 
-// What a Graphics item is a row of.
-enum class GraphicShape : std::uint8_t { Sprite, SpriteMc, Char, CharMc };
 // Data and BASIC lines longer than a listing line go on over several lines;
 // the bytes past $FFFF are one data item.
 

@@ -40,13 +40,13 @@ GraphicMarks::GraphicMarks(int loadAddress, std::int64_t size, const AnalysisOpt
             start_[static_cast<std::size_t>(o)] = g.offset;
         }
     }
-    const std::pair<const std::vector<AddressRange>*, GraphicShape> kinds[] = {
-        {&options.sprites, GraphicShape::Sprite},
-        {&options.spritesMc, GraphicShape::SpriteMc},
-        {&options.chars, GraphicShape::Char},
-        {&options.charsMc, GraphicShape::CharMc}};
-    for (const auto& [ranges, shape] : kinds) {
-        for (const AddressRange& r : *ranges) {
+    // By kind: sprites, multicolour sprites, characters, multicolour characters.
+    for (const MarkKindFacts& kind : MarkKinds()) {
+        if (kind.meaning != MarkMeaning::Graphic) continue;
+        const GraphicShape shape = kind.shape;
+        for (const Mark& mark : options.marks) {
+            if (mark.kind != kind.kind) continue;
+            const AddressRange& r = mark.range;
             const std::int64_t first = std::max<std::int64_t>(0, std::int64_t{r.first} - loadAddress);
             const std::int64_t last = std::min<std::int64_t>(size - 1, std::int64_t{r.last} - loadAddress);
             if (first > last) continue;

@@ -1,7 +1,6 @@
 #include "analysis/hints.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "text/address_text.h"
 
@@ -21,17 +20,16 @@ void ForceRange(CodeMap& map, const AddressRange& range, Force force) {
 }  // namespace
 
 std::vector<std::int64_t> ApplyHints(CodeMap& map, const AnalysisOptions& options) {
-    for (const AddressRange& r : options.code) ForceRange(map, r, Force::Code);
-    for (const AddressRange& r : options.data) ForceRange(map, r, Force::Data);
-    // Text, screen codes, address tables and graphics are data of their own kind.
-    for (const auto* ranges : {&options.text, &options.screen, &options.words, &options.sprites, &options.spritesMc,
-                               &options.chars, &options.charsMc})
-        for (const AddressRange& r : *ranges) ForceRange(map, r, Force::Data);
+    // Code where no other mark says data; text, screen codes, address tables
+    // and graphics are data of their own kind, so whichever comes first.
+    for (const Mark& mark : options.marks)
+        ForceRange(map, mark.range, FactsOf(mark.kind).meaning == MarkMeaning::Code ? Force::Code : Force::Data);
     std::vector<std::int64_t> entries;
     for (std::uint16_t e : options.entries)
         if (map.OffsetOf(e) >= 0) entries.push_back(map.OffsetOf(e));
-    for (const AddressRange& r : options.code)
-        if (map.OffsetOf(r.first) >= 0) entries.push_back(map.OffsetOf(r.first));
+    for (const Mark& mark : options.marks)
+        if (FactsOf(mark.kind).meaning == MarkMeaning::Code && map.OffsetOf(mark.range.first) >= 0)
+            entries.push_back(map.OffsetOf(mark.range.first));
     return entries;
 }
 
@@ -42,16 +40,12 @@ std::string CheckHints(const AnalysisOptions& options, int loadAddress, std::int
     auto outside = [&](int address) { return address < loadAddress || address >= end; };
     for (std::uint16_t entry : options.entries)
         if (outside(entry)) return "entry point " + FormatAddress(entry) + " lies outside the body: " + span;
-    const std::pair<const std::vector<AddressRange>*, const char*> kinds[] = {
-        {&options.code, "code"},       {&options.data, "data"},
-        {&options.sprites, "sprite"},  {&options.spritesMc, "multicolour sprite"},
-        {&options.chars, "character"}, {&options.charsMc, "multicolour character"}};
-    for (const auto& [ranges, kind] : kinds) {
-        for (const AddressRange& r : *ranges)
-            if (outside(r.first) || outside(r.last))
-                return std::string(kind) + " range " + FormatAddress(r.first) + "-" + FormatAddress(r.last) +
-                       " lies outside the body: " + span;
-    }
+    // By kind, so that the first range outside of the first kind is told.
+    for (const MarkKindFacts& kind : MarkKinds())
+        for (const Mark& mark : options.marks)
+            if (mark.kind == kind.kind && (outside(mark.range.first) || outside(mark.range.last)))
+                return std::string(kind.what) + " range " + FormatAddress(mark.range.first) + "-" +
+                       FormatAddress(mark.range.last) + " lies outside the body: " + span;
     return {};
 }
 

@@ -48,6 +48,24 @@ const Item* ItemCovering(const std::vector<Item>& items, std::int64_t offset) {
     return offset < it->offset + static_cast<std::int64_t>(it->length) ? &*it : nullptr;
 }
 
+ItemFinder::ItemFinder(const std::vector<Item>& items, std::int64_t size, std::size_t questions) : items_(items) {
+    constexpr std::size_t kTableFrom = 256;
+    if (questions < kTableFrom || size <= 0 || size > 0x10000 || items.size() > 0x7FFFFFFF) return;
+    index_.assign(static_cast<std::size_t>(size), -1);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::int64_t end = std::min<std::int64_t>(size, items[i].offset + items[i].length);
+        for (std::int64_t o = std::max<std::int64_t>(0, items[i].offset); o < end; ++o)
+            index_[static_cast<std::size_t>(o)] = static_cast<std::int32_t>(i);
+    }
+}
+
+const Item* ItemFinder::Covering(std::int64_t offset) const {
+    if (index_.empty()) return ItemCovering(items_, offset);
+    if (offset < 0 || offset >= static_cast<std::int64_t>(index_.size())) return nullptr;
+    const std::int32_t i = index_[static_cast<std::size_t>(offset)];
+    return i < 0 ? nullptr : &items_[static_cast<std::size_t>(i)];
+}
+
 std::vector<Label> MakeLabels(const CodeMap& map, const std::vector<Item>& items,
                               const std::vector<std::uint8_t>& targets) {
     std::vector<Label> labels;

@@ -22,4 +22,17 @@ std::vector<Label> MakeLabels(const CodeMap& map, const std::vector<Item>& items
 // The item that holds body offset `offset`, or null.
 const Item* ItemCovering(const std::vector<Item>& items, std::int64_t offset);
 
+// The same for many offsets of a body of `size` bytes: with `questions` of
+// a few hundred or more, by a table of each offset's item made once, else
+// by ItemCovering. The items' offsets must stay as they are.
+class ItemFinder {
+public:
+    ItemFinder(const std::vector<Item>& items, std::int64_t size, std::size_t questions);
+    const Item* Covering(std::int64_t offset) const;
+
+private:
+    const std::vector<Item>& items_;
+    std::vector<std::int32_t> index_;  // per offset, or empty
+};
+
 }  // namespace korpel::analysis

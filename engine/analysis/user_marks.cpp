@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <string>
 #include <unordered_set>
+#include <utility>
 
 #include "analysis/labeller.h"
 
@@ -31,16 +33,17 @@ std::string Unique(const std::string& name, std::unordered_set<std::string>& tak
 
 std::vector<MarkedKind> MarkedKinds(const CodeMap& map, const AnalysisOptions& options) {
     std::vector<MarkedKind> kinds;
-    if (options.text.empty() && options.screen.empty() && options.words.empty()) return kinds;
-    kinds.assign(static_cast<std::size_t>(map.Size()), MarkedKind::None);
-    auto mark = [&](const std::vector<AddressRange>& ranges, MarkedKind kind) {
-        for (const AddressRange& r : ranges)
-            for (int a = r.first; a <= r.last; ++a)
-                if (Inside(map, a)) kinds[static_cast<std::size_t>(map.OffsetOf(a))] = kind;
-    };
-    mark(options.text, MarkedKind::Text);
-    mark(options.screen, MarkedKind::Screen);
-    mark(options.words, MarkedKind::Words);
+    // By meaning, the later range of one winning: text, then screen codes,
+    // then address tables.
+    for (const auto& [meaning, marked] : {std::pair{MarkMeaning::Text, MarkedKind::Text},
+                                          std::pair{MarkMeaning::Screen, MarkedKind::Screen},
+                                          std::pair{MarkMeaning::Words, MarkedKind::Words}})
+        for (const Mark& mark : options.marks) {
+            if (FactsOf(mark.kind).meaning != meaning) continue;
+            if (kinds.empty()) kinds.assign(static_cast<std::size_t>(map.Size()), MarkedKind::None);
+            for (int a = mark.range.first; a <= mark.range.last; ++a)
+                if (Inside(map, a)) kinds[static_cast<std::size_t>(map.OffsetOf(a))] = marked;
+        }
     return kinds;
 }
 
@@ -90,10 +93,11 @@ void AddUserBreaks(const CodeMap& map, const AnalysisOptions& options, std::vect
 
 void AddNamedTargets(const CodeMap& map, const AnalysisOptions& options, const std::vector<Item>& items,
                      std::vector<std::uint8_t>& targets) {
+    const ItemFinder finder(items, map.Size(), options.names.size());
     for (const UserText& name : options.names) {
         const std::int64_t o = map.OffsetOf(name.address);
         if (o < 0) continue;
-        const Item* item = ItemCovering(items, o);
+        const Item* item = finder.Covering(o);
         if (item && item->offset == o) targets[static_cast<std::size_t>(o)] = 1;
     }
 }
@@ -102,11 +106,13 @@ void ApplyUserTexts(AnalysedProgram& program, const CodeMap& map, const Analysis
     // Names: labels at items, equates for the rest.
     std::unordered_set<std::string> userNames;
     std::vector<std::uint8_t> ownLabel(program.labels.size(), 0);
+    std::vector<Symbol> added;
+    const ItemFinder items(program.items, map.Size(), options.names.size() + options.comments.size() + options.notes.size());
     for (const UserText& name : options.names) {
         userNames.insert(Lower(name.text));
         const std::int64_t o = map.OffsetOf(name.address);
         if (o >= 0) {
-            const Item* item = ItemCovering(program.items, o);
+            const Item* item = items.Covering(o);
             auto label = std::lower_bound(program.labels.begin(), program.labels.end(), o,
                                           [](const Label& l, std::int64_t offset) { return l.offset < offset; });
             if (item && item->offset == o && label != program.labels.end() && label->offset == o) {
@@ -122,9 +128,24 @@ void ApplyUserTexts(AnalysedProgram& program, const CodeMap& map, const Analysis
             symbol->name = name.text;
             symbol->user = true;
         } else {
-            program.symbols.insert(symbol, Symbol{name.text, name.address, 1, true});
+            added.push_back(Symbol{name.text, name.address, 1, true});
         }
     }
+    // The new equates join the machine's in address order, once: where two
+    // name one address, the later.
+    std::stable_sort(added.begin(), added.end(), [](const Symbol& a, const Symbol& b) { return a.address < b.address; });
+    std::vector<Symbol> kept;
+    kept.reserve(added.size());
+    for (Symbol& symbol : added) {
+        if (!kept.empty() && kept.back().address == symbol.address)
+            kept.back() = std::move(symbol);
+        else
+            kept.push_back(std::move(symbol));
+    }
+    const std::size_t machine = program.symbols.size();
+    program.symbols.insert(program.symbols.end(), std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));
+    std::inplace_merge(program.symbols.begin(), program.symbols.begin() + static_cast<std::ptrdiff_t>(machine),
+                       program.symbols.end(), [](const Symbol& a, const Symbol& b) { return a.address < b.address; });
     if (!userNames.empty()) {
         // The automatic names give way to the user's.
         std::unordered_set<std::string> taken = userNames;
@@ -141,10 +162,9 @@ void ApplyUserTexts(AnalysedProgram& program, const CodeMap& map, const Analysis
     for (const UserText& comment : options.comments) {
         const std::int64_t o = map.OffsetOf(comment.address);
         if (o < 0) continue;
-        auto it = std::upper_bound(program.items.begin(), program.items.end(), o,
-                                   [](std::int64_t offset, const Item& i) { return offset < i.offset; });
-        if (it == program.items.begin()) continue;
-        Item& item = *(it - 1);
+        const Item* holder = items.Covering(o);
+        if (!holder) continue;
+        Item& item = program.items[static_cast<std::size_t>(holder - program.items.data())];
         if (item.userComment)
             item.comment += "; " + comment.text;
         else
@@ -159,7 +179,7 @@ void ApplyUserTexts(AnalysedProgram& program, const CodeMap& map, const Analysis
     for (const UserText& note : notes) {
         const std::int64_t o = map.OffsetOf(note.address);
         if (o < 0) continue;
-        const Item* item = ItemCovering(program.items, o);
+        const Item* item = items.Covering(o);
         if (item) program.notes.push_back({item->offset, note.text});
     }
 }

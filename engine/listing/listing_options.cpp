@@ -21,15 +21,7 @@ analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options) {
     analysis.machine = options.Machine;
     if (analysis.trace) {
         analysis.entries = options.Entries;
-        analysis.code = options.CodeRanges;
-        analysis.data = options.DataRanges;
-        analysis.sprites = options.SpriteRanges;
-        analysis.spritesMc = options.SpriteMcRanges;
-        analysis.chars = options.CharRanges;
-        analysis.charsMc = options.CharMcRanges;
-        analysis.text = options.TextRanges;
-        analysis.screen = options.ScreenRanges;
-        analysis.words = options.WordRanges;
+        analysis.marks = options.Marks;
         analysis.names = options.Names;
         analysis.comments = options.Comments;
         analysis.notes = options.Notes;
@@ -58,7 +50,7 @@ analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options, const
             named.push_back({entry.address, name});
         }
         analysis.names.insert(analysis.names.begin(), named.begin(), named.end());
-        analysis.data.insert(analysis.data.end(), facts.data.begin(), facts.data.end());
+        for (const text::AddressRange& range : facts.data) analysis.marks.push_back({analysis::MarkKind::Data, range});
         analysis.symbols = facts.symbols;
         analysis.interruptName = facts.interruptName;
     }

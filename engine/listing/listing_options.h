@@ -18,16 +18,7 @@ struct ListingOptions {
     int Analyze = 0;        // separate code from data, labels, C64 names
     int Undocumented = 0;   // decode the NMOS undocumented opcodes too
     std::vector<std::uint16_t> Entries{};
-    std::vector<text::AddressRange> CodeRanges{};
-    std::vector<text::AddressRange> DataRanges{};
-    // Sprites and characters, hires and multicolour, listed in their shape.
-    std::vector<text::AddressRange> SpriteRanges{};
-    std::vector<text::AddressRange> SpriteMcRanges{};
-    std::vector<text::AddressRange> CharRanges{};
-    std::vector<text::AddressRange> CharMcRanges{};
-    std::vector<text::AddressRange> TextRanges{};    // PETSCII text
-    std::vector<text::AddressRange> ScreenRanges{};  // screen codes
-    std::vector<text::AddressRange> WordRanges{};    // tables of addresses
+    std::vector<analysis::Mark> Marks{};               // the user's marked ranges, in the order given
     std::vector<text::UserText> Names{};             // the user's names, comments and notes
     std::vector<text::UserText> Comments{};
     std::vector<text::UserText> Notes{};

@@ -2,15 +2,14 @@
 
 #include "analysis/analysed_program.h"
 #include "source/source_text.h"
+#include "text/address_text.h"
 #include "source/source_writer.h"
 
 namespace korpel {
 
 namespace {
 
-std::string RangeText(const text::AddressRange& range) {
-    return source::Hex(range.first, 4) + "-" + source::Hex(range.last, 4);
-}
+std::string RangeText(const text::AddressRange& range) { return text::FormatRange(range.first, range.last); }
 
 }  // namespace
 
@@ -20,12 +19,10 @@ std::string SourceOptionsText(const source::Dialect& dialect, const ListingOptio
     if (options.Undocumented) text += " --cpu 6510";
     if (!comments) text += " --no-comments";
     for (std::uint16_t entry : options.Entries) text += " --entry " + source::Hex(entry, 4);
-    for (const auto& range : options.CodeRanges) text += " --code " + RangeText(range);
-    for (const auto& range : options.DataRanges) text += " --data " + RangeText(range);
-    for (const auto& range : options.SpriteRanges) text += " --sprites " + RangeText(range);
-    for (const auto& range : options.SpriteMcRanges) text += " --sprites-mc " + RangeText(range);
-    for (const auto& range : options.CharRanges) text += " --chars " + RangeText(range);
-    for (const auto& range : options.CharMcRanges) text += " --chars-mc " + RangeText(range);
+    // The marks korpel-list takes, by kind.
+    for (const analysis::MarkKindFacts& kind : analysis::MarkKinds())
+        for (const analysis::Mark& mark : options.Marks)
+            if (kind.option && mark.kind == kind.kind) text += " --" + std::string(kind.keyword) + " " + RangeText(mark.range);
     return text;
 }
 

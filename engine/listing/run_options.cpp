@@ -30,7 +30,7 @@ std::string AddTraceFindings(const ProgramImage& image, ListingOptions& options,
     if (disk && !inputs.drive) return "not traced: " + error;
     const emulation::TraceFindings found = emulation::TraceRun(load, body, *entry, cycles, state, &inputs);
     options.Entries.insert(options.Entries.end(), found.executed.begin(), found.executed.end());
-    for (const auto& [first, last] : found.data) options.DataRanges.push_back({first, last});
+    for (const auto& [first, last] : found.data) options.Marks.push_back({analysis::MarkKind::Data, {first, last}});
     options.HeaderNotes.insert(options.HeaderNotes.end(), found.notes.begin(), found.notes.end());
     return "traced by running " + emulation::GroupedNumber(found.cycles) + " cycles: " +
            emulation::GroupedNumber(found.executed.size()) + " instruction starts; " + found.stopReason;

@@ -1,3 +1,4 @@
+#include "analysis/marks.h"
 #include "listing/program_source.h"
 #include "mcp/tools.h"
 #include "opening/name_meaning.h"
@@ -44,8 +45,7 @@ ToolResult Outcome(Workspace& workspace, Edit edit, const std::string& fault, co
 
 std::vector<std::string> MarkChoices() {
     std::vector<std::string> choices;
-    for (int kind = 0; kind <= static_cast<int>(project::MarkKind::CharsMc); ++kind)
-        choices.emplace_back(project::MarkKeyword(static_cast<project::MarkKind>(kind)));
+    for (const analysis::MarkKindFacts& kind : analysis::MarkKinds()) choices.emplace_back(kind.keyword);
     choices.emplace_back("entry");
     choices.emplace_back("undefine");
     return choices;
@@ -101,12 +101,10 @@ ToolResult MarkTool(Workspace& workspace, const ToolArgs& args) {
     if (kind == "undefine")
         return Outcome(workspace, session.Mark(*range, std::nullopt), fault,
                        span + " has no marks and no entry points", range->first);
-    for (int k = 0; k <= static_cast<int>(project::MarkKind::CharsMc); ++k) {
-        const auto markKind = static_cast<project::MarkKind>(k);
-        if (kind == project::MarkKeyword(markKind))
-            return Outcome(workspace, session.Mark(*range, markKind), fault, span + " is marked " + kind, range->first);
-    }
-    return ToolResult::Fault("no mark is called " + kind);
+    const analysis::MarkKindFacts* facts = analysis::FindMarkKind(kind);
+    if (!facts) return ToolResult::Fault("no mark is called " + kind);
+    return Outcome(workspace, session.Mark(*range, facts->kind), fault,
+                   span + " is marked as " + std::string(facts->caption), range->first);
 }
 
 ToolResult UndoTool(Workspace& workspace, const ToolArgs&) {

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <iterator>
+#include <utility>
 
 #include "text/address_text.h"
+#include "text/lower_case.h"
 #include "source/source_names.h"
 
 namespace korpel::project {
@@ -14,15 +17,7 @@ namespace {
 constexpr std::size_t kLongestLine = 1000;
 constexpr std::size_t kLongestName = 64;
 
-constexpr MarkKind kMarkKinds[] = {MarkKind::Code,    MarkKind::Data,      MarkKind::Text,
-                                   MarkKind::Screen,  MarkKind::Words,     MarkKind::Sprites,
-                                   MarkKind::SpritesMc, MarkKind::Chars,   MarkKind::CharsMc};
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
+using text::Lower;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -53,6 +48,22 @@ bool IsUtf8(std::string_view text) {
 template <typename T>
 auto ByAddress(std::vector<T>& list, std::uint16_t address) {
     return std::lower_bound(list.begin(), list.end(), address, [](const T& t, std::uint16_t a) { return t.address < a; });
+}
+
+// `list` in address order, those at one address in the order given: the
+// addresses with the places sorted, then each statement moved once.
+template <typename T>
+std::vector<T> ByAddressOnce(std::vector<T> list) {
+    // A file Korpel wrote has them in address order already.
+    if (std::is_sorted(list.begin(), list.end(), [](const T& a, const T& b) { return a.address < b.address; }))
+        return list;
+    std::vector<std::uint64_t> keys(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) keys[i] = std::uint64_t{list[i].address} << 32 | i;
+    std::sort(keys.begin(), keys.end());
+    std::vector<T> sorted;
+    sorted.reserve(list.size());
+    for (std::uint64_t key : keys) sorted.push_back(std::move(list[static_cast<std::size_t>(key & 0xFFFFFFFFu)]));
+    return sorted;
 }
 
 // One statement: the keyword and the rest of the line after the blanks.
@@ -96,7 +107,8 @@ public:
             error = std::string(fileName_) + ": the project names no program (\"program FILE\")";
             return std::nullopt;
         }
-        return project_;
+        project_.Assign(std::move(entries_), marks_, std::move(names_), std::move(comments_), std::move(notes_));
+        return std::move(project_);
     }
 
 private:
@@ -127,8 +139,7 @@ private:
         if (s.keyword == "cpu") return Cpu(s.rest, number);
         if (s.keyword == "machine") return Machine(s.rest, number);
         if (s.keyword == "entry") return Entry(s.rest, number);
-        for (MarkKind kind : kMarkKinds)
-            if (s.keyword == MarkKeyword(kind)) return Mark(kind, s.rest, number);
+        if (const analysis::MarkKindFacts* kind = analysis::FindMarkKind(s.keyword)) return Mark(kind->kind, s.rest, number);
         if (s.keyword == "label") return Label(s.rest, number);
         if (s.keyword == "comment" || s.keyword == "note") return Text(s.keyword, s.rest, number);
         return Fail(number, "unknown statement \"" + std::string(s.keyword) + "\"");
@@ -194,15 +205,17 @@ private:
         std::string why;
         const auto address = text::ParseAddress(rest, why);
         if (!address) return Fail(number, why);
-        project_.AddEntry(*address, number);
+        // The first statement for an address stands.
+        if (!entered_[*address]) entries_.push_back({*address, number});
+        entered_[*address] = true;
         return true;
     }
 
-    bool Mark(MarkKind kind, std::string_view rest, int number) {
+    bool Mark(analysis::MarkKind kind, std::string_view rest, int number) {
         std::string why;
         const auto range = text::ParseAddressRange(rest, why);
         if (!range) return Fail(number, why);
-        project_.SetMark(*range, kind, number);
+        marks_.push_back({*range, kind, number});
         return true;
     }
 
@@ -227,11 +240,16 @@ private:
         if (!AddressAndText("label", rest, number, address, name)) return false;
         const std::string why = CheckName(name);
         if (!why.empty()) return Fail(number, why);
-        if (project_.NameAt(address))
-            return Fail(number, text::FormatAddress(address) + " has a name already: \"" + project_.NameAt(address)->text + "\"");
-        if (const auto other = project_.AddressOfName(name))
-            return Fail(number, "the name \"" + std::string(name) + "\" is given to " + text::FormatAddress(*other) + " already");
-        project_.SetName(address, std::string(name), number);
+        if (const int earlier = named_[address]; earlier >= 0)
+            return Fail(number, text::FormatAddress(address) + " has a name already: \"" +
+                                    names_[static_cast<std::size_t>(earlier)].text + "\"");
+        std::string lower = Lower(name);
+        if (const auto other = addressOfName_.find(lower); other != addressOfName_.end())
+            return Fail(number, "the name \"" + std::string(name) + "\" is given to " + text::FormatAddress(other->second) +
+                                    " already");
+        named_[address] = static_cast<int>(names_.size());
+        addressOfName_.emplace(std::move(lower), address);
+        names_.push_back({address, std::string(name), number});
         return true;
     }
 
@@ -240,36 +258,30 @@ private:
         std::string_view text;
         if (!AddressAndText(keyword, rest, number, address, text)) return false;
         if (keyword == "note") {
-            project_.AddNote(address, std::string(text), number);
+            notes_.push_back({address, std::string(text), number});
             return true;
         }
-        if (project_.CommentAt(address)) return Fail(number, text::FormatAddress(address) + " has a comment already");
-        project_.SetComment(address, std::string(text), number);
+        if (commented_[address]) return Fail(number, text::FormatAddress(address) + " has a comment already");
+        commented_[address] = true;
+        comments_.push_back({address, std::string(text), number});
         return true;
     }
 
     std::string_view fileName_;
     Project project_;
+    // The statements in the file's order, checked as they come and taken
+    // into the project at once at the end.
+    std::vector<EntryPoint> entries_;
+    std::vector<MarkedRange> marks_;
+    std::vector<AddressText> names_, comments_, notes_;
+    std::vector<bool> entered_ = std::vector<bool>(0x10000), commented_ = std::vector<bool>(0x10000);
+    std::vector<int> named_ = std::vector<int>(0x10000, -1);  // index into names_
+    std::unordered_map<std::string, std::uint16_t> addressOfName_;  // by the name in lower case
     std::string error_;
     bool versioned_ = false, hasProgram_ = false, hasSha_ = false, hasCpu_ = false, hasMachine_ = false;
 };
 
 }  // namespace
-
-std::string_view MarkKeyword(MarkKind kind) {
-    switch (kind) {
-        case MarkKind::Code: return "code";
-        case MarkKind::Data: return "data";
-        case MarkKind::Text: return "text";
-        case MarkKind::Screen: return "screen";
-        case MarkKind::Words: return "words";
-        case MarkKind::Sprites: return "sprites";
-        case MarkKind::SpritesMc: return "sprites-mc";
-        case MarkKind::Chars: return "chars";
-        case MarkKind::CharsMc: return "chars-mc";
-    }
-    return "data";
-}
 
 void Project::AddEntry(std::uint16_t address, int line) {
     auto it = ByAddress(entries_, address);
@@ -281,28 +293,31 @@ void Project::RemoveEntry(std::uint16_t address) {
     if (it != entries_.end() && it->address == address) entries_.erase(it);
 }
 
-void Project::SetMark(text::AddressRange range, std::optional<MarkKind> kind, int line) {
-    std::vector<MarkedRange> kept;
-    kept.reserve(marks_.size() + 2);
-    for (const MarkedRange& m : marks_) {
-        if (m.range.last < range.first || m.range.first > range.last) {
-            kept.push_back(m);
-            continue;
-        }
-        // The parts outside the new range stay.
-        if (m.range.first < range.first)
-            kept.push_back({{m.range.first, static_cast<std::uint16_t>(range.first - 1)}, m.kind, m.line});
-        if (m.range.last > range.last)
-            kept.push_back({{static_cast<std::uint16_t>(range.last + 1), m.range.last}, m.kind, m.line});
+void Project::SetMark(text::AddressRange range, std::optional<analysis::MarkKind> kind, int line) {
+    // The marks are in address order and never overlap, so those that share
+    // bytes with `range` stand together: the first whose end is not before
+    // it, up to the first that starts behind it.
+    const auto first = std::lower_bound(marks_.begin(), marks_.end(), range.first,
+                                        [](const MarkedRange& m, std::uint16_t a) { return m.range.last < a; });
+    auto last = first;
+    while (last != marks_.end() && last->range.first <= range.last) ++last;
+    // The parts outside the new range stay.
+    std::vector<MarkedRange> pieces;
+    if (first != last && first->range.first < range.first)
+        pieces.push_back({{first->range.first, static_cast<std::uint16_t>(range.first - 1)}, first->kind, first->line});
+    if (kind) pieces.push_back({range, *kind, line});
+    if (first != last && std::prev(last)->range.last > range.last) {
+        const MarkedRange& end = *std::prev(last);
+        pieces.push_back({{static_cast<std::uint16_t>(range.last + 1), end.range.last}, end.kind, end.line});
     }
-    if (kind) kept.push_back({range, *kind, line});
-    std::sort(kept.begin(), kept.end(), [](const MarkedRange& a, const MarkedRange& b) { return a.range.first < b.range.first; });
-    marks_ = std::move(kept);
+    marks_.insert(marks_.erase(first, last), pieces.begin(), pieces.end());
 }
 
 void Project::SetName(std::uint16_t address, std::string name, int line) {
     auto it = ByAddress(names_, address);
     const bool there = it != names_.end() && it->address == address;
+    if (there) Unname(it->text, address);
+    if (!name.empty() && byName_) byName_->emplace(Lower(name), address);
     if (name.empty()) {
         if (there) names_.erase(it);
     } else if (there) {
@@ -311,6 +326,16 @@ void Project::SetName(std::uint16_t address, std::string name, int line) {
     } else {
         names_.insert(it, {address, std::move(name), line});
     }
+}
+
+void Project::Unname(const std::string& name, std::uint16_t address) {
+    if (!byName_) return;
+    const auto [first, last] = byName_->equal_range(Lower(name));
+    for (auto it = first; it != last; ++it)
+        if (it->second == address) {
+            byName_->erase(it);
+            return;
+        }
 }
 
 void Project::SetComment(std::uint16_t address, std::string text, int line) {
@@ -362,10 +387,69 @@ std::vector<std::string> Project::NotesAt(std::uint16_t address) const {
 }
 
 std::optional<std::uint16_t> Project::AddressOfName(std::string_view name) const {
-    const std::string lower = Lower(name);
-    for (const AddressText& t : names_)
-        if (Lower(t.text) == lower) return t.address;
-    return std::nullopt;
+    if (!byName_) {
+        // Made at the first question, not for every project read.
+        byName_.emplace();
+        byName_->reserve(names_.size());
+        for (const AddressText& t : names_) byName_->emplace(Lower(t.text), t.address);
+    }
+    const auto [first, last] = byName_->equal_range(Lower(name));
+    if (first == last) return std::nullopt;
+    // Where two addresses carry it, the lower.
+    return std::min_element(first, last, [](const auto& a, const auto& b) { return a.second < b.second; })->second;
+}
+
+void Project::Assign(std::vector<EntryPoint> entries, const std::vector<MarkedRange>& marks,
+                     std::vector<AddressText> names, std::vector<AddressText> comments, std::vector<AddressText> notes) {
+    entries_ = ByAddressOnce(std::move(entries));
+    names_ = ByAddressOnce(std::move(names));
+    byName_.reset();
+    comments_ = ByAddressOnce(std::move(comments));
+    // A note goes behind the notes already at its address.
+    notes_ = ByAddressOnce(std::move(notes));
+    // Marks that share no byte stand as they are, in address order.
+    std::vector<MarkedRange> sorted = marks;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const MarkedRange& a, const MarkedRange& b) { return a.range.first < b.range.first; });
+    const bool apart = std::adjacent_find(sorted.begin(), sorted.end(), [](const MarkedRange& a, const MarkedRange& b) {
+                           return b.range.first <= a.range.last;
+                       }) == sorted.end();
+    if (apart) {
+        marks_ = std::move(sorted);
+        return;
+    }
+    // Each byte belongs to the last mark that covers it, as SetMark one
+    // after the other leaves it: the marks from the last, each taking the
+    // bytes no later one took (`next` leads past the bytes taken), then the
+    // runs of bytes of one mark in address order.
+    constexpr std::size_t kAddresses = 0x10000;
+    std::vector<int> owner(kAddresses, -1);
+    std::vector<std::uint32_t> next(kAddresses + 1);
+    for (std::uint32_t a = 0; a <= kAddresses; ++a) next[a] = a;
+    auto free = [&](std::uint32_t a) {
+        std::uint32_t root = a;
+        while (next[root] != root) root = next[root];
+        while (next[a] != root) a = std::exchange(next[a], root);
+        return root;
+    };
+    for (std::size_t i = marks.size(); i-- > 0;) {
+        const text::AddressRange& r = marks[i].range;
+        for (std::uint32_t a = free(r.first); a <= r.last; a = free(a)) {
+            owner[a] = static_cast<int>(i);
+            next[a] = a + 1;
+        }
+    }
+    marks_.clear();
+    for (std::uint32_t a = 0; a < kAddresses;) {
+        const int mark = owner[a];
+        std::uint32_t end = a + 1;
+        while (end < kAddresses && owner[end] == mark) ++end;
+        if (mark >= 0) {
+            const MarkedRange& m = marks[static_cast<std::size_t>(mark)];
+            marks_.push_back({{static_cast<std::uint16_t>(a), static_cast<std::uint16_t>(end - 1)}, m.kind, m.line});
+        }
+        a = end;
+    }
 }
 
 std::string CheckName(std::string_view name) {
@@ -394,10 +478,10 @@ std::string WriteProject(const Project& project) {
     if (project.undocumented) out += "cpu 6510\n";
     if (project.machine) out += "machine " + std::string(machines::MachineOf(*project.machine).name) + "\n";
     for (const EntryPoint& e : project.Entries()) out += "entry " + text::FormatAddress(e.address) + "\n";
-    for (MarkKind kind : kMarkKinds)
+    for (const analysis::MarkKindFacts& kind : analysis::MarkKinds())
         for (const MarkedRange& m : project.Marks())
-            if (m.kind == kind)
-                out += std::string(MarkKeyword(kind)) + " " + text::FormatAddress(m.range.first) + "-" + text::FormatAddress(m.range.last) + "\n";
+            if (m.kind == kind.kind)
+                out += std::string(kind.keyword) + " " + text::FormatRange(m.range.first, m.range.last) + "\n";
     for (const AddressText& t : project.Names()) out += "label " + text::FormatAddress(t.address) + " " + t.text + "\n";
     for (const AddressText& t : project.Comments()) out += "comment " + text::FormatAddress(t.address) + " " + t.text + "\n";
     for (const AddressText& t : project.Notes()) out += "note " + text::FormatAddress(t.address) + " " + t.text + "\n";

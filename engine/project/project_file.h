@@ -4,23 +4,20 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
-#include "analysis/analysed_program.h"
+#include "analysis/marks.h"
+#include "text/address_text.h"
 #include "machines/machines.h"
 
 namespace korpel::project {
 
-// What a range of the program is marked as.
-enum class MarkKind : std::uint8_t { Code, Data, Text, Screen, Words, Sprites, SpritesMc, Chars, CharsMc };
-
-// The statement keyword of a mark kind: "code", "data", "text", "screen",
-// "words", "sprites", "sprites-mc", "chars", "chars-mc".
-std::string_view MarkKeyword(MarkKind kind);
-
+// A marked range (analysis/marks.h: the kinds, their statements) and where
+// the project file says it.
 struct MarkedRange {
     text::AddressRange range;
-    MarkKind kind = MarkKind::Data;
+    analysis::MarkKind kind = analysis::MarkKind::Data;
     int line = 0;  // the project file's line it came from, 0 for none
 };
 
@@ -59,7 +56,7 @@ public:
     void AddEntry(std::uint16_t address, int line = 0);
     void RemoveEntry(std::uint16_t address);
     // Marks `range` as `kind`; without a kind, takes the marks off it.
-    void SetMark(text::AddressRange range, std::optional<MarkKind> kind, int line = 0);
+    void SetMark(text::AddressRange range, std::optional<analysis::MarkKind> kind, int line = 0);
     // An empty text takes the name, the comment or the notes away.
     void SetName(std::uint16_t address, std::string name, int line = 0);
     void SetComment(std::uint16_t address, std::string text, int line = 0);
@@ -72,12 +69,24 @@ public:
     // The address that carries `name` regardless of case, or nothing.
     std::optional<std::uint16_t> AddressOfName(std::string_view name) const;
 
+    // The statements of a file, each list in the file's order, taken at
+    // once: the project that adding them one by one (AddEntry, SetMark,
+    // SetName, SetComment, AddNote) makes, in time linear in their number.
+    // The names and the comments each give an address once.
+    void Assign(std::vector<EntryPoint> entries, const std::vector<MarkedRange>& marks,
+                std::vector<AddressText> names, std::vector<AddressText> comments, std::vector<AddressText> notes);
+
 private:
+    // Takes `name` of `address` out of byName_.
+    void Unname(const std::string& name, std::uint16_t address);
+
     std::vector<EntryPoint> entries_;    // by address, each once
     std::vector<MarkedRange> marks_;     // by address, no two overlapping
     std::vector<AddressText> names_;     // by address, one each
     std::vector<AddressText> comments_;  // by address, one each
     std::vector<AddressText> notes_;     // by address; lines for one address in their order
+    // The address of each name, by its lower-case form, once asked for.
+    mutable std::optional<std::unordered_multimap<std::string, std::uint16_t>> byName_;
 };
 
 // Why `name` cannot be a name, or empty when it can: letters, digits and

@@ -36,13 +36,19 @@ bool ReadTextFile(const std::string& path, std::string& text, std::string& error
         error = path + ": " + std::strerror(errno != 0 ? errno : EIO);
         return false;
     }
-    std::ostringstream all;
-    all << in.rdbuf();
+    // Read in one piece of the size the file had, then to its end.
+    text.assign(static_cast<std::size_t>(info.st_size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (!in.bad() && in) {
+        std::ostringstream rest;
+        rest << in.rdbuf();
+        text += std::move(rest).str();
+    }
     if (in.bad()) {
         error = path + ": " + std::strerror(errno != 0 ? errno : EIO);
         return false;
     }
-    text = std::move(all).str();
     return true;
 }
 

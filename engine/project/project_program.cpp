@@ -50,32 +50,12 @@ void PutProjectOptions(const Project& project, ListingOptions& options) {
     options.Undocumented = project.undocumented ? 1 : 0;
     options.Machine = project.machine;
     options.Entries.clear();
-    options.CodeRanges.clear();
-    options.DataRanges.clear();
-    options.TextRanges.clear();
-    options.ScreenRanges.clear();
-    options.WordRanges.clear();
-    options.SpriteRanges.clear();
-    options.SpriteMcRanges.clear();
-    options.CharRanges.clear();
-    options.CharMcRanges.clear();
+    options.Marks.clear();
     options.Names.clear();
     options.Comments.clear();
     options.Notes.clear();
     for (const EntryPoint& e : project.Entries()) options.Entries.push_back(e.address);
-    for (const MarkedRange& m : project.Marks()) {
-        switch (m.kind) {
-            case MarkKind::Code: options.CodeRanges.push_back(m.range); break;
-            case MarkKind::Data: options.DataRanges.push_back(m.range); break;
-            case MarkKind::Text: options.TextRanges.push_back(m.range); break;
-            case MarkKind::Screen: options.ScreenRanges.push_back(m.range); break;
-            case MarkKind::Words: options.WordRanges.push_back(m.range); break;
-            case MarkKind::Sprites: options.SpriteRanges.push_back(m.range); break;
-            case MarkKind::SpritesMc: options.SpriteMcRanges.push_back(m.range); break;
-            case MarkKind::Chars: options.CharRanges.push_back(m.range); break;
-            case MarkKind::CharsMc: options.CharMcRanges.push_back(m.range); break;
-        }
-    }
+    for (const MarkedRange& m : project.Marks()) options.Marks.push_back({m.kind, m.range});
     for (const AddressText& t : project.Names()) options.Names.push_back({t.address, t.text});
     for (const AddressText& t : project.Comments()) options.Comments.push_back({t.address, t.text});
     for (const AddressText& t : project.Notes()) options.Notes.push_back({t.address, t.text});
@@ -89,7 +69,12 @@ bool ApplyProject(const Project& project, std::string_view fileName, int loadAdd
                                              : "the body covers " + text::FormatAddress(static_cast<unsigned>(loadAddress)) + "-" +
                                                    text::FormatAddress(static_cast<unsigned>(end - 1));
     auto inside = [&](int address) { return address >= loadAddress && address < end; };
-    Project fitting = project;
+    // The project less what is dropped, copied only once something is.
+    std::optional<Project> dropped;
+    auto fitting = [&]() -> Project& {
+        if (!dropped) dropped = project;
+        return *dropped;
+    };
     // Each statement outside the body: an error, or for a changed program a
     // warning, and the statement is dropped.
     auto outside = [&](int line, const std::string& what) {
@@ -103,19 +88,19 @@ bool ApplyProject(const Project& project, std::string_view fileName, int loadAdd
     for (const EntryPoint& e : project.Entries())
         if (!inside(e.address)) {
             if (!outside(e.line, "entry point " + text::FormatAddress(e.address))) return false;
-            fitting.RemoveEntry(e.address);
+            fitting().RemoveEntry(e.address);
         }
     for (const MarkedRange& m : project.Marks())
         if (!inside(m.range.first) || !inside(m.range.last)) {
-            if (!outside(m.line, std::string(MarkKeyword(m.kind)) + " range " + text::FormatAddress(m.range.first) + "-" +
+            if (!outside(m.line, std::string(analysis::FactsOf(m.kind).keyword) + " range " + text::FormatAddress(m.range.first) + "-" +
                                      text::FormatAddress(m.range.last)))
                 return false;
-            fitting.SetMark(m.range, std::nullopt);
+            fitting().SetMark(m.range, std::nullopt);
         }
     for (const AddressText& t : project.Comments())
         if (!inside(t.address)) {
             if (!outside(t.line, "the comment at " + text::FormatAddress(t.address))) return false;
-            fitting.SetComment(t.address, "");
+            fitting().SetComment(t.address, "");
         }
     bool notesOutside = false;
     for (const AddressText& t : project.Notes())
@@ -125,9 +110,9 @@ bool ApplyProject(const Project& project, std::string_view fileName, int loadAdd
         }
     if (notesOutside)
         for (const AddressText& t : project.Notes())
-            if (!inside(t.address)) fitting.SetNotes(t.address, {});
-    PutProjectOptions(fitting, options);
-    if (fitted) *fitted = std::move(fitting);
+            if (!inside(t.address)) fitting().SetNotes(t.address, {});
+    PutProjectOptions(dropped ? *dropped : project, options);
+    if (fitted) *fitted = dropped ? std::move(*dropped) : project;
     return true;
 }
 

@@ -120,7 +120,7 @@ Edit ProjectSession::Note(std::uint16_t address, const std::string& text, std::s
     return Change([&](Project& p) { p.SetNotes(address, lines); });
 }
 
-Edit ProjectSession::Mark(text::AddressRange range, std::optional<MarkKind> kind) {
+Edit ProjectSession::Mark(text::AddressRange range, std::optional<analysis::MarkKind> kind) {
     return Change([&](Project& p) {
         p.SetMark(range, kind);
         if (kind) return;

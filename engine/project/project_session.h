@@ -57,7 +57,7 @@ public:
     Edit Note(std::uint16_t address, const std::string& text, std::string& fault);
     // Marks `range` as `kind`; without a kind, takes the marks and the entry
     // points off it.
-    Edit Mark(text::AddressRange range, std::optional<MarkKind> kind);
+    Edit Mark(text::AddressRange range, std::optional<analysis::MarkKind> kind);
     Edit AddEntry(std::uint16_t address);
 
     // Whether there is work not saved: the project differs from the file as

@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <span>
+#include <vector>
 
 #include "cpu/instruction_set.h"
 #include "source/dialects.h"
+#include "text/lower_case.h"
 
 namespace korpel::source {
+
+using text::Lower;
 
 namespace {
 
@@ -20,30 +25,44 @@ constexpr std::array<std::string_view, 36> kCommonReserved = {
     "tas", "shs", "las", "lae", "lds", "jam", "kil", "hlt", "a",   "x",   "y",   "s",
 };
 
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
+bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The words `dialect` reads as no name, in lower case.
+std::unordered_set<std::string> ReservedWordsOf(const Dialect& dialect) {
+    std::unordered_set<std::string> words;
+    for (const char* mnemonic : MnemonicTable) words.insert(Lower(mnemonic));
+    for (std::string_view word : kCommonReserved) words.insert(std::string(word));
+    for (std::string_view word : dialect.reservedWords) words.insert(Lower(word));
+    return words;
 }
 
-bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+// Each dialect's words, made once: a name is checked against them for every
+// label a source or a project names.
+const std::unordered_set<std::string>& ReservedWords(const Dialect& dialect) {
+    static const std::vector<std::unordered_set<std::string>> kWords = [] {
+        std::vector<std::unordered_set<std::string>> words;
+        for (const Dialect* known : Dialects()) words.push_back(ReservedWordsOf(*known));
+        return words;
+    }();
+    const std::span<const Dialect* const> dialects = Dialects();
+    for (std::size_t i = 0; i < dialects.size(); ++i)
+        if (dialects[i] == &dialect) return kWords[i];
+    thread_local std::unordered_set<std::string> other;  // a dialect of no table: made afresh
+    other = ReservedWordsOf(dialect);
+    return other;
+}
 
 }  // namespace
 
-bool NameTable::Reserved(const std::string& lower) const {
-    for (const char* mnemonic : MnemonicTable)
-        if (lower == Lower(mnemonic)) return true;
-    if (std::find(kCommonReserved.begin(), kCommonReserved.end(), lower) != kCommonReserved.end()) return true;
-    for (std::string_view word : dialect_.reservedWords)
-        if (lower == Lower(word)) return true;
-    return false;
-}
+bool NameTable::Reserved(const std::string& lower) const { return ReservedWords(dialect_).count(lower) != 0; }
 
 bool ReservedInAnyDialect(std::string_view name) {
-    const std::string lower = Lower(name);
-    for (const Dialect* dialect : Dialects())
-        if (NameTable(*dialect).Reserved(lower)) return true;
-    return false;
+    static const std::unordered_set<std::string> kAll = [] {
+        std::unordered_set<std::string> all;
+        for (const Dialect* dialect : Dialects()) all.merge(ReservedWordsOf(*dialect));
+        return all;
+    }();
+    return kAll.count(Lower(name)) != 0;
 }
 
 std::string NameTable::Add(std::string_view wanted) {

@@ -115,11 +115,13 @@ TEST(ParseCommandLine, TheAnalysisOptions) {
     EXPECT_EQ(line.listing.Analyze, 1);
     EXPECT_EQ(line.listing.Undocumented, 1);
     EXPECT_EQ(line.listing.Entries, (std::vector<std::uint16_t>{0xC000, 0xC010}));
-    ASSERT_EQ(line.listing.CodeRanges.size(), 1u);
-    EXPECT_EQ(line.listing.CodeRanges[0].first, 0xC000);
-    EXPECT_EQ(line.listing.CodeRanges[0].last, 0xC0FF);
-    ASSERT_EQ(line.listing.DataRanges.size(), 1u);
-    EXPECT_EQ(line.listing.DataRanges[0].first, 0xC100);
+    ASSERT_EQ(line.listing.Marks.size(), 2u);
+    EXPECT_EQ(line.listing.Marks[0].kind, analysis::MarkKind::Code);
+    EXPECT_EQ(line.listing.Marks[0].range.first, 0xC000);
+    EXPECT_EQ(line.listing.Marks[0].range.last, 0xC0FF);
+    EXPECT_EQ(line.listing.Marks[1].kind, analysis::MarkKind::Data);
+    EXPECT_EQ(line.listing.Marks[1].range.first, 0xC100);
+    EXPECT_EQ(line.listing.Marks[1].range.last, 0xC1FF);
     EXPECT_EQ(line.labels, "l.txt");
 
     CommandLine plain;

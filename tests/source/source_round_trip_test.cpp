@@ -483,11 +483,11 @@ TEST_P(SourceRoundTrip, GraphicMarks) {
         const Bytes body = test::RandomBytes(4096, seed++);
         analysis::AnalysisOptions options;
         const auto at = [&](int offset) { return static_cast<std::uint16_t>(load + offset); };
-        options.sprites = {{at(100), at(100 + 64 * 3 - 1)}, {at(1000), at(1000 + 40)}};
-        options.spritesMc = {{at(150), at(400)}};
-        options.chars = {{at(2000), at(2000 + 8 * 16 - 1)}, {at(2050), at(2052)}};
-        options.charsMc = {{at(3000), at(4095)}};
-        options.code = {{at(3500), at(3510)}};
+        using analysis::MarkKind;
+        options.marks = {{MarkKind::Sprites, {at(100), at(100 + 64 * 3 - 1)}}, {MarkKind::Sprites, {at(1000), at(1000 + 40)}},
+                         {MarkKind::SpritesMc, {at(150), at(400)}}, {MarkKind::Chars, {at(2000), at(2000 + 8 * 16 - 1)}},
+                         {MarkKind::Chars, {at(2050), at(2052)}},  {MarkKind::CharsMc, {at(3000), at(4095)}},
+                         {MarkKind::Code, {at(3500), at(3510)}}};
         AnalysedProgram program = analysis::Analyse(body, load, options);
         const bool marked = std::any_of(program.items.begin(), program.items.end(),
                                         [](const Item& item) { return item.kind == ItemKind::Graphics; });
@@ -498,8 +498,7 @@ TEST_P(SourceRoundTrip, GraphicMarks) {
     {
         const Bytes body = test::RandomBytes(600, seed++);
         analysis::AnalysisOptions options;
-        options.sprites = {{0xFF81, 0xFFFF}};
-        options.chars = {{0xFF90, 0xFF97}};
+        options.marks = {{analysis::MarkKind::Sprites, {0xFF81, 0xFFFF}}, {analysis::MarkKind::Chars, {0xFF90, 0xFF97}}};
         cases.push_back({"marks up to $FFFF", 0xFF80, body, analysis::Analyse(body, 0xFF80, options)});
     }
     Check(cases);
@@ -566,12 +565,12 @@ TEST_P(SourceRoundTrip, ProjectsWithRandomMarksAndNames) {
     Bytes every(256);
     for (int i = 0; i < 256; ++i) every[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
     for (int load : {0x0000, 0x1000}) {
-        for (auto kind : {project::MarkKind::Text, project::MarkKind::Screen, project::MarkKind::Words,
-                          project::MarkKind::Sprites, project::MarkKind::CharsMc}) {
+        for (auto kind : {analysis::MarkKind::Text, analysis::MarkKind::Screen, analysis::MarkKind::Words,
+                          analysis::MarkKind::Sprites, analysis::MarkKind::CharsMc}) {
             project::Project p;
             p.SetMark({static_cast<std::uint16_t>(load), static_cast<std::uint16_t>(load + 255)}, kind);
             p.SetName(static_cast<std::uint16_t>(load + 0x41), "named");
-            cases.push_back({"every byte as " + std::string(project::MarkKeyword(kind)) + " at " + std::to_string(load),
+            cases.push_back({"every byte as " + std::string(analysis::FactsOf(kind).keyword) + " at " + std::to_string(load),
                              load, every,
                              analysis::Analyse(every, load, AnalysisOptionsOf(test::ProjectOptions(p)))});
         }

@@ -37,11 +37,11 @@ inline project::Project RandomProject(int loadAddress, std::size_t bodyLength, s
         const std::uint16_t first = address();
         const auto last = static_cast<std::uint16_t>(std::min<std::int64_t>(end - 1, first + next(48)));
         switch (next(9)) {
-            case 0: p.SetMark({first, last}, project::MarkKind::Code); break;
-            case 1: p.SetMark({first, last}, project::MarkKind::Data); break;
-            case 2: p.SetMark({first, last}, project::MarkKind::Text); break;
-            case 3: p.SetMark({first, last}, project::MarkKind::Screen); break;
-            case 4: p.SetMark({first, last}, project::MarkKind::Words); break;
+            case 0: p.SetMark({first, last}, analysis::MarkKind::Code); break;
+            case 1: p.SetMark({first, last}, analysis::MarkKind::Data); break;
+            case 2: p.SetMark({first, last}, analysis::MarkKind::Text); break;
+            case 3: p.SetMark({first, last}, analysis::MarkKind::Screen); break;
+            case 4: p.SetMark({first, last}, analysis::MarkKind::Words); break;
             case 5: p.AddEntry(first); break;
             case 6: {
                 // Inside the body or, now and then, outside it.
@@ -65,8 +65,8 @@ inline project::Project RandomProject(int loadAddress, std::size_t bodyLength, s
         y ^= y << 5;
         return below == 0 ? 0 : y % below;
     };
-    const project::MarkKind graphics[] = {project::MarkKind::Sprites, project::MarkKind::SpritesMc,
-                                          project::MarkKind::Chars, project::MarkKind::CharsMc};
+    const analysis::MarkKind graphics[] = {analysis::MarkKind::Sprites, analysis::MarkKind::SpritesMc,
+                                          analysis::MarkKind::Chars, analysis::MarkKind::CharsMc};
     for (int i = 0; bodyLength >= 1024 && i < count / 10; ++i) {
         const auto first = static_cast<std::uint16_t>(loadAddress + other(span));
         const auto last = static_cast<std::uint16_t>(std::min<std::int64_t>(end - 1, first + other(200)));

@@ -65,6 +65,32 @@ protected:
     std::string program;
 };
 
+// Every mark of the Edit menu waits for a program, and each has its key
+// (the README's table of the Edit menu).
+TEST_F(Workbench, TheMarksWaitForAProgramAndHaveTheirKeys) {
+    const std::pair<const char*, const char*> marks[] = {
+        {"Code", "C"},          {"Data", "D"},
+        {"Text", "A"},          {"Screen Codes", "S"},
+        {"Address Table", "W"}, {"Sprites", "P"},
+        {"Multicolour Sprites", "Shift+P"}, {"Characters", "H"},
+        {"Multicolour Characters", "Shift+H"}, {"Entry Point", "E"},
+        {"Undefine", "U"},
+    };
+    auto check = [&](bool enabled) {
+        for (const auto& [caption, key] : marks) {
+            SCOPED_TRACE(caption);
+            QAction* action = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"Edit", caption});
+            ASSERT_NE(action, nullptr);
+            EXPECT_EQ(action->isEnabled(), enabled);
+            EXPECT_EQ(action->shortcut().toString().toStdString(), key);
+        }
+    };
+    Open({});
+    check(false);
+    OpenHello();
+    check(true);
+}
+
 TEST_F(Workbench, TheViewTakesNoTypingButKeepsItsCursorAndCopy) {
     OpenHello();
     const std::string before = ViewText();

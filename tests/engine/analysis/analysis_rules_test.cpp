@@ -474,18 +474,21 @@ TEST_F(AnalysisRules, WordsInsideTextAreNoTable) {
 }
 
 TEST_F(AnalysisRules, HintsOverrideTheRules) {
+    using enum analysis::MarkKind;
     const char* source = "  nop\n  rts\n  !byte $a9,$01,$60\n  !byte $ea,$ea,$60\n";
     const struct {
         const char* what;
         AnalysisOptions options;
         std::vector<int> code, data;
     } cases[] = {
-        {"an entry point", {false, true, {0x1002}, {}, {}}, {0x1002, 0x1004}, {}},
-        {"a code range", {false, true, {}, {{0x1005, 0x1007}}, {}}, {0x1005, 0x1006, 0x1007}, {}},
-        {"a data range stops a path", {false, true, {}, {}, {{0x1001, 0x1001}}}, {0x1000}, {0x1001}},
+        {"an entry point", {false, true, {0x1002}, {}}, {0x1002, 0x1004}, {}},
+        {"a code range", {false, true, {}, {{Code, {0x1005, 0x1007}}}}, {0x1005, 0x1006, 0x1007}, {}},
+        {"a data range stops a path", {false, true, {}, {{Data, {0x1001, 0x1001}}}}, {0x1000}, {0x1001}},
         {"a data range wins over a code range",
-         {false, true, {}, {{0x1002, 0x1004}}, {{0x1002, 0x1004}}}, {}, {0x1002, 0x1003, 0x1004}},
-        {"a data range keeps a clean run data", {false, true, {}, {}, {{0x1005, 0x1007}}}, {}, {0x1005, 0x1006, 0x1007}},
+         {false, true, {}, {{Code, {0x1002, 0x1004}}, {Data, {0x1002, 0x1004}}}}, {}, {0x1002, 0x1003, 0x1004}},
+        {"a data range wins over a code range after it",
+         {false, true, {}, {{Data, {0x1002, 0x1004}}, {Code, {0x1002, 0x1004}}}}, {}, {0x1002, 0x1003, 0x1004}},
+        {"a data range keeps a clean run data", {false, true, {}, {{Data, {0x1005, 0x1007}}}}, {}, {0x1005, 0x1006, 0x1007}},
     };
     for (const auto& c : cases) Check({c.what, source, c.code, c.data}, c.options);
 }

@@ -32,7 +32,7 @@ TEST(GraphicMarks, SpriteRowsThePadByteAndAHeading) {
     body[65] = 0x12;
     ListingOptions options;
     options.Analyze = 1;
-    options.SpriteRanges = {{0xC001, 0xC040}};
+    options.Marks = {{analysis::MarkKind::Sprites, {0xC001, 0xC040}}};
     ListingMap map;
     const std::string text = Listed(0xC000, body, options, &map);
     EXPECT_NE(text.find("C000  60             RTS\n\n\n"
@@ -59,7 +59,7 @@ TEST(GraphicMarks, ARowIsCutWhereALabelStands) {
     std::copy(code.begin(), code.end(), body.begin());
     ListingOptions options;
     options.Analyze = 1;
-    options.SpriteRanges = {{0xC004, 0xC043}};
+    options.Marks = {{analysis::MarkKind::Sprites, {0xC004, 0xC043}}};
     const std::string text = Listed(0xC000, body, options);
     EXPECT_NE(text.find("; sprite 0 at $C004\n"
                         "C004  FF             !byte %11111111\n"
@@ -80,8 +80,7 @@ TEST(GraphicMarks, CharactersMulticolourAndOverlaps) {
     options.Analyze = 1;
     options.ShowAddresses = 0;
     options.ShowRawBytes = 0;
-    options.CharRanges = {{0x2000, 0x200F}};
-    options.CharMcRanges = {{0x2008, 0x2013}};
+    options.Marks = {{analysis::MarkKind::Chars, {0x2000, 0x200F}}, {analysis::MarkKind::CharsMc, {0x2008, 0x2013}}};
     const std::string text = Listed(0x2000, body, options);
     const std::string row = "        !byte ";
     EXPECT_NE(text.find("; character 0 at $2000\n" + row + "%00000000\n" + row + "%00000001\n"), std::string::npos)
@@ -94,12 +93,12 @@ TEST(GraphicMarks, CharactersMulticolourAndOverlaps) {
 
 TEST(GraphicMarks, OutsideTheBodyIsRefusedAndPlainListingIgnoresThem) {
     analysis::AnalysisOptions options;
-    options.chars = {{0x1000, 0x2000}};
+    options.marks = {{analysis::MarkKind::Chars, {0x1000, 0x2000}}};
     EXPECT_EQ(analysis::CheckHints(options, 0x1000, 16),
               "character range $1000-$2000 lies outside the body: the body covers $1000-$100F");
     // Without the analysis the marks do not count.
     ListingOptions plain;
-    plain.SpriteRanges = {{0x1000, 0x100F}};
+    plain.Marks = {{analysis::MarkKind::Sprites, {0x1000, 0x100F}}};
     EXPECT_EQ(Listed(0x1000, Bytes(16, 0), plain).find('%'), std::string::npos);
 }
 
@@ -138,7 +137,7 @@ TEST_F(FoundGraphics, TheVicSetUpSaysWhereTheGraphicsAre) {
     EXPECT_NE(text.find("; sprite 0 at $4A40\n"), std::string::npos) << text;
     EXPECT_NE(text.find("4A80  EE 20 D0       INC VIC_BORDER"), std::string::npos) << text;  // sprite 2's pointer names code
     // A mark of the user's wins.
-    options.SpriteRanges = {{0x4A00, 0x4A3F}};
+    options.Marks = {{analysis::MarkKind::Sprites, {0x4A00, 0x4A3F}}};
     EXPECT_NE(Listed(0x4000, body, options).find("; sprite 0 at $4A00\n"), std::string::npos);
 }
 

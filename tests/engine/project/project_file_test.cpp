@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "project/project_file.h"
 #include "project/project_program.h"
@@ -202,6 +205,66 @@ TEST(ProjectFile, TheLaterMarkWinsTheBytesTheyShare) {
     EXPECT_TRUE(undefined.Marks().empty());
 }
 
+// A file read at once and the same marks set one by one, two ways to the
+// same marks, on random overlapping ranges; and every byte's mark is the
+// last statement's that covers it, counted byte by byte here.
+TEST(ProjectFile, ReadingAtOnceMarksAsSettingOneByOne) {
+    std::uint32_t x = 12345;
+    auto next = [&](std::uint32_t below) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        return x % below;
+    };
+    const char* const kinds[] = {"code", "data", "text", "sprites-mc"};
+    for (int round = 0; round < 20; ++round) {
+        std::string text = kHeader;
+        Project oneByOne;
+        std::vector<int> last(0x10000, -1);  // the statement that marks each byte last
+        for (int n = 0; n < 60; ++n) {
+            const auto first = static_cast<std::uint16_t>(round < 10 ? 0x1000 + next(0x200) : next(0x10000));
+            const auto end = static_cast<std::uint16_t>(std::min<std::uint32_t>(0xFFFF, first + next(round < 10 ? 0x80 : 0x4000)));
+            const int kind = static_cast<int>(next(4));
+            text += std::string(kinds[kind]) + " " + text::FormatRange(first, end) + "\n";
+            oneByOne.SetMark({first, end}, analysis::FindMarkKind(kinds[kind])->kind, n + 3);
+            for (std::uint32_t a = first; a <= end; ++a) last[a] = n + 3;
+        }
+        std::string error;
+        const auto atOnce = Parse(text, error);
+        ASSERT_TRUE(atOnce) << error;
+        ASSERT_EQ(atOnce->Marks().size(), oneByOne.Marks().size()) << round;
+        for (std::size_t i = 0; i < oneByOne.Marks().size(); ++i) {
+            const MarkedRange& a = atOnce->Marks()[i];
+            const MarkedRange& b = oneByOne.Marks()[i];
+            EXPECT_EQ(std::tie(a.range.first, a.range.last, a.kind, a.line),
+                      std::tie(b.range.first, b.range.last, b.kind, b.line));
+        }
+        std::vector<int> marked(0x10000, -1);
+        for (const MarkedRange& m : atOnce->Marks())
+            for (std::uint32_t a = m.range.first; a <= m.range.last; ++a) marked[a] = m.line;
+        EXPECT_EQ(marked, last) << round;
+    }
+}
+
+// Names are found regardless of case, also after a rename and a removal.
+TEST(ProjectFile, ANameIsFoundByItsAddressWhateverItsCase) {
+    std::string error;
+    auto project = Parse(std::string(kHeader) + "label $2000 Start\nlabel $1000 loop\n", error);
+    ASSERT_TRUE(project) << error;
+    EXPECT_EQ(project->AddressOfName("START"), 0x2000);
+    EXPECT_EQ(project->AddressOfName("Loop"), 0x1000);
+    project->SetName(0x2000, "begin");
+    EXPECT_FALSE(project->AddressOfName("start"));
+    EXPECT_EQ(project->AddressOfName("BEGIN"), 0x2000);
+    project->SetName(0x1000, "");
+    EXPECT_FALSE(project->AddressOfName("loop"));
+    project->SetName(0x3000, "LOOP");
+    const Project copy = *project;
+    EXPECT_EQ(copy.AddressOfName("loop"), 0x3000);
+    EXPECT_EQ(Parse(std::string(kHeader) + "label $2000 Start\nlabel $1000 START\n", error), std::nullopt);
+    EXPECT_EQ(error, "hello.korpel:4: the name \"START\" is given to $2000 already");
+}
+
 TEST(ProjectProgram, MarksOutsideTheBodyAreErrorsOrWithAChangedProgramDropped) {
     std::string error;
     const auto project = Parse(std::string(kHeader) +
@@ -222,8 +285,8 @@ TEST(ProjectProgram, MarksOutsideTheBodyAreErrorsOrWithAChangedProgramDropped) {
                             "hello.korpel:7: the note at $C200 no longer lies in the program's body, and is dropped"}));
     EXPECT_EQ(options.Analyze, 1);
     EXPECT_EQ(options.Entries, std::vector<std::uint16_t>{0xC000});
-    EXPECT_EQ(options.CodeRanges.size(), 1u);
-    EXPECT_TRUE(options.DataRanges.empty());
+    ASSERT_EQ(options.Marks.size(), 1u);
+    EXPECT_EQ(options.Marks[0].kind, analysis::MarkKind::Code);
     EXPECT_TRUE(options.Notes.empty());
     ASSERT_EQ(options.Names.size(), 1u);  // a name may be anywhere
     EXPECT_EQ(options.Names[0].text, "out");

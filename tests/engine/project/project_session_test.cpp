@@ -71,8 +71,8 @@ TEST(ProjectSession, UndoAndRedoGoStepByStep) {
     EXPECT_FALSE(session.Modified(false));
     EXPECT_FALSE(session.Undo());
     EXPECT_EQ(session.AddEntry(0x1005), Edit::Changed);
-    EXPECT_EQ(session.Mark({0x1003, 0x1008}, MarkKind::Data), Edit::Changed);
-    EXPECT_EQ(session.Mark({0x1003, 0x1008}, MarkKind::Data), Edit::Unchanged);  // no step
+    EXPECT_EQ(session.Mark({0x1003, 0x1008}, analysis::MarkKind::Data), Edit::Changed);
+    EXPECT_EQ(session.Mark({0x1003, 0x1008}, analysis::MarkKind::Data), Edit::Unchanged);  // no step
     EXPECT_TRUE(session.Modified(false));
     // Undefine takes the marks and the entry points off the range.
     EXPECT_EQ(session.Mark({0x1004, 0x1006}, std::nullopt), Edit::Changed);
