@@ -4,8 +4,8 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "graphics_panel.h"
-#include "listing_menu_commands.h"
-#include "main.h"
+#include "listing_navigation.h"
+#include "main_window.h"
 #include "program_map_strip.h"
 
 namespace korpel::ui {
@@ -54,9 +54,9 @@ GraphicsView::GraphicsView(TForm1& form)
     Graphics1 = NewItem(this, View1, "Graphics", &GraphicsView::GraphicsClick);
     ProgramMap1 = NewItem(this, View1, "Program Map", &GraphicsView::ProgramMapClick);
 
-    panel_->memory = [] {
-        if (!ui::ProgramImage.IsLoaded()) return graphics::MemoryView{};
-        return graphics::MemoryView{ui::ProgramImage.LoadAddress, *ui::ProgramImage.Body};
+    panel_->memory = [this] {
+        if (!form_.Session.ProgramImage.IsLoaded()) return graphics::MemoryView{};
+        return graphics::MemoryView{form_.Session.ProgramImage.LoadAddress, *form_.Session.ProgramImage.Body};
     };
     panel_->onChosen = [this](int address) {
         ListingNavigator& navigator = form_.Navigation1->Navigator();
@@ -114,7 +114,7 @@ void GraphicsView::ProgramMapClick() {
 void GraphicsView::ListingChanged() {
     ListingNavigator& navigator = form_.Navigation1->Navigator();
     strip_->SetListing(navigator.Mapped() ? &navigator.Map() : nullptr,
-                       Marks(ui::ListingOptions, ui::ProgramImage.LoadAddress));
+                       Marks(form_.Session.ListingOptions, form_.Session.ProgramImage.LoadAddress));
     CursorMoved();
 }
 

@@ -4,7 +4,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include "address_navigator.h"
+#include "listing_navigator.h"
 
 namespace korpel::ui {
 

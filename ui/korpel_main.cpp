@@ -8,7 +8,7 @@
 
 #include "application.h"
 #include "korpel_icon.h"
-#include "main.h"
+#include "main_window.h"
 
 using korpel::classlib::Application;
 using korpel::classlib::TApplication;

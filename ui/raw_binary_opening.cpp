@@ -1,7 +1,7 @@
 #include "raw_binary_opening.h"
 
 #include "file_dialogs.h"
-#include "main.h"
+#include "main_window.h"
 #include "menu.h"
 
 namespace korpel::ui {

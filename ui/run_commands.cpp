@@ -9,7 +9,7 @@
 #include "exceptions.h"
 #include "line_text.h"
 #include "listing/run_options.h"
-#include "main.h"
+#include "main_window.h"
 #include "program/replace_file.h"
 #include "rich_edit.h"
 
@@ -79,33 +79,33 @@ korpel::ListingOptions RunCommands::OptionsFor(const korpel::ProgramImage& image
 }
 
 void RunCommands::UnpackClick() {
-    if (!ProgramImage.IsLoaded()) return;
-    std::optional<std::string> refused = korpel::RunRefusal(ProgramImage, korpel::ui::ListingOptions);
-    if (!refused) refused = korpel::UnpackRefusal(ProgramImage);
+    if (!form_.Session.ProgramImage.IsLoaded()) return;
+    std::optional<std::string> refused = korpel::RunRefusal(form_.Session.ProgramImage, form_.Session.ListingOptions);
+    if (!refused) refused = korpel::UnpackRefusal(form_.Session.ProgramImage);
     if (refused) {
         form_.StatusBar1->SetSimpleText("Not unpacked: " + *refused);
-        throw classlib::Exception("Cannot Unpack!", ProgramImage.FileName + ": " + *refused);
+        throw classlib::Exception("Cannot Unpack!", form_.Session.ProgramImage.FileName + ": " + *refused);
     }
     const korpel::emulation::UnpackResult result = korpel::emulation::Unpack(
-        static_cast<std::uint16_t>(ProgramImage.LoadAddress), *ProgramImage.Body, {});
+        static_cast<std::uint16_t>(form_.Session.ProgramImage.LoadAddress), *form_.Session.ProgramImage.Body, {});
     if (!result.unpacked) {
         form_.StatusBar1->SetSimpleText("Not unpacked: " + result.error);
-        throw classlib::Exception("Cannot Unpack!", ProgramImage.FileName + ": " + result.error);
+        throw classlib::Exception("Cannot Unpack!", form_.Session.ProgramImage.FileName + ": " + result.error);
     }
     const std::optional<korpel::emulation::UnpackResult> before = unpacked_;
     unpacked_ = result;
-    korpel::ProgramImage candidate = korpel::UnpackedImage(ProgramImage, result);
+    korpel::ProgramImage candidate = korpel::UnpackedImage(form_.Session.ProgramImage, result);
     if (!OpenUnpacked(form_, std::move(candidate))) {
         unpacked_ = before;
         return;
     }
     // The header line without its "; ".
-    form_.StatusBar1->SetSimpleText(ProgramImage.FileName + ": " + result.HeaderLine().substr(2));
+    form_.StatusBar1->SetSimpleText(form_.Session.ProgramImage.FileName + ": " + result.HeaderLine().substr(2));
 }
 
 void RunCommands::SaveUnpackedClick() {
-    if (!Shows(ProgramImage)) return;
-    if (SaveUnpackedDialog1->FileName().empty()) SaveUnpackedDialog1->SetFileName(UnpackedName(ProgramImage.FileName));
+    if (!Shows(form_.Session.ProgramImage)) return;
+    if (SaveUnpackedDialog1->FileName().empty()) SaveUnpackedDialog1->SetFileName(UnpackedName(form_.Session.ProgramImage.FileName));
     if (!SaveUnpackedDialog1->Execute()) return;
     const std::string path = SaveUnpackedDialog1->FileName();
     const std::vector<std::uint8_t> bytes = unpacked_->ProgramFileBytes();
@@ -116,9 +116,9 @@ void RunCommands::SaveUnpackedClick() {
 }
 
 void RunCommands::TraceByRunningClick() {
-    if (!TraceByRunning1->Checked() && ProgramImage.IsLoaded())
-        if (const std::optional<std::string> refused = korpel::RunRefusal(ProgramImage, korpel::ui::ListingOptions))
-            throw classlib::Exception("Cannot Trace by Running!", ProgramImage.FileName + ": " + *refused);
+    if (!TraceByRunning1->Checked() && form_.Session.ProgramImage.IsLoaded())
+        if (const std::optional<std::string> refused = korpel::RunRefusal(form_.Session.ProgramImage, form_.Session.ListingOptions))
+            throw classlib::Exception("Cannot Trace by Running!", form_.Session.ProgramImage.FileName + ": " + *refused);
     TraceByRunning1->SetChecked(!TraceByRunning1->Checked());
     if (!RerenderListing(form_)) TraceByRunning1->SetChecked(!TraceByRunning1->Checked());
 }

@@ -3,8 +3,8 @@
 #include <QSettings>
 #include <QWidget>
 
-#include "listing_menu_commands.h"
-#include "main.h"
+#include "listing_navigation.h"
+#include "main_window.h"
 
 namespace korpel::ui {
 
@@ -31,10 +31,10 @@ void RestoreWindow(TForm1& form) {
     const int width = settings.value(QStringLiteral("window/width")).toInt();
     const int height = settings.value(QStringLiteral("window/height")).toInt();
     if (width > 0 && height > 0) form.SetWindowSize(width, height);
-    RestoreOption(settings, "showAddresses", *form.ShowAddresses1, &ListingOptions.ShowAddresses);
-    RestoreOption(settings, "showRawBytes", *form.ShowRawBytes1, &ListingOptions.ShowRawBytes);
-    RestoreOption(settings, "analyze", *form.AnalyzeCode1, &ListingOptions.Analyze);
-    RestoreOption(settings, "undocumented", *form.Undocumented1, &ListingOptions.Undocumented);
+    RestoreOption(settings, "showAddresses", *form.ShowAddresses1, &form.Session.ListingOptions.ShowAddresses);
+    RestoreOption(settings, "showRawBytes", *form.ShowRawBytes1, &form.Session.ListingOptions.ShowRawBytes);
+    RestoreOption(settings, "analyze", *form.AnalyzeCode1, &form.Session.ListingOptions.Analyze);
+    RestoreOption(settings, "undocumented", *form.Undocumented1, &form.Session.ListingOptions.Undocumented);
     if (settings.contains(QStringLiteral("options/deviceComments"))) {
         if (settings.value(QStringLiteral("options/deviceComments")).toBool())
             form.Commodore641->SetChecked(true);

@@ -13,8 +13,8 @@
 #include "file_dialogs.h"
 #include "file_functions.h"
 #include "input_query.h"
-#include "listing_menu_commands.h"
-#include "main.h"
+#include "listing_navigation.h"
+#include "main_window.h"
 #include "message_dlg.h"
 #include "notice_box.h"
 #include "opening/open_name.h"
@@ -49,21 +49,6 @@ std::string Stem(const std::string& path) {
     const std::string base = BaseName(path);
     const std::size_t dot = base.find_last_of('.');
     return dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
-}
-
-std::string LineText(QsciScintilla& view, long line) {
-    const long length = view.SendScintilla(Sci::SCI_LINELENGTH, static_cast<unsigned long>(line));
-    std::string text(static_cast<std::size_t>(std::max(0L, length)), '\0');
-    if (length > 0) view.SendScintilla(Sci::SCI_GETLINE, static_cast<unsigned long>(line), text.data());
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    return text;
-}
-
-// Whether a line of the listing stands above an item rather than continuing
-// one: a blank line, a note or a label.
-bool StandsAbove(const std::string& line) {
-    if (line.empty() || line.front() == ';') return true;
-    return line.back() == ':' && line.find(' ') == std::string::npos;
 }
 
 classlib::TMenuItem* NewItem(Workbench* owner, classlib::TMenuItem* parent, int index, const char* caption,
@@ -179,7 +164,7 @@ std::optional<Workbench::Span> Workbench::CursorItem() const {
     if (it == items.end() || it->line != line) {
         // Between two items: a continuation of the one above, or a line
         // that stands above the one below.
-        const bool above = StandsAbove(LineText(*form_.RichEdit1->Editor(), static_cast<long>(line)));
+        const bool above = map.StandsAbove(line);
         if (!above && it != items.begin()) --it;
         if (it == items.end()) return std::nullopt;
     }
@@ -209,9 +194,9 @@ std::optional<Workbench::Span> Workbench::Selected() const {
 }
 
 std::optional<text::AddressRange> Workbench::RangeOf(const Span& span) const {
-    if (!korpel::ui::ProgramImage.IsLoaded()) return std::nullopt;
-    const int load = korpel::ui::ProgramImage.LoadAddress;
-    const std::int64_t covered = std::min<std::int64_t>(korpel::ui::ProgramImage.BodyLength(), 0x10000 - load);
+    if (!form_.Session.ProgramImage.IsLoaded()) return std::nullopt;
+    const int load = form_.Session.ProgramImage.LoadAddress;
+    const std::int64_t covered = std::min<std::int64_t>(form_.Session.ProgramImage.BodyLength(), 0x10000 - load);
     if (span.first >= covered) {
         form_.Navigation1->Navigator().Say("The bytes past $FFFF are not analysed; they take no marks.");
         return std::nullopt;
@@ -221,7 +206,7 @@ std::optional<text::AddressRange> Workbench::RangeOf(const Span& span) const {
 }
 
 void Workbench::Change(const std::function<void(project::Project&)>& change) {
-    if (!korpel::ui::ProgramImage.IsLoaded()) return;
+    if (!form_.Session.ProgramImage.IsLoaded()) return;
     if (session_.Change(change) == project::Edit::Changed) Show();
 }
 
@@ -235,12 +220,12 @@ void Workbench::Shown(project::Edit edit, const char* caption, const char* title
 void Workbench::Show() {
     // A mark switches the analysis on; the columns and the CPU stay as the
     // options have them.
-    korpel::ListingOptions options = korpel::ui::ListingOptions;
+    korpel::ListingOptions options = form_.Session.ListingOptions;
     project::PutProjectOptions(session_.Current(), options);
-    options.ShowAddresses = korpel::ui::ListingOptions.ShowAddresses;
-    options.ShowRawBytes = korpel::ui::ListingOptions.ShowRawBytes;
-    options.Undocumented = korpel::ui::ListingOptions.Undocumented;
-    korpel::ui::ListingOptions = options;
+    options.ShowAddresses = form_.Session.ListingOptions.ShowAddresses;
+    options.ShowRawBytes = form_.Session.ListingOptions.ShowRawBytes;
+    options.Undocumented = form_.Session.ListingOptions.Undocumented;
+    form_.Session.ListingOptions = options;
     form_.AnalyzeCode1->SetChecked(true);
     // The rendering keeps the cursor on its item, on the same row.
     RenderAgain(form_);
@@ -249,15 +234,15 @@ void Workbench::Show() {
 }
 
 void Workbench::UpdateTitle() {
-    if (!korpel::ui::ProgramImage.IsLoaded()) {
+    if (!form_.Session.ProgramImage.IsLoaded()) {
         form_.SetCaption(kTitle);
         return;
     }
-    form_.SetCaption((Modified() ? "*" : "") + BaseName(korpel::ui::ProgramImage.FileName) + " - " + kTitle);
+    form_.SetCaption((Modified() ? "*" : "") + BaseName(form_.Session.ProgramImage.FileName) + " - " + kTitle);
 }
 
 void Workbench::UpdateCommands() {
-    const bool loaded = korpel::ui::ProgramImage.IsLoaded();
+    const bool loaded = form_.Session.ProgramImage.IsLoaded();
     Undo1->SetEnabled(session_.CanUndo());
     Redo1->SetEnabled(session_.CanRedo());
     for (classlib::TMenuItem* item : {Rename1, Comment1, Note1, EntryPoint1, Undefine1, SaveProject1, SaveProjectAs1,
@@ -267,8 +252,8 @@ void Workbench::UpdateCommands() {
 }
 
 bool Workbench::Modified() const {
-    if (!korpel::ui::ProgramImage.IsLoaded()) return false;
-    return session_.Modified(korpel::ui::ListingOptions.Undocumented != 0);
+    if (!form_.Session.ProgramImage.IsLoaded()) return false;
+    return session_.Modified(form_.Session.ListingOptions.Undocumented != 0);
 }
 
 bool Workbench::Prepare(const std::string& path, korpel::ProgramImage& candidate, const project::Project* opened,
@@ -286,7 +271,7 @@ bool Workbench::Prepare(const std::string& path, korpel::ProgramImage& candidate
     }
     static const std::vector<std::uint8_t> kNoBody;
     const std::vector<std::uint8_t>& body = candidate.Body ? *candidate.Body : kNoBody;
-    korpel::ListingOptions options = korpel::ui::ListingOptions;
+    korpel::ListingOptions options = form_.Session.ListingOptions;
     if (opened) {
         const bool changed = project::ProgramChanged(*opened, candidate.LoadAddress, body);
         std::vector<std::string> warnings;
@@ -302,11 +287,11 @@ bool Workbench::Prepare(const std::string& path, korpel::ProgramImage& candidate
             for (const std::string& w : warnings) detail += (detail.empty() ? "" : "\n") + w;
             ShowNoticeBox({"The Program Has Changed", "Open Project", detail});
         }
-        options.ShowAddresses = korpel::ui::ListingOptions.ShowAddresses;
-        options.ShowRawBytes = korpel::ui::ListingOptions.ShowRawBytes;
+        options.ShowAddresses = form_.Session.ListingOptions.ShowAddresses;
+        options.ShowRawBytes = form_.Session.ListingOptions.ShowRawBytes;
         form_.AnalyzeCode1->SetChecked(true);
         form_.Undocumented1->SetChecked(options.Undocumented != 0);
-    } else if (path == session_.ProgramPath() && korpel::ui::ProgramImage.IsLoaded()) {
+    } else if (path == session_.ProgramPath() && form_.Session.ProgramImage.IsLoaded()) {
         // Reloaded: the project stays, less what no longer fits.
         std::vector<std::string> warnings;
         std::string error;
@@ -321,12 +306,12 @@ bool Workbench::Prepare(const std::string& path, korpel::ProgramImage& candidate
         options.Analyze = analyze;
         options.Undocumented = undocumented;
     }
-    korpel::ui::ListingOptions = options;
+    form_.Session.ListingOptions = options;
     return true;
 }
 
 void Workbench::ProgramLoaded(const std::string& path, const project::Project* opened, const std::string& openedPath) {
-    session_.Opened(path, korpel::ui::ProgramImage, opened, openedPath);
+    session_.Opened(path, form_.Session.ProgramImage, opened, openedPath);
     // Open Recent brings the project back, not only its program.
     if (opened) form_.Navigation1->ProgramLoaded(session_.ProjectPath());
     UpdateTitle();
@@ -336,7 +321,7 @@ void Workbench::ProgramLoaded(const std::string& path, const project::Project* o
 bool Workbench::MayDiscard() {
     if (!Modified()) return true;
     const std::string& projectPath = session_.ProjectPath();
-    const std::string name = projectPath.empty() ? Stem(korpel::ui::ProgramImage.FileName) + ".korpel" : BaseName(projectPath);
+    const std::string name = projectPath.empty() ? Stem(form_.Session.ProgramImage.FileName) + ".korpel" : BaseName(projectPath);
     const classlib::TModalResult answer =
         classlib::MessageDlg("Save changes to " + name + "?", classlib::mtCustom,
                              {classlib::mbSave, classlib::mbDiscard, classlib::mbCancel}, 0);
@@ -346,9 +331,9 @@ bool Workbench::MayDiscard() {
 
 bool Workbench::WriteProjectFile(const std::string& path) {
     // The program file is never written, whatever the project is called.
-    if (RefusedAsOwnFile(korpel::ui::ProgramImage, path)) return false;
+    if (RefusedAsOwnFile(form_.Session.ProgramImage, path)) return false;
     std::string error;
-    if (!session_.Save(path, korpel::ui::ProgramImage, korpel::ui::ListingOptions.Undocumented != 0, error)) {
+    if (!session_.Save(path, form_.Session.ProgramImage, form_.Session.ListingOptions.Undocumented != 0, error)) {
         ShowNoticeBox({"Failed to Save the Project!", "Save Project", error});
         return false;
     }
@@ -357,13 +342,13 @@ bool Workbench::WriteProjectFile(const std::string& path) {
 }
 
 bool Workbench::SaveProjectClick() {
-    if (!korpel::ui::ProgramImage.IsLoaded()) return false;
+    if (!form_.Session.ProgramImage.IsLoaded()) return false;
     if (session_.ProjectPath().empty()) return SaveProjectAsClick();
     return WriteProjectFile(session_.ProjectPath());
 }
 
 bool Workbench::SaveProjectAsClick() {
-    if (!korpel::ui::ProgramImage.IsLoaded()) return false;
+    if (!form_.Session.ProgramImage.IsLoaded()) return false;
     classlib::TSaveDialog dialog(this);
     dialog.SetTitle("Save Project As");
     dialog.SetFilter("Korpel projects (*.korpel)|*.korpel");
@@ -371,7 +356,7 @@ bool Workbench::SaveProjectAsClick() {
     dialog.SetOptions(classlib::ofOverwritePrompt);
     const std::string folder = classlib::ExtractFilePath(session_.ProgramPath());
     const std::string& projectPath = session_.ProjectPath();
-    dialog.SetFileName(projectPath.empty() ? folder + Stem(korpel::ui::ProgramImage.FileName) + ".korpel" : projectPath);
+    dialog.SetFileName(projectPath.empty() ? folder + Stem(form_.Session.ProgramImage.FileName) + ".korpel" : projectPath);
     if (!dialog.Execute()) return false;
     return WriteProjectFile(dialog.FileName());
 }
@@ -457,7 +442,7 @@ void Workbench::UndefineClick() {
 }
 
 void Workbench::ImportLabelsClick() {
-    if (!korpel::ui::ProgramImage.IsLoaded()) return;
+    if (!form_.Session.ProgramImage.IsLoaded()) return;
     classlib::TOpenDialog dialog(this);
     dialog.SetTitle("Import Labels");
     dialog.SetFilter("VICE label files (*.lbl *.vs *.labels)|*.lbl;*.vs;*.labels|All Files|*");
@@ -478,11 +463,11 @@ void Workbench::ImportLabelsClick() {
 
 void Workbench::LabelsClick() {
     ListingNavigator& navigator = form_.Navigation1->Navigator();
-    if (!korpel::ui::ProgramImage.IsLoaded() || !navigator.Mapped()) return;
+    if (!form_.Session.ProgramImage.IsLoaded() || !navigator.Mapped()) return;
     // The names as this listing has them: its labels and the machine's.
-    const korpel::ListingOptions& options = korpel::ui::ListingOptions;
+    const korpel::ListingOptions& options = form_.Session.ListingOptions;
     const analysis::AnalysedProgram program =
-        options.Analysed() ? analysis::Analyse(*korpel::ui::ProgramImage.Body, korpel::ui::ProgramImage.LoadAddress,
+        options.Analysed() ? analysis::Analyse(*form_.Session.ProgramImage.Body, form_.Session.ProgramImage.LoadAddress,
                                                AnalysisOptionsOf(options))
                            : analysis::AnalysedProgram{};
     struct Row {
@@ -511,16 +496,7 @@ void Workbench::LabelsClick() {
         navigator.GoToAddress(Hex4(row.address));
     } else {
         // A name of the machine: its definition at the top.
-        QsciScintilla* view = form_.RichEdit1->Editor();
-        const long lines = view->SendScintilla(Sci::SCI_GETLINECOUNT);
-        for (long line = 0; line < lines && line < 4096; ++line) {
-            const std::string text = LineText(*view, line);
-            if (text.rfind(row.name, 0) == 0 && text.size() > row.name.size() &&
-                (text[row.name.size()] == ' ' || text[row.name.size()] == '=')) {
-                navigator.Visit(line);
-                break;
-            }
-        }
+        if (const korpel::NamedLine* named = navigator.Map().SymbolLine(row.name)) navigator.Visit(named->line);
     }
     form_.RichEdit1->Editor()->setFocus(Qt::OtherFocusReason);
 }

@@ -18,7 +18,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "application.h"
-#include "main.h"
+#include "main_window.h"
 #include "modal_responder.h"
 #include "qt_modal_responder.h"
 #include "random_program.h"
@@ -60,8 +60,6 @@ public:
     }
     ~Window() {
         app_.reset();
-        ui::ProgramImage.Release();
-        ui::ListingFile.reset();
         SetModalResponder(previous_);
         std::filesystem::remove_all(dir_);
     }

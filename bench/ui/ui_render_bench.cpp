@@ -11,7 +11,7 @@
 #include <QListWidget>
 
 #include "bench_window.h"
-#include "listing_menu_commands.h"
+#include "listing_navigation.h"
 #include "references_panel.h"
 #include "offscreen_main.h"
 

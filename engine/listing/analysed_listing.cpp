@@ -332,8 +332,10 @@ void Writer::Instruction(const Item& item) {
     Columns(item.offset, item.length);
     Text(text, comment, device);
     if (info.flow == Flow::Return) {
-        NewLine();
-        NewLine();
+        for (int blank = 0; blank < 2; ++blank) {
+            NewLine();
+            if (map_) map_->AddLineAbove(line_);
+        }
     }
 }
 
@@ -465,12 +467,14 @@ void Writer::EndMoved(std::int64_t) {
 
 void Writer::Note(const std::string& text) {
     NewLine();
+    if (map_) map_->AddLineAbove(line_);
     ToldAbove();
     text_ += text.empty() ? ";" : "; " + text;
 }
 
 void Writer::Heading(const source::Piece& piece) {
     NewLine();
+    if (map_) map_->AddLineAbove(line_);
     ToldAbove();
     text_ += "; ";
     text_ += analysis::GraphicHeading(piece.item->shape, piece.item->shapeIndex,

@@ -13,6 +13,7 @@ void ListingMap::Clear() {
     symbols_.clear();
     namedLines_.clear();
     dataReferences_.clear();
+    linesAbove_.clear();
 }
 
 void ListingMap::SetBody(int loadAddress, std::int64_t bodyLength) {
@@ -82,6 +83,11 @@ const NamedLine* ListingMap::NamedLineAt(std::int64_t line) const {
     auto it = std::lower_bound(namedLines_.begin(), namedLines_.end(), line,
                                [](const NamedLine& named, std::int64_t l) { return named.line < l; });
     return it != namedLines_.end() && it->line == line ? &*it : nullptr;
+}
+
+bool ListingMap::StandsAbove(std::int64_t line) const {
+    if (NamedLineAt(line)) return true;
+    return std::binary_search(linesAbove_.begin(), linesAbove_.end(), line);
 }
 
 std::vector<const ListedItem*> ListingMap::ReferencesTo(int address) const {

@@ -57,6 +57,10 @@ public:
     void AddSymbol(std::string name, std::uint16_t address, std::uint8_t size, std::int64_t line);
     // Lines arrive in increasing order.
     void AddNamedLine(const NamedLine& named) { namedLines_.push_back(named); }
+    // A line that stands above the item below it rather than going on with
+    // the one above: a blank line after a return, a note, a graphic's
+    // heading. Lines arrive in increasing order.
+    void AddLineAbove(std::int64_t line) { linesAbove_.push_back(line); }
     // A data line with bytes of the address of code, as tables hold them.
     void AddDataReference(std::int64_t line, std::uint16_t address) { dataReferences_.emplace_back(line, address); }
 
@@ -85,6 +89,10 @@ public:
     const NamedLine* SymbolLine(std::string_view name) const;
     // The label or equate on `line`, or null.
     const NamedLine* NamedLineAt(std::int64_t line) const;
+    // Whether `line`, which holds no item, belongs to the item below it (a
+    // blank line after a return, a note, a heading, a label) rather than
+    // going on with the one above (a data line's continuation).
+    bool StandsAbove(std::int64_t line) const;
     // Every item whose operand names `address` or takes a byte of its label
     // ("#<L_0827"), in listing order.
     std::vector<const ListedItem*> ReferencesTo(int address) const;
@@ -100,6 +108,7 @@ private:
     std::vector<std::pair<std::string, std::size_t>> symbols_;  // name, index into namedLines_
     std::vector<NamedLine> namedLines_;
     std::vector<std::pair<std::int64_t, std::uint16_t>> dataReferences_;  // line, address
+    std::vector<std::int64_t> linesAbove_;
 };
 
 }  // namespace korpel

@@ -207,7 +207,11 @@ std::size_t ListingWriter::WriteItemsOf(std::span<const std::uint8_t> window, bo
             } else {
                 item.target = OperandAddress(static_cast<AddressingMode>(InstructionTable[index].mode), bytes + offset + 1,
                                              static_cast<int>(address_));
-                if (opcode == 0x60 || opcode == 0x40) line_ += 2;
+                if (opcode == 0x60 || opcode == 0x40) {
+                    map_->AddLineAbove(line_ + 1);
+                    map_->AddLineAbove(line_ + 2);
+                    line_ += 2;
+                }
             }
             map_->Add(item);
             offset_ += static_cast<std::int64_t>(taken);

@@ -150,7 +150,7 @@ TEST_F(AboutBox, ItsCloseBoxDismissesItAndAMovedBoxOpensAtItsPlaceAgain) {
     OpenAbout();
     EXPECT_EQ(openedAt, (std::vector<QPoint>{{444, 148}, {444, 148}}));
     EXPECT_EQ(ViewText(), ListingOf(demo, 1, 1, true));
-    EXPECT_TRUE(ui::ProgramImage.IsLoaded());
+    EXPECT_TRUE(Form1->Session.ProgramImage.IsLoaded());
 }
 
 // Window managers that minimise a dialog whatever its hints say take its

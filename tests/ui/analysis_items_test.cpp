@@ -36,10 +36,10 @@ protected:
     void ExpectState(int analyze, int undocumented) {
         EXPECT_EQ(Form1->AnalyzeCode1->Checked(), analyze == 1);
         EXPECT_EQ(Form1->AnalyzeCode1->QtAction()->isChecked(), analyze == 1);
-        EXPECT_EQ(ui::ListingOptions.Analyze, analyze);
+        EXPECT_EQ(Form1->Session.ListingOptions.Analyze, analyze);
         EXPECT_EQ(Form1->Undocumented1->Checked(), undocumented == 1);
         EXPECT_EQ(Form1->Undocumented1->QtAction()->isChecked(), undocumented == 1);
-        EXPECT_EQ(ui::ListingOptions.Undocumented, undocumented);
+        EXPECT_EQ(Form1->Session.ListingOptions.Undocumented, undocumented);
     }
 };
 

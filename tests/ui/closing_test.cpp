@@ -49,7 +49,7 @@ TEST_P(Closing, CancelKeepsTheWindowWithItsListingAndOptions) {
     EXPECT_FALSE(Application->Terminated());
     EXPECT_EQ(ViewText(), listing);
     EXPECT_FALSE(Form1->ShowRawBytes1->Checked());
-    EXPECT_TRUE(ui::ProgramImage.IsLoaded());
+    EXPECT_TRUE(Form1->Session.ProgramImage.IsLoaded());
     EXPECT_TRUE(std::filesystem::exists(ProgramDir() + "tmp"));
 }
 
@@ -63,7 +63,7 @@ TEST_P(Closing, OkEndsTheProgramAndRemovesTheWorkingFile) {
     ExpectReallyQuit(responder.messages[0]);
     EXPECT_FALSE(Form1->QtWindow()->isVisible());
     EXPECT_TRUE(Application->Terminated());
-    EXPECT_FALSE(ui::ProgramImage.IsLoaded());
+    EXPECT_FALSE(Form1->Session.ProgramImage.IsLoaded());
     EXPECT_FALSE(std::filesystem::exists(ProgramDir() + "tmp"));
 }
 

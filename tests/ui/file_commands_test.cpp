@@ -34,7 +34,7 @@ TEST_F(OpenCommand, LoadsAndListsTheChosenFileAndProposesItNextTime) {
     responder.Choose(other);
     Click(kOpen);
     EXPECT_EQ(ViewText(), ListingOf(other, 1, 1, true));
-    EXPECT_EQ(ui::ProgramImage.FileName, other);
+    EXPECT_EQ(Form1->Session.ProgramImage.FileName, other);
 
     ASSERT_EQ(responder.fileDialogs.size(), 2u);
     EXPECT_FALSE(responder.fileDialogs[0].save);
@@ -55,7 +55,7 @@ TEST_F(OpenCommand, CancelledChangesNothing) {
     responder.Choose(std::nullopt);
     Click(kOpen);
     EXPECT_EQ(ViewText(), "my notes\n");
-    EXPECT_EQ(ui::ProgramImage.FileName, demo);
+    EXPECT_EQ(Form1->Session.ProgramImage.FileName, demo);
     EXPECT_TRUE(responder.messages.empty());
 }
 
@@ -71,7 +71,7 @@ TEST_F(OpenCommand, AMissingFirstFileLeavesTheBannerAndSaveAsDisabled) {
     EXPECT_NE(responder.messages[0].detail.find(missing), std::string::npos);
     EXPECT_EQ(ViewText(), kBanner);
     EXPECT_FALSE(Form1->SaveAs1->Enabled());
-    EXPECT_FALSE(ui::ProgramImage.IsLoaded());
+    EXPECT_FALSE(Form1->Session.ProgramImage.IsLoaded());
 }
 
 TEST_F(OpenCommand, AMissingFileAfterAGoodOneRendersTheEarlierProgramAgain) {
@@ -85,7 +85,7 @@ TEST_F(OpenCommand, AMissingFileAfterAGoodOneRendersTheEarlierProgramAgain) {
     ASSERT_EQ(responder.messages.size(), 1u);
     EXPECT_EQ(responder.messages[0].text, "Failed to Open!");
     EXPECT_EQ(ViewText(), ListingOf(demo, 1, 0, true));
-    EXPECT_EQ(ui::ProgramImage.FileName, demo);
+    EXPECT_EQ(Form1->Session.ProgramImage.FileName, demo);
     EXPECT_TRUE(Form1->SaveAs1->Enabled());
 }
 
@@ -164,7 +164,7 @@ TEST_F(SaveAsCommand, AFileThatCannotBeCreatedIsReportedAndTheProgramGoesOn) {
     EXPECT_EQ(shown.caption, "Korpel");
     EXPECT_EQ(shown.type, mtError);
     EXPECT_EQ(ViewText(), before);
-    EXPECT_TRUE(ui::ProgramImage.IsLoaded());
+    EXPECT_TRUE(Form1->Session.ProgramImage.IsLoaded());
     EXPECT_TRUE(Form1->ShowAddresses1->Checked());
 
     responder.Choose(dir.File("out.txt"));

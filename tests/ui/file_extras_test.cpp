@@ -9,7 +9,7 @@
 
 #include <filesystem>
 
-#include "listing_menu_commands.h"
+#include "listing_navigation.h"
 #include "main_window_fixture.h"
 
 namespace korpel::test {

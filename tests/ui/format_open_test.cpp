@@ -60,7 +60,7 @@ TEST_F(FormatOpening, ACartridgeOfSeveralBanksAsksForTheBank) {
     responder.Choose(cart);
     responder.Pick(std::nullopt);
     Click(kOpen);
-    EXPECT_EQ(ui::ProgramImage.FileName, cart + ":1");
+    EXPECT_EQ(Form1->Session.ProgramImage.FileName, cart + ":1");
 }
 
 TEST_F(FormatOpening, TunesAndSnapshotsOpenAsTheyAreAndBrokenOnesSayWhy) {
@@ -96,9 +96,9 @@ TEST_F(FormatOpening, OpenRawBinaryAsksForTheAddress) {
     EXPECT_EQ(responder.inputs[0].caption, "Open Raw Binary");
     EXPECT_EQ(ViewText(), "\n; Disassembly of " + rom + "@$E000\n\n*=$E000\n\n\nE000  A9 01          LDA #$01       \n"
                           "E002  60             RTS            \n\n");
-    EXPECT_EQ(ui::ProgramImage.FileName, rom + "@$E000");
+    EXPECT_EQ(Form1->Session.ProgramImage.FileName, rom + "@$E000");
     Click(kReload);
-    EXPECT_EQ(ui::ProgramImage.LoadAddress, 0xE000);
+    EXPECT_EQ(Form1->Session.ProgramImage.LoadAddress, 0xE000);
 
     responder.Choose(rom);
     responder.Enter("zz");
@@ -106,7 +106,7 @@ TEST_F(FormatOpening, OpenRawBinaryAsksForTheAddress) {
     Click(kOpenRaw);
     ASSERT_EQ(responder.messages.size(), 1u);
     EXPECT_EQ(responder.messages[0].text, "Invalid Address!");
-    EXPECT_EQ(ui::ProgramImage.LoadAddress, 0xE000);
+    EXPECT_EQ(Form1->Session.ProgramImage.LoadAddress, 0xE000);
 }
 
 TEST_F(FormatOpening, AProjectsAlsoFilesJoinTheProgramAndStayOnReloadAndSave) {

@@ -12,7 +12,7 @@
 
 #include "graphics_panel.h"
 #include "graphics_view.h"
-#include "listing_menu_commands.h"
+#include "listing_navigation.h"
 #include "main_window_fixture.h"
 #include "program_map_strip.h"
 

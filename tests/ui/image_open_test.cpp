@@ -52,7 +52,7 @@ TEST_F(ImageOpening, ShowsTheDirectoryAsTheC64DoesAndLoadsTheChosenFile) {
     EXPECT_TRUE(asked.fixedPitch);
 
     EXPECT_EQ(ViewText(), ListingFrom(ExamplePath("demo.prg"), image + ":DEMO"));
-    EXPECT_EQ(ui::ProgramImage.FileName, image + ":DEMO");
+    EXPECT_EQ(Form1->Session.ProgramImage.FileName, image + ":DEMO");
     EXPECT_EQ(StatusText(), image + ":DEMO");
     EXPECT_TRUE(Form1->SaveAs1->Enabled());
     EXPECT_TRUE(responder.messages.empty());
@@ -73,7 +73,7 @@ TEST_F(ImageOpening, APc64FileOpensItsOneFileWithoutAsking) {
     responder.Choose(p00);
     Click(kOpen);
     EXPECT_TRUE(responder.listChoices.empty());
-    EXPECT_EQ(ui::ProgramImage.FileName, p00 + ":DEMO");
+    EXPECT_EQ(Form1->Session.ProgramImage.FileName, p00 + ":DEMO");
     EXPECT_EQ(ViewText(), ListingFrom(ExamplePath("demo.prg"), p00 + ":DEMO"));
     EXPECT_EQ(StatusText(), p00 + ":DEMO");
 }
@@ -85,7 +85,7 @@ TEST_F(ImageOpening, CancellingTheDirectoryKeepsTheProgram) {
     responder.Pick(std::nullopt);
     Click(kOpen);
     EXPECT_EQ(ViewText(), ListingOf(demo, 1, 1, true));
-    EXPECT_EQ(ui::ProgramImage.FileName, demo);
+    EXPECT_EQ(Form1->Session.ProgramImage.FileName, demo);
     EXPECT_TRUE(responder.messages.empty());
 }
 
@@ -122,7 +122,7 @@ TEST_F(ImageOpening, BrokenImagesGiveTheirMessage) {
         EXPECT_EQ(responder.messages[0].caption, "File Error");
         EXPECT_EQ(responder.messages[0].detail.rfind(path + c.detail, 0), 0u) << responder.messages[0].detail;
         EXPECT_EQ(ViewText(), ListingOf(demo, 1, 1, true));
-        EXPECT_EQ(ui::ProgramImage.FileName, demo);
+        EXPECT_EQ(Form1->Session.ProgramImage.FileName, demo);
     }
 }
 

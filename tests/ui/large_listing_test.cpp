@@ -38,7 +38,7 @@ TEST_F(LargeListing, TooLargeForTheViewIsRefusedAndSaveAsSaysSo) {
     EXPECT_NE(responder.messages[0].detail.find("korpel-list"), std::string::npos);
     EXPECT_EQ(ViewText(), "");
     EXPECT_TRUE(Form1->SaveAs1->Enabled());
-    EXPECT_EQ(test::ReadAll(ListingFile->Path()), "");
+    EXPECT_EQ(test::ReadAll(Form1->Session.ListingFile->Path()), "");
 
     // Nothing to save: no dialog, a message instead.
     responder.Press(mbOK);
@@ -71,7 +71,7 @@ TEST_F(LargeListing, ACancelledRenderingKeepsTheListingTheOptionsAndTheProgram) 
     responder.CancelProgressAt(2);
     Click(kOpen);
     EXPECT_EQ(ViewText(), shown);
-    EXPECT_EQ(ui::ProgramImage.FileName, demo);
+    EXPECT_EQ(Form1->Session.ProgramImage.FileName, demo);
     EXPECT_TRUE(responder.messages.empty());
     ASSERT_FALSE(responder.progress.empty());
     EXPECT_NE(responder.progress.back().text.find("large.prg"), std::string::npos);
@@ -79,7 +79,7 @@ TEST_F(LargeListing, ACancelledRenderingKeepsTheListingTheOptionsAndTheProgram) 
     // Now loaded; cancelling an option's rendering takes the option back.
     responder.Choose(large);
     Click(kOpen);
-    EXPECT_EQ(ui::ProgramImage.FileName, large);
+    EXPECT_EQ(Form1->Session.ProgramImage.FileName, large);
     const std::string full = ViewText();
     EXPECT_EQ(full, ListingOf(large, 1, 1, true));
     for (const std::vector<std::string>& item :
@@ -93,8 +93,8 @@ TEST_F(LargeListing, ACancelledRenderingKeepsTheListingTheOptionsAndTheProgram) 
         EXPECT_EQ(ViewText(), full);
         EXPECT_TRUE(Form1->ShowAddresses1->Checked());
         EXPECT_TRUE(Form1->ShowRawBytes1->Checked());
-        EXPECT_EQ(ui::ListingOptions.ShowAddresses, 1);
-        EXPECT_EQ(ui::ListingOptions.ShowRawBytes, 1);
+        EXPECT_EQ(Form1->Session.ListingOptions.ShowAddresses, 1);
+        EXPECT_EQ(Form1->Session.ListingOptions.ShowRawBytes, 1);
         EXPECT_TRUE(Form1->Commodore641->Checked());
         EXPECT_FALSE(Form1->None1->Checked());
     }
@@ -125,8 +125,8 @@ TEST_F(LargeListing, ACancelWhileTheViewLoadsKeepsTheListingShown) {
     EXPECT_EQ(editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 1200);
     EXPECT_EQ(editor->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), 500);
     EXPECT_TRUE(Form1->ShowRawBytes1->Checked());
-    EXPECT_EQ(ui::ListingOptions.ShowRawBytes, 1);
-    EXPECT_EQ(test::ReadAll(ListingFile->Path()), "");
+    EXPECT_EQ(Form1->Session.ListingOptions.ShowRawBytes, 1);
+    EXPECT_EQ(test::ReadAll(Form1->Session.ListingFile->Path()), "");
 
     // And the next rendering loads in full.
     Click({"Options", "Show Raw Bytes"});

@@ -15,7 +15,7 @@
 
 #include "find_bar.h"
 #include "listing_lexer.h"
-#include "listing_menu_commands.h"
+#include "listing_navigation.h"
 #include "main_window_fixture.h"
 #include "references_panel.h"
 

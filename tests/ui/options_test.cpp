@@ -36,10 +36,10 @@ protected:
     void ExpectState(const Options& o) {
         EXPECT_EQ(Form1->ShowAddresses1->Checked(), o.addresses == 1);
         EXPECT_EQ(Form1->ShowAddresses1->QtAction()->isChecked(), o.addresses == 1);
-        EXPECT_EQ(ui::ListingOptions.ShowAddresses, o.addresses);
+        EXPECT_EQ(Form1->Session.ListingOptions.ShowAddresses, o.addresses);
         EXPECT_EQ(Form1->ShowRawBytes1->Checked(), o.rawBytes == 1);
         EXPECT_EQ(Form1->ShowRawBytes1->QtAction()->isChecked(), o.rawBytes == 1);
-        EXPECT_EQ(ui::ListingOptions.ShowRawBytes, o.rawBytes);
+        EXPECT_EQ(Form1->Session.ListingOptions.ShowRawBytes, o.rawBytes);
         EXPECT_EQ(Form1->Commodore641->Checked(), o.comments);
         EXPECT_EQ(Form1->None1->Checked(), !o.comments);
         EXPECT_EQ(Form1->Commodore641->QtAction()->isChecked(), o.comments);

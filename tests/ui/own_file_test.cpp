@@ -35,7 +35,7 @@ TEST_F(OwnFile, SaveAsAndExportRefuseTheProgramAndItsImageUnderAnyName) {
     };
     for (const auto& c : cases) {
         Start({dir.File(c.opened)});
-        ASSERT_TRUE(ui::ProgramImage.IsLoaded()) << c.opened;
+        ASSERT_TRUE(Form1->Session.ProgramImage.IsLoaded()) << c.opened;
         const std::string before = ReadAll(c.original);
         for (const std::string& name : c.names) {
             for (const std::vector<std::string>& command :
@@ -50,7 +50,7 @@ TEST_F(OwnFile, SaveAsAndExportRefuseTheProgramAndItsImageUnderAnyName) {
                 EXPECT_EQ(responder.messages[1].text, "Cannot Save Over the Program!");
                 EXPECT_EQ(responder.messages[1].caption, "File Error");
                 EXPECT_EQ(responder.messages[1].detail,
-                          name + ": the program " + ui::ProgramImage.FileName +
+                          name + ": the program " + Form1->Session.ProgramImage.FileName +
                               " was read from this file, and saving here would destroy it; choose another name");
                 EXPECT_EQ(ReadAll(c.original), before);
             }

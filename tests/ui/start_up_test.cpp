@@ -24,7 +24,7 @@ TEST_F(StartUp, WithOneProgramShowsItsListingAndEnablesSaveAs) {
                   "C00C  02                            \n"
                   "C00D  AD");
     EXPECT_TRUE(Form1->SaveAs1->Enabled());
-    EXPECT_TRUE(ui::ProgramImage.IsLoaded());
+    EXPECT_TRUE(Form1->Session.ProgramImage.IsLoaded());
     EXPECT_TRUE(responder.messages.empty());
     // The view shows what the working file holds.
     EXPECT_EQ(ReadAll(ProgramDir() + "tmp"), ViewText());
@@ -32,9 +32,9 @@ TEST_F(StartUp, WithOneProgramShowsItsListingAndEnablesSaveAs) {
 
 TEST_F(StartUp, RecordsTheDirectoryOfTheProgramsOwnFile) {
     Start();
-    EXPECT_EQ(ProgramDirectory, ProgramDir());
-    ASSERT_TRUE(ListingFile.has_value());
-    EXPECT_EQ(ListingFile->Path(), ProgramDir() + "tmp");
+    EXPECT_EQ(Form1->Session.ProgramDirectory, ProgramDir());
+    ASSERT_TRUE(Form1->Session.ListingFile.has_value());
+    EXPECT_EQ(Form1->Session.ListingFile->Path(), ProgramDir() + "tmp");
 }
 
 struct NothingLoadedCase {
@@ -56,7 +56,7 @@ TEST_P(StartUpWithoutAProgram, KeepsTheBanner) {
     Start(args);
     EXPECT_EQ(ViewText(), kBanner);
     EXPECT_FALSE(Form1->SaveAs1->Enabled());
-    EXPECT_FALSE(ui::ProgramImage.IsLoaded());
+    EXPECT_FALSE(Form1->Session.ProgramImage.IsLoaded());
     EXPECT_TRUE(responder.messages.empty());
     EXPECT_FALSE(std::filesystem::exists(ProgramDir() + "tmp"));
 }

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "listing_menu_commands.h"
+#include "listing_navigation.h"
 #include "main_window_fixture.h"
 #include "project/project_program.h"
 #include "workbench.h"

@@ -50,8 +50,8 @@ TEST_F(WorkingFileFallback, UsesAPrivateFileInTheRuntimeDirectoryAndRemovesItAtC
 
     EXPECT_TRUE(responder.messages.empty());
     EXPECT_EQ(ViewText(), ListingOf(demo, 1, 1, true));
-    ASSERT_TRUE(ListingFile.has_value());
-    const std::string path = ListingFile->Path();
+    ASSERT_TRUE(Form1->Session.ListingFile.has_value());
+    const std::string path = Form1->Session.ListingFile->Path();
     EXPECT_EQ(path.rfind(dir.File("run") + "/korpel-listing-", 0), 0u) << path;
     struct stat info {};
     ASSERT_EQ(::lstat(path.c_str(), &info), 0);
@@ -60,7 +60,7 @@ TEST_F(WorkingFileFallback, UsesAPrivateFileInTheRuntimeDirectoryAndRemovesItAtC
 
     // Renderings after the first go through the same file.
     Click({"Options", "Show Addresses"});
-    EXPECT_EQ(ListingFile->Path(), path);
+    EXPECT_EQ(Form1->Session.ListingFile->Path(), path);
     EXPECT_EQ(ReadAll(path), ViewText());
 
     responder.Press(mbOK);

@@ -197,3 +197,40 @@ TEST(AnalysedListingMap, WithoutTheAddressColumnItemsAreIndentedAndLabelsAreNot)
 
 }  // namespace
 }  // namespace korpel
+
+namespace korpel {
+namespace {
+
+// Between two items, a line stands above the item below it (a blank line, a
+// note, a heading, a label) or goes on with the one above (more data, the
+// rest of a text): the map says which, and the text agrees, read here as a
+// person reads it. Random bodies with the user's notes, graphics and a moved
+// block of code, in both writers and every column set.
+TEST(ListingMapLines, WhatStandsAboveAnItemIsWhatTheTextShows) {
+    const std::vector<Bytes> bodies = {kHelloIrq, test::RandomBytes(3000, 7), test::RandomBytes(3000, 8)};
+    for (const Bytes& body : bodies)
+        for (int analyze : {0, 1})
+            for (int columns : {0, 1, 2, 3}) {
+                ListingOptions options;
+                options.Analyze = analyze;
+                options.ShowAddresses = columns & 1;
+                options.ShowRawBytes = columns >> 1 & 1;
+                options.Notes = {{0x0810, "a note"}, {0x0810, ""}, {0x0900, "another"}};
+                options.Marks = {{analysis::MarkKind::Sprites, {0x0A00, 0x0A7F}}, {analysis::MarkKind::Text, {0x0B00, 0x0B40}}};
+                StringSink sink;
+                ListingMap map;
+                WriteListing(ImageOf(0x0801, body, "m.prg"), options, c64::LookupDeviceComment, sink, &map);
+                const std::vector<std::string> lines = Lines(sink.text);
+                ASSERT_FALSE(map.Items().empty());
+                for (std::int64_t line = map.Items().front().line; line < static_cast<std::int64_t>(lines.size()); ++line) {
+                    if (map.ItemAtLine(line)) continue;
+                    const std::string& text = lines[static_cast<std::size_t>(line)];
+                    const bool label = !text.empty() && text.back() == ':' && text.find(' ') == std::string::npos;
+                    const bool above = text.empty() || text.front() == ';' || label;
+                    EXPECT_EQ(map.StandsAbove(line), above) << analyze << columns << " line " << line << ": " << text;
+                }
+            }
+}
+
+}  // namespace
+}  // namespace korpel

@@ -12,7 +12,7 @@
 #include "application.h"
 #include "c64/device_comments.h"
 #include "listing/write_listing.h"
-#include "main.h"
+#include "main_window.h"
 #include "menu_path.h"
 #include "scripted_responder.h"
 #include "temp_dir.h"
@@ -46,13 +46,8 @@ protected:
         ResetUnitState();
     }
 
-    static void ResetUnitState() {
-        Form1 = nullptr;
-        ui::ProgramImage.Release();
-        ui::ListingOptions = {};
-        ProgramDirectory.clear();
-        ListingFile.reset();
-    }
+    // The window's state goes with the window; the unit keeps only its pointer.
+    static void ResetUnitState() { Form1 = nullptr; }
 
     // Starts the program with `args` after its name: steps 1 to 3 of the
     // start, without the message loop.

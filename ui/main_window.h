@@ -13,6 +13,7 @@
 #include "rich_edit.h"
 #include "status_bar.h"
 #include "window_chooser.h"
+#include "window_session.h"
 #include "program/working_file.h"
 
 namespace korpel::ui {
@@ -62,6 +63,8 @@ public:
     GraphicsView* Graphics1;
     // The dialogs that answer what opening a name leaves open.
     WindowChooser Chooser1;
+    // The program shown, its options and the working file.
+    WindowSession Session;
 
     void Open1Click(TObject* Sender);
     void ShowAddresses1Click(TObject* Sender);
@@ -102,12 +105,5 @@ bool RerenderListing(TForm1& form);
 // now stand.
 korpel::RenderOutcome RenderAgain(TForm1& form);
 
-// The state of the main window's unit, for the life of the window.
-extern korpel::ProgramImage ProgramImage;
-extern korpel::ListingOptions ListingOptions;
-extern std::string ProgramDirectory;  // with its trailing separator
-// The working file: ProgramDirectory followed by "tmp", or the user's own
-// private file where that cannot be created. Set up by FormCreate.
-extern std::optional<korpel::WorkingFile> ListingFile;
 
 }  // namespace korpel::ui

@@ -1,4 +1,4 @@
-#include "main.h"
+#include "main_window.h"
 
 #include <memory>
 
@@ -13,7 +13,7 @@
 #include "file_functions.h"
 #include "graphics_view.h"
 #include "korpel_icon.h"
-#include "listing_menu_commands.h"
+#include "listing_navigation.h"
 #include "message_dlg.h"
 #include "modal_responder.h"
 #include "notice_box.h"
@@ -29,11 +29,6 @@ namespace korpel::ui {
 
 TForm1* Form1 = nullptr;
 
-korpel::ProgramImage ProgramImage;
-korpel::ListingOptions ListingOptions;
-std::string ProgramDirectory;
-std::optional<korpel::WorkingFile> ListingFile;
-
 namespace {
 
 TMenuItem* NewItem(TForm1* form, TMenuItem* parent, const char* caption, void (TForm1::*handler)(TObject*)) {
@@ -44,16 +39,12 @@ TMenuItem* NewItem(TForm1* form, TMenuItem* parent, const char* caption, void (T
     return item;
 }
 
-// Set while the view is empty because the listing was too long for it, so
-// that Save As does not write the empty view as if it were the listing.
-bool ListingTooLarge = false;
-
 // Renders the whole listing again from `image` (the loaded program unless
 // one is being opened) and the options as they now stand; without a program
 // the view keeps its text. A long rendering shows its progress and may be
 // cancelled; the view then keeps its text and the result says so.
-korpel::RenderOutcome RenderListing(TForm1& form, const korpel::ProgramImage& image = ProgramImage) {
-    if (!image.IsLoaded() || !ListingFile) return korpel::RenderOutcome::Shown;
+korpel::RenderOutcome RenderListing(TForm1& form, const korpel::ProgramImage& image) {
+    if (!image.IsLoaded() || !form.Session.ListingFile) return korpel::RenderOutcome::Shown;
     KeptPlace place(form.Navigation1->Navigator());
     korpel::c64::CommentSource comments;
     if (form.Commodore641->Checked()) comments = korpel::c64::LookupDeviceComment;
@@ -74,14 +65,17 @@ korpel::RenderOutcome RenderListing(TForm1& form, const korpel::ProgramImage& im
         ShowNoticeBox(notice);
     };
     const korpel::RenderOutcome outcome =
-        korpel::Disassemble(image, form.Run1->OptionsFor(image, ListingOptions), comments, *ListingFile, view, show, control);
+        korpel::Disassemble(image, form.Run1->OptionsFor(image, form.Session.ListingOptions), comments,
+                            *form.Session.ListingFile, view, show, control);
     progress.reset();
     form.Navigation1->Rendered(outcome, image.FileName);
     place.Restore();
-    if (outcome == korpel::RenderOutcome::Shown) ListingTooLarge = false;
-    if (outcome == korpel::RenderOutcome::TooLarge) ListingTooLarge = true;
+    if (outcome == korpel::RenderOutcome::Shown) form.Session.ListingTooLarge = false;
+    if (outcome == korpel::RenderOutcome::TooLarge) form.Session.ListingTooLarge = true;
     return outcome;
 }
+
+korpel::RenderOutcome RenderListing(TForm1& form) { return RenderListing(form, form.Session.ProgramImage); }
 
 bool Cancelled(korpel::RenderOutcome outcome) { return outcome == korpel::RenderOutcome::Cancelled; }
 
@@ -182,9 +176,9 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
 }
 
 void TForm1::FormCreate(TObject*) {
-    ProgramDirectory = ExtractFilePath(ParamStr(0));
-    ListingFile.emplace(ProgramDirectory + "tmp");
-    ListingTooLarge = false;
+    Session.ProgramDirectory = ExtractFilePath(ParamStr(0));
+    Session.ListingFile.emplace(Session.ProgramDirectory + "tmp");
+    Session.ListingTooLarge = false;
     RestoreWindow(*this);
     if (ParamCount() == 1) OpenProgramFile(*this, ParamStr(1), OpenAs::Named);
 }
@@ -203,28 +197,28 @@ void OpenProgramFile(TForm1& form, const std::string& path, OpenAs how) {
     korpel::ProgramImage& candidate = opened.program;
     // A cancelled rendering keeps the program, the listing, its options and
     // Save As as they were; so does a project that does not fit its program.
-    const korpel::ListingOptions before = ListingOptions;
+    const korpel::ListingOptions before = form.Session.ListingOptions;
     if (!form.Workbench1->Prepare(candidate.FileName, candidate, opened.project ? &*opened.project : nullptr, path)) {
         RenderListing(form);
         return;
     }
     if (Cancelled(RenderListing(form, candidate))) {
-        ListingOptions = before;
+        form.Session.ListingOptions = before;
         return;
     }
-    ProgramImage = std::move(candidate);
+    form.Session.ProgramImage = std::move(candidate);
     form.SaveAs1->SetEnabled(true);
     form.ExportSource1->SetEnabled(true);
     // The status bar names the file shown, inside an image or not.
-    form.StatusBar1->SetSimpleText(ProgramImage.FileName);
+    form.StatusBar1->SetSimpleText(form.Session.ProgramImage.FileName);
     // Reload and Open Recent come back to this very file, also inside an image.
-    form.Navigation1->ProgramLoaded(ProgramImage.FileName);
-    form.Workbench1->ProgramLoaded(ProgramImage.FileName, opened.project ? &*opened.project : nullptr, path);
+    form.Navigation1->ProgramLoaded(form.Session.ProgramImage.FileName);
+    form.Workbench1->ProgramLoaded(form.Session.ProgramImage.FileName, opened.project ? &*opened.project : nullptr, path);
 }
 
 bool OpenUnpacked(TForm1& form, korpel::ProgramImage unpacked) {
     if (Cancelled(RenderListing(form, unpacked))) return false;
-    ProgramImage = std::move(unpacked);
+    form.Session.ProgramImage = std::move(unpacked);
     return true;
 }
 
@@ -237,34 +231,34 @@ void TForm1::Open1Click(TObject*) {
 }
 
 void TForm1::SaveAs1Click(TObject*) {
-    if (ListingTooLarge) {
+    if (Session.ListingTooLarge) {
         // The view holds no listing to save; korpel-list writes the whole one.
         ShowNoticeBox({"The Listing Is Too Large to Show!", "Listing Too Large",
-                       ProgramImage.FileName + ": the window cannot hold this listing, so it has none to save; "
+                       Session.ProgramImage.FileName + ": the window cannot hold this listing, so it has none to save; "
                                                "korpel-list writes it to a file"});
         return;
     }
-    if (!SaveDialog1->Execute() || RefusedAsOwnFile(ProgramImage, SaveDialog1->FileName())) return;
+    if (!SaveDialog1->Execute() || RefusedAsOwnFile(Session.ProgramImage, SaveDialog1->FileName())) return;
     RichEdit1->Lines().SaveToFile(SaveDialog1->FileName());
 }
 
 void TForm1::ExportSource1Click(TObject*) {
-    if (!ProgramImage.IsLoaded()) return;
-    if (ExportDialog1->FileName().empty()) ExportDialog1->SetFileName(ExportNameFor(ProgramImage.FileName));
+    if (!Session.ProgramImage.IsLoaded()) return;
+    if (ExportDialog1->FileName().empty()) ExportDialog1->SetFileName(ExportNameFor(Session.ProgramImage.FileName));
     if (!ExportDialog1->Execute()) return;
-    ExportSource(ProgramImage, ListingOptions, DialectOfFilter(ExportDialog1->FilterIndex()), ExportDialog1->FileName());
+    ExportSource(Session.ProgramImage, Session.ListingOptions, DialectOfFilter(ExportDialog1->FilterIndex()), ExportDialog1->FileName());
 }
 
 // A cancelled rendering takes the option's change back with it, so the marks
 // keep describing the listing shown.
 void TForm1::ShowAddresses1Click(TObject*) {
-    ToggleOption(*ShowAddresses1, ListingOptions.ShowAddresses);
-    if (Cancelled(RenderListing(*this))) ToggleOption(*ShowAddresses1, ListingOptions.ShowAddresses);
+    ToggleOption(*ShowAddresses1, Session.ListingOptions.ShowAddresses);
+    if (Cancelled(RenderListing(*this))) ToggleOption(*ShowAddresses1, Session.ListingOptions.ShowAddresses);
 }
 
 void TForm1::ShowRawBytes1Click(TObject*) {
-    ToggleOption(*ShowRawBytes1, ListingOptions.ShowRawBytes);
-    if (Cancelled(RenderListing(*this))) ToggleOption(*ShowRawBytes1, ListingOptions.ShowRawBytes);
+    ToggleOption(*ShowRawBytes1, Session.ListingOptions.ShowRawBytes);
+    if (Cancelled(RenderListing(*this))) ToggleOption(*ShowRawBytes1, Session.ListingOptions.ShowRawBytes);
 }
 
 void TForm1::Commodore641Click(TObject*) {
@@ -280,13 +274,13 @@ void TForm1::None1Click(TObject*) {
 }
 
 void TForm1::AnalyzeCode1Click(TObject*) {
-    ToggleOption(*AnalyzeCode1, ListingOptions.Analyze);
-    if (Cancelled(RenderListing(*this))) ToggleOption(*AnalyzeCode1, ListingOptions.Analyze);
+    ToggleOption(*AnalyzeCode1, Session.ListingOptions.Analyze);
+    if (Cancelled(RenderListing(*this))) ToggleOption(*AnalyzeCode1, Session.ListingOptions.Analyze);
 }
 
 void TForm1::Undocumented1Click(TObject*) {
-    ToggleOption(*Undocumented1, ListingOptions.Undocumented);
-    if (Cancelled(RenderListing(*this))) ToggleOption(*Undocumented1, ListingOptions.Undocumented);
+    ToggleOption(*Undocumented1, Session.ListingOptions.Undocumented);
+    if (Cancelled(RenderListing(*this))) ToggleOption(*Undocumented1, Session.ListingOptions.Undocumented);
     Workbench1->UpdateTitle();
 }
 
@@ -308,13 +302,13 @@ void TForm1::FormCloseQuery(TObject*, bool& CanClose) {
 
 void TForm1::FormClose(TObject*, TCloseAction&) {
     RememberWindow(*this);
-    if (ProgramImage.IsLoaded()) ProgramImage.Release();
+    if (Session.ProgramImage.IsLoaded()) Session.ProgramImage.Release();
     // The working file in use, which is ProgramDirectory + "tmp" unless it
     // had to move. A "tmp" this run never wrote is not ours to delete.
-    if (ListingFile && ListingFile->Written()) DeleteFile(ListingFile->Path());
+    if (Session.ListingFile && Session.ListingFile->Written()) DeleteFile(Session.ListingFile->Path());
     // Nothing runs that could still use it: a close asked for while a
     // handler runs waits until the handler has returned.
-    ListingFile.reset();
+    Session.ListingFile.reset();
 }
 
 }  // namespace korpel::ui

@@ -1,4 +1,4 @@
-#include "listing_menu_commands.h"
+#include "listing_navigation.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -21,7 +21,7 @@
 #include "find_bar.h"
 #include "opening/name_meaning.h"
 #include "listing_lexer.h"
-#include "main.h"
+#include "main_window.h"
 #include "notice_box.h"
 #include "references_panel.h"
 #include "workbench.h"
@@ -173,7 +173,7 @@ classlib::TMenuItem* NewItem(ListingNavigation* owner, classlib::TMenuItem* pare
 ListingNavigation::ListingNavigation(TForm1& form)
     : TComponent(&form),
       form_(form),
-      navigator_(*form.RichEdit1->Editor(), *form.StatusBar1->QtStatusBar(), ProgramImage),
+      navigator_(*form.RichEdit1->Editor(), *form.StatusBar1->QtStatusBar(), form.Session.ProgramImage),
       findBar_(new FindBar()),
       references_(new ReferencesPanel()),
       lexer_(new ListingLexer()),
@@ -252,7 +252,7 @@ ListingNavigation::ListingNavigation(TForm1& form)
 ListingNavigation::~ListingNavigation() = default;
 
 void ListingNavigation::Rendered(korpel::RenderOutcome outcome, const std::string& fileName) {
-    lexer_->SetColumns(ListingOptions.ShowAddresses != 0, ListingOptions.ShowRawBytes != 0);
+    lexer_->SetColumns(form_.Session.ListingOptions.ShowAddresses != 0, form_.Session.ListingOptions.ShowRawBytes != 0);
     navigator_.Rendered(outcome, fileName);
     lexer_->SetListing(navigator_.Mapped());
     if (!references_->isHidden()) references_->Close();
@@ -366,9 +366,9 @@ void ListingNavigation::SyntaxColoursClick() {
 }
 
 void ListingNavigation::ReloadClick() {
-    if (!ProgramImage.IsLoaded()) return;
+    if (!form_.Session.ProgramImage.IsLoaded()) return;
     // The rendering keeps the reader's place, as for an option toggled.
-    const std::string path = ProgramImage.FileName;
+    const std::string path = form_.Session.ProgramImage.FileName;
     OpenProgramFile(form_, path, OpenAs::Named);
 }
 

@@ -1,4 +1,4 @@
-#include "address_navigator.h"
+#include "listing_navigator.h"
 
 #include <algorithm>
 #include <cctype>

@@ -9,7 +9,7 @@
 
 #include "component.h"
 #include "listing/disassemble.h"
-#include "address_navigator.h"
+#include "listing_navigator.h"
 #include "menu.h"
 #include "recent_files.h"
 
