@@ -39,9 +39,9 @@ ProgramImage CodeImage(std::size_t bodyLength, int load) {
     const test::Bytes noise = test::RandomBytes(bodyLength, 99);
     std::size_t o = 0;
     for (std::size_t i = 0; o < bodyLength; ++i) {
-        const InstructionRecord& record = InstructionTable[noise[i % bodyLength] % kInstructionCount];
+        const cpu::InstructionRecord& record = cpu::InstructionTable[noise[i % bodyLength] % cpu::kInstructionCount];
         body[o++] = static_cast<std::uint8_t>(record.opcode);
-        for (int k = 0; k < OperandLengthTable[record.mode] && o < bodyLength; ++k) body[o++] = noise[(i * 7 + k) % bodyLength];
+        for (int k = 0; k < cpu::OperandLengthTable[record.mode] && o < bodyLength; ++k) body[o++] = noise[(i * 7 + k) % bodyLength];
     }
     return image;
 }
@@ -52,11 +52,11 @@ ProgramImage CodeImage(std::size_t bodyLength, int load) {
 void BM_Listing64K(benchmark::State& state) {
     const int load = static_cast<int>(state.range(1));
     const ProgramImage image = state.range(2) ? CodeImage(64 << 10, load) : RandomImage(64 << 10, load);
-    ListingOptions options{1, 1};
+    listing::ListingOptions options{1, 1};
     options.Analyze = static_cast<int>(state.range(0));
     for (auto _ : state) {
         CountingSink sink;
-        WriteListing(image, options, c64::LookupDeviceComment, sink);
+        listing::WriteListing(image, options, c64::LookupDeviceComment, sink);
         benchmark::DoNotOptimize(sink.bytes);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * (64 << 10));
@@ -72,10 +72,10 @@ BENCHMARK(BM_Listing64K)
 // with every line made data and written as JSON as it comes.
 void BM_Json64K(benchmark::State& state) {
     const ProgramImage image = state.range(0) ? CodeImage(64 << 10, 0x0801) : RandomImage(64 << 10, 0x0801);
-    const ListingOptions options{1, 1, 1};
+    const listing::ListingOptions options{1, 1, 1};
     for (auto _ : state) {
         CountingSink sink;
-        WriteListingJson(image, options, c64::LookupDeviceComment, "prg", sink);
+        listing::WriteListingJson(image, options, c64::LookupDeviceComment, "prg", sink);
         benchmark::DoNotOptimize(sink.bytes);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * (64 << 10));

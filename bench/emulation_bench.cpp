@@ -112,7 +112,7 @@ void BM_PlainListing20K(benchmark::State& state) {
     const c64::CommentSource comments(c64::LookupDeviceComment);
     for (auto _ : state) {
         bench::CountingSink sink;
-        WriteListing(image, ListingOptions(), comments, sink);
+        listing::WriteListing(image, listing::ListingOptions(), comments, sink);
         benchmark::DoNotOptimize(sink.bytes);
     }
 }

@@ -67,7 +67,7 @@ void Open(benchmark::State& state, const std::string& name, bool list) {
         }
         if (list) {
             StringSink sink;
-            WriteListing(image, {}, c64::CommentSource(c64::LookupDeviceComment), sink);
+            listing::WriteListing(image, {}, c64::CommentSource(c64::LookupDeviceComment), sink);
             benchmark::DoNotOptimize(sink.text.data());
         }
         benchmark::DoNotOptimize(image.Body->data());
@@ -118,7 +118,7 @@ void BM_ListBankOfOpened1MCartridge(benchmark::State& state) {
         ProgramImage image;
         formats::LoadFormatProgram(image, *opened, 37, failure);
         StringSink sink;
-        WriteListing(image, {}, c64::CommentSource(c64::LookupDeviceComment), sink);
+        listing::WriteListing(image, {}, c64::CommentSource(c64::LookupDeviceComment), sink);
         benchmark::DoNotOptimize(sink.text.data());
     }
 }

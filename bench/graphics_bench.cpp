@@ -80,10 +80,10 @@ BENCHMARK(BM_SpriteSheetPng)->Unit(benchmark::kMillisecond);
 void BM_ProgramStrip1MiB(benchmark::State& state) {
     const ProgramImage image = bench::RandomImage(1 << 20, 0x0801);
     // The plain listing: an item for every instruction, the most a map holds.
-    const ListingOptions options;
-    ListingMap map;
+    const listing::ListingOptions options;
+    listing::ListingMap map;
     bench::CountingSink sink;
-    WriteListing(image, options, {}, sink, &map);
+    listing::WriteListing(image, options, {}, sink, &map);
     for (auto _ : state) {
         std::vector<StripRow> rows = ProgramStrip(map, 1000, {{100, 5000}});
         benchmark::DoNotOptimize(rows.data());

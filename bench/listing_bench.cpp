@@ -28,7 +28,7 @@ void BM_ListingToMemory(benchmark::State& state) {
     std::size_t text = 0;
     for (auto _ : state) {
         CountingSink sink;
-        WriteListing(image, ListingOptions{1, 1}, comments, sink);
+        listing::WriteListing(image, listing::ListingOptions{1, 1}, comments, sink);
         text = sink.bytes;
         benchmark::DoNotOptimize(text);
     }
@@ -41,10 +41,10 @@ BENCHMARK(BM_ListingToMemory)->Arg(64 << 10)->Arg(16 << 20)->Unit(benchmark::kMi
 void BM_ListingToMemoryWithMap(benchmark::State& state) {
     const ProgramImage image = RandomImage(static_cast<std::size_t>(state.range(0)), 0x0801);
     const c64::CommentSource comments = c64::LookupDeviceComment;
-    ListingMap map;
+    listing::ListingMap map;
     for (auto _ : state) {
         CountingSink sink;
-        WriteListing(image, ListingOptions{1, 1}, comments, sink, &map);
+        listing::WriteListing(image, listing::ListingOptions{1, 1}, comments, sink, &map);
         benchmark::DoNotOptimize(map.Items().data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
@@ -66,7 +66,7 @@ void BM_ListingToFile(benchmark::State& state) {
     for (auto _ : state) {
         std::FILE* file = std::fopen(path, "w+");
         FileSink sink(file);
-        WriteListing(image, ListingOptions{1, 1}, comments, sink);
+        listing::WriteListing(image, listing::ListingOptions{1, 1}, comments, sink);
         sink.Finish();
         std::fclose(file);
     }

@@ -29,11 +29,11 @@ const ProgramImage& Program() {
 
 // korpel-list --analyze on the program.
 void BM_AnalysedProgram(benchmark::State& state) {
-    ListingOptions options;
+    listing::ListingOptions options;
     options.Analyze = 1;
     for (auto _ : state) {
         bench::CountingSink sink;
-        WriteListing(Program(), options, c64::LookupDeviceComment, sink);
+        listing::WriteListing(Program(), options, c64::LookupDeviceComment, sink);
         benchmark::DoNotOptimize(sink.bytes);
     }
 }
@@ -57,12 +57,12 @@ void BM_ProjectListing(benchmark::State& state) {
     for (auto _ : state) {
         std::string error;
         const std::optional<project::Project> project = project::ParseProject(text, "random.korpel", error);
-        ListingOptions options;
+        listing::ListingOptions options;
         std::vector<std::string> warnings;
         project::ApplyProject(*project, "random.korpel", image.LoadAddress, image.BodyLength(), false, options,
                               warnings, error);
         bench::CountingSink sink;
-        WriteListing(image, options, c64::LookupDeviceComment, sink);
+        listing::WriteListing(image, options, c64::LookupDeviceComment, sink);
         benchmark::DoNotOptimize(sink.bytes);
     }
 }
@@ -74,13 +74,13 @@ void BM_ListingWithProjectOptions(benchmark::State& state) {
     const ProgramImage& image = Program();
     std::string error;
     const std::optional<project::Project> project = project::ParseProject(text, "random.korpel", error);
-    ListingOptions options;
+    listing::ListingOptions options;
     std::vector<std::string> warnings;
     project::ApplyProject(*project, "random.korpel", image.LoadAddress, image.BodyLength(), false, options, warnings,
                           error);
     for (auto _ : state) {
         bench::CountingSink sink;
-        WriteListing(image, options, c64::LookupDeviceComment, sink);
+        listing::WriteListing(image, options, c64::LookupDeviceComment, sink);
         benchmark::DoNotOptimize(sink.bytes);
     }
 }

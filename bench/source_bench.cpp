@@ -33,7 +33,7 @@ void BM_PlainListing(benchmark::State& state) {
     const ProgramImage image = bench::RandomImage(kBody, 0x0000);
     for (auto _ : state) {
         CountingSink sink;
-        WriteListing(image, ListingOptions{1, 1}, c64::LookupDeviceComment, sink);
+        listing::WriteListing(image, listing::ListingOptions{1, 1}, c64::LookupDeviceComment, sink);
         benchmark::DoNotOptimize(sink.bytes);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBody));
@@ -45,13 +45,13 @@ BENCHMARK(BM_PlainListing)->Unit(benchmark::kMillisecond);
 void BM_Source(benchmark::State& state) {
     const source::Dialect& dialect = *source::Dialects()[static_cast<std::size_t>(state.range(0))];
     const std::vector<std::uint8_t> body = RandomBody();
-    ListingOptions options;
+    listing::ListingOptions options;
     options.Undocumented = static_cast<int>(state.range(1));
     state.SetLabel(std::string(dialect.name) + (options.Undocumented ? " --cpu 6510" : ""));
     for (auto _ : state) {
         CountingSink sink;
         std::string error;
-        if (!WriteProgramSource(body, 0x0000, "random.prg", options, true, dialect, sink, error)) {
+        if (!listing::WriteProgramSource(body, 0x0000, "random.prg", options, true, dialect, sink, error)) {
             state.SkipWithError(error.c_str());
             return;
         }

@@ -9,7 +9,7 @@
 namespace korpel::cli {
 
 bool ApplyAnalysisOption(std::string_view name, const std::string& value, CommandLine& line, std::string& error) {
-    ListingOptions& listing = line.listing;
+    listing::ListingOptions& listing = line.listing;
     const std::string option = "--" + std::string(name);
     if (name == "analyze") {
         listing.Analyze = 1;

@@ -13,7 +13,7 @@ namespace korpel::cli {
 struct CommandLine {
     enum class Action { List, Help, Version };
     Action action = Action::List;
-    ListingOptions listing;
+    listing::ListingOptions listing;
     bool comments = true;
     std::string output;   // empty: standard output
     std::string program;  // as typed; with --dir or --file an image

@@ -17,7 +17,7 @@ bool WriteJsonOutput(const CommandLine& line, const ProgramImage& program, const
     OutputFile output;
     if (!line.output.empty() && !output.Open(line.output, error)) return false;
     FileSink sink(output.Stream());
-    WriteListingJson(program, line.listing, comments, format, sink);
+    listing::WriteListingJson(program, line.listing, comments, format, sink);
     if (!sink.Finish()) {
         error = (line.output.empty() ? std::string("standard output") : line.output) + ": " + std::strerror(sink.Error());
         output.Close(false, error);

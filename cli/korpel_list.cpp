@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
         const auto warn = [](const std::string& text) { std::fprintf(stderr, "%s: warning: %s\n", kName, text.c_str()); };
         if (!cli::ApplyProjectAndLabels(line, listed.project, *whole, warn, error)) return Fail(error);
         if (runs)
-            if (const std::optional<std::string> refused = RunRefusal(*whole, line.listing))
+            if (const std::optional<std::string> refused = listing::RunRefusal(*whole, line.listing))
                 return Fail(whole->FileName + ": " + *refused);
         if (line.emulation.mode == cli::EmulationOptions::Mode::Run)
             return cli::WriteRunReport(line, *whole, error) ? 0 : Fail(error);
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
         if (line.emulation.traceRun) cli::TraceForListing(line, *whole);
         if (line.listing.Analyze) {
             const std::string wrong =
-                analysis::CheckHints(AnalysisOptionsOf(line.listing), whole->LoadAddress, whole->BodyLength());
+                analysis::CheckHints(listing::AnalysisOptionsOf(line.listing), whole->LoadAddress, whole->BodyLength());
             if (!wrong.empty()) return UsageError(whole->FileName + ": " + wrong);
         }
         if (!line.syntax.empty()) return cli::WriteSourceOutput(line, *whole, error) ? 0 : Fail(error);
@@ -138,10 +138,10 @@ int main(int argc, char** argv) {
     const c64::CommentSource comments = line.comments ? c64::CommentSource(c64::LookupDeviceComment) : c64::CommentSource();
     FileSink sink(output.Stream());
     // Only the label file needs the map; the plain listing streams in flat memory without it.
-    ListingMap map;
-    ListingMap* const mapped = line.labels.empty() ? nullptr : &map;
-    const bool read = whole ? (WriteListing(*whole, line.listing, comments, sink, mapped), true)
-                            : WriteListing(*program, program->Name(), line.listing, comments, sink, failure, mapped);
+    listing::ListingMap map;
+    listing::ListingMap* const mapped = line.labels.empty() ? nullptr : &map;
+    const bool read = whole ? (listing::WriteListing(*whole, line.listing, comments, sink, mapped), true)
+                            : listing::WriteListing(*program, program->Name(), line.listing, comments, sink, failure, mapped);
     const bool written = sink.Finish();
     if (!read) {
         output.Close(false, error);

@@ -9,8 +9,8 @@
 
 namespace korpel::cli {
 
-bool WriteLabelFile(const std::string& path, const ListingMap& map, std::string& error) {
-    const std::string text = analysis::ViceLabels(map);
+bool WriteLabelFile(const std::string& path, const listing::ListingMap& map, std::string& error) {
+    const std::string text = listing::ViceLabels(map);
     OutputFile file;
     if (!file.Open(path, error)) return false;
     if (std::fwrite(text.data(), 1, text.size(), file.Stream()) != text.size()) {

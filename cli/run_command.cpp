@@ -12,13 +12,13 @@
 namespace korpel::cli {
 
 bool WriteRunReport(const CommandLine& line, const ProgramImage& program, std::string& error) {
-    RunRequest request;
+    listing::RunRequest request;
     request.entry = line.emulation.entry;
     request.cycles = line.emulation.cycles;
     request.stopAt = line.emulation.stopAt;
     request.keys = line.emulation.keys;
     request.disk = line.emulation.disk;
-    const std::optional<std::string> report = RunReportOf(program, request, error);
+    const std::optional<std::string> report = listing::RunReportOf(program, request, error);
     return report && WriteTextOutput(line.output, *report, error);
 }
 
@@ -35,7 +35,7 @@ bool SaveProgram(const std::string& path, const std::vector<std::uint8_t>& bytes
 }  // namespace
 
 bool UnpackForListing(CommandLine& line, ProgramImage& program, std::string& error) {
-    if (const std::optional<std::string> refused = UnpackRefusal(program)) {
+    if (const std::optional<std::string> refused = listing::UnpackRefusal(program)) {
         error = program.FileName + ": " + *refused;
         return false;
     }
@@ -50,8 +50,8 @@ bool UnpackForListing(CommandLine& line, ProgramImage& program, std::string& err
     }
     if (!line.emulation.saveProgram.empty() && !SaveProgram(line.emulation.saveProgram, result.ProgramFileBytes(), error))
         return false;
-    program = UnpackedImage(program, result);
-    AddUnpackNotes(line.listing, result);
+    program = listing::UnpackedImage(program, result);
+    listing::AddUnpackNotes(line.listing, result);
     if (!line.listing.Analyze) line.listing.Entries.clear();  // the plain listing takes no entries
     return true;
 }
@@ -60,7 +60,7 @@ void TraceForListing(CommandLine& line, const ProgramImage& program) {
     std::optional<std::uint16_t> entry = line.emulation.entry;
     if (line.emulation.mode == EmulationOptions::Mode::Unpack && !line.listing.Entries.empty())
         entry = line.listing.Entries.back();  // the unpacked program starts where the run jumped
-    AddTraceFindings(program, line.listing, line.emulation.traceCycles, entry, line.emulation.disk);
+    listing::AddTraceFindings(program, line.listing, line.emulation.traceCycles, entry, line.emulation.disk);
 }
 
 }  // namespace korpel::cli

@@ -18,7 +18,7 @@ bool WriteSourceOutput(const CommandLine& line, const ProgramImage& program, std
     // Refused before the output is touched, so -o's file stays as it was.
     StringSink text;
     std::string why;
-    if (!WriteProgramSource(body, program.LoadAddress, program.FileName, line.listing, line.comments, dialect,
+    if (!listing::WriteProgramSource(body, program.LoadAddress, program.FileName, line.listing, line.comments, dialect,
                                     text, why, program.Facts)) {
         error = program.FileName + ": no exact " + std::string(dialect.name) + " source: " + why;
         return false;

@@ -106,12 +106,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(target->offset == to && target->kind == korpel::analysis::ItemKind::Instruction);
     }
 
-    korpel::ListingOptions listing;
+    korpel::listing::ListingOptions listing;
     listing.ShowAddresses = data[0] >> 2 & 1;
     listing.ShowRawBytes = data[0] >> 3 & 1;
     korpel::StringSink sink;
-    korpel::ListingMap map;
-    korpel::WriteAnalysedListing(program, body, "fuzz.prg", listing, korpel::c64::LookupDeviceComment, sink, &map);
+    korpel::listing::ListingMap map;
+    korpel::listing::WriteAnalysedListing(program, body, "fuzz.prg", listing, korpel::c64::LookupDeviceComment, sink, &map);
     Check(map.Items().size() == program.items.size());
     // The map holds the labels and the user's names that became equates.
     const auto userSymbols = std::count_if(program.symbols.begin(), program.symbols.end(),
@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(map.Labels().size() == program.labels.size() + static_cast<std::size_t>(userSymbols));
 
     korpel::StringSink whole;
-    korpel::WriteAnalysedListing(program, body, "fuzz.prg", korpel::ListingOptions{1, 1}, korpel::c64::LookupDeviceComment,
+    korpel::listing::WriteAnalysedListing(program, body, "fuzz.prg", korpel::listing::ListingOptions{1, 1}, korpel::c64::LookupDeviceComment,
                                  whole, nullptr);
     Check(korpel::fuzz::ListsTheBodyOnce(whole.text, load, body));
     return 0;

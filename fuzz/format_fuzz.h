@@ -33,15 +33,15 @@ inline void ListEveryWay(const formats::OpenedFormat& opened) {
             continue;
         }
         for (int analyze : {0, 1}) {
-            ListingOptions options;
+            listing::ListingOptions options;
             options.Analyze = analyze;
             StringSink sink;
-            ListingMap map;
-            WriteListing(image, options, c64::CommentSource(c64::LookupDeviceComment), sink, &map);
+            listing::ListingMap map;
+            listing::WriteListing(image, options, c64::CommentSource(c64::LookupDeviceComment), sink, &map);
             // The heading's notes shift no item off its line: the first
             // item's line starts with its address.
             if (map.Items().empty()) continue;
-            const ListedItem& first = map.Items().front();
+            const listing::ListedItem& first = map.Items().front();
             std::size_t at = 0;
             for (std::int64_t line = 0; line < first.line; ++line) {
                 at = sink.text.find('\n', at);

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     image.FileName = "fuzz.prg";
     image.LoadAddress = load;
     image.Body.emplace(body.begin(), body.end());
-    korpel::ListingOptions options;
+    korpel::listing::ListingOptions options;
     options.Analyze = 1;
     if (!body.empty()) {
         const auto first = static_cast<std::uint16_t>(load + data[1] % body.size());
@@ -60,6 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     korpel::StringSink sink;
-    korpel::WriteListing(image, options, {}, sink);
+    korpel::listing::WriteListing(image, options, {}, sink);
     return 0;
 }

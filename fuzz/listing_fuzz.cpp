@@ -20,11 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     image.Body.emplace(data + 2, data + size);
 
     for (int flags = 0; flags < 4; ++flags) {
-        korpel::ListingOptions options;
+        korpel::listing::ListingOptions options;
         options.ShowAddresses = flags & 1;
         options.ShowRawBytes = (flags >> 1) & 1;
         korpel::StringSink sink;
-        korpel::WriteListing(image, options, korpel::c64::LookupDeviceComment, sink);
+        korpel::listing::WriteListing(image, options, korpel::c64::LookupDeviceComment, sink);
         // With both columns on every body byte shows as two hex digits, so
         // the listing can never be shorter than that, and it reads back as
         // the body.

@@ -35,16 +35,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string error;
     const auto project = korpel::project::ParseProject(text, "fuzz.korpel", error);
     if (!project) return 0;
-    korpel::ListingOptions options;
+    korpel::listing::ListingOptions options;
     std::vector<std::string> warnings;
     if (!korpel::project::ApplyProject(*project, "fuzz.korpel", load, static_cast<std::int64_t>(body.size()),
                                        (pick & 4) != 0, options, warnings, error))
         return 0;
-    const korpel::analysis::AnalysisOptions analysis = korpel::AnalysisOptionsOf(options);
+    const korpel::analysis::AnalysisOptions analysis = korpel::listing::AnalysisOptionsOf(options);
     if (!korpel::analysis::CheckHints(analysis, load, static_cast<std::int64_t>(body.size())).empty()) std::abort();
     const korpel::analysis::AnalysedProgram program = korpel::analysis::Analyse(body, load, analysis);
     korpel::StringSink listing;
-    if (!korpel::WriteAnalysedListing(program, body, "fuzz.prg", options, korpel::c64::LookupDeviceComment, listing))
+    if (!korpel::listing::WriteAnalysedListing(program, body, "fuzz.prg", options, korpel::c64::LookupDeviceComment, listing))
         std::abort();
     const auto dialects = korpel::source::Dialects();
     korpel::StringSink source;

@@ -19,11 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const korpel::source::Dialect& dialect = *dialects[data[0] % dialects.size()];
     const int load = data[1] + 256 * data[2];
     const std::span<const std::uint8_t> body(data + 3, size - 3);
-    korpel::ListingOptions options;
+    korpel::listing::ListingOptions options;
     options.Undocumented = (data[0] >> 2) & 1;
     korpel::StringSink sink;
     std::string error;
-    const bool written = korpel::WriteProgramSource(body, load, "fuzz.prg", options, true, dialect, sink, error);
+    const bool written = korpel::listing::WriteProgramSource(body, load, "fuzz.prg", options, true, dialect, sink, error);
     if (written == !error.empty()) std::abort();
     if (written && sink.text.rfind("; " + std::string(dialect.layout.command), 0) != 0) std::abort();
     if (!written && korpel::source::ExportRefusal(dialect, load, static_cast<std::int64_t>(body.size())).empty())

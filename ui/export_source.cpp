@@ -42,13 +42,13 @@ const source::Dialect& DialectOfFilter(int filterIndex) {
     return *dialects[index];
 }
 
-void ExportSource(const korpel::ProgramImage& image, const korpel::ListingOptions& options, const source::Dialect& dialect,
+void ExportSource(const korpel::ProgramImage& image, const korpel::listing::ListingOptions& options, const source::Dialect& dialect,
                   const std::string& path) {
     static const std::vector<std::uint8_t> kNoBody;
     const std::vector<std::uint8_t>& body = image.Body ? *image.Body : kNoBody;
     StringSink text;
     std::string why;
-    if (!WriteProgramSource(body, image.LoadAddress, image.FileName, options, true, dialect, text, why, image.Facts))
+    if (!listing::WriteProgramSource(body, image.LoadAddress, image.FileName, options, true, dialect, text, why, image.Facts))
         throw classlib::Exception("Cannot write " + image.FileName + " as " + std::string(dialect.name) + " source",
                                   why);
 

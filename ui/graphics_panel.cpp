@@ -35,11 +35,7 @@ QImage ImageOf(const graphics::IndexedPicture& picture) {
     return image;
 }
 
-std::string Hex4(int address) {
-    char text[8];
-    std::snprintf(text, sizeof text, "$%04X", static_cast<unsigned>(address) & 0xFFFFu);
-    return text;
-}
+std::string Hex4(int address) { return text::FormatAddress(static_cast<unsigned>(address)); }
 
 }  // namespace
 

@@ -27,15 +27,15 @@ classlib::TMenuItem* NewItem(GraphicsView* owner, classlib::TMenuItem* parent, c
 
 // The first item on or after `line`: a label or heading line belongs to
 // the item below it.
-const ListedItem* ItemFromLine(const ListingMap& map, std::int64_t line) {
+const listing::ListedItem* ItemFromLine(const listing::ListingMap& map, std::int64_t line) {
     const auto& items = map.Items();
     auto it = std::lower_bound(items.begin(), items.end(), line,
-                               [](const ListedItem& item, std::int64_t l) { return item.line < l; });
+                               [](const listing::ListedItem& item, std::int64_t l) { return item.line < l; });
     return it == items.end() ? nullptr : &*it;
 }
 
 // The user's marks as body offsets, for the map.
-std::vector<graphics::MarkedStretch> Marks(const korpel::ListingOptions& options, int load) {
+std::vector<graphics::MarkedStretch> Marks(const korpel::listing::ListingOptions& options, int load) {
     std::vector<graphics::MarkedStretch> marks;
     if (!options.Analyze) return marks;
     for (const analysis::Mark& mark : options.Marks) marks.push_back({mark.range.first - load, mark.range.last - load});
@@ -62,7 +62,7 @@ GraphicsView::GraphicsView(TForm1& form)
         ListingNavigator& navigator = form_.Navigation1->Navigator();
         if (!navigator.Mapped()) return;
         const std::optional<std::int64_t> offset = navigator.Map().OffsetOfAddress(address);
-        const ListedItem* item = offset ? navigator.Map().ItemCovering(*offset) : nullptr;
+        const listing::ListedItem* item = offset ? navigator.Map().ItemCovering(*offset) : nullptr;
         if (!item) {
             navigator.Say("The listing holds no byte at that address");
             return;
@@ -121,7 +121,7 @@ void GraphicsView::ListingChanged() {
 void GraphicsView::CursorMoved() {
     if (panel_->isHidden()) return;
     ListingNavigator& navigator = form_.Navigation1->Navigator();
-    const ListedItem* item = navigator.Mapped() ? ItemFromLine(navigator.Map(), navigator.CursorLine()) : nullptr;
+    const listing::ListedItem* item = navigator.Mapped() ? ItemFromLine(navigator.Map(), navigator.CursorLine()) : nullptr;
     if (item)
         panel_->ShowFrom(navigator.Map().AddressOf(item->offset));
     else

@@ -30,7 +30,7 @@ KeptPlace::KeptPlace(ListingNavigator& navigator) : navigator_(navigator) {
     row_ = line_ - Send(view, Sci::SCI_GETFIRSTVISIBLELINE);
     // A line without an item (a label, the header) goes with the item after
     // it; lines typed into the view leave only the line number to go by.
-    const korpel::ListedItem* item = navigator_.MatchesView() ? navigator_.Map().ItemFromLine(line_) : nullptr;
+    const korpel::listing::ListedItem* item = navigator_.MatchesView() ? navigator_.Map().ItemFromLine(line_) : nullptr;
     if (item) {
         offset_ = item->offset;
         above_ = item->line - line_;
@@ -40,10 +40,10 @@ KeptPlace::KeptPlace(ListingNavigator& navigator) : navigator_(navigator) {
 void KeptPlace::Restore() {
     if (!kept_ || !navigator_.Mapped() || navigator_.Shown() == shown_ || navigator_.ShownFile() != file_) return;
     QsciScintilla& view = navigator_.View();
-    const korpel::ListingMap& map = navigator_.Map();
+    const korpel::listing::ListingMap& map = navigator_.Map();
     const long last = Send(view, Sci::SCI_GETLINECOUNT) - 1;
     std::int64_t line = std::min<std::int64_t>(line_, last);
-    if (const korpel::ListedItem* item = offset_ >= 0 ? map.ItemCovering(offset_) : nullptr) {
+    if (const korpel::listing::ListedItem* item = offset_ >= 0 ? map.ItemCovering(offset_) : nullptr) {
         line = item->line;
         // Back to the label above it, unless that line now holds another item.
         if (above_ > 0 && item->offset == offset_ && item->line - above_ >= 0 &&

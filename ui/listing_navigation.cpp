@@ -25,6 +25,7 @@
 #include "notice_box.h"
 #include "references_panel.h"
 #include "workbench.h"
+#include "text/address_text.h"
 
 namespace korpel::ui {
 
@@ -251,7 +252,7 @@ ListingNavigation::ListingNavigation(TForm1& form)
 // The event filter goes with `events_`; Qt forgets a filter that is deleted.
 ListingNavigation::~ListingNavigation() = default;
 
-void ListingNavigation::Rendered(korpel::RenderOutcome outcome, const std::string& fileName) {
+void ListingNavigation::Rendered(korpel::listing::RenderOutcome outcome, const std::string& fileName) {
     lexer_->SetColumns(form_.Session.ListingOptions.ShowAddresses != 0, form_.Session.ListingOptions.ShowRawBytes != 0);
     navigator_.Rendered(outcome, fileName);
     lexer_->SetListing(navigator_.Mapped());
@@ -351,8 +352,7 @@ void ListingNavigation::FindReferencesClick() {
     std::vector<std::pair<std::int64_t, std::string>> entries;
     entries.reserve(lines.size());
     for (std::int64_t line : lines) entries.emplace_back(line, LineText(view, line));
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "$%04X", static_cast<unsigned>(*address));
+    const std::string hex = text::FormatAddress(static_cast<unsigned>(*address));
     const std::string title = lines.size() == 1 ? std::string("1 line refers to ") + hex
                                                 : std::to_string(lines.size()) + " lines refer to " + hex;
     references_->Show(title, entries);

@@ -45,9 +45,9 @@ public:
     classlib::TMenuItem* FindReferences1;
 
     // A rendering is about to fill this map.
-    korpel::ListingMap& NextMap() { return navigator_.NextMap(); }
+    korpel::listing::ListingMap& NextMap() { return navigator_.NextMap(); }
     // A rendering of the program `fileName` ended as `outcome` says.
-    void Rendered(korpel::RenderOutcome outcome, const std::string& fileName);
+    void Rendered(korpel::listing::RenderOutcome outcome, const std::string& fileName);
     // A program was loaded from `path`.
     void ProgramLoaded(const std::string& path);
 

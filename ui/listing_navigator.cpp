@@ -66,12 +66,12 @@ ListingNavigator::ListingNavigator(QsciScintilla& view, QStatusBar& bar, const k
 
 ListingNavigator::~ListingNavigator() = default;
 
-void ListingNavigator::Rendered(korpel::RenderOutcome outcome, const std::string& fileName) {
-    if (outcome != korpel::RenderOutcome::Shown) {
+void ListingNavigator::Rendered(korpel::listing::RenderOutcome outcome, const std::string& fileName) {
+    if (outcome != korpel::listing::RenderOutcome::Shown) {
         next_.Clear();
         // A failed or cancelled rendering leaves the view, and so its map, as
         // they were; a listing too large to show leaves the view empty.
-        if (outcome == korpel::RenderOutcome::TooLarge) {
+        if (outcome == korpel::listing::RenderOutcome::TooLarge) {
             mapped_ = false;
             map_.Clear();
         }
@@ -132,20 +132,20 @@ void ListingNavigator::UpdatePosition() {
     if (!position_) return;
     std::string text;
     const bool current = MatchesView();
-    if (const korpel::ListedItem* item = current ? map_.ItemAtLine(CursorLine()) : nullptr) {
+    if (const korpel::listing::ListedItem* item = current ? map_.ItemAtLine(CursorLine()) : nullptr) {
         text = Hex(map_.AddressOf(item->offset), 4) + "   file offset " + Hex(item->offset + 2, 4);
         std::string what;
         switch (item->kind) {
-            case korpel::ListedKind::Instruction:
+            case korpel::listing::ListedKind::Instruction:
                 if (image_.Body && item->offset < static_cast<std::int64_t>(image_.Body->size()))
-                    what = korpel::CycleText(
-                        korpel::DecodeOpcode((*image_.Body)[static_cast<std::size_t>(item->offset)], false));
+                    what = korpel::cpu::CycleText(
+                        korpel::cpu::DecodeOpcode((*image_.Body)[static_cast<std::size_t>(item->offset)], false));
                 break;
-            case korpel::ListedKind::Data: what = Bytes(item->length) + " of data"; break;
-            case korpel::ListedKind::NoOpcode: what = "no instruction"; break;
-            case korpel::ListedKind::CutOff: what = "cut off by the end of the program"; break;
-            case korpel::ListedKind::Text: what = Bytes(item->length) + " of text"; break;
-            case korpel::ListedKind::Graphics: what = Bytes(item->length) + " of graphics"; break;
+            case korpel::listing::ListedKind::Data: what = Bytes(item->length) + " of data"; break;
+            case korpel::listing::ListedKind::NoOpcode: what = "no instruction"; break;
+            case korpel::listing::ListedKind::CutOff: what = "cut off by the end of the program"; break;
+            case korpel::listing::ListedKind::Text: what = Bytes(item->length) + " of text"; break;
+            case korpel::listing::ListedKind::Graphics: what = Bytes(item->length) + " of graphics"; break;
         }
         if (!what.empty()) text += "   " + what;
     }
@@ -154,13 +154,13 @@ void ListingNavigator::UpdatePosition() {
 
 ListingNavigator::Place ListingNavigator::Here() const {
     const std::int64_t line = CursorLine();
-    const korpel::ListedItem* item = mapped_ ? map_.ItemAtLine(line) : nullptr;
+    const korpel::listing::ListedItem* item = mapped_ ? map_.ItemAtLine(line) : nullptr;
     return {line, item ? item->offset : -1};
 }
 
 std::int64_t ListingNavigator::LineOf(const Place& place) const {
     if (place.offset >= 0)
-        if (const korpel::ListedItem* item = map_.ItemCovering(place.offset)) return item->line;
+        if (const korpel::listing::ListedItem* item = map_.ItemCovering(place.offset)) return item->line;
     const long last = static_cast<long>(view_.SendScintilla(Sci::SCI_GETLINECOUNT)) - 1;
     return std::clamp<std::int64_t>(place.line, 0, std::max(0L, last));
 }
@@ -216,7 +216,7 @@ bool ListingNavigator::GoToAddress(std::string_view text) {
     // A name of the machine lies outside the program: its equate line is
     // where the listing says what it is.
     const std::string_view name = Trimmed(text);
-    if (const korpel::NamedLine* symbol = map_.SymbolLine(name)) {
+    if (const korpel::listing::NamedLine* symbol = map_.SymbolLine(name)) {
         Visit(symbol->line);
         Say(std::string(name) + " is " + Hex(symbol->address, 4) + ", outside the program; this line defines it.");
         return true;
@@ -232,7 +232,7 @@ bool ListingNavigator::GoToAddress(std::string_view text) {
 
 bool ListingNavigator::GoToAddressValue(int address, bool exact) {
     const std::optional<std::int64_t> offset = map_.OffsetOfAddress(address);
-    const korpel::ListedItem* item = offset ? map_.ItemCovering(*offset) : nullptr;
+    const korpel::listing::ListedItem* item = offset ? map_.ItemCovering(*offset) : nullptr;
     if (!item) {
         if (map_.BodyLength() == 0) {
             Say(Hex(address, 4) + " is outside the program, which has no bytes.");
@@ -253,7 +253,7 @@ bool ListingNavigator::GoToAddressValue(int address, bool exact) {
 
 bool ListingNavigator::Follow(std::optional<std::int64_t> line) {
     if (!Usable()) return false;
-    const korpel::ListedItem* item = map_.ItemAtLine(line ? *line : CursorLine());
+    const korpel::listing::ListedItem* item = map_.ItemAtLine(line ? *line : CursorLine());
     if (!item || item->Destination() < 0) {
         Say("This line has no operand address to follow.");
         return false;
@@ -291,8 +291,8 @@ std::optional<int> ListingNavigator::ReferenceLines(std::vector<std::int64_t>& l
     lines.clear();
     if (!Usable()) return std::nullopt;
     const std::int64_t line = CursorLine();
-    const korpel::ListedItem* item = map_.ItemAtLine(line);
-    const korpel::NamedLine* named = item ? nullptr : map_.NamedLineAt(line);
+    const korpel::listing::ListedItem* item = map_.ItemAtLine(line);
+    const korpel::listing::NamedLine* named = item ? nullptr : map_.NamedLineAt(line);
     // A label stands for the item after it; a name of the machine for the
     // bytes it covers.
     if (named && named->inBody)
@@ -308,7 +308,7 @@ std::optional<int> ListingNavigator::ReferenceLines(std::vector<std::int64_t>& l
     const std::uint32_t length = item ? item->length : named->size;
     for (std::uint32_t i = 0; i < length; ++i) {
         const int at = (address + static_cast<int>(i)) & 0xFFFF;
-        for (const korpel::ListedItem* reference : map_.ReferencesTo(at)) lines.push_back(reference->line);
+        for (const korpel::listing::ListedItem* reference : map_.ReferencesTo(at)) lines.push_back(reference->line);
         for (std::int64_t line : map_.DataLinesReferringTo(at)) lines.push_back(line);
     }
     std::sort(lines.begin(), lines.end());

@@ -33,9 +33,9 @@ public:
 
     // The map the next rendering fills; Rendered takes it over when the view
     // shows that listing.
-    korpel::ListingMap& NextMap() { return next_; }
-    void Rendered(korpel::RenderOutcome outcome, const std::string& fileName);
-    const korpel::ListingMap& Map() const { return map_; }
+    korpel::listing::ListingMap& NextMap() { return next_; }
+    void Rendered(korpel::listing::RenderOutcome outcome, const std::string& fileName);
+    const korpel::listing::ListingMap& Map() const { return map_; }
     // Whether the view shows a listing (and not the banner or nothing).
     bool Mapped() const { return mapped_; }
     // Whether the view still holds the lines the map was recorded for (none
@@ -93,7 +93,7 @@ private:
     // Holds the view's connections to this object, so they end with it.
     std::unique_ptr<QObject> context_;
     const korpel::ProgramImage& image_;
-    korpel::ListingMap map_, next_;
+    korpel::listing::ListingMap map_, next_;
     bool mapped_ = false;        // map_ belongs to the listing shown
     long shownLines_ = 0;        // the view's line count when it was shown
     std::string programKey_;     // which program the places belong to

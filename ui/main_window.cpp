@@ -43,15 +43,15 @@ TMenuItem* NewItem(TForm1* form, TMenuItem* parent, const char* caption, void (T
 // one is being opened) and the options as they now stand; without a program
 // the view keeps its text. A long rendering shows its progress and may be
 // cancelled; the view then keeps its text and the result says so.
-korpel::RenderOutcome RenderListing(TForm1& form, const korpel::ProgramImage& image) {
-    if (!image.IsLoaded() || !form.Session.ListingFile) return korpel::RenderOutcome::Shown;
+korpel::listing::RenderOutcome RenderListing(TForm1& form, const korpel::ProgramImage& image) {
+    if (!image.IsLoaded() || !form.Session.ListingFile) return korpel::listing::RenderOutcome::Shown;
     KeptPlace place(form.Navigation1->Navigator());
     korpel::c64::CommentSource comments;
     if (form.Commodore641->Checked()) comments = korpel::c64::LookupDeviceComment;
     RichEditListingView view(*form.RichEdit1);
     std::unique_ptr<ProgressMonitor> progress =
         CurrentModalResponder().BeginProgress({"Korpel", "Listing " + image.FileName + " ..."});
-    korpel::RenderControl control;
+    korpel::listing::RenderControl control;
     control.viewLimit = form.RichEdit1->MaxLength();
     control.map = &form.Navigation1->NextMap();
     constexpr std::uint64_t kSteps = 10000;
@@ -64,20 +64,20 @@ korpel::RenderOutcome RenderListing(TForm1& form, const korpel::ProgramImage& im
         progress.reset();
         ShowNoticeBox(notice);
     };
-    const korpel::RenderOutcome outcome =
-        korpel::Disassemble(image, form.Run1->OptionsFor(image, form.Session.ListingOptions), comments,
+    const korpel::listing::RenderOutcome outcome =
+        korpel::listing::Disassemble(image, form.Run1->OptionsFor(image, form.Session.ListingOptions), comments,
                             *form.Session.ListingFile, view, show, control);
     progress.reset();
     form.Navigation1->Rendered(outcome, image.FileName);
     place.Restore();
-    if (outcome == korpel::RenderOutcome::Shown) form.Session.ListingTooLarge = false;
-    if (outcome == korpel::RenderOutcome::TooLarge) form.Session.ListingTooLarge = true;
+    if (outcome == korpel::listing::RenderOutcome::Shown) form.Session.ListingTooLarge = false;
+    if (outcome == korpel::listing::RenderOutcome::TooLarge) form.Session.ListingTooLarge = true;
     return outcome;
 }
 
-korpel::RenderOutcome RenderListing(TForm1& form) { return RenderListing(form, form.Session.ProgramImage); }
+korpel::listing::RenderOutcome RenderListing(TForm1& form) { return RenderListing(form, form.Session.ProgramImage); }
 
-bool Cancelled(korpel::RenderOutcome outcome) { return outcome == korpel::RenderOutcome::Cancelled; }
+bool Cancelled(korpel::listing::RenderOutcome outcome) { return outcome == korpel::listing::RenderOutcome::Cancelled; }
 
 // Flips an option's check mark and its flag in the same step, so the two
 // never disagree.
@@ -197,7 +197,7 @@ void OpenProgramFile(TForm1& form, const std::string& path, OpenAs how) {
     korpel::ProgramImage& candidate = opened.program;
     // A cancelled rendering keeps the program, the listing, its options and
     // Save As as they were; so does a project that does not fit its program.
-    const korpel::ListingOptions before = form.Session.ListingOptions;
+    const korpel::listing::ListingOptions before = form.Session.ListingOptions;
     if (!form.Workbench1->Prepare(candidate.FileName, candidate, opened.project ? &*opened.project : nullptr, path)) {
         RenderListing(form);
         return;
@@ -223,7 +223,7 @@ bool OpenUnpacked(TForm1& form, korpel::ProgramImage unpacked) {
 }
 
 bool RerenderListing(TForm1& form) { return !Cancelled(RenderListing(form)); }
-korpel::RenderOutcome RenderAgain(TForm1& form) { return RenderListing(form); }
+korpel::listing::RenderOutcome RenderAgain(TForm1& form) { return RenderListing(form); }
 
 void TForm1::Open1Click(TObject*) {
     if (!OpenDialog1->Execute() || !Workbench1->MayDiscard()) return;

@@ -103,7 +103,7 @@ bool OpenUnpacked(TForm1& form, korpel::ProgramImage unpacked);
 bool RerenderListing(TForm1& form);
 // Renders the listing of the loaded program again with the options as they
 // now stand.
-korpel::RenderOutcome RenderAgain(TForm1& form);
+korpel::listing::RenderOutcome RenderAgain(TForm1& form);
 
 
 }  // namespace korpel::ui

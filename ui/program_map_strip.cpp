@@ -22,10 +22,10 @@ const QColor kMark(0xF0, 0xC0, 0x00);
 constexpr int kMarkBand = 3;
 
 // The first item on or after `line`, or null.
-const ListedItem* ItemFromLine(const ListingMap& map, std::int64_t line) {
+const listing::ListedItem* ItemFromLine(const listing::ListingMap& map, std::int64_t line) {
     const auto& items = map.Items();
     auto it = std::lower_bound(items.begin(), items.end(), line,
-                               [](const ListedItem& item, std::int64_t l) { return item.line < l; });
+                               [](const listing::ListedItem& item, std::int64_t l) { return item.line < l; });
     return it == items.end() ? nullptr : &*it;
 }
 
@@ -54,7 +54,7 @@ void ProgramMapStrip::SetShown(bool shown) {
     }
 }
 
-void ProgramMapStrip::SetListing(const ListingMap* map, std::vector<graphics::MarkedStretch> marks) {
+void ProgramMapStrip::SetListing(const listing::ListingMap* map, std::vector<graphics::MarkedStretch> marks) {
     map_ = map;
     marks_ = std::move(marks);
     Rebuild();
@@ -91,8 +91,8 @@ graphics::StripSpan ProgramMapStrip::ViewRows() const {
     if (!map_ || map_->BodyLength() <= 0 || height() <= 0) return {-1, -1};
     const long first = view_.SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
     const long shown = view_.SendScintilla(Sci::SCI_LINESONSCREEN);
-    const ListedItem* top = ItemFromLine(*map_, first);
-    const ListedItem* bottom = ItemFromLine(*map_, first + std::max(1L, shown));
+    const listing::ListedItem* top = ItemFromLine(*map_, first);
+    const listing::ListedItem* bottom = ItemFromLine(*map_, first + std::max(1L, shown));
     if (!top) return {-1, -1};
     const std::int64_t last = bottom ? bottom->offset : map_->BodyLength() - 1;
     return graphics::StripRowsOf(map_->BodyLength(), height(), top->offset, std::max(top->offset, last));
@@ -127,7 +127,7 @@ std::int64_t ProgramMapStrip::OffsetAt(int y) const {
 void ProgramMapStrip::MoveTo(int y) {
     const std::int64_t offset = OffsetAt(y);
     if (offset < 0 || !onMoveTo) return;
-    const ListedItem* item = map_->ItemCovering(offset);
+    const listing::ListedItem* item = map_->ItemCovering(offset);
     if (!item) return;
     classlib::Dispatch([&] { onMoveTo(item->line); });
     update();

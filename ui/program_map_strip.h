@@ -28,7 +28,7 @@ public:
     std::function<void(std::int64_t line)> onMoveTo;
 
     // The listing now shown (null: none), with the user's marks.
-    void SetListing(const ListingMap* map, std::vector<graphics::MarkedStretch> marks);
+    void SetListing(const listing::ListingMap* map, std::vector<graphics::MarkedStretch> marks);
     void SetShown(bool shown);
 
     // The body offset a point of the strip stands for, or -1.
@@ -51,7 +51,7 @@ private:
     void Rebuild();  // the rows for the map and the height
 
     QsciScintilla& view_;
-    const ListingMap* map_ = nullptr;
+    const listing::ListingMap* map_ = nullptr;
     std::vector<graphics::MarkedStretch> marks_;
     QImage rows_;       // one pixel a row, built when the map or the height changes
     long oldMargin_ = 0;

@@ -8,7 +8,7 @@
 namespace korpel::ui {
 
 // Lets the listing writer show its file in a text view.
-class RichEditListingView : public korpel::ListingView {
+class RichEditListingView : public korpel::listing::ListingView {
 public:
     explicit RichEditListingView(korpel::classlib::TRichEdit& view) : view_(view) {}
     void Clear() override { view_.Clear(); }

@@ -63,25 +63,25 @@ bool RunCommands::Shows(const korpel::ProgramImage& image) const {
     return unpacked_ && image.Body && image.LoadAddress == unpacked_->loadAddress && *image.Body == unpacked_->body;
 }
 
-korpel::ListingOptions RunCommands::OptionsFor(const korpel::ProgramImage& image, const korpel::ListingOptions& options) {
-    korpel::ListingOptions used = options;
+korpel::listing::ListingOptions RunCommands::OptionsFor(const korpel::ProgramImage& image, const korpel::listing::ListingOptions& options) {
+    korpel::listing::ListingOptions used = options;
     const bool unpacked = Shows(image);
     Unpack1->SetEnabled(image.IsLoaded());
     SaveUnpacked1->SetEnabled(unpacked);
-    if (unpacked) korpel::AddUnpackNotes(used, *unpacked_);
+    if (unpacked) korpel::listing::AddUnpackNotes(used, *unpacked_);
     if (!used.Analyze) used.Entries = options.Entries;
     if (TraceByRunning1->Checked() && used.Analyze && image.IsLoaded()) {
         std::optional<std::uint16_t> entry;
         if (unpacked) entry = unpacked_->entry;
-        korpel::AddTraceFindings(image, used, korpel::kDefaultTraceCycles, entry);
+        korpel::listing::AddTraceFindings(image, used, korpel::listing::kDefaultTraceCycles, entry);
     }
     return used;
 }
 
 void RunCommands::UnpackClick() {
     if (!form_.Session.ProgramImage.IsLoaded()) return;
-    std::optional<std::string> refused = korpel::RunRefusal(form_.Session.ProgramImage, form_.Session.ListingOptions);
-    if (!refused) refused = korpel::UnpackRefusal(form_.Session.ProgramImage);
+    std::optional<std::string> refused = korpel::listing::RunRefusal(form_.Session.ProgramImage, form_.Session.ListingOptions);
+    if (!refused) refused = korpel::listing::UnpackRefusal(form_.Session.ProgramImage);
     if (refused) {
         form_.StatusBar1->SetSimpleText("Not unpacked: " + *refused);
         throw classlib::Exception("Cannot Unpack!", form_.Session.ProgramImage.FileName + ": " + *refused);
@@ -94,7 +94,7 @@ void RunCommands::UnpackClick() {
     }
     const std::optional<korpel::emulation::UnpackResult> before = unpacked_;
     unpacked_ = result;
-    korpel::ProgramImage candidate = korpel::UnpackedImage(form_.Session.ProgramImage, result);
+    korpel::ProgramImage candidate = korpel::listing::UnpackedImage(form_.Session.ProgramImage, result);
     if (!OpenUnpacked(form_, std::move(candidate))) {
         unpacked_ = before;
         return;
@@ -117,7 +117,7 @@ void RunCommands::SaveUnpackedClick() {
 
 void RunCommands::TraceByRunningClick() {
     if (!TraceByRunning1->Checked() && form_.Session.ProgramImage.IsLoaded())
-        if (const std::optional<std::string> refused = korpel::RunRefusal(form_.Session.ProgramImage, form_.Session.ListingOptions))
+        if (const std::optional<std::string> refused = korpel::listing::RunRefusal(form_.Session.ProgramImage, form_.Session.ListingOptions))
             throw classlib::Exception("Cannot Trace by Running!", form_.Session.ProgramImage.FileName + ": " + *refused);
     TraceByRunning1->SetChecked(!TraceByRunning1->Checked());
     if (!RerenderListing(form_)) TraceByRunning1->SetChecked(!TraceByRunning1->Checked());

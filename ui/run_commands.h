@@ -27,7 +27,7 @@ public:
     // The options a rendering of `image` uses: `options`, with the unpacked
     // program's header line when `image` is it, and with what running it
     // found when Trace by Running and the analysis are on.
-    korpel::ListingOptions OptionsFor(const korpel::ProgramImage& image, const korpel::ListingOptions& options);
+    korpel::listing::ListingOptions OptionsFor(const korpel::ProgramImage& image, const korpel::listing::ListingOptions& options);
 
     void UnpackClick();
     void SaveUnpackedClick();

@@ -14,7 +14,7 @@ namespace korpel::ui {
 // the working file the listing goes through.
 struct WindowSession {
     korpel::ProgramImage ProgramImage;
-    korpel::ListingOptions ListingOptions;
+    korpel::listing::ListingOptions ListingOptions;
     std::string ProgramDirectory;  // with its trailing separator
     // The working file: ProgramDirectory followed by "tmp", or the user's own
     // private file where that cannot be created. Set up by FormCreate.

@@ -24,6 +24,7 @@
 #include "project/project_program.h"
 #include "program/replace_file.h"
 #include "rich_edit.h"
+#include "text/address_text.h"
 
 namespace korpel::ui {
 
@@ -33,11 +34,7 @@ using Sci = QsciScintillaBase;
 
 constexpr const char* kTitle = "Korpel v1.0b";
 
-std::string Hex4(unsigned address) {
-    char text[8];
-    std::snprintf(text, sizeof text, "$%04X", address & 0xFFFFu);
-    return text;
-}
+std::string Hex4(unsigned address) { return text::FormatAddress(static_cast<unsigned>(address)); }
 
 std::string BaseName(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
@@ -156,11 +153,11 @@ std::unique_ptr<QMenu> Workbench::ContextMenu(QWidget* parent) {
 std::optional<Workbench::Span> Workbench::CursorItem() const {
     ListingNavigator& navigator = form_.Navigation1->Navigator();
     if (!navigator.Mapped()) return std::nullopt;
-    const korpel::ListingMap& map = navigator.Map();
+    const korpel::listing::ListingMap& map = navigator.Map();
     const std::int64_t line = navigator.CursorLine();
     const auto& items = map.Items();
     auto it = std::lower_bound(items.begin(), items.end(), line,
-                               [](const korpel::ListedItem& item, std::int64_t l) { return item.line < l; });
+                               [](const korpel::listing::ListedItem& item, std::int64_t l) { return item.line < l; });
     if (it == items.end() || it->line != line) {
         // Between two items: a continuation of the one above, or a line
         // that stands above the one below.
@@ -178,16 +175,16 @@ std::optional<Workbench::Span> Workbench::Selected() const {
     const std::optional<Span> here = CursorItem();
     if (start == end) return here;
     ListingNavigator& navigator = form_.Navigation1->Navigator();
-    const korpel::ListingMap& map = navigator.Map();
+    const korpel::listing::ListingMap& map = navigator.Map();
     long first = view->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(start));
     long last = view->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(end));
     // A selection that ends at the start of a line takes none of it.
     if (last > first && view->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(last)) == end) --last;
     const auto& items = map.Items();
     auto from = std::lower_bound(items.begin(), items.end(), first,
-                                 [](const korpel::ListedItem& item, std::int64_t l) { return item.line < l; });
+                                 [](const korpel::listing::ListedItem& item, std::int64_t l) { return item.line < l; });
     auto to = std::upper_bound(items.begin(), items.end(), last,
-                               [](std::int64_t l, const korpel::ListedItem& item) { return l < item.line; });
+                               [](std::int64_t l, const korpel::listing::ListedItem& item) { return l < item.line; });
     if (from == items.end() || to == items.begin() || from >= to) return here;
     --to;
     return Span{from->offset, to->offset + std::max<std::int64_t>(1, to->length) - 1};
@@ -220,7 +217,7 @@ void Workbench::Shown(project::Edit edit, const char* caption, const char* title
 void Workbench::Show() {
     // A mark switches the analysis on; the columns and the CPU stay as the
     // options have them.
-    korpel::ListingOptions options = form_.Session.ListingOptions;
+    korpel::listing::ListingOptions options = form_.Session.ListingOptions;
     project::PutProjectOptions(session_.Current(), options);
     options.ShowAddresses = form_.Session.ListingOptions.ShowAddresses;
     options.ShowRawBytes = form_.Session.ListingOptions.ShowRawBytes;
@@ -271,7 +268,7 @@ bool Workbench::Prepare(const std::string& path, korpel::ProgramImage& candidate
     }
     static const std::vector<std::uint8_t> kNoBody;
     const std::vector<std::uint8_t>& body = candidate.Body ? *candidate.Body : kNoBody;
-    korpel::ListingOptions options = form_.Session.ListingOptions;
+    korpel::listing::ListingOptions options = form_.Session.ListingOptions;
     if (opened) {
         const bool changed = project::ProgramChanged(*opened, candidate.LoadAddress, body);
         std::vector<std::string> warnings;
@@ -465,10 +462,10 @@ void Workbench::LabelsClick() {
     ListingNavigator& navigator = form_.Navigation1->Navigator();
     if (!form_.Session.ProgramImage.IsLoaded() || !navigator.Mapped()) return;
     // The names as this listing has them: its labels and the machine's.
-    const korpel::ListingOptions& options = form_.Session.ListingOptions;
+    const korpel::listing::ListingOptions& options = form_.Session.ListingOptions;
     const analysis::AnalysedProgram program =
         options.Analysed() ? analysis::Analyse(*form_.Session.ProgramImage.Body, form_.Session.ProgramImage.LoadAddress,
-                                               AnalysisOptionsOf(options))
+                                               listing::AnalysisOptionsOf(options))
                            : analysis::AnalysedProgram{};
     struct Row {
         std::uint16_t address;
@@ -496,7 +493,7 @@ void Workbench::LabelsClick() {
         navigator.GoToAddress(Hex4(row.address));
     } else {
         // A name of the machine: its definition at the top.
-        if (const korpel::NamedLine* named = navigator.Map().SymbolLine(row.name)) navigator.Visit(named->line);
+        if (const korpel::listing::NamedLine* named = navigator.Map().SymbolLine(row.name)) navigator.Visit(named->line);
     }
     form_.RichEdit1->Editor()->setFocus(Qt::OtherFocusReason);
 }

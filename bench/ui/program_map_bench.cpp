@@ -25,10 +25,10 @@ using namespace korpel;
 void BM_ProgramMapRepaint1MiB(benchmark::State& state) {
     const ProgramImage image = bench::RandomImage(1 << 20, 0x0801);
     // The plain listing: an item for every instruction, the most a map holds.
-    const ListingOptions options;
-    ListingMap map;
+    const listing::ListingOptions options;
+    listing::ListingMap map;
     bench::CountingSink sink;
-    WriteListing(image, options, {}, sink, &map);
+    listing::WriteListing(image, options, {}, sink, &map);
 
     QsciScintilla view;
     view.resize(800, 1000);

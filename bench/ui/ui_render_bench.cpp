@@ -14,6 +14,7 @@
 #include "listing_navigation.h"
 #include "references_panel.h"
 #include "offscreen_main.h"
+#include "text/address_text.h"
 
 namespace {
 
@@ -64,11 +65,7 @@ BENCHMARK(BM_ToggleShowAddresses)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::
 // body), each with the view drawn afterwards.
 constexpr std::size_t kLargeBody = 1 << 20;
 
-std::string Hex4(int address) {
-    char text[8];
-    std::snprintf(text, sizeof text, "$%04X", static_cast<unsigned>(address & 0xFFFF));
-    return text;
-}
+std::string Hex4(int address) { return korpel::text::FormatAddress(static_cast<unsigned>(address)); }
 
 ListingNavigator& Navigator() { return Form1->Navigation1->Navigator(); }
 
@@ -77,9 +74,9 @@ void PutCursorOn(std::int64_t line) {
 }
 
 // A line whose operand names an address inside the body, and that address.
-const korpel::ListedItem* SomeFollowableItem() {
-    const korpel::ListingMap& map = Navigator().Map();
-    for (const korpel::ListedItem& item : map.Items())
+const korpel::listing::ListedItem* SomeFollowableItem() {
+    const korpel::listing::ListingMap& map = Navigator().Map();
+    for (const korpel::listing::ListedItem& item : map.Items())
         if (item.target >= 0 && map.OffsetOfAddress(item.target) && item.line > 300000) return &item;
     return nullptr;
 }
@@ -116,7 +113,7 @@ BENCHMARK(BM_GoToAddress)->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark::kMi
 void BM_FollowAndBack(benchmark::State& state) {
     Window window;
     window.Open(window.WriteProgram(kLargeBody));
-    const korpel::ListedItem* item = SomeFollowableItem();
+    const korpel::listing::ListedItem* item = SomeFollowableItem();
     if (!item) {
         state.SkipWithError("no operand inside the body");
         return;
@@ -181,7 +178,7 @@ BENCHMARK(BM_ColoursOnWhereTheViewStands)
 void BM_FindReferences(benchmark::State& state) {
     Window window;
     window.Open(window.WriteProgram(kLargeBody));
-    const korpel::ListedItem* item = SomeFollowableItem();
+    const korpel::listing::ListedItem* item = SomeFollowableItem();
     if (!item) {
         state.SkipWithError("no operand inside the body");
         return;

@@ -332,7 +332,7 @@ std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> bo
             continue;
         }
         if (map.RoleAt(o) == Role::Opcode) {
-            const OpcodeInfo& info = map.InfoAt(o);
+            const cpu::OpcodeInfo& info = map.InfoAt(o);
             Item item{o, static_cast<std::uint32_t>(info.length), ItemKind::Instruction, map.OperandAddress(o), {}};
             auto pointer = map.ImmediatePointers().find(o);
             if (pointer != map.ImmediatePointers().end()) {

@@ -15,10 +15,10 @@ constexpr int kVicMemory = 0xD018;     // VIC-II memory pointers; bit 1 picks th
 
 bool SwitchesToLowerCase(const CodeMap& map) {
     for (const std::int64_t o : map.Opcodes()) {
-        const OpcodeInfo& info = map.InfoAt(o);
-        if (info.mode != Absolute) continue;
+        const cpu::OpcodeInfo& info = map.InfoAt(o);
+        if (info.mode != cpu::Absolute) continue;
         const int address = map.OperandAddress(o);
-        if (address == kChrout && (info.op == Op::JSR || info.op == Op::JMP) &&
+        if (address == kChrout && (info.op == cpu::Op::JSR || info.op == cpu::Op::JMP) &&
             ImmediateInRegister(map, o, 'A') == kLowerCaseCode)
             return true;
         if (address == kVicMemory && map.Machine().memoryRegister == kVicMemory) {

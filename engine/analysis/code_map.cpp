@@ -8,7 +8,7 @@ CodeMap::CodeMap(std::span<const std::uint8_t> body, int loadAddress, bool undoc
     : body_(body),
       load_(loadAddress),
       undocumented_(undocumented),
-      decode_(&DecodeOpcode(0, undocumented)),
+      decode_(&cpu::DecodeOpcode(0, undocumented)),
       role_(body.size(), Role::Unknown),
       force_(body.size(), Force::None),
       read_(body.size(), 0),
@@ -31,8 +31,8 @@ CodeMap::CodeMap(std::span<const std::uint8_t> body, int loadAddress, bool undoc
 }
 
 int CodeMap::ImmediateAt(std::int64_t offset) const {
-    const OpcodeInfo& info = InfoAt(offset);
-    if (!info.IsInstruction() || info.mode != Immediate || offset + 2 > Size()) return -1;
+    const cpu::OpcodeInfo& info = InfoAt(offset);
+    if (!info.IsInstruction() || info.mode != cpu::Immediate || offset + 2 > Size()) return -1;
     return Byte(offset + 1);
 }
 

@@ -56,21 +56,21 @@ public:
     void SetForce(std::int64_t offset, Force force) { force_[static_cast<std::size_t>(offset)] = force; }
 
     // The opcode entry of the byte at `offset`.
-    const OpcodeInfo& InfoAt(std::int64_t offset) const { return decode_[Byte(offset)]; }
+    const cpu::OpcodeInfo& InfoAt(std::int64_t offset) const { return decode_[Byte(offset)]; }
     // Whether a whole instruction starts at `offset` inside the body.
     bool Fits(std::int64_t offset) const {
         if (offset < 0 || offset >= Size()) return false;
-        const OpcodeInfo& info = InfoAt(offset);
+        const cpu::OpcodeInfo& info = InfoAt(offset);
         return info.IsInstruction() && offset + info.length <= Size();
     }
     // The 16-bit address the operand of the instruction at `offset` names
     // (a branch's target), or -1 for none.
     int OperandAddress(std::int64_t offset) const {
-        const OpcodeInfo& info = InfoAt(offset);
+        const cpu::OpcodeInfo& info = InfoAt(offset);
         if (!info.IsInstruction() || offset + info.length > Size()) return -1;
         if (info.length < 2) return -1;  // implied or accumulator: no operand bytes to read
         const std::uint8_t operands[2] = {Byte(offset + 1), info.length > 2 ? Byte(offset + 2) : std::uint8_t{0}};
-        return korpel::OperandAddress(info.mode, operands, AddressOf(offset));
+        return korpel::cpu::OperandAddress(info.mode, operands, AddressOf(offset));
     }
     // The immediate operand at `offset`, or -1 when the instruction has none.
     int ImmediateAt(std::int64_t offset) const;
@@ -151,7 +151,7 @@ private:
     int load_;
     bool undocumented_;
     const machines::Machine* machine_ = &machines::MachineOf(machines::MachineId::C64);
-    const OpcodeInfo* decode_;  // the decoder's 256 entries for this opcode set
+    const cpu::OpcodeInfo* decode_;  // the decoder's 256 entries for this opcode set
     std::vector<Role> role_;
     std::vector<Force> force_;
     std::vector<std::uint8_t> read_;   // flags, a byte each: a bit vector costs

@@ -18,7 +18,7 @@ struct Copy {
     std::int64_t reach;          // bytes the loop may copy
 };
 
-bool Indexed(AddressingMode mode) { return mode == AbsoluteX || mode == AbsoluteY; }
+bool Indexed(cpu::AddressingMode mode) { return mode == cpu::AbsoluteX || mode == cpu::AbsoluteY; }
 
 // Whether the instructions after the store step the index register and
 // branch back to the load or before it; with `pageStep`, also whether they
@@ -28,11 +28,11 @@ bool LoopsBack(const CodeMap& map, std::int64_t load, std::int64_t store, char r
     bool stepped = false, loops = false;
     std::int64_t at = store + map.InfoAt(store).length;
     for (int i = 0; i < kLoopWindow && at < map.Size() && map.RoleAt(at) == Role::Opcode; ++i) {
-        const OpcodeInfo& info = map.InfoAt(at);
-        const bool steps = reg == 'X' ? (info.op == Op::INX || info.op == Op::DEX)
-                                      : (info.op == Op::INY || info.op == Op::DEY);
+        const cpu::OpcodeInfo& info = map.InfoAt(at);
+        const bool steps = reg == 'X' ? (info.op == cpu::Op::INX || info.op == cpu::Op::DEX)
+                                      : (info.op == cpu::Op::INY || info.op == cpu::Op::DEY);
         stepped = stepped || steps;
-        if (pageStep && info.op == Op::INC && info.mode == ZeroPage && map.OperandAddress(at) == pageByte)
+        if (pageStep && info.op == cpu::Op::INC && info.mode == cpu::ZeroPage && map.OperandAddress(at) == pageByte)
             *pageStep = true;
         if (info.IsBranch()) {
             const std::int64_t to = map.OffsetOf(map.OperandAddress(at));
@@ -42,7 +42,7 @@ bool LoopsBack(const CodeMap& map, std::int64_t load, std::int64_t store, char r
                 loops = true;
             }
         }
-        if (info.op == Op::JMP || info.op == Op::RTS || info.op == Op::RTI) return loops;
+        if (info.op == cpu::Op::JMP || info.op == cpu::Op::RTS || info.op == cpu::Op::RTI) return loops;
         at += info.length;
     }
     return loops;
@@ -54,9 +54,9 @@ std::vector<int> ZeroPageConstants(const CodeMap& map) {
     std::vector<int> values(256, -1);
     std::vector<bool> conflict(256, false);
     for (const std::int64_t at : map.Opcodes()) {
-        const OpcodeInfo& info = map.InfoAt(at);
+        const cpu::OpcodeInfo& info = map.InfoAt(at);
         const char reg = StoredRegister(info);
-        if (reg == 0 || info.mode != ZeroPage) continue;
+        if (reg == 0 || info.mode != cpu::ZeroPage) continue;
         const int zp = map.OperandAddress(at);
         const int value = ImmediateInRegister(map, at, reg);
         if (value < 0 || (values[zp] >= 0 && values[zp] != value)) conflict[zp] = true;
@@ -78,16 +78,16 @@ std::vector<CopiedBlock> CopiedBlocks(const CodeMap& map) {
     std::vector<Copy> copies;
     const std::int64_t bodyEnd = map.LoadAddress() + map.Size();
     for (const std::int64_t store : map.Opcodes()) {
-        const OpcodeInfo& info = map.InfoAt(store);
-        if (info.op != Op::STA || !Indexed(info.mode)) continue;
+        const cpu::OpcodeInfo& info = map.InfoAt(store);
+        if (info.op != cpu::Op::STA || !Indexed(info.mode)) continue;
         const std::int64_t load = PreviousInstruction(map, store);
-        if (load < 0 || map.InfoAt(load).op != Op::LDA || map.InfoAt(load).mode != info.mode) continue;
+        if (load < 0 || map.InfoAt(load).op != cpu::Op::LDA || map.InfoAt(load).mode != info.mode) continue;
         const std::int64_t source = map.OffsetOf(map.OperandAddress(load));
         const int destination = map.OperandAddress(store);
         if (source < 0 || destination < 0) continue;
         // The whole reach of the destination lies outside the body.
         if (!(destination + kPage <= map.LoadAddress() || destination >= bodyEnd)) continue;
-        if (!LoopsBack(map, load, store, info.mode == AbsoluteX ? 'X' : 'Y')) continue;
+        if (!LoopsBack(map, load, store, info.mode == cpu::AbsoluteX ? 'X' : 'Y')) continue;
         copies.push_back({destination - map.AddressOf(source), source, kPage});
     }
     // The same through two zero-page pointers set from immediates (LDA
@@ -95,10 +95,10 @@ std::vector<CopiedBlock> CopiedBlocks(const CodeMap& map) {
     // steps the source pointer's high byte.
     const std::vector<int> pointers = ZeroPageConstants(map);
     for (const std::int64_t store : map.Opcodes()) {
-        const OpcodeInfo& info = map.InfoAt(store);
-        if (info.op != Op::STA || info.mode != IndirectIndexed) continue;
+        const cpu::OpcodeInfo& info = map.InfoAt(store);
+        if (info.op != cpu::Op::STA || info.mode != cpu::IndirectIndexed) continue;
         const std::int64_t load = PreviousInstruction(map, store);
-        if (load < 0 || map.InfoAt(load).op != Op::LDA || map.InfoAt(load).mode != IndirectIndexed) continue;
+        if (load < 0 || map.InfoAt(load).op != cpu::Op::LDA || map.InfoAt(load).mode != cpu::IndirectIndexed) continue;
         const int from = map.OperandAddress(load), to = map.OperandAddress(store);
         if (from > 0xFE || to > 0xFE) continue;
         const int sourceAddress = Word(pointers, from), destination = Word(pointers, to);
@@ -135,8 +135,8 @@ std::vector<CopiedBlock> CopiedBlocks(const CodeMap& map) {
         CopiedBlock block{first, last - first, run, {}};
         // Traced code must go there.
         for (const std::int64_t o : map.Opcodes()) {
-            const OpcodeInfo& jump = map.InfoAt(o);
-            if (jump.mode != Absolute || !(jump.op == Op::JMP || jump.op == Op::JSR)) continue;
+            const cpu::OpcodeInfo& jump = map.InfoAt(o);
+            if (jump.mode != cpu::Absolute || !(jump.op == cpu::Op::JMP || jump.op == cpu::Op::JSR)) continue;
             const int target = map.OperandAddress(o);
             if (target >= run && target < run + block.length) block.entries.push_back(target - run);
         }

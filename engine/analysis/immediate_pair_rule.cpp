@@ -38,19 +38,19 @@ std::vector<FoundEntry> ImmediatePairEntries(CodeMap& map, std::span<const std::
         auto slot = [](char r) { return r == 'A' ? 0 : r == 'X' ? 1 : 2; };
         std::int64_t at = first + 2;
         for (int i = 0; i < kWindow && at < map.Size() && map.RoleAt(at) == Role::Opcode; ++i) {
-            const OpcodeInfo& info = map.InfoAt(at);
-            if (info.flow == Flow::Jump && info.mode == Absolute) {
+            const cpu::OpcodeInfo& info = map.InfoAt(at);
+            if (info.flow == cpu::Flow::Jump && info.mode == cpu::Absolute) {
                 // The other half may be stored where the jump goes.
                 const std::int64_t to = map.OffsetOf(map.OperandAddress(at));
                 if (to < 0 || map.RoleAt(to) != Role::Opcode) break;
                 at = to;
                 continue;
             }
-            if (info.flow == Flow::Branch || info.flow == Flow::Jump || info.flow == Flow::Call || info.op == Op::RTS) break;
+            if (info.flow == cpu::Flow::Branch || info.flow == cpu::Flow::Jump || info.flow == cpu::Flow::Call || info.op == cpu::Op::RTS) break;
             const char stored = StoredRegister(info);
-            if (stored == reg && storedAt < 0 && (info.mode == Absolute || info.mode == ZeroPage)) {
+            if (stored == reg && storedAt < 0 && (info.mode == cpu::Absolute || info.mode == cpu::ZeroPage)) {
                 storedAt = map.OperandAddress(at);
-            } else if (stored != 0 && storedAt >= 0 && (info.mode == Absolute || info.mode == ZeroPage)) {
+            } else if (stored != 0 && storedAt >= 0 && (info.mode == cpu::Absolute || info.mode == cpu::ZeroPage)) {
                 // The other byte of a pointer stored next to the first.
                 std::int64_t otherLoad = heldAt[slot(stored)];
                 int other = held[slot(stored)];
@@ -66,10 +66,10 @@ std::vector<FoundEntry> ImmediatePairEntries(CodeMap& map, std::span<const std::
                 int where[3] = {-1, -1, -1};
                 std::int64_t next = at + info.length;
                 for (int k = 0; k < 4 && next < map.Size() && map.RoleAt(next) == Role::Opcode; ++k) {
-                    const OpcodeInfo& store = map.InfoAt(next);
+                    const cpu::OpcodeInfo& store = map.InfoAt(next);
                     const char r = StoredRegister(store);
-                    if (r != 0 && (store.mode == Absolute || store.mode == ZeroPage)) where[slot(r)] = map.OperandAddress(next);
-                    else if (store.flow != Flow::Next) break;
+                    if (r != 0 && (store.mode == cpu::Absolute || store.mode == cpu::ZeroPage)) where[slot(r)] = map.OperandAddress(next);
+                    else if (store.flow != cpu::Flow::Next) break;
                     next += store.length;
                 }
                 const int a = where[slot(reg)], b = where[slot(loaded)];

@@ -29,8 +29,8 @@ struct Writes {
 std::vector<JumpVector> JumpVectors(const CodeMap& map) {
     std::vector<JumpVector> vectors;
     for (const std::int64_t o : map.Opcodes()) {
-        const OpcodeInfo& info = map.InfoAt(o);
-        if (info.mode != Indirect || info.op != Op::JMP) continue;
+        const cpu::OpcodeInfo& info = map.InfoAt(o);
+        if (info.mode != cpu::Indirect || info.op != cpu::Op::JMP) continue;
         const int vector = map.OperandAddress(o);
         // The 6502 takes the high byte from the start of the same page when
         // the vector's low byte is at $xxFF.
@@ -53,9 +53,9 @@ std::map<int, Writes> WritesInto(const CodeMap& map, const std::vector<JumpVecto
     std::sort(bytes.begin(), bytes.end());
     std::map<int, Writes> writes;
     for (const std::int64_t o : map.Opcodes()) {
-        const OpcodeInfo& info = map.InfoAt(o);
-        if (info.mode != Absolute && info.mode != ZeroPage) continue;
-        if (info.access != MemoryAccess::Write && info.access != MemoryAccess::ReadModifyWrite) continue;
+        const cpu::OpcodeInfo& info = map.InfoAt(o);
+        if (info.mode != cpu::Absolute && info.mode != cpu::ZeroPage) continue;
+        if (info.access != cpu::MemoryAccess::Write && info.access != cpu::MemoryAccess::ReadModifyWrite) continue;
         const int address = map.OperandAddress(o);
         if (!std::binary_search(bytes.begin(), bytes.end(), address)) continue;
         const StoredImmediate stored = ImmediateStored(map, o);

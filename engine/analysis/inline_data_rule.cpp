@@ -10,10 +10,10 @@ namespace {
 
 
 // Keeps the accumulator somewhere: a store or a transfer.
-bool KeepsAccumulator(const OpcodeInfo& info) { return info.op == Op::STA || info.op == Op::TAX || info.op == Op::TAY; }
+bool KeepsAccumulator(const cpu::OpcodeInfo& info) { return info.op == cpu::Op::STA || info.op == cpu::Op::TAX || info.op == cpu::Op::TAY; }
 
-bool EndsFlow(const OpcodeInfo& info) {
-    return (info.flow != Flow::Next && info.flow != Flow::Stop) || info.op == Op::PHA || info.op == Op::PHP;
+bool EndsFlow(const cpu::OpcodeInfo& info) {
+    return (info.flow != cpu::Flow::Next && info.flow != cpu::Flow::Stop) || info.op == cpu::Op::PHA || info.op == cpu::Op::PHP;
 }
 
 }  // namespace
@@ -25,16 +25,16 @@ bool PullsReturnAddress(const CodeMap& map, std::int64_t routine) {
     bool sawTsx = false;
     std::int64_t offset = routine;
     for (int i = 0; i < kLook && map.Fits(offset); ++i) {
-        const OpcodeInfo& info = map.InfoAt(offset);
+        const cpu::OpcodeInfo& info = map.InfoAt(offset);
         if (pulled) {
             if (!KeepsAccumulator(info)) return false;
             pulled = false;
             if (++kept == 2) return true;
-        } else if (info.op == Op::PLA) {
+        } else if (info.op == cpu::Op::PLA) {
             pulled = true;
-        } else if (info.op == Op::TSX) {
+        } else if (info.op == cpu::Op::TSX) {
             sawTsx = true;
-        } else if (sawTsx && info.mode == AbsoluteX) {
+        } else if (sawTsx && info.mode == cpu::AbsoluteX) {
             const int address = map.OperandAddress(offset);
             if (address >= 0x0101 && address <= 0x0104) return true;
         } else if (EndsFlow(info)) {
@@ -52,22 +52,22 @@ InlineShape InlineShapeOf(const CodeMap& map, std::int64_t routine) {
     bool carrySet = false, indirectLoad = false, leavesByJump = false;
     std::int64_t offset = routine;
     for (int i = 0; i < kLook && map.Fits(offset); ++i) {
-        const OpcodeInfo& info = map.InfoAt(offset);
+        const cpu::OpcodeInfo& info = map.InfoAt(offset);
         const bool afterLoad = indirectLoad;
-        indirectLoad = info.op == Op::LDA && info.mode == IndirectIndexed;
-        if (afterLoad && info.op == Op::CMP && info.mode == Immediate) {
+        indirectLoad = info.op == cpu::Op::LDA && info.mode == cpu::IndirectIndexed;
+        if (afterLoad && info.op == cpu::Op::CMP && info.mode == cpu::Immediate) {
             shape.terminator = map.ImmediateAt(offset);
             return shape;
         }
-        if (afterLoad && (info.op == Op::BEQ || info.op == Op::BNE)) return shape;
-        if (info.op == Op::CLC) carrySet = false;
-        if (info.op == Op::SEC) carrySet = true;
-        if (info.op == Op::ADC && info.mode == Immediate && added < 0) added = map.ImmediateAt(offset) + (carrySet ? 1 : 0);
-        if (info.op == Op::JMP && info.mode == Indirect) {
+        if (afterLoad && (info.op == cpu::Op::BEQ || info.op == cpu::Op::BNE)) return shape;
+        if (info.op == cpu::Op::CLC) carrySet = false;
+        if (info.op == cpu::Op::SEC) carrySet = true;
+        if (info.op == cpu::Op::ADC && info.mode == cpu::Immediate && added < 0) added = map.ImmediateAt(offset) + (carrySet ? 1 : 0);
+        if (info.op == cpu::Op::JMP && info.mode == cpu::Indirect) {
             leavesByJump = true;
             break;
         }
-        if (info.op == Op::RTS || info.op == Op::RTI || info.op == Op::BRK || (info.op == Op::JMP && info.mode == Absolute)) break;
+        if (info.op == cpu::Op::RTS || info.op == cpu::Op::RTI || info.op == cpu::Op::BRK || (info.op == cpu::Op::JMP && info.mode == cpu::Absolute)) break;
         offset += info.length;
     }
     if (added > 0 && added < 256) shape.length = leavesByJump ? added - 1 : added;

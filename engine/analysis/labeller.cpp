@@ -1,4 +1,5 @@
 #include "analysis/labeller.h"
+#include "text/hex_text.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,8 +14,8 @@ std::vector<std::uint8_t> OperandTargets(const CodeMap& map) {
     for (const std::int64_t o : map.Opcodes()) {
         const std::int64_t to = map.OffsetOf(map.OperandAddress(o));
         if (to < 0) continue;
-        const AddressingMode mode = map.InfoAt(o).mode;
-        const bool indexed = mode == AbsoluteX || mode == AbsoluteY || mode == ZeroPageX || mode == ZeroPageY;
+        const cpu::AddressingMode mode = map.InfoAt(o).mode;
+        const bool indexed = mode == cpu::AbsoluteX || mode == cpu::AbsoluteY || mode == cpu::ZeroPageX || mode == cpu::ZeroPageY;
         std::uint8_t& t = targets[static_cast<std::size_t>(to)];
         if (t == 0) named.push_back(to);
         t = indexed ? 2 : std::max<std::uint8_t>(t, 1);
@@ -80,10 +81,9 @@ std::vector<Label> MakeLabels(const CodeMap& map, const std::vector<Item>& items
         if (!labels.empty() && labels.back().offset == item->offset) continue;
         // "L_C00E", put together by hand: the snprintf it replaces cost more
         // than the rest of the labelling.
-        static constexpr char kHex[] = "0123456789ABCDEF";
         const int address = map.AddressOf(item->offset) & 0xFFFF;
-        const char name[] = {'L', '_', kHex[address >> 12], kHex[(address >> 8) & 15], kHex[(address >> 4) & 15],
-                             kHex[address & 15], '\0'};
+        char name[7] = {'L', '_'};
+        text::PutHex4(name + 2, static_cast<unsigned>(address));
         labels.push_back({name, static_cast<std::uint16_t>(address), item->offset});
     }
     return labels;

@@ -20,7 +20,7 @@ enum class Destination { None, Vector, Operand, Branch };
 // LDA tab,X, with CLC and ADC #k around it.
 struct OffsetLoad {
     int table = -1;
-    AddressingMode mode = Implied;
+    cpu::AddressingMode mode = cpu::Implied;
     std::int64_t load = -1;
     int add = 0;
     bool added = false;  // an ADC after a CLC: its carry goes into the high byte's ADC
@@ -30,11 +30,11 @@ OffsetLoad OffsetBefore(const CodeMap& map, std::int64_t store) {
     OffsetLoad found;
     std::int64_t at = PreviousInstruction(map, store);
     bool clear = false;
-    if (at >= 0 && map.InfoAt(at).op == Op::ADC && map.InfoAt(at).mode == Immediate) {
+    if (at >= 0 && map.InfoAt(at).op == cpu::Op::ADC && map.InfoAt(at).mode == cpu::Immediate) {
         found.add = map.ImmediateAt(at);
         found.added = true;
         at = PreviousInstruction(map, at);
-        if (at >= 0 && map.InfoAt(at).op == Op::CLC) {
+        if (at >= 0 && map.InfoAt(at).op == cpu::Op::CLC) {
             clear = true;
             at = PreviousInstruction(map, at);
         }
@@ -45,7 +45,7 @@ OffsetLoad OffsetBefore(const CodeMap& map, std::int64_t store) {
     found.load = at;
     if (found.added && !clear) {
         const std::int64_t before = PreviousInstruction(map, at);
-        if (before < 0 || map.InfoAt(before).op != Op::CLC) return {};  // the carry is not known
+        if (before < 0 || map.InfoAt(before).op != cpu::Op::CLC) return {};  // the carry is not known
     }
     return found;
 }
@@ -63,10 +63,10 @@ HighByte HighStoredNear(const CodeMap& map, std::int64_t store, int address) {
     // LDA #h, ADC #c, STA address, within a few instructions after the low store.
     std::int64_t at = store + map.InfoAt(store).length;
     for (int i = 0; i < 6 && at < map.Size() && map.RoleAt(at) == Role::Opcode; ++i, at += map.InfoAt(at).length) {
-        const OpcodeInfo& info = map.InfoAt(at);
-        if (info.op != Op::STA || map.OperandAddress(at) != address) continue;
+        const cpu::OpcodeInfo& info = map.InfoAt(at);
+        if (info.op != cpu::Op::STA || map.OperandAddress(at) != address) continue;
         const std::int64_t adc = PreviousInstruction(map, at);
-        if (adc < 0 || map.InfoAt(adc).op != Op::ADC || map.InfoAt(adc).mode != Immediate) return {};
+        if (adc < 0 || map.InfoAt(adc).op != cpu::Op::ADC || map.InfoAt(adc).mode != cpu::Immediate) return {};
         const std::int64_t lda = PreviousInstruction(map, adc);
         if (lda < 0 || LoadedRegister(map.InfoAt(lda)) != 'A') return {};
         return {(map.ImmediateAt(lda) + map.ImmediateAt(adc)) & 0xFF, true};
@@ -79,15 +79,15 @@ HighByte HighStoredNear(const CodeMap& map, std::int64_t store, int address) {
 std::vector<FoundEntry> OffsetTableEntries(const CodeMap& map, std::span<const std::int64_t> fresh) {
     std::vector<FoundEntry> entries;
     for (const std::int64_t store : fresh) {
-        const OpcodeInfo& info = map.InfoAt(store);
-        if (info.op != Op::STA || (info.mode != Absolute && info.mode != ZeroPage)) continue;
+        const cpu::OpcodeInfo& info = map.InfoAt(store);
+        if (info.op != cpu::Op::STA || (info.mode != cpu::Absolute && info.mode != cpu::ZeroPage)) continue;
         const int target = map.OperandAddress(store);
         const std::int64_t before = map.OffsetOf(target - 1);
         Destination destination = Destination::None;
         if (before >= 0 && map.RoleAt(before) == Role::Opcode) {
-            const OpcodeInfo& rewritten = map.InfoAt(before);
+            const cpu::OpcodeInfo& rewritten = map.InfoAt(before);
             if (rewritten.IsBranch()) destination = Destination::Branch;
-            else if (rewritten.mode == Absolute && (rewritten.op == Op::JMP || rewritten.op == Op::JSR))
+            else if (rewritten.mode == cpu::Absolute && (rewritten.op == cpu::Op::JMP || rewritten.op == cpu::Op::JSR))
                 destination = Destination::Operand;
         }
         if (destination == Destination::None && JumpsThrough(map, target)) destination = Destination::Vector;

@@ -11,8 +11,8 @@ constexpr int kWindow = 8;  // instructions either side
 
 // The immediate a plain store at `at` writes into `address`, if it does.
 StoredImmediate StoreInto(const CodeMap& map, std::int64_t at, int address) {
-    const OpcodeInfo& info = map.InfoAt(at);
-    if (StoredRegister(info) == 0 || (info.mode != Absolute && info.mode != ZeroPage)) return {};
+    const cpu::OpcodeInfo& info = map.InfoAt(at);
+    if (StoredRegister(info) == 0 || (info.mode != cpu::Absolute && info.mode != cpu::ZeroPage)) return {};
     if (map.OperandAddress(at) != address) return {};
     return ImmediateStored(map, at);
 }

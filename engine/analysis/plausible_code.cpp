@@ -14,16 +14,16 @@ constexpr int kLongestRun = 128;  // instructions
 // Whether an assembler would have written this instruction in zero-page
 // form: its operand is below $0100 and the same instruction exists with the
 // zero-page mode (whose opcode differs in bit 3 on the NMOS 6502).
-bool WouldBeZeroPage(const CodeMap& map, std::int64_t at, const OpcodeInfo& info) {
-    AddressingMode zeroPage;
+bool WouldBeZeroPage(const CodeMap& map, std::int64_t at, const cpu::OpcodeInfo& info) {
+    cpu::AddressingMode zeroPage;
     switch (info.mode) {
-        case Absolute: zeroPage = ZeroPage; break;
-        case AbsoluteX: zeroPage = ZeroPageX; break;
-        case AbsoluteY: zeroPage = ZeroPageY; break;
+        case cpu::Absolute: zeroPage = cpu::ZeroPage; break;
+        case cpu::AbsoluteX: zeroPage = cpu::ZeroPageX; break;
+        case cpu::AbsoluteY: zeroPage = cpu::ZeroPageY; break;
         default: return false;
     }
     if (map.OperandAddress(at) >= 0x100) return false;
-    const OpcodeInfo& shorter = DecodeOpcode(map.Byte(at) ^ 0x08, false);
+    const cpu::OpcodeInfo& shorter = cpu::DecodeOpcode(map.Byte(at) ^ 0x08, false);
     return shorter.IsInstruction() && shorter.mode == zeroPage && shorter.op == info.op;
 }
 
@@ -42,12 +42,12 @@ bool DecodesCleanly(const CodeMap& map, std::int64_t at) {
     constexpr int kLook = 4;
     for (int i = 0; i < kLook; ++i) {
         if (!map.Fits(at)) return false;
-        const OpcodeInfo& info = map.InfoAt(at);
-        if (info.flow == Flow::Interrupt || info.flow == Flow::Stop || !info.documented) return false;
+        const cpu::OpcodeInfo& info = map.InfoAt(at);
+        if (info.flow == cpu::Flow::Interrupt || info.flow == cpu::Flow::Stop || !info.documented) return false;
         for (int k = 0; k < info.length; ++k)
             if (map.RoleAt(at + k) != Role::Unknown || map.ForceAt(at + k) == Force::Data)
                 return k == 0 && map.RoleAt(at) == Role::Opcode;
-        if (info.flow == Flow::Return || info.flow == Flow::Jump) return true;
+        if (info.flow == cpu::Flow::Return || info.flow == cpu::Flow::Jump) return true;
         at += info.length;
     }
     return true;
@@ -78,12 +78,12 @@ bool PlausibleRun(const CodeMap& map, std::int64_t offset, int depth) {
         if (map.RoleAt(at) == Role::Opcode) return i > 0 && closes();
         starts[count++] = at;
         if (!map.Fits(at)) return false;
-        const OpcodeInfo& info = map.InfoAt(at);
+        const cpu::OpcodeInfo& info = map.InfoAt(at);
         for (int k = 0; k < info.length; ++k)
             if (map.RoleAt(at + k) != Role::Unknown || map.ForceAt(at + k) == Force::Data)
                 return false;
         // Undocumented opcodes are code only where certain flow reaches them.
-        if (info.flow == Flow::Interrupt || info.flow == Flow::Stop || !info.documented) return false;
+        if (info.flow == cpu::Flow::Interrupt || info.flow == cpu::Flow::Stop || !info.documented) return false;
         const int address = map.OperandAddress(at);
         if (WouldBeZeroPage(map, at, info)) return false;
         if (info.HasTarget()) {
@@ -95,8 +95,8 @@ bool PlausibleRun(const CodeMap& map, std::int64_t offset, int depth) {
             }
         }
         // A lone RTS or RTI byte is too common in data to count.
-        if (info.flow == Flow::Return) return i > 0 && closes();
-        if (info.flow == Flow::Jump) return closes();
+        if (info.flow == cpu::Flow::Return) return i > 0 && closes();
+        if (info.flow == cpu::Flow::Jump) return closes();
         at += info.length;
     }
     // A destination that decodes cleanly this far is a long routine; the

@@ -9,7 +9,7 @@ namespace {
 
 constexpr int kWindow = 6;  // instructions between the two pushes
 
-bool IsPha(const CodeMap& map, std::int64_t offset) { return map.InfoAt(offset).op == Op::PHA; }
+bool IsPha(const CodeMap& map, std::int64_t offset) { return map.InfoAt(offset).op == cpu::Op::PHA; }
 
 }  // namespace
 

@@ -22,9 +22,9 @@ int YAt(const CodeMap& map, std::int64_t at) {
     for (int i = 0; i < kLookBack; ++i) {
         at = PreviousInstruction(map, at);
         if (at < 0) return -1;
-        const OpcodeInfo& info = map.InfoAt(at);
-        if (info.op == Op::INY) ++step;
-        else if (info.op == Op::DEY) --step;
+        const cpu::OpcodeInfo& info = map.InfoAt(at);
+        if (info.op == cpu::Op::INY) ++step;
+        else if (info.op == cpu::Op::DEY) --step;
         else if (LoadedRegister(info) == 'Y') return (map.ImmediateAt(at) + step) & 0xFF;
         else if (MayWrite(info, 'Y')) return -1;
     }
@@ -41,8 +41,8 @@ struct PointerRead {
 PointerRead ReadBefore(const CodeMap& map, std::int64_t store) {
     const std::int64_t load = PreviousInstruction(map, store);
     if (load < 0) return {};
-    const OpcodeInfo& info = map.InfoAt(load);
-    if (info.op != Op::LDA || info.mode != IndirectIndexed) return {};
+    const cpu::OpcodeInfo& info = map.InfoAt(load);
+    if (info.op != cpu::Op::LDA || info.mode != cpu::IndirectIndexed) return {};
     const int y = YAt(map, load);
     if (y < 0) return {};
     return {map.OperandAddress(load), y};
@@ -52,8 +52,8 @@ PointerRead ReadBefore(const CodeMap& map, std::int64_t store) {
 std::vector<std::pair<int, std::int64_t>> StoresByAddress(const CodeMap& map) {
     std::vector<std::pair<int, std::int64_t>> stores;
     for (const std::int64_t o : map.Opcodes()) {
-        const OpcodeInfo& info = map.InfoAt(o);
-        if ((info.mode == ZeroPage || info.mode == Absolute) && StoredRegister(info) != 0)
+        const cpu::OpcodeInfo& info = map.InfoAt(o);
+        if ((info.mode == cpu::ZeroPage || info.mode == cpu::Absolute) && StoredRegister(info) != 0)
             stores.emplace_back(map.OperandAddress(o), o);
     }
     std::sort(stores.begin(), stores.end());
@@ -76,10 +76,10 @@ void PointerWalk(const CodeMap& map, const std::vector<std::pair<int, std::int64
             continue;
         }
         const std::int64_t adc = PreviousInstruction(map, o);
-        if (adc < 0 || map.InfoAt(adc).op != Op::ADC || map.InfoAt(adc).mode != Immediate) continue;
+        if (adc < 0 || map.InfoAt(adc).op != cpu::Op::ADC || map.InfoAt(adc).mode != cpu::Immediate) continue;
         const std::int64_t clc = PreviousInstruction(map, adc);
         const std::int64_t lda = clc >= 0 ? PreviousInstruction(map, clc) : -1;
-        if (clc < 0 || map.InfoAt(clc).op != Op::CLC || lda < 0 || map.InfoAt(lda).op != Op::LDA ||
+        if (clc < 0 || map.InfoAt(clc).op != cpu::Op::CLC || lda < 0 || map.InfoAt(lda).op != cpu::Op::LDA ||
             map.OperandAddress(lda) != pointer)
             continue;
         if (stride < 0) stride = map.ImmediateAt(adc);
@@ -95,16 +95,16 @@ struct EndMark {
 
 EndMark EndOfRecords(const CodeMap& map, int pointer) {
     for (const std::int64_t o : map.Opcodes()) {
-        const OpcodeInfo& info = map.InfoAt(o);
-        if (info.op != Op::LDA || info.mode != IndirectIndexed || map.OperandAddress(o) != pointer) continue;
+        const cpu::OpcodeInfo& info = map.InfoAt(o);
+        if (info.op != cpu::Op::LDA || info.mode != cpu::IndirectIndexed || map.OperandAddress(o) != pointer) continue;
         const std::int64_t next = o + info.length;
         if (next >= map.Size() || map.RoleAt(next) != Role::Opcode) continue;
         const int y = YAt(map, o);
         if (y < 0) continue;
-        if (map.InfoAt(next).op == Op::BEQ) return {y, 0};
+        if (map.InfoAt(next).op == cpu::Op::BEQ) return {y, 0};
         const std::int64_t branch = next + map.InfoAt(next).length;
-        if (map.InfoAt(next).op == Op::CMP && map.InfoAt(next).mode == Immediate && branch < map.Size() &&
-            map.RoleAt(branch) == Role::Opcode && map.InfoAt(branch).op == Op::BEQ)
+        if (map.InfoAt(next).op == cpu::Op::CMP && map.InfoAt(next).mode == cpu::Immediate && branch < map.Size() &&
+            map.RoleAt(branch) == Role::Opcode && map.InfoAt(branch).op == cpu::Op::BEQ)
             return {y, map.ImmediateAt(next)};
     }
     return {};
@@ -118,8 +118,8 @@ std::vector<FoundEntry> RecordTableEntries(const CodeMap& map, std::span<const s
     std::vector<int> walked;  // pointers whose records are taken already
     std::vector<std::pair<int, std::int64_t>> stores;  // made at the first need
     for (const std::int64_t store : fresh) {
-        const OpcodeInfo& info = map.InfoAt(store);
-        if (info.op != Op::STA || (info.mode != Absolute && info.mode != ZeroPage)) continue;
+        const cpu::OpcodeInfo& info = map.InfoAt(store);
+        if (info.op != cpu::Op::STA || (info.mode != cpu::Absolute && info.mode != cpu::ZeroPage)) continue;
         const PointerRead lowRead = ReadBefore(map, store);
         if (lowRead.pointer < 0) continue;
         const int low = map.OperandAddress(store);
@@ -129,13 +129,13 @@ std::vector<FoundEntry> RecordTableEntries(const CodeMap& map, std::span<const s
         bool paired = false;
         std::int64_t at = store + info.length;
         for (int i = 0; i < kLookBack && at < map.Size() && map.RoleAt(at) == Role::Opcode; ++i) {
-            const OpcodeInfo& next = map.InfoAt(at);
-            if (next.op == Op::STA && map.OperandAddress(at) == low + 1) {
+            const cpu::OpcodeInfo& next = map.InfoAt(at);
+            if (next.op == cpu::Op::STA && map.OperandAddress(at) == low + 1) {
                 const PointerRead highRead = ReadBefore(map, at);
                 paired = highRead.pointer == lowRead.pointer && highRead.y == lowRead.y + 1;
                 break;
             }
-            if (next.flow != Flow::Next) break;
+            if (next.flow != cpu::Flow::Next) break;
             at += next.length;
         }
         if (!paired) continue;

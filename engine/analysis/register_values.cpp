@@ -10,13 +10,13 @@ constexpr int kLookBack = 8;  // instructions
 
 }  // namespace
 
-bool MayWrite(const OpcodeInfo& info, char reg) {
+bool MayWrite(const cpu::OpcodeInfo& info, char reg) {
     // The routine a call or BRK runs may change any of them.
-    if (info.flow == Flow::Call || info.flow == Flow::Interrupt) return true;
+    if (info.flow == cpu::Flow::Call || info.flow == cpu::Flow::Interrupt) return true;
     switch (reg) {
-        case 'A': return (info.writes & kWritesA) != 0;
-        case 'X': return (info.writes & kWritesX) != 0;
-        default: return (info.writes & kWritesY) != 0;
+        case 'A': return (info.writes & cpu::kWritesA) != 0;
+        case 'X': return (info.writes & cpu::kWritesX) != 0;
+        default: return (info.writes & cpu::kWritesY) != 0;
     }
 }
 
@@ -29,7 +29,7 @@ int ImmediateInRegister(const CodeMap& map, std::int64_t offset, char reg, std::
     for (int i = 0; i < kLookBack; ++i) {
         at = PreviousInstruction(map, at);
         if (at < 0) return -1;
-        const OpcodeInfo& info = map.InfoAt(at);
+        const cpu::OpcodeInfo& info = map.InfoAt(at);
         if (LoadedRegister(info) == reg) {
             if (loadAt) *loadAt = at;
             return map.ImmediateAt(at);

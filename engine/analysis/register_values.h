@@ -18,23 +18,23 @@ std::int64_t PreviousInstruction(const CodeMap& map, std::int64_t offset);
 int ImmediateInRegister(const CodeMap& map, std::int64_t offset, char reg, std::int64_t* loadAt = nullptr);
 
 // Whether the instruction may change register `reg` ('A', 'X' or 'Y').
-bool MayWrite(const OpcodeInfo& info, char reg);
+bool MayWrite(const cpu::OpcodeInfo& info, char reg);
 
 // The register a store instruction writes ('A', 'X', 'Y'), or 0.
-inline char StoredRegister(const OpcodeInfo& info) {
+inline char StoredRegister(const cpu::OpcodeInfo& info) {
     if (!info.IsInstruction()) return 0;
-    if (info.op == Op::STA) return 'A';
-    if (info.op == Op::STX) return 'X';
-    if (info.op == Op::STY) return 'Y';
+    if (info.op == cpu::Op::STA) return 'A';
+    if (info.op == cpu::Op::STX) return 'X';
+    if (info.op == cpu::Op::STY) return 'Y';
     return 0;
 }
 
 // The register an immediate load fills ('A', 'X', 'Y'), or 0.
-inline char LoadedRegister(const OpcodeInfo& info) {
-    if (!info.IsInstruction() || info.mode != Immediate) return 0;
-    if (info.op == Op::LDA) return 'A';
-    if (info.op == Op::LDX) return 'X';
-    if (info.op == Op::LDY) return 'Y';
+inline char LoadedRegister(const cpu::OpcodeInfo& info) {
+    if (!info.IsInstruction() || info.mode != cpu::Immediate) return 0;
+    if (info.op == cpu::Op::LDA) return 'A';
+    if (info.op == cpu::Op::LDX) return 'X';
+    if (info.op == cpu::Op::LDY) return 'Y';
     return 0;
 }
 

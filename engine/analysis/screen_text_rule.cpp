@@ -27,17 +27,17 @@ bool IsCharacter(std::uint8_t c) { return (c >= 0x01 && c <= 0x3F) || IsLetter(c
 // with the same index a few instructions on, A untouched but for
 // arithmetic on it (ORA #$80 reverses it) and no flow but branches.
 bool StoredToScreen(const CodeMap& map, std::int64_t load) {
-    const AddressingMode mode = static_cast<AddressingMode>(map.InfoAt(load).mode);
+    const cpu::AddressingMode mode = static_cast<cpu::AddressingMode>(map.InfoAt(load).mode);
     std::int64_t at = load + map.InfoAt(load).length;
     for (int i = 0; i < kWindow && at < map.Size() && map.RoleAt(at) == Role::Opcode; ++i) {
-        const OpcodeInfo& info = map.InfoAt(at);
-        if (info.op == Op::STA && info.mode == mode) {
+        const cpu::OpcodeInfo& info = map.InfoAt(at);
+        if (info.op == cpu::Op::STA && info.mode == mode) {
             const int to = map.OperandAddress(at);
             return OnScreen(map, to);
         }
-        if (info.flow != Flow::Next && info.flow != Flow::Branch) return false;
-        if (info.op == Op::LDA || info.op == Op::PLA || info.op == Op::TXA || info.op == Op::TYA) return false;
-        if (MayWrite(info, mode == AbsoluteX ? 'X' : 'Y')) return false;
+        if (info.flow != cpu::Flow::Next && info.flow != cpu::Flow::Branch) return false;
+        if (info.op == cpu::Op::LDA || info.op == cpu::Op::PLA || info.op == cpu::Op::TXA || info.op == cpu::Op::TYA) return false;
+        if (MayWrite(info, mode == cpu::AbsoluteX ? 'X' : 'Y')) return false;
         at += info.length;
     }
     return false;
@@ -70,8 +70,8 @@ std::int64_t TextAt(const CodeMap& map, std::int64_t from, bool following) {
 std::vector<TextRun> ScreenTextRuns(const CodeMap& map) {
     std::vector<std::int64_t> starts;
     for (const std::int64_t o : map.Opcodes()) {
-        const OpcodeInfo& info = map.InfoAt(o);
-        if (info.op != Op::LDA || (info.mode != AbsoluteX && info.mode != AbsoluteY)) continue;
+        const cpu::OpcodeInfo& info = map.InfoAt(o);
+        if (info.op != cpu::Op::LDA || (info.mode != cpu::AbsoluteX && info.mode != cpu::AbsoluteY)) continue;
         const std::int64_t table = map.OffsetOf(map.OperandAddress(o));
         if (table >= 0 && StoredToScreen(map, o)) starts.push_back(table);
     }

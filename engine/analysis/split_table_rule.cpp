@@ -14,7 +14,7 @@ constexpr int kWindow = 4;  // instructions from one byte's load to the other's
 
 // Where the value the instruction at `at` uses came from: the indexed load
 // just before it, or -1.
-int TableBefore(const CodeMap& map, std::int64_t at, AddressingMode& mode, std::int64_t* loadAt = nullptr) {
+int TableBefore(const CodeMap& map, std::int64_t at, cpu::AddressingMode& mode, std::int64_t* loadAt = nullptr) {
     const std::int64_t load = PreviousInstruction(map, at);
     if (loadAt) *loadAt = load;
     return load < 0 ? -1 : IndexedLoad(map, load, mode);
@@ -61,25 +61,25 @@ std::vector<FoundEntry> SplitTableEntries(const CodeMap& map, std::span<const st
                                           std::vector<TableSlot>* slots) {
     std::vector<FoundEntry> entries;
     for (const std::int64_t first : fresh) {
-        const OpcodeInfo& info = map.InfoAt(first);
-        const bool push = info.op == Op::PHA;
-        if (!push && !(info.op == Op::STA && (info.mode == ZeroPage || info.mode == Absolute))) continue;
-        AddressingMode mode;
+        const cpu::OpcodeInfo& info = map.InfoAt(first);
+        const bool push = info.op == cpu::Op::PHA;
+        if (!push && !(info.op == cpu::Op::STA && (info.mode == cpu::ZeroPage || info.mode == cpu::Absolute))) continue;
+        cpu::AddressingMode mode;
         std::int64_t firstLoad = -1;
         const int table = TableBefore(map, first, mode, &firstLoad);
         if (table < 0) continue;
         const IndexRange range = GuardedIndices(map, firstLoad, mode);
         std::int64_t at = first + info.length;
         for (int i = 0; i < kWindow && at < map.Size() && map.RoleAt(at) == Role::Opcode; ++i) {
-            const OpcodeInfo& next = map.InfoAt(at);
-            AddressingMode otherMode = Implied;
-            if (push && next.op == Op::PHA) {
+            const cpu::OpcodeInfo& next = map.InfoAt(at);
+            cpu::AddressingMode otherMode = cpu::Implied;
+            if (push && next.op == cpu::Op::PHA) {
                 // Pushed high byte first: the RTS goes to the value plus one.
                 const int low = TableBefore(map, at, otherMode);
                 if (low >= 0 && otherMode == mode) CollectTable(map, low, table, -1, range, true, entries, slots);
                 break;
             }
-            if (!push && next.op == Op::STA && (next.mode == ZeroPage || next.mode == Absolute)) {
+            if (!push && next.op == cpu::Op::STA && (next.mode == cpu::ZeroPage || next.mode == cpu::Absolute)) {
                 const int other = TableBefore(map, at, otherMode);
                 const int pointer = map.OperandAddress(first), otherPointer = map.OperandAddress(at);
                 // A pointer the program jumps through holds code; any other

@@ -8,7 +8,7 @@
 
 namespace korpel::analysis {
 
-bool JumpsTo(const OpcodeInfo& info) {
+bool JumpsTo(const cpu::OpcodeInfo& info) {
     return info.HasTarget();
 }
 

@@ -17,7 +17,7 @@ namespace korpel::analysis {
 std::vector<Symbol> UsedSymbols(const CodeMap& map, const std::vector<UserText>& more = {});
 
 // Whether the instruction jumps to or calls the address it names.
-bool JumpsTo(const OpcodeInfo& info);
+bool JumpsTo(const cpu::OpcodeInfo& info);
 
 // Whether `address` is an entry of the KERNAL's jump table or one of the
 // well-known routines inside the ROMs ($EA31 and the like) of `machine`.

@@ -20,7 +20,7 @@ struct IndexRange {
 
 // The table an indexed LDA reads ("LDA table,X"), with the index's mode;
 // -1 for any other instruction.
-int IndexedLoad(const CodeMap& map, std::int64_t at, AddressingMode& mode);
+int IndexedLoad(const CodeMap& map, std::int64_t at, cpu::AddressingMode& mode);
 
 // What the code before the indexed load at `load` lets its index be: a
 // compare of the index (or of A before TAX/TAY) with a constant and a carry
@@ -28,7 +28,7 @@ int IndexedLoad(const CodeMap& map, std::int64_t at, AddressingMode& mode);
 // constant (AND #3: 0 to 3), or a BPL after the index's load (from $80 on).
 // A table read with an offset base ("LDA low-$CC,X") starts at the first
 // such index.
-IndexRange GuardedIndices(const CodeMap& map, std::int64_t load, AddressingMode mode);
+IndexRange GuardedIndices(const CodeMap& map, std::int64_t load, cpu::AddressingMode mode);
 
 // Whether the program jumps through the two bytes at `pointer`: a traced
 // JMP (pointer), or the operand of a JMP or JSR there (stored into, so

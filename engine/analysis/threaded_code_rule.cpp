@@ -178,12 +178,12 @@ std::vector<ThreadedHeader> FindDictionary(const CodeMap& map) {
     std::vector<int> loaded;  // addresses stored from a read through a pointer
     std::vector<int> zeroPageJumps;
     for (const std::int64_t o : map.Opcodes()) {
-        const OpcodeInfo& info = map.InfoAt(o);
-        if (info.op == Op::JMP && info.mode == Absolute && map.OperandAddress(o) < 0x100)
+        const cpu::OpcodeInfo& info = map.InfoAt(o);
+        if (info.op == cpu::Op::JMP && info.mode == cpu::Absolute && map.OperandAddress(o) < 0x100)
             zeroPageJumps.push_back(map.OperandAddress(o));
-        if (info.op != Op::STA || (info.mode != ZeroPage && info.mode != Absolute)) continue;
+        if (info.op != cpu::Op::STA || (info.mode != cpu::ZeroPage && info.mode != cpu::Absolute)) continue;
         const std::int64_t before = o > 0 ? InstructionStart(map, o - 1) : -1;
-        if (before >= 0 && map.InfoAt(before).op == Op::LDA && map.InfoAt(before).mode == IndirectIndexed)
+        if (before >= 0 && map.InfoAt(before).op == cpu::Op::LDA && map.InfoAt(before).mode == cpu::IndirectIndexed)
             loaded.push_back(map.OperandAddress(o));
     }
     bool interpreter = false;

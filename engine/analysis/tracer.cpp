@@ -13,8 +13,8 @@ namespace {
 
 
 // Whether the flow goes on to the next instruction.
-bool FallsThrough(const OpcodeInfo& info) {
-    return info.flow == Flow::Next || info.flow == Flow::Branch || info.flow == Flow::Call;
+bool FallsThrough(const cpu::OpcodeInfo& info) {
+    return info.flow == cpu::Flow::Next || info.flow == cpu::Flow::Branch || info.flow == cpu::Flow::Call;
 }
 
 // Whether the bytes of an instruction at `offset` are all free for it.
@@ -28,36 +28,36 @@ std::int64_t FirstTakenByte(const CodeMap& map, std::int64_t offset, int length)
 // indirect modes name a pointer, not the data. BIT and the NOPs that read
 // are the common way to skip the next two bytes, so what they read says
 // nothing; LAS is too rare to go by.
-bool ReadsData(const OpcodeInfo& info) {
-    if (info.access != MemoryAccess::Read || info.mode == IndexedIndirect || info.mode == IndirectIndexed)
+bool ReadsData(const cpu::OpcodeInfo& info) {
+    if (info.access != cpu::MemoryAccess::Read || info.mode == cpu::IndexedIndirect || info.mode == cpu::IndirectIndexed)
         return false;
-    return info.op != Op::BIT && info.op != Op::NOP && info.op != Op::LAS;
+    return info.op != cpu::Op::BIT && info.op != cpu::Op::NOP && info.op != cpu::Op::LAS;
 }
 
 // Whether the instruction stores into the one address its operand names
 // (no index: a rewritten operand is written at a fixed place).
-bool WritesOperandAddress(const OpcodeInfo& info) {
-    if (info.mode != Absolute && info.mode != ZeroPage) return false;
-    return info.access == MemoryAccess::Write || info.access == MemoryAccess::ReadModifyWrite;
+bool WritesOperandAddress(const cpu::OpcodeInfo& info) {
+    if (info.mode != cpu::Absolute && info.mode != cpu::ZeroPage) return false;
+    return info.access == cpu::MemoryAccess::Write || info.access == cpu::MemoryAccess::ReadModifyWrite;
 }
 
 // Whether the indexed read at `offset` sits in a loop that counts its index
 // down from a constant to 1 (LDX #n, the loop, DEX, BNE back): it then reads
 // from the byte after the address its operand names (LDA tab-1,X).
-bool CountsDownToOne(const CodeMap& map, std::int64_t offset, const OpcodeInfo& read) {
+bool CountsDownToOne(const CodeMap& map, std::int64_t offset, const cpu::OpcodeInfo& read) {
     constexpr int kLoopLength = 10;  // instructions after the read
-    const Op step = read.mode == AbsoluteX ? Op::DEX : Op::DEY;
-    const std::uint8_t load = read.mode == AbsoluteX ? 0xA2 : 0xA0;  // LDX #, LDY #
+    const cpu::Op step = read.mode == cpu::AbsoluteX ? cpu::Op::DEX : cpu::Op::DEY;
+    const std::uint8_t load = read.mode == cpu::AbsoluteX ? 0xA2 : 0xA0;  // LDX #, LDY #
     std::int64_t at = offset + read.length;
     for (int i = 0; i < kLoopLength && map.Fits(at); ++i) {
-        const OpcodeInfo& info = map.InfoAt(at);
+        const cpu::OpcodeInfo& info = map.InfoAt(at);
         if (info.op == step) {
             const std::int64_t branch = at + 1;
-            if (!map.Fits(branch) || map.InfoAt(branch).op != Op::BNE) return false;
+            if (!map.Fits(branch) || map.InfoAt(branch).op != cpu::Op::BNE) return false;
             const std::int64_t loop = map.OffsetOf(map.OperandAddress(branch));
             return loop >= 2 && loop <= offset && map.Byte(loop - 2) == load && map.Byte(loop - 1) >= 1;
         }
-        if (info.flow != Flow::Next && info.flow != Flow::Call) return false;
+        if (info.flow != cpu::Flow::Next && info.flow != cpu::Flow::Call) return false;
         at += info.length;
     }
     return false;
@@ -87,14 +87,14 @@ void NoteWrite(CodeMap& map, std::int64_t target) {
 bool SplitSkipByte(CodeMap& map, std::int64_t offset, bool guessedStart) {
     const std::int64_t bit = offset - 1;
     if (bit < 0 || map.RoleAt(bit) != Role::Opcode) return false;
-    const OpcodeInfo& skip = map.InfoAt(bit);
-    if (skip.op != Op::BIT || !map.Fits(offset)) return false;
-    const OpcodeInfo& inside = map.InfoAt(offset);
+    const cpu::OpcodeInfo& skip = map.InfoAt(bit);
+    if (skip.op != cpu::Op::BIT || !map.Fits(offset)) return false;
+    const cpu::OpcodeInfo& inside = map.InfoAt(offset);
     if (!inside.documented || inside.length != skip.length - 1) return false;
     // A guessed path must find the usual shape: an immediate load skipped.
-    const bool shape = skip.mode == Absolute
-                           ? (inside.mode == Immediate || (!guessedStart && inside.mode != Relative))
-                           : (inside.mode == Implied || inside.mode == Accumulator);
+    const bool shape = skip.mode == cpu::Absolute
+                           ? (inside.mode == cpu::Immediate || (!guessedStart && inside.mode != cpu::Relative))
+                           : (inside.mode == cpu::Implied || inside.mode == cpu::Accumulator);
     if (!shape) return false;
     map.SetRole(bit, Role::Data);
     for (int k = 1; k < skip.length; ++k) map.SetRole(bit + k, Role::Unknown);
@@ -126,7 +126,7 @@ std::vector<std::int64_t> Trace(CodeMap& map, std::span<const std::int64_t> star
                 break;
             }
             if (role == Role::Data || map.ForceAt(offset) == Force::Data || !map.Fits(offset)) break;
-            const OpcodeInfo& info = map.InfoAt(offset);
+            const cpu::OpcodeInfo& info = map.InfoAt(offset);
             if (map.Guessing() && !info.documented) break;  // guessed code: only documented opcodes
             const std::int64_t taken = FirstTakenByte(map, offset, info.length);
             if (taken >= 0) {
@@ -138,7 +138,7 @@ std::vector<std::int64_t> Trace(CodeMap& map, std::span<const std::int64_t> star
             for (int k = 1; k < info.length; ++k) map.SetRole(offset + k, Role::Operand);
             marked.push_back(offset);
             map.AddOpcode(offset);
-            if (info.op == Op::JMP && info.mode == Indirect) map.NoteIndirectJump(map.OperandAddress(offset));
+            if (info.op == cpu::Op::JMP && info.mode == cpu::Indirect) map.NoteIndirectJump(map.OperandAddress(offset));
 
             const int target = map.OperandAddress(offset);
             // An operand the program rewrites is a placeholder: where it
@@ -148,7 +148,7 @@ std::vector<std::int64_t> Trace(CodeMap& map, std::span<const std::int64_t> star
                 const bool reads = ReadsData(info) && !placeholder;
                 // A loop counting down to 1 reads its table from the byte
                 // after the one named: that byte starts the table.
-                if (reads && (info.mode == AbsoluteX || info.mode == AbsoluteY) && named + 1 < map.Size() &&
+                if (reads && (info.mode == cpu::AbsoluteX || info.mode == cpu::AbsoluteY) && named + 1 < map.Size() &&
                     CountsDownToOne(map, offset, info)) {
                     map.MarkNamed(named + 1);
                     map.MarkRead(named + 1);
@@ -158,12 +158,12 @@ std::vector<std::int64_t> Trace(CodeMap& map, std::span<const std::int64_t> star
                 if (reads) map.MarkRead(named);
                 if (WritesOperandAddress(info)) NoteWrite(map, named);
             }
-            const bool isJsr = info.flow == Flow::Call;
+            const bool isJsr = info.flow == cpu::Flow::Call;
             // A JMP or JSR whose operand the program rewrites is a
             // placeholder: its target is no evidence of code. (Where the
             // opcode is stored into or read too, the bytes are variables
             // laid over code that ran before: cc65's ONCE under its BSS.)
-            const bool rewritable = info.HasTarget() && info.flow != Flow::Branch && !map.MayBeAccessed(offset) &&
+            const bool rewritable = info.HasTarget() && info.flow != cpu::Flow::Branch && !map.MayBeAccessed(offset) &&
                                     (map.MayBeRewritten(offset + 1) || map.MayBeRewritten(offset + 2));
             if (info.HasTarget()) {
                 const std::int64_t to = map.OffsetOf(target);

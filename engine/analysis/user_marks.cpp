@@ -8,24 +8,18 @@
 #include <utility>
 
 #include "analysis/labeller.h"
+#include "text/names.h"
 
 namespace korpel::analysis {
 
 namespace {
 
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
-
 bool Inside(const CodeMap& map, int address) { return map.OffsetOf(address) >= 0; }
 
 // `name` changed just enough to be free of `taken`, which it then joins.
 std::string Unique(const std::string& name, std::unordered_set<std::string>& taken) {
-    std::string unique = name;
-    for (int n = 2; taken.count(Lower(unique)) != 0; ++n) unique = name + "_" + std::to_string(n);
-    taken.insert(Lower(unique));
+    std::string unique = text::UniqueName(name, [&](const std::string& n) { return taken.count(text::Lower(n)) != 0; });
+    taken.insert(text::Lower(unique));
     return unique;
 }
 
@@ -109,7 +103,7 @@ void ApplyUserTexts(AnalysedProgram& program, const CodeMap& map, const Analysis
     std::vector<Symbol> added;
     const ItemFinder items(program.items, map.Size(), options.names.size() + options.comments.size() + options.notes.size());
     for (const UserText& name : options.names) {
-        userNames.insert(Lower(name.text));
+        userNames.insert(text::Lower(name.text));
         const std::int64_t o = map.OffsetOf(name.address);
         if (o >= 0) {
             const Item* item = items.Covering(o);
@@ -149,13 +143,13 @@ void ApplyUserTexts(AnalysedProgram& program, const CodeMap& map, const Analysis
     if (!userNames.empty()) {
         // The automatic names give way to the user's.
         std::unordered_set<std::string> taken = userNames;
-        for (const Label& label : program.labels) taken.insert(Lower(label.name));
-        for (const Symbol& symbol : program.symbols) taken.insert(Lower(symbol.name));
+        for (const Label& label : program.labels) taken.insert(text::Lower(label.name));
+        for (const Symbol& symbol : program.symbols) taken.insert(text::Lower(symbol.name));
         for (std::size_t i = 0; i < program.labels.size(); ++i)
-            if (!ownLabel[i] && userNames.count(Lower(program.labels[i].name)) != 0)
+            if (!ownLabel[i] && userNames.count(text::Lower(program.labels[i].name)) != 0)
                 program.labels[i].name = Unique(program.labels[i].name, taken);
         for (Symbol& symbol : program.symbols)
-            if (!symbol.user && userNames.count(Lower(symbol.name)) != 0) symbol.name = Unique(symbol.name, taken);
+            if (!symbol.user && userNames.count(text::Lower(symbol.name)) != 0) symbol.name = Unique(symbol.name, taken);
     }
 
     // Comments: the item that holds the address takes it.

@@ -39,10 +39,10 @@ constexpr int kWindow = 8;  // instructions either side of the high byte's store
 std::int64_t LoadedFromBody(const CodeMap& map, std::int64_t store) {
     const std::int64_t load = PreviousInstruction(map, store);
     if (load < 0) return -1;
-    const OpcodeInfo& info = map.InfoAt(load);
+    const cpu::OpcodeInfo& info = map.InfoAt(load);
     const char reg = StoredRegister(map.InfoAt(store));
-    const bool loads = (reg == 'A' && info.op == Op::LDA) || (reg == 'X' && info.op == Op::LDX) || (reg == 'Y' && info.op == Op::LDY);
-    if (!loads || info.mode != Absolute) return -1;
+    const bool loads = (reg == 'A' && info.op == cpu::Op::LDA) || (reg == 'X' && info.op == cpu::Op::LDX) || (reg == 'Y' && info.op == cpu::Op::LDY);
+    if (!loads || info.mode != cpu::Absolute) return -1;
     const std::int64_t from = map.OffsetOf(map.OperandAddress(load));
     return from >= 0 && !map.IsWritten(from) ? from : -1;
 }
@@ -58,8 +58,8 @@ std::int64_t NearbyBodyStore(const CodeMap& map, std::int64_t store, int address
             }
             const std::int64_t here = *at;
             *at = at == &before ? PreviousInstruction(map, here) : here + map.InfoAt(here).length;
-            const OpcodeInfo& info = map.InfoAt(here);
-            if (here != store && StoredRegister(info) != 0 && info.mode == Absolute && map.OperandAddress(here) == address)
+            const cpu::OpcodeInfo& info = map.InfoAt(here);
+            if (here != store && StoredRegister(info) != 0 && info.mode == cpu::Absolute && map.OperandAddress(here) == address)
                 return LoadedFromBody(map, here);
         }
         if (before >= 0 && map.RoleAt(before) != Role::Opcode) before = -1;
@@ -72,9 +72,9 @@ std::int64_t NearbyBodyStore(const CodeMap& map, std::int64_t store, int address
 std::vector<FoundEntry> VectorEntries(const CodeMap& map, std::span<const std::int64_t> fresh) {
     std::vector<FoundEntry> entries;
     for (const std::int64_t store : fresh) {
-        const OpcodeInfo& info = map.InfoAt(store);
+        const cpu::OpcodeInfo& info = map.InfoAt(store);
         const char reg = StoredRegister(info);
-        if (reg == 0 || info.mode != Absolute) continue;
+        if (reg == 0 || info.mode != cpu::Absolute) continue;
         bool high = false;
         const int vector = VectorOf(map.Machine(), map.OperandAddress(store), high);
         if (vector < 0 || !high) continue;

@@ -6,6 +6,7 @@
 #include "analysis/register_values.h"
 #include "analysis/table_dispatch.h"
 #include "cpu/opcode_info.h"
+#include "text/address_text.h"
 
 namespace korpel::analysis {
 
@@ -37,11 +38,11 @@ struct Bits {
 // DEX and the like; -1 when not known.
 int SteppedImmediate(const CodeMap& map, std::int64_t at, char reg) {
     int step = 0;
-    const Op up = reg == 'X' ? Op::INX : Op::INY, down = reg == 'X' ? Op::DEX : Op::DEY;
+    const cpu::Op up = reg == 'X' ? cpu::Op::INX : cpu::Op::INY, down = reg == 'X' ? cpu::Op::DEX : cpu::Op::DEY;
     for (int i = 0; i < kLookBack + 2; ++i) {
         at = PreviousInstruction(map, at);
         if (at < 0) return -1;
-        const OpcodeInfo& info = map.InfoAt(at);
+        const cpu::OpcodeInfo& info = map.InfoAt(at);
         if (LoadedRegister(info) == reg) return (map.ImmediateAt(at) + step) & 0xFF;
         if (reg != 'A' && info.op == up) ++step;
         else if (reg != 'A' && info.op == down) --step;
@@ -65,27 +66,27 @@ Bits StoredBits(const CodeMap& map, std::int64_t store) {
     for (;;) {
         at = PreviousInstruction(map, at);
         if (at < 0 || count == kLookBack) return {};
-        const OpcodeInfo& info = map.InfoAt(at);
+        const cpu::OpcodeInfo& info = map.InfoAt(at);
         chain[count++] = at;
-        if (info.op == Op::LDA) break;
-        const bool logic = info.mode == Immediate && (info.op == Op::AND || info.op == Op::ORA || info.op == Op::EOR);
+        if (info.op == cpu::Op::LDA) break;
+        const bool logic = info.mode == cpu::Immediate && (info.op == cpu::Op::AND || info.op == cpu::Op::ORA || info.op == cpu::Op::EOR);
         if (!logic && MayWrite(info, 'A')) return {};
     }
     Bits bits;
     for (int i = count - 1; i >= 0; --i) {
         const std::int64_t o = chain[i];
-        const OpcodeInfo& info = map.InfoAt(o);
-        if (info.op == Op::LDA) {
-            bits = info.mode == Immediate ? Bits{map.ImmediateAt(o), 0xFF} : Bits{};
-        } else if (info.mode == Immediate) {
+        const cpu::OpcodeInfo& info = map.InfoAt(o);
+        if (info.op == cpu::Op::LDA) {
+            bits = info.mode == cpu::Immediate ? Bits{map.ImmediateAt(o), 0xFF} : Bits{};
+        } else if (info.mode == cpu::Immediate) {
             const int k = map.ImmediateAt(o);
-            if (info.op == Op::AND) {
+            if (info.op == cpu::Op::AND) {
                 bits.value &= k;
                 bits.known |= ~k & 0xFF;
-            } else if (info.op == Op::ORA) {
+            } else if (info.op == cpu::Op::ORA) {
                 bits.value |= k;
                 bits.known |= k;
-            } else if (info.op == Op::EOR) {
+            } else if (info.op == cpu::Op::EOR) {
                 bits.value ^= k;
             }
         }
@@ -93,11 +94,7 @@ Bits StoredBits(const CodeMap& map, std::int64_t store) {
     return bits;
 }
 
-std::string Hex4(int address) {
-    char text[8];
-    std::snprintf(text, sizeof text, "$%04X", address & 0xFFFF);
-    return text;
-}
+std::string Hex4(int address) { return text::FormatAddress(static_cast<unsigned>(address)); }
 
 // Whether the VIC reads the character ROM rather than RAM at `address`.
 bool InRomImage(int address) { return (address & 0x7000) == 0x1000; }
@@ -107,15 +104,15 @@ bool InRomImage(int address) { return (address & 0x7000) == 0x1000; }
 // entries; BNE: n, from 1) or up from 0 to a compare (INX, CPX #n, BNE: n).
 // Where no such loop shows, one. `first` is the lowest index.
 int LoopEntries(const CodeMap& map, std::int64_t store, int& first) {
-    const OpcodeInfo& info = map.InfoAt(store);
-    const bool x = info.mode == AbsoluteX;
-    const Op down = x ? Op::DEX : Op::DEY, compare = x ? Op::CPX : Op::CPY;
+    const cpu::OpcodeInfo& info = map.InfoAt(store);
+    const bool x = info.mode == cpu::AbsoluteX;
+    const cpu::Op down = x ? cpu::Op::DEX : cpu::Op::DEY, compare = x ? cpu::Op::CPX : cpu::Op::CPY;
     first = 0;
     std::int64_t at = store + info.length;
     int bound = -1;
     for (int i = 0; i < kLookBack && at < map.Size() && map.RoleAt(at) == Role::Opcode; ++i) {
-        const OpcodeInfo& step = map.InfoAt(at);
-        if (step.op == compare && step.mode == Immediate) bound = map.ImmediateAt(at);
+        const cpu::OpcodeInfo& step = map.InfoAt(at);
+        if (step.op == compare && step.mode == cpu::Immediate) bound = map.ImmediateAt(at);
         if (step.IsBranch()) {
             const std::int64_t head = map.OffsetOf(map.OperandAddress(at));
             if (head < 0 || head > store) return 1;
@@ -123,16 +120,16 @@ int LoopEntries(const CodeMap& map, std::int64_t store, int& first) {
             const std::int64_t before = PreviousInstruction(map, at);
             if (start < 0) return 1;
             if (before >= 0 && map.InfoAt(before).op == down) {
-                if (step.op == Op::BPL) return std::min(start, 7) + 1;
-                if (step.op == Op::BNE) {
+                if (step.op == cpu::Op::BPL) return std::min(start, 7) + 1;
+                if (step.op == cpu::Op::BNE) {
                     first = 1;
                     return std::min(start, 8);
                 }
             }
-            if (step.op == Op::BNE && bound > start && start == 0) return std::min(bound, 8);
+            if (step.op == cpu::Op::BNE && bound > start && start == 0) return std::min(bound, 8);
             return 1;
         }
-        if (step.flow != Flow::Next) return 1;
+        if (step.flow != cpu::Flow::Next) return 1;
         at += step.length;
     }
     return 1;
@@ -151,10 +148,10 @@ VicGraphics FindVicGraphics(const CodeMap& map) {
     std::vector<Store> stores;
     for (const std::int64_t o : map.Opcodes()) {
         if (map.RoleAt(o) != Role::Opcode) continue;
-        const OpcodeInfo& info = map.InfoAt(o);
+        const cpu::OpcodeInfo& info = map.InfoAt(o);
         if (StoredRegister(info) == 0) continue;
-        const bool plain = info.mode == Absolute || info.mode == ZeroPage;
-        const bool indexed = info.mode == AbsoluteX || info.mode == AbsoluteY;
+        const bool plain = info.mode == cpu::Absolute || info.mode == cpu::ZeroPage;
+        const bool indexed = info.mode == cpu::AbsoluteX || info.mode == cpu::AbsoluteY;
         if (!plain && !indexed) continue;
         stores.push_back({o, map.OperandAddress(o), indexed});
     }
@@ -228,7 +225,7 @@ VicGraphics FindVicGraphics(const CodeMap& map) {
             found.comments.push_back({s.at, "sprite " + std::to_string(sprite) + " pointer"});
         } else {
             // A table stored with the same index: an entry for each sprite from here.
-            AddressingMode mode;
+            cpu::AddressingMode mode;
             const std::int64_t load = PreviousInstruction(map, s.at);
             const int table = load >= 0 ? IndexedLoad(map, load, mode) : -1;
             if (table < 0 || mode != map.InfoAt(s.at).mode) continue;

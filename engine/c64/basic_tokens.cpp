@@ -1,4 +1,5 @@
 #include "c64/basic_tokens.h"
+#include "text/hex_text.h"
 
 #include <cctype>
 #include <optional>
@@ -26,7 +27,7 @@ constexpr ControlName kControlNames[] = {
     {0xA0, "shift space"},
 };
 
-constexpr char kHex[] = "0123456789ABCDEF";
+using text::kHexDigits;
 
 }  // namespace
 
@@ -53,7 +54,7 @@ std::string ReadablePetscii(std::uint8_t c) {
     if (c == 0xFF) return "{pi}";
     for (const ControlName& control : kControlNames)
         if (control.code == c) return std::string("{") + control.name + "}";
-    return std::string("{$") + kHex[c >> 4] + kHex[c & 15] + "}";
+    return std::string("{$") + kHexDigits[c >> 4] + kHexDigits[c & 15] + "}";
 }
 
 bool ParseReadablePetscii(std::string_view text, std::vector<std::uint8_t>& petscii, std::string& error) {
@@ -111,8 +112,8 @@ std::string DetokeniseLine(std::span<const std::uint8_t> text, BasicVersion vers
         } else if (!quoted && c >= 0x80 && c != 0xFF) {
             // A token byte past the table: LIST would print garbage.
             out += "{$";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
+            out += kHexDigits[c >> 4];
+            out += kHexDigits[c & 15];
             out += '}';
         } else {
             out += ReadablePetscii(c);

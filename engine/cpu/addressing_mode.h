@@ -1,6 +1,6 @@
 #pragma once
 
-namespace korpel {
+namespace korpel::cpu {
 
 // The thirteen 6502 addressing modes; the values index OperandLengthTable.
 enum AddressingMode : int {
@@ -21,4 +21,4 @@ enum AddressingMode : int {
 
 inline constexpr int kAddressingModeCount = 13;
 
-}  // namespace korpel
+}  // namespace korpel::cpu

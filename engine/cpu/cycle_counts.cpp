@@ -1,6 +1,6 @@
 #include "cpu/cycle_counts.h"
 
-namespace korpel {
+namespace korpel::cpu {
 
 namespace {
 
@@ -48,4 +48,4 @@ constexpr Table kTable;
 
 const CycleCount& CyclesOf(std::uint8_t opcode) { return kTable.entry[opcode]; }
 
-}  // namespace korpel
+}  // namespace korpel::cpu

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace korpel {
+namespace korpel::cpu {
 
 // What an opcode costs on the NMOS 6502/6510, in clock cycles.
 struct CycleCount {
@@ -15,4 +15,4 @@ struct CycleCount {
 // lies in another page; that follows from the mode and is not in the table.
 const CycleCount& CyclesOf(std::uint8_t opcode);
 
-}  // namespace korpel
+}  // namespace korpel::cpu

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace korpel {
+namespace korpel::cpu {
 
 namespace {
 
@@ -114,4 +114,4 @@ Op FindOp(const char* mnemonic) {
     return Op::None;
 }
 
-}  // namespace korpel
+}  // namespace korpel::cpu

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace korpel {
+namespace korpel::cpu {
 
 // How the flow goes on after an instruction.
 enum class Flow : std::uint8_t {
@@ -55,4 +55,4 @@ extern const InstructionFacts InstructionFactsTable[kOpCount];
 // The Op of a mnemonic (three upper-case letters), or Op::None.
 Op FindOp(const char* mnemonic);
 
-}  // namespace korpel
+}  // namespace korpel::cpu

@@ -3,8 +3,9 @@
 #include <cstring>
 
 #include "cpu/operand_shapes.h"
+#include "text/hex_text.h"
 
-namespace korpel {
+namespace korpel::cpu {
 
 const char MnemonicTable[kMnemonicCount][4] = {
     "ADC", "AND", "ASL", "BCC", "BCS", "BEQ", "BIT", "BMI",  //  0- 7
@@ -170,7 +171,7 @@ struct OpcodeIndex {
 
 const OpcodeIndex kOpcodeIndex;
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
+using text::kHexDigits;
 
 }  // namespace
 
@@ -224,4 +225,4 @@ FormattedInstruction FormatInstructionText(const char* mnemonic, AddressingMode 
     return Format(mnemonic, mode, operands, address);
 }
 
-}  // namespace korpel
+}  // namespace korpel::cpu

@@ -6,7 +6,7 @@
 
 #include "cpu/addressing_mode.h"
 
-namespace korpel {
+namespace korpel::cpu {
 
 // One documented NMOS 6502 opcode.
 struct InstructionRecord {
@@ -56,4 +56,4 @@ FormattedInstruction FormatInstruction(int index, const std::uint8_t* operands, 
 FormattedInstruction FormatInstructionText(const char* mnemonic, AddressingMode mode,
                                            const std::uint8_t* operands, int address);
 
-}  // namespace korpel
+}  // namespace korpel::cpu

@@ -3,7 +3,7 @@
 #include "cpu/cycle_counts.h"
 #include "cpu/undocumented_opcodes.h"
 
-namespace korpel {
+namespace korpel::cpu {
 
 namespace {
 
@@ -92,4 +92,4 @@ const char* UndocumentedMnemonic(std::uint8_t opcode, Assembler assembler) {
     return nullptr;
 }
 
-}  // namespace korpel
+}  // namespace korpel::cpu

@@ -7,7 +7,7 @@
 #include "cpu/instruction_facts.h"
 #include "cpu/instruction_set.h"
 
-namespace korpel {
+namespace korpel::cpu {
 
 // One opcode of the NMOS 6502 as the analysis, the export and the windows see
 // it: the documented 151 and, on request, the undocumented 105.
@@ -54,4 +54,4 @@ enum class Assembler { Acme, Tass64, Ca65, Dasm };
 // then writes the instruction as bytes).
 const char* UndocumentedMnemonic(std::uint8_t opcode, Assembler assembler);
 
-}  // namespace korpel
+}  // namespace korpel::cpu

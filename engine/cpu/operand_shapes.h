@@ -5,7 +5,7 @@
 
 #include "cpu/addressing_mode.h"
 
-namespace korpel {
+namespace korpel::cpu {
 
 // What an instruction's operand bytes stand for in its mode.
 enum class OperandValue : std::uint8_t {
@@ -86,4 +86,4 @@ constexpr int OperandAddress(AddressingMode mode, const std::uint8_t* operands, 
     return OperandValueOf(mode, operands, address);
 }
 
-}  // namespace korpel
+}  // namespace korpel::cpu

@@ -1,6 +1,6 @@
 #include "cpu/undocumented_opcodes.h"
 
-namespace korpel {
+namespace korpel::cpu {
 
 // The 105 opcodes the NMOS 6502 (and the C64's 6510) decodes beyond the
 // documented 151. Modes, and the names in the listing column, follow the
@@ -146,4 +146,4 @@ const UndocumentedOpcode* FindUndocumented(std::uint8_t opcode) {
     return index.row[opcode];
 }
 
-}  // namespace korpel
+}  // namespace korpel::cpu

@@ -4,7 +4,7 @@
 
 #include "cpu/addressing_mode.h"
 
-namespace korpel {
+namespace korpel::cpu {
 
 // One undocumented NMOS 6502 opcode: the listing's mnemonic and what each
 // assembler calls it. A null assembler mnemonic means that assembler has no
@@ -27,4 +27,4 @@ extern const UndocumentedOpcode UndocumentedTable[kUndocumentedCount];
 // The row of an opcode byte, or null for a documented opcode.
 const UndocumentedOpcode* FindUndocumented(std::uint8_t opcode);
 
-}  // namespace korpel
+}  // namespace korpel::cpu

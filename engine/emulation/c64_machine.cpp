@@ -357,8 +357,8 @@ bool C64Machine::ReadsKeyboard(std::uint16_t at) const {
     const std::uint8_t* page = readMap_[at >> 8];
     if (!page) return false;
     const std::uint8_t op = page[at & 0xFF];
-    const OpcodeInfo& info = DecodeOpcode(op, true);
-    if (info.access != MemoryAccess::Read || info.length < 2) return false;
+    const cpu::OpcodeInfo& info = cpu::DecodeOpcode(op, true);
+    if (info.access != cpu::MemoryAccess::Read || info.length < 2) return false;
     auto byte = [&](unsigned i) {
         const std::uint16_t a = static_cast<std::uint16_t>(at + i);
         const std::uint8_t* p = readMap_[a >> 8];
@@ -366,7 +366,7 @@ bool C64Machine::ReadsKeyboard(std::uint16_t at) const {
     };
     const std::uint16_t operand =
         info.length == 2 ? byte(1) : static_cast<std::uint16_t>(byte(1) | byte(2) << 8);
-    if (info.mode != ZeroPage && info.mode != Absolute && info.mode != AbsoluteX) return false;
+    if (info.mode != cpu::ZeroPage && info.mode != cpu::Absolute && info.mode != cpu::AbsoluteX) return false;
     // The keyboard buffer's count, the key down and the last, the
     // modifiers, the matrix itself.
     return operand == 0xC6 || operand == 0xCB || operand == 0xC5 || operand == 0x028D || operand == 0xDC01 ||
@@ -380,13 +380,13 @@ void C64Machine::SampleKeyboardPolling() {
     for (int n = 0; n < 4; ++n) {
         const std::uint8_t* page = readMap_[at >> 8];
         if (!page) return;
-        const OpcodeInfo& info = DecodeOpcode(page[at & 0xFF], true);
+        const cpu::OpcodeInfo& info = cpu::DecodeOpcode(page[at & 0xFF], true);
         if (!info.IsInstruction()) return;
         if (ReadsKeyboard(at)) {
             keys_.Asked(cpu_.cycles);
             return;
         }
-        if (info.IsBranch() || (info.flow == Flow::Jump && info.mode == Absolute)) {
+        if (info.IsBranch() || (info.flow == cpu::Flow::Jump && info.mode == cpu::Absolute)) {
             const std::uint16_t next = static_cast<std::uint16_t>(at + info.length);
             const std::uint8_t* p = readMap_[static_cast<std::uint16_t>(at + 1) >> 8];
             if (!p) return;
@@ -406,7 +406,7 @@ void C64Machine::SampleKeyboardPolling() {
                 }
                 const std::uint8_t* q = readMap_[i >> 8];
                 if (!q) return;
-                i = static_cast<std::uint16_t>(i + DecodeOpcode(q[i & 0xFF], true).length);
+                i = static_cast<std::uint16_t>(i + cpu::DecodeOpcode(q[i & 0xFF], true).length);
             }
             return;
         }

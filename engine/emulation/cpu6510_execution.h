@@ -36,7 +36,7 @@ inline const CycleTables& Cycles() {
     static const CycleTables tables = [] {
         CycleTables t;
         for (int op = 0; op < 256; ++op) {
-            const CycleCount& c = CyclesOf(static_cast<std::uint8_t>(op));
+            const cpu::CycleCount& c = cpu::CyclesOf(static_cast<std::uint8_t>(op));
             t.base[op] = c.base;
             t.extra[op] = c.pageCrossExtra ? 1 : 0;
         }

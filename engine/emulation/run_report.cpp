@@ -55,11 +55,7 @@ std::string SecondsText(std::chrono::milliseconds time) {
     return text;
 }
 
-std::string Hex2(unsigned v) {
-    char text[8];
-    std::snprintf(text, sizeof text, "$%02X", v & 0xFF);
-    return text;
-}
+std::string Hex2(unsigned v) { return text::FormatByte(v); }
 
 }  // namespace
 

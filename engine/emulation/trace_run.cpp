@@ -71,7 +71,7 @@ TraceFindings TraceRun(std::uint16_t loadAddress, std::span<const std::uint8_t> 
     for (std::uint32_t a = 0; a < 0x10000; ++a) {
         if (!(marks[a] & C64Cpu::kExecuted) || !written[a] || machine->RomVisible(static_cast<std::uint16_t>(a)))
             continue;
-        const int length = DecodeOpcode(ram[a], true).length;
+        const int length = cpu::DecodeOpcode(ram[a], true).length;
         for (int i = 0; i < length && a + i < 0x10000; ++i) copied[a + i] = 1;
     }
     for (std::uint32_t a = 0; a < 0x10000;) {
@@ -94,7 +94,7 @@ TraceFindings TraceRun(std::uint16_t loadAddress, std::span<const std::uint8_t> 
     auto take = [&](std::uint32_t at) {
         if (start[at]) return;
         start[at] = 1;
-        const int length = DecodeOpcode(body[at - loadAddress], true).length;
+        const int length = cpu::DecodeOpcode(body[at - loadAddress], true).length;
         for (int i = 0; i < length && at + i < 0x10000; ++i) code[at + i] = 1;
     };
     for (std::uint32_t a = loadAddress; a < bodyEnd; ++a)

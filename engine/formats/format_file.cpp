@@ -8,6 +8,7 @@
 
 #include "program/program_image.h"
 #include "text/address_text.h"
+#include "text/names.h"
 
 namespace korpel::formats {
 
@@ -36,8 +37,7 @@ std::span<const FormatReader* const> FormatReaders() { return kReaders; }
 
 FormatKind FormatOfName(std::string_view path) {
     const std::size_t slash = path.rfind('/');
-    std::string name(slash == std::string_view::npos ? path : path.substr(slash + 1));
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string name = text::Lower(slash == std::string_view::npos ? path : path.substr(slash + 1));
     for (const FormatReader* reader : kReaders) {
         const std::string_view ext = reader->extension;
         if (name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0) return reader->kind;

@@ -7,14 +7,14 @@ namespace korpel::graphics {
 
 namespace {
 
-StripShade ShadeOf(ListedKind kind) {
+StripShade ShadeOf(listing::ListedKind kind) {
     switch (kind) {
-        case ListedKind::Instruction: return StripShade::Code;
-        case ListedKind::Data: return StripShade::Data;
-        case ListedKind::Text: return StripShade::Text;
-        case ListedKind::Graphics: return StripShade::Graphics;
-        case ListedKind::NoOpcode:
-        case ListedKind::CutOff: return StripShade::Unknown;
+        case listing::ListedKind::Instruction: return StripShade::Code;
+        case listing::ListedKind::Data: return StripShade::Data;
+        case listing::ListedKind::Text: return StripShade::Text;
+        case listing::ListedKind::Graphics: return StripShade::Graphics;
+        case listing::ListedKind::NoOpcode:
+        case listing::ListedKind::CutOff: return StripShade::Unknown;
     }
     return StripShade::Unknown;
 }
@@ -76,7 +76,7 @@ StripSpan StripRowsOf(std::int64_t bodyLength, int rows, std::int64_t first, std
     return {FirstRowTo(bodyLength, rows, first), LastRowFrom(bodyLength, rows, last)};
 }
 
-std::vector<StripRow> ProgramStrip(const ListingMap& map, int rows, const std::vector<MarkedStretch>& marks) {
+std::vector<StripRow> ProgramStrip(const listing::ListingMap& map, int rows, const std::vector<MarkedStretch>& marks) {
     std::vector<StripRow> strip(static_cast<std::size_t>(std::max(rows, 0)));
     const std::int64_t length = map.BodyLength();
     if (rows <= 0 || length <= 0) return strip;
@@ -86,7 +86,7 @@ std::vector<StripRow> ProgramStrip(const ListingMap& map, int rows, const std::v
     if (length < rows) {
         // Each byte has rows of its own: a row takes the item of its byte.
         for (int r = 0; r < rows; ++r)
-            if (const ListedItem* item = map.ItemCovering(StartOf(length, rows, r)))
+            if (const listing::ListedItem* item = map.ItemCovering(StartOf(length, rows, r)))
                 strip[static_cast<std::size_t>(r)].shade = ShadeOf(item->kind);
         ShowMarks(strip, length, marks);
         return strip;
@@ -97,7 +97,7 @@ std::vector<StripRow> ProgramStrip(const ListingMap& map, int rows, const std::v
     std::vector<std::int64_t> starts(static_cast<std::size_t>(rows) + 1);
     for (int r = 0; r <= rows; ++r) starts[static_cast<std::size_t>(r)] = StartOf(length, rows, r);
     std::size_t row = 0;
-    for (const ListedItem& item : map.Items()) {
+    for (const listing::ListedItem& item : map.Items()) {
         if (item.offset >= length) break;
         const int shade = static_cast<int>(ShadeOf(item.kind));
         std::int64_t at = item.offset;

@@ -27,7 +27,7 @@ struct MarkedStretch {
 // (row r covers offsets [r * length / rows, (r + 1) * length / rows)); a
 // body shorter than `rows` gives each byte several rows. Takes time in
 // the items and rows, not the bytes.
-std::vector<StripRow> ProgramStrip(const ListingMap& map, int rows, const std::vector<MarkedStretch>& marks = {});
+std::vector<StripRow> ProgramStrip(const listing::ListingMap& map, int rows, const std::vector<MarkedStretch>& marks = {});
 
 // The rows that show body offsets [first, last]: the view's place on the map.
 struct StripSpan {

@@ -6,6 +6,7 @@
 #include <fnmatch.h>
 
 #include "images/disk_image.h"
+#include "text/names.h"
 
 namespace korpel::images {
 
@@ -57,8 +58,7 @@ bool AnyPattern(Visit visit) {
 
 bool IsImageFileName(std::string_view fileName) {
     const std::size_t slash = fileName.rfind('/');
-    std::string name(slash == std::string_view::npos ? fileName : fileName.substr(slash + 1));
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string name = text::Lower(slash == std::string_view::npos ? fileName : fileName.substr(slash + 1));
     return AnyPattern([&](const std::string& pattern) { return ::fnmatch(pattern.c_str(), name.c_str(), 0) == 0; });
 }
 

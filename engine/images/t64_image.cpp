@@ -5,6 +5,7 @@
 
 #include "images/disk_image.h"
 #include "images/petscii_name.h"
+#include "text/hex_text.h"
 
 namespace korpel::images {
 
@@ -55,12 +56,7 @@ FileType TypeOf(std::uint8_t code) {
     return FileType::Prg;
 }
 
-std::string Hex(unsigned address) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string text = "$";
-    for (int shift = 12; shift >= 0; shift -= 4) text += kDigits[(address >> shift) & 0xF];
-    return text;
-}
+std::string Hex(unsigned address) { return text::Hex(address, 4); }
 
 int BlocksOf(std::size_t bytes) { return static_cast<int>((bytes + 253) / 254); }
 

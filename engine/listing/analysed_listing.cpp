@@ -15,7 +15,7 @@
 #include "source/text_forms.h"
 #include "text/hex_text.h"
 
-namespace korpel {
+namespace korpel::listing {
 
 namespace {
 
@@ -129,8 +129,8 @@ private:
 bool Writer::WritesUndocumentedMnemonic(const Item& item) const {
     if (item.kind != ItemKind::Instruction) return false;
     const std::uint8_t opcode = body_[static_cast<std::size_t>(item.offset)];
-    const OpcodeInfo& info = DecodeOpcode(opcode, program_.undocumented);
-    return !info.documented && UndocumentedMnemonic(opcode, acme_.assembler) != nullptr;
+    const cpu::OpcodeInfo& info = cpu::DecodeOpcode(opcode, program_.undocumented);
+    return !info.documented && cpu::UndocumentedMnemonic(opcode, acme_.assembler) != nullptr;
 }
 
 void Writer::Header(std::string_view fileName, const std::vector<std::string>& notes) {
@@ -278,11 +278,11 @@ std::string Writer::ImmediateValue(const Item& item, std::uint8_t value) const {
 void Writer::Instruction(const Item& item) {
     const std::size_t at = static_cast<std::size_t>(item.offset);
     const std::uint8_t opcode = body_[at];
-    const OpcodeInfo& info = DecodeOpcode(opcode, program_.undocumented);
+    const cpu::OpcodeInfo& info = cpu::DecodeOpcode(opcode, program_.undocumented);
     const int address = program_.AddressAt(item.offset);
     const std::uint8_t operands[2] = {item.length > 1 ? body_[at + 1] : std::uint8_t{0},
                                       item.length > 2 ? body_[at + 2] : std::uint8_t{0}};
-    const int value = OperandValueOf(info.mode, operands, address);
+    const int value = cpu::OperandValueOf(info.mode, operands, address);
 
     std::string text;
     const bool acme = source::PutMnemonic(text, info, opcode, acme_.assembler);
@@ -295,14 +295,14 @@ void Writer::Instruction(const Item& item) {
                         (!analysis::JumpsTo(info) || analysis::IsKernalEntry(item.target, program_.machine.id) ||
                          program_.symbols[target.index].user));
     if (named && item.target >= 0 && item.target < 0x100) {
-        if (IsAbsoluteMode(info.mode)) text += acme_.absolute.mnemonicSuffix;
-        if (IsZeroPageMode(info.mode) && target.kind == Reference::Kind::Label) text += acme_.zeroPage.mnemonicSuffix;
+        if (cpu::IsAbsoluteMode(info.mode)) text += acme_.absolute.mnemonicSuffix;
+        if (cpu::IsZeroPageMode(info.mode) && target.kind == Reference::Kind::Label) text += acme_.zeroPage.mnemonicSuffix;
     }
-    const OperandShape& shape = ShapeOf(info.mode);
-    if (info.mode == Immediate)
+    const cpu::OperandShape& shape = ShapeOf(info.mode);
+    if (info.mode == cpu::Immediate)
         source::PutOperand(text, info.mode, ImmediateValue(item, operands[0]));
-    else if (shape.value != OperandValue::None)
-        source::PutOperand(text, info.mode, Operand(value, shape.digits, info.mode == Absolute && analysis::JumpsTo(info)));
+    else if (shape.value != cpu::OperandValue::None)
+        source::PutOperand(text, info.mode, Operand(value, shape.digits, info.mode == cpu::Absolute && analysis::JumpsTo(info)));
 
     std::string comment;
     bool device = false;
@@ -331,7 +331,7 @@ void Writer::Instruction(const Item& item) {
     }
     Columns(item.offset, item.length);
     Text(text, comment, device);
-    if (info.flow == Flow::Return) {
+    if (info.flow == cpu::Flow::Return) {
         for (int blank = 0; blank < 2; ++blank) {
             NewLine();
             if (map_) map_->AddLineAbove(line_);
@@ -544,4 +544,4 @@ bool WriteAnalysedListing(const analysis::AnalysedProgram& program, std::span<co
     return !writer.Stopped();
 }
 
-}  // namespace korpel
+}  // namespace korpel::listing

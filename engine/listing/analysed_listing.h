@@ -12,7 +12,7 @@
 #include "listing/listing_options.h"
 #include "program/listing_sink.h"
 
-namespace korpel {
+namespace korpel::listing {
 
 // Writes the analysed listing of a body: the header as the plain listing
 // writes it, the machine names used (CHROUT = $FFD2), then the items front
@@ -30,4 +30,4 @@ bool WriteAnalysedListing(const analysis::AnalysedProgram& program, std::span<co
                           const std::function<bool(std::uint64_t)>& proceed = {},
                           const std::vector<std::string>& notes = {}, ListedLines* lines = nullptr);
 
-}  // namespace korpel
+}  // namespace korpel::listing

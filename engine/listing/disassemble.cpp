@@ -9,7 +9,7 @@
 #include "program/program_image.h"
 #include "program/working_file.h"
 
-namespace korpel {
+namespace korpel::listing {
 
 bool Disassemble(const ProgramImage& image, const ListingOptions& options, const c64::CommentSource& comments,
                  WorkingFile& listingFile, ListingView& view, const ShowNotice& show, ListingMap* map) {
@@ -97,4 +97,4 @@ RenderOutcome Disassemble(const ProgramImage& image, const ListingOptions& optio
     return RenderOutcome::Shown;
 }
 
-}  // namespace korpel
+}  // namespace korpel::listing

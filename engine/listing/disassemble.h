@@ -9,10 +9,13 @@
 #include "program/notice.h"
 
 namespace korpel {
-
-class ListingMap;
 class WorkingFile;
 struct ProgramImage;
+}
+
+namespace korpel::listing {
+
+class ListingMap;
 
 // The text view that shows a finished listing, as the windows provide it.
 class ListingView {
@@ -68,4 +71,4 @@ RenderOutcome Disassemble(const ProgramImage& image, const ListingOptions& optio
                           const c64::CommentSource& comments, WorkingFile& listingFile, ListingView& view,
                           const ShowNotice& show, const RenderControl& control);
 
-}  // namespace korpel
+}  // namespace korpel::listing

@@ -8,7 +8,7 @@
 #include "program/program_sha256.h"
 #include "text/hex_text.h"
 
-namespace korpel {
+namespace korpel::listing {
 
 namespace {
 
@@ -159,4 +159,4 @@ std::string ItemJson(const ItemLine& line, std::span<const std::uint8_t> body) {
     return out;
 }
 
-}  // namespace korpel
+}  // namespace korpel::listing

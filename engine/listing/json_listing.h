@@ -10,8 +10,11 @@
 #include "program/listing_sink.h"
 
 namespace korpel {
-
 struct ProgramImage;
+}
+
+namespace korpel::listing {
+
 
 // Writes the analysed listing of `image` with `options` (analysed whatever
 // they say) as one JSON document to `sink`, as the listing is written (the
@@ -25,4 +28,4 @@ bool WriteListingJson(const ProgramImage& image, const ListingOptions& options, 
 // One item line as the document holds it, on one line.
 std::string ItemJson(const ItemLine& line, std::span<const std::uint8_t> body);
 
-}  // namespace korpel
+}  // namespace korpel::listing

@@ -6,7 +6,7 @@
 #include "listing/write_listing.h"
 #include "program/program_image.h"
 
-namespace korpel {
+namespace korpel::listing {
 
 namespace {
 
@@ -167,4 +167,4 @@ ItemListing ListItems(const ProgramImage& image, ListingOptions options, const c
     return listing;
 }
 
-}  // namespace korpel
+}  // namespace korpel::listing

@@ -13,8 +13,11 @@
 #include "listing/listing_options.h"
 
 namespace korpel {
-
 struct ProgramImage;
+}
+
+namespace korpel::listing {
+
 
 // What a line of an item holds, as the listing's readers name it.
 enum class LineKind : std::uint8_t { Instruction, Data, Text, Screen, Words, Fill, Sprite, Char, Basic };
@@ -94,4 +97,4 @@ private:
 // soon after their start.
 ItemListing ListItems(const ProgramImage& image, ListingOptions options, const c64::CommentSource& comments);
 
-}  // namespace korpel
+}  // namespace korpel::listing

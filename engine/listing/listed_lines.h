@@ -5,7 +5,7 @@
 
 #include "analysis/analysed_program.h"
 
-namespace korpel {
+namespace korpel::listing {
 
 // A line of an item as the analysed listing writes it, for readers that want
 // the listing as data rather than as text to read back.
@@ -31,4 +31,4 @@ public:
     virtual void Above(std::int64_t line) = 0;
 };
 
-}  // namespace korpel
+}  // namespace korpel::listing

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace korpel {
+namespace korpel::listing {
 
 void ListingMap::Clear() {
     loadAddress_ = 0;
@@ -104,4 +104,4 @@ std::vector<std::int64_t> ListingMap::DataLinesReferringTo(int address) const {
     return lines;
 }
 
-}  // namespace korpel
+}  // namespace korpel::listing

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace korpel {
+namespace korpel::listing {
 
 // What stands on a line of a listing.
 enum class ListedKind : std::uint8_t {
@@ -111,4 +111,4 @@ private:
     std::vector<std::int64_t> linesAbove_;
 };
 
-}  // namespace korpel
+}  // namespace korpel::listing

@@ -1,16 +1,12 @@
 #include "listing/listing_options.h"
+#include "text/names.h"
 
 #include <algorithm>
 #include <cctype>
 
-namespace korpel {
+namespace korpel::listing {
 
 namespace {
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 }  // namespace
 
@@ -38,15 +34,14 @@ analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options, const
         // (two tunes in one memory both have an INIT) gets a number.
         std::vector<text::UserText> named;
         auto taken = [&](const std::string& name) {
-            auto same = [&](const text::UserText& t) { return Lower(t.text) == Lower(name); };
+            auto same = [&](const text::UserText& t) { return text::Lower(t.text) == text::Lower(name); };
             return std::any_of(named.begin(), named.end(), same) ||
                    std::any_of(analysis.names.begin(), analysis.names.end(), same);
         };
         for (const text::UserText& entry : facts.entries) {
             analysis.entries.push_back(entry.address);
             if (entry.text.empty()) continue;
-            std::string name = entry.text;
-            for (int n = 2; taken(name); ++n) name = entry.text + "_" + std::to_string(n);
+            const std::string name = text::UniqueName(entry.text, taken);
             named.push_back({entry.address, name});
         }
         analysis.names.insert(analysis.names.begin(), named.begin(), named.end());
@@ -57,4 +52,4 @@ analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options, const
     return analysis;
 }
 
-}  // namespace korpel
+}  // namespace korpel::listing

@@ -8,7 +8,7 @@
 #include "analysis/analysed_program.h"
 #include "program/file_facts.h"
 
-namespace korpel {
+namespace korpel::listing {
 
 // The listing's column flags: 1 on, 0 off. Analyze and Undocumented switch
 // to the analysed listing; the hints only count with Analyze.
@@ -38,4 +38,4 @@ analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options);
 // beside the user's hints, its names beside the C64's.
 analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options, const FileFacts& facts);
 
-}  // namespace korpel
+}  // namespace korpel::listing

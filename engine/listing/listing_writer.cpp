@@ -7,8 +7,9 @@
 #include "cpu/instruction_set.h"
 #include "cpu/operand_shapes.h"
 #include "listing/listing_map.h"
+#include "text/hex_text.h"
 
-namespace korpel {
+namespace korpel::listing {
 
 namespace {
 
@@ -20,20 +21,10 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr std::size_t kMaxItemLength = 1 + 6 + 15 + 15 + 2 + c64::kMaxCommentLength + 1 + 2 + 32;
 constexpr int kInstructionField = 15;
 constexpr int kRawByteField = 15;  // five groups of three
-static_assert(kMaxInstructionText < kInstructionField);
+static_assert(cpu::kMaxInstructionText < kInstructionField);
 
-constexpr char kHex[] = "0123456789ABCDEF";
-
-inline char* PutHex2(char* p, unsigned v) {
-    p[0] = kHex[(v >> 4) & 0xF];
-    p[1] = kHex[v & 0xF];
-    return p + 2;
-}
-
-inline char* PutHex4(char* p, unsigned v) {
-    p = PutHex2(p, (v >> 8) & 0xFF);
-    return PutHex2(p, v & 0xFF);
-}
+using text::PutHex2;
+using text::PutHex4;
 
 // Line breaks as the view counts them: CR LF, a lone CR and LF each end one.
 std::int64_t LineBreaks(std::string_view text) {
@@ -139,8 +130,8 @@ std::size_t ListingWriter::WriteItemsOf(std::span<const std::uint8_t> window, bo
     std::size_t offset = 0;
     while (offset < length) {
         const unsigned opcode = bytes[offset];
-        const int index = FindOpcode(static_cast<int>(opcode));
-        const std::size_t operands = index < 0 ? 0 : static_cast<std::size_t>(OperandLength(index));
+        const int index = cpu::FindOpcode(static_cast<int>(opcode));
+        const std::size_t operands = index < 0 ? 0 : static_cast<std::size_t>(cpu::OperandLength(index));
         const bool fits = offset + operands < length;
         if (!fits && !bodyEnds) break;  // its operands come with the next window
 
@@ -165,7 +156,7 @@ std::size_t ListingWriter::WriteItemsOf(std::span<const std::uint8_t> window, bo
             }
             if (index >= 0) {
                 // Every text is shorter than the field, so it is always padded.
-                const FormattedInstruction text = FormatInstruction(index, bytes + offset + 1, static_cast<int>(address_));
+                const cpu::FormattedInstruction text = cpu::FormatInstruction(index, bytes + offset + 1, static_cast<int>(address_));
                 std::memcpy(p, text.chars.data(), 16);
                 PutField(p + text.width, 16);
                 p += kInstructionField;
@@ -205,7 +196,7 @@ std::size_t ListingWriter::WriteItemsOf(std::span<const std::uint8_t> window, bo
             } else if (index < 0) {
                 item.kind = ListedKind::NoOpcode;
             } else {
-                item.target = OperandAddress(static_cast<AddressingMode>(InstructionTable[index].mode), bytes + offset + 1,
+                item.target = OperandAddress(static_cast<cpu::AddressingMode>(cpu::InstructionTable[index].mode), bytes + offset + 1,
                                              static_cast<int>(address_));
                 if (opcode == 0x60 || opcode == 0x40) {
                     map_->AddLineAbove(line_ + 1);
@@ -223,4 +214,4 @@ std::size_t ListingWriter::WriteItemsOf(std::span<const std::uint8_t> window, bo
     return offset;
 }
 
-}  // namespace korpel
+}  // namespace korpel::listing

@@ -12,7 +12,7 @@
 #include "listing/listing_options.h"
 #include "program/listing_sink.h"
 
-namespace korpel {
+namespace korpel::listing {
 
 class ListingMap;
 class ListedLines;
@@ -84,4 +84,4 @@ private:
     std::size_t used_ = 0;
 };
 
-}  // namespace korpel
+}  // namespace korpel::listing

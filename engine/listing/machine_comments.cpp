@@ -3,7 +3,7 @@
 #include "c64/device_comments.h"
 #include "machines/machine_names.h"
 
-namespace korpel {
+namespace korpel::listing {
 
 void LookupMachineComment(machines::MachineId machine, int address, c64::CommentText& out) {
     out.Clear();
@@ -28,4 +28,4 @@ c64::CommentSource CommentsFor(machines::MachineId machine, const c64::CommentSo
     return MachineComments(machine);
 }
 
-}  // namespace korpel
+}  // namespace korpel::listing

@@ -3,7 +3,7 @@
 #include "c64/comment_source.h"
 #include "machines/machines.h"
 
-namespace korpel {
+namespace korpel::listing {
 
 // The device comment of `machine` for `address`: its chips' registers
 // (engine/machines), and the C64's VIC-II, SID and CIAs with their mirrors
@@ -19,4 +19,4 @@ c64::CommentSource MachineComments(machines::MachineId machine);
 // machine's; any other source is kept.
 c64::CommentSource CommentsFor(machines::MachineId machine, const c64::CommentSource& comments);
 
-}  // namespace korpel
+}  // namespace korpel::listing

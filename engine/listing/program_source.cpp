@@ -5,7 +5,7 @@
 #include "text/address_text.h"
 #include "source/source_writer.h"
 
-namespace korpel {
+namespace korpel::listing {
 
 namespace {
 
@@ -41,4 +41,4 @@ bool WriteProgramSource(std::span<const std::uint8_t> body, int loadAddress, std
     return source::WriteSource(program, body, dialect, sourceOptions, sink, error);
 }
 
-}  // namespace korpel
+}  // namespace korpel::listing

@@ -9,7 +9,7 @@
 #include "program/listing_sink.h"
 #include "listing/listing_options.h"
 
-namespace korpel {
+namespace korpel::listing {
 
 // The options that shaped a source, spelled as korpel-list takes them, for
 // its heading: "--syntax acme --cpu 6510 --entry $C010".
@@ -24,4 +24,4 @@ bool WriteProgramSource(std::span<const std::uint8_t> body, int loadAddress, std
                         const ListingOptions& options, bool comments, const source::Dialect& dialect, ListingSink& sink,
                         std::string& error, const FileFacts& facts = FileFacts{});
 
-}  // namespace korpel
+}  // namespace korpel::listing

@@ -9,7 +9,7 @@
 #include "emulation/trace_run.h"
 #include "machines/machine_choice.h"
 
-namespace korpel {
+namespace korpel::listing {
 
 std::string AddTraceFindings(const ProgramImage& image, ListingOptions& options, std::uint64_t cycles,
                              std::optional<std::uint16_t> entry, const std::optional<std::string>& disk) {
@@ -97,4 +97,4 @@ void AddUnpackNotes(ListingOptions& options, const emulation::UnpackResult& resu
         options.Entries.push_back(result.entry);
 }
 
-}  // namespace korpel
+}  // namespace korpel::listing

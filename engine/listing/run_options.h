@@ -9,7 +9,7 @@
 #include "listing/listing_options.h"
 #include "program/program_image.h"
 
-namespace korpel {
+namespace korpel::listing {
 
 inline constexpr std::uint64_t kDefaultTraceCycles = 20'000'000;
 
@@ -58,4 +58,4 @@ ProgramImage UnpackedImage(const ProgramImage& packed, const emulation::UnpackRe
 // take the place the run jumped to as an entry.
 void AddUnpackNotes(ListingOptions& options, const emulation::UnpackResult& result);
 
-}  // namespace korpel
+}  // namespace korpel::listing

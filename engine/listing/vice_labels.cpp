@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace korpel::analysis {
+namespace korpel::listing {
 
 std::string ViceLabels(const ListingMap& map) {
     std::string text;
@@ -16,4 +16,4 @@ std::string ViceLabels(const ListingMap& map) {
     return text;
 }
 
-}  // namespace korpel::analysis
+}  // namespace korpel::listing

@@ -9,7 +9,7 @@
 #include "program/program_file.h"
 #include "program/program_image.h"
 
-namespace korpel {
+namespace korpel::listing {
 
 namespace {
 
@@ -113,4 +113,4 @@ bool WriteListing(ProgramFile& file, std::string_view fileName, const ListingOpt
     return !readFailed;
 }
 
-}  // namespace korpel
+}  // namespace korpel::listing

@@ -9,10 +9,13 @@
 #include "program/notice.h"
 
 namespace korpel {
-
-class ListingMap;
 class ProgramFile;
 struct ProgramImage;
+}
+
+namespace korpel::listing {
+
+class ListingMap;
 
 // Whole listings: the one place that picks the plain or the analysed writer
 // for a listing's options.
@@ -40,4 +43,4 @@ bool WriteListing(ProgramFile& file, std::string_view fileName, const ListingOpt
                   const c64::CommentSource& comments, ListingSink& sink, Notice& failure,
                   ListingMap* map = nullptr);
 
-}  // namespace korpel
+}  // namespace korpel::listing

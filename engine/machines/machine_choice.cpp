@@ -7,17 +7,13 @@
 
 #include "cpu/opcode_info.h"
 #include "machines/machine_names.h"
+#include "text/hex_text.h"
 
 namespace korpel::machines {
 
 namespace {
 
-std::string Hex4(int value) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string text = "$0000";
-    for (int i = 0; i < 4; ++i) text[4 - i] = kHex[(value >> (4 * i)) & 15];
-    return text;
-}
+std::string Hex4(int value) { return text::Hex(static_cast<unsigned>(value), 4); }
 
 // What the body says for one machine among those that share its start.
 struct Evidence {
@@ -33,7 +29,7 @@ struct Evidence {
 std::vector<std::size_t> LinearInstructions(std::span<const std::uint8_t> body, std::size_t start) {
     std::vector<std::size_t> found;
     for (std::size_t i = start; i < body.size();) {
-        const OpcodeInfo& info = DecodeOpcode(body[i], false);
+        const cpu::OpcodeInfo& info = cpu::DecodeOpcode(body[i], false);
         if (!info.IsInstruction() || i + static_cast<std::size_t>(info.length) > body.size()) {
             ++i;
             continue;
@@ -48,10 +44,10 @@ Evidence EvidenceFor(const Machine& machine, std::span<const Machine* const> oth
                      std::span<const std::uint8_t> body, const std::vector<std::size_t>& instructions) {
     Evidence evidence;
     for (const std::size_t i : instructions) {
-        const OpcodeInfo& info = DecodeOpcode(body[i], false);
-        if (info.length < 2 || info.mode == Immediate || info.mode == Relative) continue;
+        const cpu::OpcodeInfo& info = cpu::DecodeOpcode(body[i], false);
+        if (info.length < 2 || info.mode == cpu::Immediate || info.mode == cpu::Relative) continue;
         const int address = info.length == 3 ? body[i + 1] | body[i + 2] << 8 : body[i + 1];
-        if (info.length == 3 && info.flow == Flow::Next)
+        if (info.length == 3 && info.flow == cpu::Flow::Next)
             for (const MemoryRange& range : machine.ioSignature)
                 if (range.Holds(address)) ++evidence.io;
         const MachineSymbol* own = FindSymbol(machine.id, static_cast<std::uint16_t>(address));

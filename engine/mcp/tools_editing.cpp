@@ -22,7 +22,7 @@ using project::Edit;
 std::optional<std::uint16_t> ItemAddress(Workspace& workspace, const ToolArgs& args, std::string& fault) {
     const std::optional<std::uint16_t> address = workspace.AddressOf(args.Text("address"), fault);
     if (!address || !workspace.InBody(*address, fault)) return std::nullopt;
-    const ItemLine* line = workspace.Listing().LineAt(*address);
+    const listing::ItemLine* line = workspace.Listing().LineAt(*address);
     if (line && line->address != *address) {
         fault = text::FormatAddress(*address) + " lies inside the line at " +
                 text::FormatAddress(static_cast<unsigned>(line->address)) + ": give that address";
@@ -142,7 +142,7 @@ ToolResult ExportSourceTool(Workspace& workspace, const ToolArgs& args) {
     if (!fault.empty()) return ToolResult::Fault(fault);
     StringSink text;
     std::string why;
-    if (!WriteProgramSource(image.Body ? *image.Body : std::vector<std::uint8_t>{}, image.LoadAddress, image.FileName,
+    if (!listing::WriteProgramSource(image.Body ? *image.Body : std::vector<std::uint8_t>{}, image.LoadAddress, image.FileName,
                             workspace.Options(), true, dialect, text, why, image.Facts))
         return ToolResult::Fault(image.FileName + ": no exact " + std::string(dialect.name) + " source: " + why);
     if (const int error = WriteWholeFile(path, text.text))

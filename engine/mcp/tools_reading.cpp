@@ -27,7 +27,7 @@ std::string Count(std::size_t n, const char* one, const char* many) {
 
 std::string Summary(Workspace& workspace) {
     const ProgramImage& image = workspace.Image();
-    const ItemListing& listing = workspace.Listing();
+    const listing::ItemListing& listing = workspace.Listing();
     std::string out = image.FileName + " (" + workspace.Format() + ", " + listing.machine + "): ";
     if (image.BodyLength() == 0) {
         out += "an empty body at " + text::FormatAddress(static_cast<unsigned>(image.LoadAddress));
@@ -47,20 +47,21 @@ std::string Summary(Workspace& workspace) {
     // What the analysis found, by kind of line.
     std::size_t instructions = 0, lines = 0, labels = 0, machineNames = 0;
     std::int64_t bytesOf[9] = {};
-    for (const ItemLine& line : listing.items) {
+    for (const listing::ItemLine& line : listing.items) {
         ++lines;
         bytesOf[static_cast<int>(line.kind)] += line.length;
-        if (line.kind == LineKind::Instruction) ++instructions;
+        if (line.kind == listing::LineKind::Instruction) ++instructions;
     }
-    for (const NamedAddress& name : listing.names) (name.inBody ? labels : machineNames)++;
+    for (const listing::NamedAddress& name : listing.names) (name.inBody ? labels : machineNames)++;
     out += "The analysis found " + Count(instructions, "instruction", "instructions") + " (" +
            Count(static_cast<std::size_t>(bytesOf[0]), "byte", "bytes") + " of code)";
-    const LineKind kinds[] = {LineKind::Basic, LineKind::Text, LineKind::Screen, LineKind::Words, LineKind::Sprite,
-                              LineKind::Char, LineKind::Fill, LineKind::Data};
+    using listing::LineKind;
+    const LineKind kinds[] = {LineKind::Basic,  LineKind::Text, LineKind::Screen, LineKind::Words,
+                              LineKind::Sprite, LineKind::Char, LineKind::Fill,   LineKind::Data};
     for (LineKind kind : kinds)
         if (const std::int64_t bytes = bytesOf[static_cast<int>(kind)])
             out += ", " + Count(static_cast<std::size_t>(bytes), "byte", "bytes") + " of " +
-                   (kind == LineKind::Basic ? std::string("BASIC") : std::string(LineKindName(kind)));
+                   (kind == LineKind::Basic ? std::string("BASIC") : std::string(listing::LineKindName(kind)));
     out += "; " + Count(labels, "label", "labels") + ", " + Count(machineNames, "name", "names") +
            " of the machine used; " + Count(lines, "line", "lines") + " of items.";
     const project::Project& project = workspace.Session().Current();
@@ -76,7 +77,7 @@ std::string Summary(Workspace& workspace) {
 }
 
 std::string LineText(Workspace& workspace, std::uint16_t address) {
-    const ItemLine* line = workspace.Listing().LineAt(address);
+    const listing::ItemLine* line = workspace.Listing().LineAt(address);
     if (!line) return {};
     std::string out = text::FormatAddress(static_cast<unsigned>(line->address)) + "  ";
     if (!line->label.empty()) out += line->label + ": ";
@@ -137,19 +138,19 @@ ToolResult ItemTool(Workspace& workspace, const ToolArgs& args) {
     const std::optional<std::uint16_t> address = workspace.AddressOf(args.Text("address"), fault);
     if (!address) return ToolResult::Fault(fault);
     if (!workspace.InBody(*address, fault)) return ToolResult::Fault(fault);
-    const ItemLine* line = workspace.Listing().LineAt(*address);
+    const listing::ItemLine* line = workspace.Listing().LineAt(*address);
     if (!line) return ToolResult::Fault("no item of the listing holds " + text::FormatAddress(*address));
     const ProgramImage& image = workspace.Image();
-    return ToolResult::Text(ItemJson(*line, image.Body ? *image.Body : std::vector<std::uint8_t>{}));
+    return ToolResult::Text(listing::ItemJson(*line, image.Body ? *image.Body : std::vector<std::uint8_t>{}));
 }
 
 ToolResult LabelsTool(Workspace& workspace, const ToolArgs& args) {
     const std::string filter = Lower(args.Text("filter"));
-    std::vector<const NamedAddress*> found;
-    for (const NamedAddress& name : workspace.Listing().names)
+    std::vector<const listing::NamedAddress*> found;
+    for (const listing::NamedAddress& name : workspace.Listing().names)
         if (filter.empty() || Lower(name.name).find(filter) != std::string::npos) found.push_back(&name);
     std::stable_sort(found.begin(), found.end(),
-                     [](const NamedAddress* a, const NamedAddress* b) { return a->address < b->address; });
+                     [](const listing::NamedAddress* a, const listing::NamedAddress* b) { return a->address < b->address; });
     if (found.empty())
         return ToolResult::Text(filter.empty() ? "The listing has no labels." : "No label holds \"" + filter + "\".");
     std::string out;

@@ -11,7 +11,7 @@ namespace korpel::mcp {
 namespace {
 
 std::string WhyNotRun(Workspace& workspace) {
-    const std::optional<std::string> refused = RunRefusal(workspace.Image(), workspace.Options());
+    const std::optional<std::string> refused = listing::RunRefusal(workspace.Image(), workspace.Options());
     return refused ? workspace.Image().FileName + ": " + *refused : std::string();
 }
 
@@ -19,7 +19,7 @@ std::string WhyNotRun(Workspace& workspace) {
 
 ToolResult RunProgramTool(Workspace& workspace, const ToolArgs& args) {
     if (const std::string refused = WhyNotRun(workspace); !refused.empty()) return ToolResult::Fault(refused);
-    RunRequest request;
+    listing::RunRequest request;
     std::string fault;
     if (args.Has("entry")) {
         const std::optional<std::uint16_t> entry = workspace.AddressOf(args.Text("entry"), fault);
@@ -34,14 +34,14 @@ ToolResult RunProgramTool(Workspace& workspace, const ToolArgs& args) {
     if (args.Has("cycles")) request.cycles = static_cast<std::uint64_t>(*args.Number("cycles"));
     if (args.Has("keys") && !emulation::ReadKeys(args.Text("keys"), request.keys, fault))
         return ToolResult::Fault("keys: " + fault);
-    const std::optional<std::string> report = RunReportOf(workspace.Image(), request, fault);
+    const std::optional<std::string> report = listing::RunReportOf(workspace.Image(), request, fault);
     return report ? ToolResult::Text(*report) : ToolResult::Fault(fault);
 }
 
 ToolResult UnpackTool(Workspace& workspace, const ToolArgs&) {
     std::string refused = WhyNotRun(workspace);
     if (refused.empty())
-        if (const std::optional<std::string> why = UnpackRefusal(workspace.Image()))
+        if (const std::optional<std::string> why = listing::UnpackRefusal(workspace.Image()))
             refused = workspace.Image().FileName + ": " + *why;
     if (!refused.empty()) return ToolResult::Fault(refused);
     const ProgramImage& image = workspace.Image();

@@ -64,7 +64,7 @@ bool Workspace::Open(const std::string& name, const OpenChoices& choices, std::s
         const std::vector<std::uint8_t>& body = image.Body ? *image.Body : kNoBody;
         const bool changed = project::ProgramChanged(*opened.project, image.LoadAddress, body);
         if (changed) warnings.push_back(name + ": " + image.FileName + " has changed since the project was saved");
-        ListingOptions options;
+        listing::ListingOptions options;
         if (!project::ApplyProject(*opened.project, name, image.LoadAddress, image.BodyLength(), changed, options,
                                    warnings, fault))
             return false;
@@ -82,20 +82,20 @@ bool Workspace::Open(const std::string& name, const OpenChoices& choices, std::s
 }
 
 void Workspace::TakeUnpacked(const emulation::UnpackResult& result) {
-    image_ = UnpackedImage(image_, result);
+    image_ = listing::UnpackedImage(image_, result);
     unpacked_ = result;
     listing_.reset();
 }
 
-ListingOptions Workspace::Options() const {
-    ListingOptions options;
+listing::ListingOptions Workspace::Options() const {
+    listing::ListingOptions options;
     project::PutProjectOptions(session_.Current(), options);
-    if (unpacked_) AddUnpackNotes(options, *unpacked_);
+    if (unpacked_) listing::AddUnpackNotes(options, *unpacked_);
     return options;
 }
 
-const ItemListing& Workspace::Listing() {
-    if (!listing_) listing_ = ListItems(image_, Options(), c64::CommentSource(c64::LookupDeviceComment));
+const listing::ItemListing& Workspace::Listing() {
+    if (!listing_) listing_ = listing::ListItems(image_, Options(), c64::CommentSource(c64::LookupDeviceComment));
     return *listing_;
 }
 
@@ -104,7 +104,7 @@ std::optional<std::uint16_t> Workspace::AddressOf(std::string_view text, std::st
     // name before it is $0ADD).
     const bool marked = !text.empty() && (text[0] == '$' || text.substr(0, 2) == "0x" || text.substr(0, 2) == "0X");
     if (!marked && Loaded())
-        for (const NamedAddress& named : Listing().names)
+        for (const listing::NamedAddress& named : Listing().names)
             if (SameName(named.name, text)) return static_cast<std::uint16_t>(named.address);
     std::string why;
     if (const std::optional<std::uint16_t> address = text::ParseAddress(text, why)) return address;

@@ -44,9 +44,9 @@ public:
 
     // The options the listing is made with: analysed, with the project's
     // marks, names, comments and notes, the CPU it keeps.
-    ListingOptions Options() const;
+    listing::ListingOptions Options() const;
     // The analysed listing as it now stands, made again after every change.
-    const ItemListing& Listing();
+    const listing::ItemListing& Listing();
     // The project changed: the listing is made again when next asked for.
     void Changed() { listing_.reset(); }
 
@@ -64,7 +64,7 @@ private:
     project::ProjectSession session_;
     std::string format_;
     std::optional<emulation::UnpackResult> unpacked_;
-    std::optional<ItemListing> listing_;
+    std::optional<listing::ItemListing> listing_;
 };
 
 }  // namespace korpel::mcp

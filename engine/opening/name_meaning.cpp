@@ -9,6 +9,7 @@
 #include "images/disk_image.h"
 #include "images/image_argument.h"
 #include "text/address_text.h"
+#include "text/names.h"
 
 namespace korpel::opening {
 
@@ -66,9 +67,7 @@ std::string FormatName(const NameMeaning& meaning) {
     const std::size_t dot = meaning.path.find_last_of('.');
     const bool known = images::IsImageFileName(meaning.path) || formats::FormatOfName(meaning.path) != formats::FormatKind::None;
     if (!known || dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "image";
-    std::string extension = meaning.path.substr(dot + 1);
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension;
+    return text::Lower(meaning.path.substr(dot + 1));
 }
 
 bool IsProjectFileName(const std::string& path) {

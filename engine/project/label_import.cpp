@@ -6,16 +6,11 @@
 
 #include "project/project_file.h"
 #include "text/address_text.h"
+#include "text/names.h"
 
 namespace korpel::project {
 
 namespace {
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
 
 // The words of a line, split at blanks.
 std::vector<std::string_view> Words(std::string_view line) {
@@ -39,7 +34,7 @@ bool ImportViceLabels(std::string_view text, std::string_view fileName, std::vec
     std::unordered_map<std::string, std::uint16_t> byName;
     std::unordered_map<std::uint16_t, bool> named;
     for (const auto& n : result) {
-        byName.emplace(Lower(n.text), n.address);
+        byName.emplace(text::Lower(n.text), n.address);
         named[n.address] = true;
     }
     int number = 0;
@@ -72,14 +67,14 @@ bool ImportViceLabels(std::string_view text, std::string_view fileName, std::vec
         const std::string why = CheckName(name);
         if (!why.empty()) return fail(why);
         const auto address = static_cast<std::uint16_t>(value);
-        auto other = byName.find(Lower(name));
+        auto other = byName.find(text::Lower(name));
         if (other != byName.end()) {
             if (other->second == address) continue;
             return fail("the name \"" + std::string(name) + "\" is given to " + text::FormatAddress(other->second) + " already");
         }
         if (named[address]) continue;
         named[address] = true;
-        byName.emplace(Lower(name), address);
+        byName.emplace(text::Lower(name), address);
         result.push_back({address, std::string(name)});
     }
     names = std::move(result);

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "text/address_text.h"
-#include "text/lower_case.h"
+#include "text/names.h"
 #include "source/source_names.h"
 
 namespace korpel::project {

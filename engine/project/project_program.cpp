@@ -45,7 +45,7 @@ std::string ProgramNameFor(std::string_view projectPath, std::string_view progra
     return program.string();
 }
 
-void PutProjectOptions(const Project& project, ListingOptions& options) {
+void PutProjectOptions(const Project& project, listing::ListingOptions& options) {
     options.Analyze = 1;
     options.Undocumented = project.undocumented ? 1 : 0;
     options.Machine = project.machine;
@@ -62,7 +62,7 @@ void PutProjectOptions(const Project& project, ListingOptions& options) {
 }
 
 bool ApplyProject(const Project& project, std::string_view fileName, int loadAddress, std::int64_t bodyLength,
-                  bool changed, ListingOptions& options, std::vector<std::string>& warnings, std::string& error,
+                  bool changed, listing::ListingOptions& options, std::vector<std::string>& warnings, std::string& error,
                   Project* fitted) {
     const std::int64_t end = std::min<std::int64_t>(static_cast<std::int64_t>(loadAddress) + bodyLength, 0x10000);
     const std::string span = bodyLength == 0 ? "the body is empty"

@@ -38,11 +38,11 @@ std::string ProgramNameFor(std::string_view projectPath, std::string_view progra
 // dropped instead, with a warning.
 // `fitted`, when given, receives the project less what was dropped.
 bool ApplyProject(const Project& project, std::string_view fileName, int loadAddress, std::int64_t bodyLength,
-                  bool changed, ListingOptions& options, std::vector<std::string>& warnings, std::string& error,
+                  bool changed, listing::ListingOptions& options, std::vector<std::string>& warnings, std::string& error,
                   Project* fitted = nullptr);
 
 // The same without the checks, for a project whose every address is known
 // to lie in the body (one edited in the window).
-void PutProjectOptions(const Project& project, ListingOptions& options);
+void PutProjectOptions(const Project& project, listing::ListingOptions& options);
 
 }  // namespace korpel::project

@@ -39,7 +39,7 @@ void ProjectSession::Opened(const std::string& programPath, const ProgramImage& 
         savedText_ = WriteProject(*opened);
         std::vector<std::string> ignored;
         std::string error;
-        ListingOptions unused;
+        listing::ListingOptions unused;
         project_ = *opened;
         ApplyProject(*opened, "", image.LoadAddress, image.BodyLength(), true, unused, ignored, error, &project_);
         projectPath_ = projectPath;

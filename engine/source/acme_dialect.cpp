@@ -29,7 +29,7 @@ constexpr std::array<std::string_view, 0> kReserved = {};
 
 extern const Dialect kAcmeDialect = {
     .id = "acme", .name = "ACME", .fileType = "ACME source (*.asm)", .extension = "asm",
-    .assembler = Assembler::Acme, .byteDirective = "!byte",
+    .assembler = cpu::Assembler::Acme, .byteDirective = "!byte",
     .fillDirective = "!fill", .absolute = {"+2", ""}, .zeroPage = {"+1", ""}, .layout = kLayout,
     .elsewhere = {"!pseudopc", " {", "}"},
     .cpu = "", .undocumentedCpu = "!cpu 6510", .reservedWords = kReserved, .refusal = Refusal,

@@ -41,7 +41,7 @@ constexpr std::array<std::string_view, 5> kReserved = {"a", "s", "x", "y", "z"};
 
 extern const Dialect kCa65Dialect = {
     .id = "ca65", .name = "ca65", .fileType = "ca65 source (*.s)", .extension = "s",
-    .assembler = Assembler::Ca65, .byteDirective = ".byte",
+    .assembler = cpu::Assembler::Ca65, .byteDirective = ".byte",
     .fillDirective = ".res", .absolute = {"", "a:"}, .layout = kLayout,
     .elsewhere = {".org", "", ""},
     .cpu = "", .undocumentedCpu = ".setcpu \"6502X\"", .reservedWords = kReserved, .preamble = Preamble,

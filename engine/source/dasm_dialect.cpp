@@ -23,7 +23,7 @@ constexpr std::string_view kReserved[] = {
 
 extern const Dialect kDasmDialect = {
     .id = "dasm", .name = "dasm", .fileType = "dasm source (*.asm)", .extension = "asm",
-    .assembler = Assembler::Dasm, .byteDirective = ".byte",
+    .assembler = cpu::Assembler::Dasm, .byteDirective = ".byte",
     .fillDirective = "ds.b", .absolute = {".w", ""}, .layout = kLayout,
     .elsewhere = {"rorg", "", ""},
     .cpu = "processor 6502", .undocumentedCpu = "processor 6502", .reservedWords = kReserved,

@@ -53,7 +53,7 @@ struct Dialect {
     std::string_view name;        // "ACME"
     std::string_view fileType;    // for save dialogs: "ACME source (*.asm)"
     std::string_view extension;   // without the dot
-    Assembler assembler;          // whose undocumented mnemonics to use
+    cpu::Assembler assembler;          // whose undocumented mnemonics to use
     std::string_view byteDirective;
     std::string_view fillDirective;  // followed by "count, value": a run of equal bytes (ACME
                                      // !fill, 64tass .fill, ca65 .res, dasm ds.b, each as its

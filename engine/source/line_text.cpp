@@ -6,17 +6,17 @@
 
 namespace korpel::source {
 
-bool PutMnemonic(std::string& out, const OpcodeInfo& info, std::uint8_t opcode, Assembler assembler) {
+bool PutMnemonic(std::string& out, const cpu::OpcodeInfo& info, std::uint8_t opcode, cpu::Assembler assembler) {
     if (!info.IsInstruction()) return false;
-    const char* mnemonic = info.documented ? info.mnemonic : UndocumentedMnemonic(opcode, assembler);
+    const char* mnemonic = info.documented ? info.mnemonic : cpu::UndocumentedMnemonic(opcode, assembler);
     if (mnemonic == nullptr) return false;
     for (const char* c = mnemonic; *c; ++c) out += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
     return true;
 }
 
-void PutOperand(std::string& out, AddressingMode mode, std::string_view value) {
-    const OperandShape& shape = ShapeOf(mode);
-    if (shape.value == OperandValue::None) return;
+void PutOperand(std::string& out, cpu::AddressingMode mode, std::string_view value) {
+    const cpu::OperandShape& shape = ShapeOf(mode);
+    if (shape.value == cpu::OperandValue::None) return;
     out += ' ';
     out += shape.before;
     out += value;

@@ -20,12 +20,12 @@ namespace korpel::source {
 // Appends the mnemonic `assembler` writes for the opcode, in upper case: a
 // documented one as the decoder names it, an undocumented one as that
 // assembler spells it. False, having appended nothing, where it has none.
-bool PutMnemonic(std::string& out, const OpcodeInfo& info, std::uint8_t opcode, Assembler assembler);
+bool PutMnemonic(std::string& out, const cpu::OpcodeInfo& info, std::uint8_t opcode, cpu::Assembler assembler);
 
 // Appends the operand of an instruction in `mode`: a blank, then `value` with
 // the mode's text around it (cpu/operand_shapes.h); nothing for a mode
 // without an operand.
-void PutOperand(std::string& out, AddressingMode mode, std::string_view value);
+void PutOperand(std::string& out, cpu::AddressingMode mode, std::string_view value);
 
 // A directive and the blank behind it, kept in a fixed block so that a line
 // put together in place copies it in one move.

@@ -8,7 +8,7 @@
 
 #include "cpu/instruction_set.h"
 #include "source/dialects.h"
-#include "text/lower_case.h"
+#include "text/names.h"
 
 namespace korpel::source {
 
@@ -30,7 +30,7 @@ bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || 
 // The words `dialect` reads as no name, in lower case.
 std::unordered_set<std::string> ReservedWordsOf(const Dialect& dialect) {
     std::unordered_set<std::string> words;
-    for (const char* mnemonic : MnemonicTable) words.insert(Lower(mnemonic));
+    for (const char* mnemonic : cpu::MnemonicTable) words.insert(Lower(mnemonic));
     for (std::string_view word : kCommonReserved) words.insert(std::string(word));
     for (std::string_view word : dialect.reservedWords) words.insert(Lower(word));
     return words;
@@ -70,9 +70,8 @@ std::string NameTable::Add(std::string_view wanted) {
     for (char c : wanted) name += IsNameChar(c) && static_cast<unsigned char>(c) < 0x80 ? c : '_';
     if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0]))) name = "N_" + name;
     if (Reserved(Lower(name))) name += '_';
-    std::string unique = name;
-    for (int n = 2; taken_.count(Lower(unique)) != 0 || Reserved(Lower(unique)); ++n)
-        unique = name + "_" + std::to_string(n);
+    const std::string unique = text::UniqueName(
+        name, [this](const std::string& n) { return taken_.count(Lower(n)) != 0 || Reserved(Lower(n)); });
     taken_.insert(Lower(unique));
     return unique;
 }

@@ -218,40 +218,40 @@ private:
     // it assembles to the same bytes; otherwise writes nothing.
     bool WriteInstruction(const Piece& piece, const std::string& comment) {
         const std::uint8_t* bytes = body_.data() + piece.offset;
-        const OpcodeInfo& info = DecodeOpcode(bytes[0], program_.undocumented);
+        const cpu::OpcodeInfo& info = cpu::DecodeOpcode(bytes[0], program_.undocumented);
         if (!info.IsInstruction() || info.length != piece.length) return false;
         const int address = AddressOf(piece.offset);
         // The line is put together in one buffer kept for its room.
         std::string& text = text_;
         text.clear();
         if (!PutMnemonic(text, info, bytes[0], dialect_.assembler)) {
-            const std::string instruction(FormatOpcode(info, bytes + 1, address).Text());
+            const std::string instruction(cpu::FormatOpcode(info, bytes + 1, address).Text());
             WriteBytes(piece.offset, piece.length,
                        Joined(instruction + ": no " + std::string(dialect_.name) + " mnemonic gives " + Hex(bytes[0], 2),
                               comment));
             return true;
         }
-        const int value = OperandValueOf(info.mode, bytes + 1, address);
+        const int value = cpu::OperandValueOf(info.mode, bytes + 1, address);
         value_.clear();
-        switch (ShapeOf(info.mode).value) {
-            case OperandValue::None: break;
-            case OperandValue::BranchTarget:
-                if (BranchDestination(address, bytes[1]) != value) {
-                    const std::string instruction(FormatOpcode(info, bytes + 1, address).Text());
+        switch (cpu::ShapeOf(info.mode).value) {
+            case cpu::OperandValue::None: break;
+            case cpu::OperandValue::BranchTarget:
+                if (cpu::BranchDestination(address, bytes[1]) != value) {
+                    const std::string instruction(cpu::FormatOpcode(info, bytes + 1, address).Text());
                     WriteBytes(piece.offset, piece.length, Joined(instruction + ": the branch wraps past $FFFF", comment));
                     return true;
                 }
                 PutExpression(value_, value, 4);
                 break;
-            case OperandValue::Byte:
-                if (info.mode == Immediate)
+            case cpu::OperandValue::Byte:
+                if (info.mode == cpu::Immediate)
                     PutImmediateValue(value_, *piece.item, value);
                 else
                     PutExpression(value_, value, 2);
                 break;
-            case OperandValue::Word:
+            case cpu::OperandValue::Word:
                 // An address below $100 in an absolute mode keeps its width.
-                if (IsAbsoluteMode(info.mode) && value < 0x100) {
+                if (cpu::IsAbsoluteMode(info.mode) && value < 0x100) {
                     text += dialect_.absolute.mnemonicSuffix;
                     value_ += dialect_.absolute.operandPrefix;
                 }

@@ -21,7 +21,7 @@ constexpr std::array<std::string_view, 10> kReserved = {"a", "b", "d", "i", "k",
 
 extern const Dialect kTass64Dialect = {
     .id = "64tass", .name = "64tass", .fileType = "64tass source (*.asm)", .extension = "asm",
-    .assembler = Assembler::Tass64, .byteDirective = ".byte",
+    .assembler = cpu::Assembler::Tass64, .byteDirective = ".byte",
     .fillDirective = ".fill", .absolute = {"", "@w "}, .layout = kLayout,
     .elsewhere = {".logical", "", ".here"},
     .cpu = "", .undocumentedCpu = ".cpu \"6502i\"", .reservedWords = kReserved,

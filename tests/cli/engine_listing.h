@@ -16,13 +16,13 @@ namespace korpel::test {
 // whose point is that two paths agree (korpel-list and the window, a file of
 // an image and the same file loose, a pipe and a file): what a listing says
 // is held by the written-down fixtures in listings/ (ListingFixture).
-inline std::string EngineListing(const std::string& path, const std::string& name, ListingOptions options = {},
+inline std::string EngineListing(const std::string& path, const std::string& name, listing::ListingOptions options = {},
                                  bool comments = true) {
     ProgramImage image;
     EXPECT_TRUE(LoadProgram(image, path, {}));
     image.FileName = name;
     StringSink sink;
-    WriteListing(image, options, comments ? c64::CommentSource(c64::LookupDeviceComment) : c64::CommentSource(), sink);
+    listing::WriteListing(image, options, comments ? c64::CommentSource(c64::LookupDeviceComment) : c64::CommentSource(), sink);
     return sink.text;
 }
 

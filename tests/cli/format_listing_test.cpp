@@ -30,10 +30,10 @@ std::string WindowListing(const std::string& name, const TempDir& dir, int analy
     Notice failure;
     EXPECT_TRUE(opening::OpenNamedFile(image, dir.File(name), failure, {})) << failure.detail;
     image.FileName = image.FileName.substr(dir.File("").size());  // as named in the run's directory
-    ListingOptions options;
+    listing::ListingOptions options;
     options.Analyze = analyze;
     StringSink sink;
-    WriteListing(image, options, c64::CommentSource(c64::LookupDeviceComment), sink);
+    listing::WriteListing(image, options, c64::CommentSource(c64::LookupDeviceComment), sink);
     return sink.text;
 }
 

@@ -46,7 +46,7 @@ TEST_F(ImageListing, FileListsTheFirstMatchExactlyAsTheLooseFile) {
     const struct {
         std::vector<std::string> args;
         std::string loose, header;
-        ListingOptions options;
+        listing::ListingOptions options;
         bool comments;
     } cases[] = {
         {{"disk.d64"}, flash, "disk.d64:BORDER FLASH", {}, true},  // the first PRG
@@ -107,7 +107,7 @@ TEST_F(ImageListing, StandardInputIsAnImageForDirAndFile) {
 
 TEST_F(ImageListing, TheAnalysisWorksOnAnImagesFileAsOnTheLooseFile) {
     const std::string flash = ExamplePath("border-flash.prg");
-    ListingOptions options;
+    listing::ListingOptions options;
     options.Analyze = 1;
     const Outcome run = KorpelList({"--analyze", "--labels", "flash.lbl", "--file", "border*", "disk.d64"}, dir.Path());
     EXPECT_EQ(run.status, 0) << run.err;

@@ -48,11 +48,11 @@ TEST_P(KorpelListSyntaxRoundTrip, SourceIsTheEnginesAndAssemblesBackToTheFile) {
 
                 const std::string file = test::ReadAll(dir.File(program));
                 const Bytes body(file.begin() + 2, file.end());
-                ListingOptions options;
+                listing::ListingOptions options;
                 options.Undocumented = undocumented;
                 StringSink engine;
                 std::string error;
-                ASSERT_TRUE(WriteProgramSource(body, static_cast<unsigned char>(file[0]) |
+                ASSERT_TRUE(listing::WriteProgramSource(body, static_cast<unsigned char>(file[0]) |
                                                                  static_cast<unsigned char>(file[1]) << 8,
                                                        program, options, true, *dialect, engine, error));
                 EXPECT_EQ(printed.out, engine.text);  // the window's export

@@ -30,7 +30,7 @@ const Bytes kDemo = {0x00, 0xC0, 0xA2, 0x00, 0xBD, 0x0E, 0xC0, 0x8D, 0x20, 0xD0,
 
 // The arguments and options of one set of the column, comment and CPU
 // switches, one bit each.
-std::vector<std::string> SwitchesOf(int mask, ListingOptions& options) {
+std::vector<std::string> SwitchesOf(int mask, listing::ListingOptions& options) {
     std::vector<std::string> args;
     if (mask & 1) {
         args.push_back("--no-addresses");
@@ -54,7 +54,7 @@ TEST(KorpelList, PrintsExactlyTheListingForEveryOptionSet) {
     TempDir dir;
     dir.Write("demo.prg", kDemo);
     for (int mask = 0; mask < 8; ++mask) {
-        ListingOptions options;
+        listing::ListingOptions options;
         std::vector<std::string> args = SwitchesOf(mask, options);
         args.push_back("./demo.prg");
         const Outcome run = KorpelList(args, dir.Path().string());
@@ -69,7 +69,7 @@ TEST(KorpelList, TheAnalysedListingIsTheWindowsOne) {
     TempDir dir;
     dir.Write("demo.prg", kDemo);
     for (int mask = 0; mask < 16; ++mask) {
-        ListingOptions options;
+        listing::ListingOptions options;
         options.Analyze = 1;
         std::vector<std::string> args = SwitchesOf(mask, options);
         args.insert(args.begin(), "--analyze");
@@ -381,7 +381,7 @@ TEST(KorpelList, StreamsAPipeInFlatMemory) {
     const Outcome analysed = KorpelList({"--analyze", "--no-raw-bytes", "-"}, dir.Path().string(),
                                         {.stdinPipe = &kDemo});
     EXPECT_EQ(analysed.status, 0) << analysed.err;
-    ListingOptions options;
+    listing::ListingOptions options;
     options.ShowRawBytes = 0;
     options.Analyze = 1;
     EXPECT_EQ(analysed.out, EngineListing(smallPath, "-", options, true));  // a pipe and a file agree

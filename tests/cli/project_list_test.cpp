@@ -58,7 +58,7 @@ TEST(KorpelListProject, ListsTheProgramWithItsMarksNamesCommentsAndNotes) {
     image.LoadAddress = file[0] | file[1] << 8;
     image.Body = Bytes(file.begin() + 2, file.end());
     std::string error;
-    ListingOptions options;
+    listing::ListingOptions options;
     options.ShowRawBytes = 0;
     std::vector<std::string> warnings;
     const auto project = project::ParseProject(kProject, "hello.korpel", error);
@@ -66,7 +66,7 @@ TEST(KorpelListProject, ListsTheProgramWithItsMarksNamesCommentsAndNotes) {
                                                  false, options, warnings, error));
     options.ShowRawBytes = 0;
     StringSink sink;
-    WriteListing(image, options, c64::LookupDeviceComment, sink);
+    listing::WriteListing(image, options, c64::LookupDeviceComment, sink);
     EXPECT_EQ(run.out, sink.text);
 
     // The label file holds the user's names, also those outside the body.

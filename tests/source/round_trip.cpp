@@ -92,7 +92,7 @@ AnalysedProgram LinearProgram(const Bytes& body, int loadAddress, bool undocumen
     const std::int64_t named = std::min<std::int64_t>(size, 0x10000 - loadAddress);
     std::map<int, std::int64_t> itemAt;  // address -> body offset
     for (std::int64_t at = 0; at < size;) {
-        const OpcodeInfo& info = DecodeOpcode(body[static_cast<std::size_t>(at)], undocumented);
+        const cpu::OpcodeInfo& info = cpu::DecodeOpcode(body[static_cast<std::size_t>(at)], undocumented);
         Item item;
         item.offset = at;
         if (info.IsInstruction() && at + info.length <= size) {
@@ -100,11 +100,11 @@ AnalysedProgram LinearProgram(const Bytes& body, int loadAddress, bool undocumen
             item.length = static_cast<std::uint32_t>(info.length);
             const std::uint8_t* operand = body.data() + at + 1;
             const int address = static_cast<int>((loadAddress + at) & 0xFFFF);
-            if (info.mode == Relative)
+            if (info.mode == cpu::Relative)
                 item.target = (address + 2 + static_cast<std::int8_t>(operand[0])) & 0xFFFF;
             else if (info.length == 3)
                 item.target = operand[0] + 256 * operand[1];
-            else if (info.length == 2 && info.mode != Immediate)
+            else if (info.length == 2 && info.mode != cpu::Immediate)
                 item.target = operand[0];
         } else {
             item.kind = ItemKind::Data;

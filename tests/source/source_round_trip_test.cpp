@@ -548,9 +548,9 @@ TEST_P(SourceRoundTrip, ProjectsWithRandomMarksAndNames) {
     auto add = [&](const std::string& name, int load, const Bytes& body, std::uint32_t seed) {
         for (int variant = 0; variant < 3; ++variant) {
             const project::Project p = test::RandomProject(load, body.size(), seed * 7 + variant, 20 + 40 * variant);
-            ListingOptions options = test::ProjectOptions(p);
+            listing::ListingOptions options = test::ProjectOptions(p);
             options.Undocumented = variant == 2;
-            AnalysedProgram program = analysis::Analyse(body, load, AnalysisOptionsOf(options));
+            AnalysedProgram program = analysis::Analyse(body, load, listing::AnalysisOptionsOf(options));
             cases.push_back({name + " with project " + std::to_string(variant), load, body, std::move(program)});
         }
     };
@@ -572,7 +572,7 @@ TEST_P(SourceRoundTrip, ProjectsWithRandomMarksAndNames) {
             p.SetName(static_cast<std::uint16_t>(load + 0x41), "named");
             cases.push_back({"every byte as " + std::string(analysis::FactsOf(kind).keyword) + " at " + std::to_string(load),
                              load, every,
-                             analysis::Analyse(every, load, AnalysisOptionsOf(test::ProjectOptions(p)))});
+                             analysis::Analyse(every, load, listing::AnalysisOptionsOf(test::ProjectOptions(p)))});
         }
     }
     const struct {
@@ -603,7 +603,7 @@ TEST_P(SourceRoundTrip, UndocumentedOpcodes) {
     const std::string text = test::SourceOf(cases[1].program, cases[1].body, dialect());
     for (int opcode = 0; opcode < 256; ++opcode) {
         const char* own = UndocumentedMnemonic(static_cast<std::uint8_t>(opcode), dialect().assembler);
-        if (DecodeOpcode(static_cast<std::uint8_t>(opcode), false).IsInstruction() || !own) continue;
+        if (cpu::DecodeOpcode(static_cast<std::uint8_t>(opcode), false).IsInstruction() || !own) continue;
         std::string upper = "        ";
         for (const char* c = own; *c; ++c) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
         EXPECT_TRUE(text.find(upper + " ") != std::string::npos || text.find(upper + "\n") != std::string::npos)

@@ -12,24 +12,24 @@
 
 namespace korpel::test {
 
-inline const char* AssemblerName(Assembler assembler) {
+inline const char* AssemblerName(cpu::Assembler assembler) {
     switch (assembler) {
-        case Assembler::Acme: return "ACME";
-        case Assembler::Tass64: return "64tass";
-        case Assembler::Ca65: return "ca65";
-        case Assembler::Dasm: return "dasm";
+        case cpu::Assembler::Acme: return "ACME";
+        case cpu::Assembler::Tass64: return "64tass";
+        case cpu::Assembler::Ca65: return "ca65";
+        case cpu::Assembler::Dasm: return "dasm";
     }
     return "?";
 }
 
 // The commands an assembler needs; scripts/install-deps.sh installs them.
-inline bool AssemblerInstalled(Assembler assembler) {
+inline bool AssemblerInstalled(cpu::Assembler assembler) {
     const char* check = "";
     switch (assembler) {
-        case Assembler::Acme: check = "command -v acme"; break;
-        case Assembler::Tass64: check = "command -v 64tass"; break;
-        case Assembler::Ca65: check = "command -v ca65 && command -v ld65"; break;
-        case Assembler::Dasm: check = "command -v dasm"; break;
+        case cpu::Assembler::Acme: check = "command -v acme"; break;
+        case cpu::Assembler::Tass64: check = "command -v 64tass"; break;
+        case cpu::Assembler::Ca65: check = "command -v ca65 && command -v ld65"; break;
+        case cpu::Assembler::Dasm: check = "command -v dasm"; break;
     }
     return std::system((std::string("{ ") + check + "; } >/dev/null 2>&1").c_str()) == 0;
 }
@@ -43,7 +43,7 @@ struct AssemblyResult {
 // Assembles `lines` (one statement each, written indented) at $1000 with the
 // undocumented opcodes switched on, as the export writes them. `prelude` goes
 // at column 0 before the origin, for definitions such as `NAME = $FFD2`.
-inline AssemblyResult AssembleAt1000(Assembler assembler, const std::string& lines,
+inline AssemblyResult AssembleAt1000(cpu::Assembler assembler, const std::string& lines,
                                      const std::string& prelude = "") {
     TempDir dir;
     std::string head, command;
@@ -51,22 +51,22 @@ inline AssemblyResult AssembleAt1000(Assembler assembler, const std::string& lin
     d += dir.Path().string();
     d += '\'';
     switch (assembler) {
-        case Assembler::Acme:
+        case cpu::Assembler::Acme:
             head = "!cpu 6510\n" + prelude + "*=$1000\n";
             command = "acme -f plain -o " + d + "/out.bin " + d + "/in.s";
             break;
-        case Assembler::Tass64:
+        case cpu::Assembler::Tass64:
             head = ".cpu \"6502i\"\n" + prelude + "*=$1000\n";
             command = "64tass -q -b -o " + d + "/out.bin " + d + "/in.s";
             break;
-        case Assembler::Ca65:
+        case cpu::Assembler::Ca65:
             head = ".setcpu \"6502X\"\n" + prelude + ".org $1000\n";
             std::ofstream(dir.File("flat.cfg")) << "MEMORY { RAM: start = $1000, size = $F000, file = %O; }\n"
                                                    "SEGMENTS { CODE: load = RAM, type = rw; }\n";
             command = "ca65 " + d + "/in.s -o " + d + "/in.o && ld65 -C " + d + "/flat.cfg " + d + "/in.o -o " +
                       d + "/out.bin";
             break;
-        case Assembler::Dasm:
+        case cpu::Assembler::Dasm:
             head = " processor 6502\n" + prelude + " org $1000\n";
             command = "dasm " + d + "/in.s -f3 -o" + d + "/out.bin";
             break;

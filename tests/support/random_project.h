@@ -76,8 +76,8 @@ inline project::Project RandomProject(int loadAddress, std::size_t bodyLength, s
 }
 
 // The listing options of a project over a body that fits it.
-inline ListingOptions ProjectOptions(const project::Project& p) {
-    ListingOptions options;
+inline listing::ListingOptions ProjectOptions(const project::Project& p) {
+    listing::ListingOptions options;
     project::PutProjectOptions(p, options);
     return options;
 }

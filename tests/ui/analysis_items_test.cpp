@@ -25,11 +25,11 @@ protected:
     std::string Listing(const std::string& path, int analyze, int undocumented, int addresses = 1) {
         korpel::ProgramImage image;
         EXPECT_TRUE(korpel::LoadProgram(image, path, {}));
-        korpel::ListingOptions options{addresses, 1};
+        korpel::listing::ListingOptions options{addresses, 1};
         options.Analyze = analyze;
         options.Undocumented = undocumented;
         StringSink sink;
-        WriteListing(image, options, korpel::c64::LookupDeviceComment, sink);
+        listing::WriteListing(image, options, korpel::c64::LookupDeviceComment, sink);
         return sink.text;
     }
 

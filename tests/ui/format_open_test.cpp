@@ -24,7 +24,7 @@ protected:
         Notice failure;
         EXPECT_TRUE(opening::OpenNamedFile(image, name, failure, {})) << failure.detail;
         StringSink sink;
-        WriteListing(image, {1, 1}, korpel::c64::CommentSource(korpel::c64::LookupDeviceComment), sink);
+        listing::WriteListing(image, {1, 1}, korpel::c64::CommentSource(korpel::c64::LookupDeviceComment), sink);
         return sink.text;
     }
     static Bytes Bank(std::uint8_t fill) { return Bytes(0x2000, fill); }

@@ -44,7 +44,7 @@ protected:
         ASSERT_TRUE(LoadProgram(image, program, {}));
         // The working file must hold what the engine writes.
         StringSink sink;
-        WriteListing(image, {}, c64::LookupDeviceComment, sink);
+        listing::WriteListing(image, {}, c64::LookupDeviceComment, sink);
         listing = sink.text;
     }
 
@@ -219,7 +219,7 @@ TEST_F(RealProgram, ASignalDuringALongRenderingStopsItAndLeavesNothingBehind) {
         ProgramImage image;
         ASSERT_TRUE(LoadProgram(image, big, {}));
         CountingSink counted;
-        WriteListing(image, {}, c64::LookupDeviceComment, counted);
+        listing::WriteListing(image, {}, c64::LookupDeviceComment, counted);
         whole = counted.bytes;
     }
 

@@ -158,11 +158,11 @@ TEST(AcmeHandwrittenScore, TheAnalysedListingsReassembleWithAcme) {
             image.FileName = name;
             image.LoadAddress = program.load;
             image.Body = program.body;
-            ListingOptions options{0, 0};
+            listing::ListingOptions options{0, 0};
             options.Analyze = 1;
             options.Undocumented = undocumented;
             StringSink sink;
-            WriteListing(image, options, {}, sink);
+            listing::WriteListing(image, options, {}, sink);
             std::ofstream(dir.File("in.s")) << sink.text;
             const std::string out = dir.File("out.prg");
             ASSERT_EQ(std::system(("acme --format cbm -o '" + out + "' '" + dir.File("in.s") + "' >/dev/null 2>&1").c_str()), 0)

@@ -28,12 +28,12 @@ Bytes Reassembled(int load, const Bytes& body, bool undocumented, std::string& s
     image.FileName = "round-trip.prg";
     image.LoadAddress = load;
     image.Body = body;
-    ListingOptions options{0, 0};
+    listing::ListingOptions options{0, 0};
     if (marks) project::PutProjectOptions(*marks, options);
     options.Analyze = 1;
     options.Undocumented = undocumented;
     StringSink sink;
-    WriteListing(image, options, c64::LookupDeviceComment, sink);
+    listing::WriteListing(image, options, c64::LookupDeviceComment, sink);
     source = sink.text;
     test::TempDir dir;
     std::ofstream(dir.File("in.s")) << source;

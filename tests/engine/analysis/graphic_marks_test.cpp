@@ -16,9 +16,9 @@ namespace {
 
 using test::Bytes;
 
-std::string Listed(int load, const Bytes& body, const ListingOptions& options, ListingMap* map = nullptr) {
+std::string Listed(int load, const Bytes& body, const listing::ListingOptions& options, listing::ListingMap* map = nullptr) {
     StringSink sink;
-    WriteListing(test::ImageOf(load, body, "g.prg"), options, c64::CommentSource(), sink, map);
+    listing::WriteListing(test::ImageOf(load, body, "g.prg"), options, c64::CommentSource(), sink, map);
     return sink.text;
 }
 
@@ -30,10 +30,10 @@ TEST(GraphicMarks, SpriteRowsThePadByteAndAHeading) {
     body[1] = 0x3C, body[2] = 0xFF, body[3] = 0x01;
     body[64] = 0xAA;
     body[65] = 0x12;
-    ListingOptions options;
+    listing::ListingOptions options;
     options.Analyze = 1;
     options.Marks = {{analysis::MarkKind::Sprites, {0xC001, 0xC040}}};
-    ListingMap map;
+    listing::ListingMap map;
     const std::string text = Listed(0xC000, body, options, &map);
     EXPECT_NE(text.find("C000  60             RTS\n\n\n"
                         "; sprite 0 at $C001\n"
@@ -48,7 +48,7 @@ TEST(GraphicMarks, SpriteRowsThePadByteAndAHeading) {
         << text;
     // 21 rows, all graphics in the map.
     int rows = 0;
-    for (const ListedItem& item : map.Items()) rows += item.kind == ListedKind::Graphics;
+    for (const listing::ListedItem& item : map.Items()) rows += item.kind == listing::ListedKind::Graphics;
     EXPECT_EQ(rows, 21);
 }
 
@@ -57,7 +57,7 @@ TEST(GraphicMarks, ARowIsCutWhereALabelStands) {
     Bytes body(4 + 64, 0xFF);
     const Bytes code = {0xAD, 0x05, 0xC0, 0x60};
     std::copy(code.begin(), code.end(), body.begin());
-    ListingOptions options;
+    listing::ListingOptions options;
     options.Analyze = 1;
     options.Marks = {{analysis::MarkKind::Sprites, {0xC004, 0xC043}}};
     const std::string text = Listed(0xC000, body, options);
@@ -76,7 +76,7 @@ TEST(GraphicMarks, CharactersMulticolourAndOverlaps) {
     // range; a range that starts mid-character numbers from its own start.
     Bytes body(24);
     for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<std::uint8_t>(i < 20 ? i : 0x02);
-    ListingOptions options;
+    listing::ListingOptions options;
     options.Analyze = 1;
     options.ShowAddresses = 0;
     options.ShowRawBytes = 0;
@@ -97,7 +97,7 @@ TEST(GraphicMarks, OutsideTheBodyIsRefusedAndPlainListingIgnoresThem) {
     EXPECT_EQ(analysis::CheckHints(options, 0x1000, 16),
               "character range $1000-$2000 lies outside the body: the body covers $1000-$100F");
     // Without the analysis the marks do not count.
-    ListingOptions plain;
+    listing::ListingOptions plain;
     plain.Marks = {{analysis::MarkKind::Sprites, {0x1000, 0x100F}}};
     EXPECT_EQ(Listed(0x1000, Bytes(16, 0), plain).find('%'), std::string::npos);
 }
@@ -122,7 +122,7 @@ TEST_F(FoundGraphics, TheVicSetUpSaysWhereTheGraphicsAre) {
         "code inc $d020\n  rts\n  !fill 64, $ff\n",
         0x4000);
     ASSERT_FALSE(body.empty());
-    ListingOptions options;
+    listing::ListingOptions options;
     options.Analyze = 1;
     const std::string text = Listed(0x4000, body, options);
     EXPECT_NE(text.find("STA VIC_MEMORY          ; screen $4400, characters $4800\n"), std::string::npos) << text;
@@ -146,7 +146,7 @@ TEST_F(FoundGraphics, ABitmapIsListedInCellsWithANoteOverEachRow) {
         "  lda #$3b\n  sta $d011\n  lda #$18\n  sta $d018\n  rts\n  * = $2000\n  !for i, 0, 799 { !byte i & $ff, 1, 2, 3, 4, 5, 6, 7 }\n",
         0x1ff0);
     ASSERT_FALSE(body.empty());
-    ListingOptions options;
+    listing::ListingOptions options;
     options.Analyze = 1;
     const std::string text = Listed(0x1FF0, body, options);
     EXPECT_NE(text.find("; screen $0400, bitmap $2000\n"), std::string::npos) << text.substr(0, 800);

@@ -58,8 +58,8 @@ TEST(MachineNames, EveryTableIsSortedAndNoTwoSymbolsShareAByteOrAName) {
 // and underscores, and never an instruction's or a register's name.
 TEST(MachineNames, AreIdentifiersThatNoMnemonicOrRegisterShadows) {
     std::set<std::string> reserved = {"A", "X", "Y", "S", "P", "PC", "SP"};
-    for (const auto& m : MnemonicTable) reserved.insert(m);
-    for (const UndocumentedOpcode& row : UndocumentedTable) {
+    for (const auto& m : cpu::MnemonicTable) reserved.insert(m);
+    for (const cpu::UndocumentedOpcode& row : cpu::UndocumentedTable) {
         reserved.insert(row.mnemonic);
         for (const char* alias : {row.acme, row.tass64, row.ca65, row.dasm})
             if (alias) reserved.insert(Upper(alias));
@@ -176,12 +176,12 @@ TEST(MachineName, NamesEveryKernalEntryAndVectorAsPublished) {
     EXPECT_EQ(std::size(jumps), 39u);
 }
 
-class NamesAssemble : public ::testing::TestWithParam<Assembler> {};
+class NamesAssemble : public ::testing::TestWithParam<cpu::Assembler> {};
 
 // All names as equates, each used once: every assembler must take them and
 // give the address back (zero page as zero page).
 TEST_P(NamesAssemble, EveryNameIsAnEquateTheAssemblerResolves) {
-    const Assembler assembler = GetParam();
+    const cpu::Assembler assembler = GetParam();
     ASSERT_TRUE(test::AssemblerInstalled(assembler))
         << test::AssemblerName(assembler) << " is not installed; scripts/install-deps.sh installs it";
     std::string equates, uses;
@@ -207,7 +207,7 @@ TEST_P(NamesAssemble, EveryNameIsAnEquateTheAssemblerResolves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Assemblers, NamesAssemble,
-                         ::testing::Values(Assembler::Acme, Assembler::Tass64, Assembler::Ca65, Assembler::Dasm),
+                         ::testing::Values(cpu::Assembler::Acme, cpu::Assembler::Tass64, cpu::Assembler::Ca65, cpu::Assembler::Dasm),
                          [](const auto& info) { return std::string(test::AssemblerName(info.param)) == "64tass"
                                                            ? std::string("Tass64")
                                                            : std::string(test::AssemblerName(info.param)); });

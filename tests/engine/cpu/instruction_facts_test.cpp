@@ -66,53 +66,53 @@ constexpr const char* kSetsY = "A0 A4 AC B4 BC A8 C8 88";
 TEST(InstructionFacts, EveryOpcodeHasTheFactsOfThePublishedMatrix) {
     for (int opcode = 0; opcode < 256; ++opcode) {
         SCOPED_TRACE(opcode);
-        const OpcodeInfo& info = DecodeOpcode(static_cast<std::uint8_t>(opcode), true);
+        const cpu::OpcodeInfo& info = cpu::DecodeOpcode(static_cast<std::uint8_t>(opcode), true);
         ASSERT_TRUE(info.IsInstruction());
 
-        Flow flow = Flow::Next;
-        if (Lists(kBranches, opcode)) flow = Flow::Branch;
-        if (Lists(kJumps, opcode)) flow = Flow::Jump;
-        if (Lists(kCalls, opcode)) flow = Flow::Call;
-        if (Lists(kReturns, opcode)) flow = Flow::Return;
-        if (Lists(kInterrupts, opcode)) flow = Flow::Interrupt;
-        if (Lists(kStops, opcode)) flow = Flow::Stop;
+        cpu::Flow flow = cpu::Flow::Next;
+        if (Lists(kBranches, opcode)) flow = cpu::Flow::Branch;
+        if (Lists(kJumps, opcode)) flow = cpu::Flow::Jump;
+        if (Lists(kCalls, opcode)) flow = cpu::Flow::Call;
+        if (Lists(kReturns, opcode)) flow = cpu::Flow::Return;
+        if (Lists(kInterrupts, opcode)) flow = cpu::Flow::Interrupt;
+        if (Lists(kStops, opcode)) flow = cpu::Flow::Stop;
         EXPECT_EQ(info.flow, flow);
 
-        MemoryAccess access = MemoryAccess::None;
-        if (Lists(kReads, opcode)) access = MemoryAccess::Read;
-        if (Lists(kWrites, opcode)) access = MemoryAccess::Write;
-        if (Lists(kReadModifyWrites, opcode)) access = MemoryAccess::ReadModifyWrite;
+        cpu::MemoryAccess access = cpu::MemoryAccess::None;
+        if (Lists(kReads, opcode)) access = cpu::MemoryAccess::Read;
+        if (Lists(kWrites, opcode)) access = cpu::MemoryAccess::Write;
+        if (Lists(kReadModifyWrites, opcode)) access = cpu::MemoryAccess::ReadModifyWrite;
         EXPECT_EQ(info.access, access);
 
-        const std::uint8_t writes = (Lists(kSetsA, opcode) ? kWritesA : 0) |
-                                    (Lists(kSetsX, opcode) ? kWritesX : 0) |
-                                    (Lists(kSetsY, opcode) ? kWritesY : 0);
+        const std::uint8_t writes = (Lists(kSetsA, opcode) ? cpu::kWritesA : 0) |
+                                    (Lists(kSetsX, opcode) ? cpu::kWritesX : 0) |
+                                    (Lists(kSetsY, opcode) ? cpu::kWritesY : 0);
         EXPECT_EQ(info.writes, writes);
 
         // The same facts whether or not the undocumented opcodes are decoded.
-        const OpcodeInfo& documented = DecodeOpcode(static_cast<std::uint8_t>(opcode), false);
+        const cpu::OpcodeInfo& documented = cpu::DecodeOpcode(static_cast<std::uint8_t>(opcode), false);
         if (documented.IsInstruction()) {
             EXPECT_EQ(documented.op, info.op);
             EXPECT_EQ(documented.flow, info.flow);
             EXPECT_EQ(documented.access, info.access);
             EXPECT_EQ(documented.writes, info.writes);
         } else {
-            EXPECT_EQ(documented.op, Op::None);
+            EXPECT_EQ(documented.op, cpu::Op::None);
         }
     }
 }
 
 TEST(InstructionFacts, EachOpNamesItsMnemonic) {
-    for (int i = 0; i < kMnemonicCount; ++i) EXPECT_STREQ(InstructionFactsTable[i].mnemonic, MnemonicTable[i]);
+    for (int i = 0; i < cpu::kMnemonicCount; ++i) EXPECT_STREQ(cpu::InstructionFactsTable[i].mnemonic, cpu::MnemonicTable[i]);
     for (int opcode = 0; opcode < 256; ++opcode) {
-        const OpcodeInfo& info = DecodeOpcode(static_cast<std::uint8_t>(opcode), true);
-        ASSERT_NE(info.op, Op::None) << opcode;
-        EXPECT_STREQ(InstructionFactsTable[static_cast<int>(info.op)].mnemonic, info.mnemonic) << opcode;
+        const cpu::OpcodeInfo& info = cpu::DecodeOpcode(static_cast<std::uint8_t>(opcode), true);
+        ASSERT_NE(info.op, cpu::Op::None) << opcode;
+        EXPECT_STREQ(cpu::InstructionFactsTable[static_cast<int>(info.op)].mnemonic, info.mnemonic) << opcode;
     }
-    EXPECT_EQ(FindOp("LDA"), Op::LDA);
-    EXPECT_EQ(FindOp("SLO"), Op::SLO);
-    EXPECT_EQ(FindOp("XYZ"), Op::None);
-    EXPECT_EQ(FindOp(nullptr), Op::None);
+    EXPECT_EQ(cpu::FindOp("LDA"), cpu::Op::LDA);
+    EXPECT_EQ(cpu::FindOp("SLO"), cpu::Op::SLO);
+    EXPECT_EQ(cpu::FindOp("XYZ"), cpu::Op::None);
+    EXPECT_EQ(cpu::FindOp(nullptr), cpu::Op::None);
 }
 
 }  // namespace

@@ -15,23 +15,23 @@ namespace {
 
 TEST(UndocumentedTable, HoldsExactlyTheOpcodesTheDocumentedSetLeavesFree) {
     std::set<int> seen;
-    for (int i = 0; i < kUndocumentedCount; ++i) {
-        const UndocumentedOpcode& row = UndocumentedTable[i];
+    for (int i = 0; i < cpu::kUndocumentedCount; ++i) {
+        const cpu::UndocumentedOpcode& row = cpu::UndocumentedTable[i];
         if (i > 0) {
-            EXPECT_LT(UndocumentedTable[i - 1].opcode, row.opcode) << "rows out of order at " << i;
+            EXPECT_LT(cpu::UndocumentedTable[i - 1].opcode, row.opcode) << "rows out of order at " << i;
         }
-        EXPECT_EQ(FindOpcode(row.opcode), -1) << "documented opcode in the table: " << int(row.opcode);
+        EXPECT_EQ(cpu::FindOpcode(row.opcode), -1) << "documented opcode in the table: " << int(row.opcode);
         EXPECT_TRUE(seen.insert(row.opcode).second);
         ASSERT_NE(row.mnemonic, nullptr);
         const std::string name = row.mnemonic;
         EXPECT_EQ(name.size(), 3u);
         for (char c : name) EXPECT_TRUE(c >= 'A' && c <= 'Z') << name;
-        EXPECT_EQ(FindUndocumented(row.opcode), &row);
+        EXPECT_EQ(cpu::FindUndocumented(row.opcode), &row);
     }
-    EXPECT_EQ(seen.size() + kInstructionCount, 256u);
+    EXPECT_EQ(seen.size() + cpu::kInstructionCount, 256u);
     for (int op = 0; op < 256; ++op) {
-        if (FindOpcode(op) >= 0) {
-            EXPECT_EQ(FindUndocumented(static_cast<std::uint8_t>(op)), nullptr);
+        if (cpu::FindOpcode(op) >= 0) {
+            EXPECT_EQ(cpu::FindUndocumented(static_cast<std::uint8_t>(op)), nullptr);
         }
     }
 }
@@ -43,7 +43,7 @@ TEST(UndocumentedTable, LeavesThirtyFiveOpcodesWithoutAnyAssemblerName) {
                                     0x3A, 0x5A, 0x7A, 0xDA, 0xFA, 0x44, 0x64, 0x34, 0x54, 0x74, 0xD4, 0xF4,
                                     0x3C, 0x5C, 0x7C, 0xDC, 0xFC, 0x82, 0x89, 0xC2, 0xE2, 0x2B, 0xEB};
     std::set<int> none;
-    for (const UndocumentedOpcode& row : UndocumentedTable)
+    for (const cpu::UndocumentedOpcode& row : cpu::UndocumentedTable)
         if (!row.acme && !row.tass64 && !row.ca65 && !row.dasm) none.insert(row.opcode);
     EXPECT_EQ(none, expected);
 }
@@ -110,38 +110,38 @@ TEST(OpcodeMatrix, EveryOpcodeIsListedAsThePublishedMatrixHasIt) {
         const bool documented = kMatrix[op][0] != '*';
         const std::string expected = documented ? kMatrix[op] : kMatrix[op] + 1;
         undocumented += !documented;
-        const OpcodeInfo& all = DecodeOpcode(byte, true);
-        const OpcodeInfo& plain = DecodeOpcode(byte, false);
-        const FormattedInstruction text = FormatOpcode(all, operands, 0xC000);
+        const cpu::OpcodeInfo& all = cpu::DecodeOpcode(byte, true);
+        const cpu::OpcodeInfo& plain = cpu::DecodeOpcode(byte, false);
+        const cpu::FormattedInstruction text = FormatOpcode(all, operands, 0xC000);
         EXPECT_EQ(text.Text(), expected) << "opcode $" << std::hex << op;
         EXPECT_EQ(static_cast<std::size_t>(text.width), std::strlen(text.chars.data())) << op;
         EXPECT_EQ(all.documented, documented) << "opcode $" << std::hex << op;
         EXPECT_EQ(all.length, LengthOfText(expected)) << "opcode $" << std::hex << op;
         EXPECT_EQ(std::string(all.mnemonic), expected.substr(0, 3)) << "opcode $" << std::hex << op;
         // Without the undocumented opcodes only the 151 are instructions.
-        EXPECT_EQ(FormatOpcode(plain, operands, 0xC000).Text(), documented ? expected : "") << op;
+        EXPECT_EQ(cpu::FormatOpcode(plain, operands, 0xC000).Text(), documented ? expected : "") << op;
         EXPECT_EQ(plain.IsInstruction(), documented) << op;
         if (documented) {
-            const int index = FindOpcode(op);
+            const int index = cpu::FindOpcode(op);
             ASSERT_GE(index, 0) << op;
-            EXPECT_EQ(FormatInstruction(index, operands, 0xC000).Text(), expected) << "opcode $" << std::hex << op;
+            EXPECT_EQ(cpu::FormatInstruction(index, operands, 0xC000).Text(), expected) << "opcode $" << std::hex << op;
         } else {
-            EXPECT_EQ(FindOpcode(op), -1) << op;
+            EXPECT_EQ(cpu::FindOpcode(op), -1) << op;
             EXPECT_EQ(plain.length, 1);
             EXPECT_EQ(plain.cycles, 0);
-            EXPECT_TRUE(CycleText(plain).empty());
+            EXPECT_TRUE(cpu::CycleText(plain).empty());
         }
     }
     EXPECT_EQ(undocumented, 105);
-    EXPECT_EQ(256 - undocumented, kInstructionCount);
+    EXPECT_EQ(256 - undocumented, cpu::kInstructionCount);
 }
 
 // The documented entries are the same in both views.
 TEST(DecodeOpcode, KeepsTheDocumentedEntriesAndAddsTheOthersOnlyOnRequest) {
     for (int op = 0; op < 256; ++op) {
         const auto byte = static_cast<std::uint8_t>(op);
-        const OpcodeInfo& plain = DecodeOpcode(byte, false);
-        const OpcodeInfo& all = DecodeOpcode(byte, true);
+        const cpu::OpcodeInfo& plain = cpu::DecodeOpcode(byte, false);
+        const cpu::OpcodeInfo& all = cpu::DecodeOpcode(byte, true);
         ASSERT_TRUE(all.IsInstruction()) << op;
         if (!plain.IsInstruction()) continue;
         EXPECT_STREQ(plain.mnemonic, all.mnemonic);
@@ -151,16 +151,16 @@ TEST(DecodeOpcode, KeepsTheDocumentedEntriesAndAddsTheOthersOnlyOnRequest) {
         EXPECT_GT(plain.cycles, 0);
         EXPECT_EQ(plain.pageCrossExtra, all.pageCrossExtra);
     }
-    EXPECT_TRUE(DecodeOpcode(0xA9, false).IsInstruction());
-    EXPECT_FALSE(DecodeOpcode(0xA9, false).IsBranch());
-    EXPECT_TRUE(DecodeOpcode(0xD0, false).IsBranch());
+    EXPECT_TRUE(cpu::DecodeOpcode(0xA9, false).IsInstruction());
+    EXPECT_FALSE(cpu::DecodeOpcode(0xA9, false).IsBranch());
+    EXPECT_TRUE(cpu::DecodeOpcode(0xD0, false).IsBranch());
 }
 
 // A second statement of the timing, by the instruction's kind of access and
 // its mode, as the programming manual explains the counts: reads pay for a
 // page crossing under indexing, stores and read-modify-write instructions
 // always take the extra cycle instead.
-int ExpectedCycles(const std::string& name, AddressingMode mode, bool& pageExtra) {
+int ExpectedCycles(const std::string& name, cpu::AddressingMode mode, bool& pageExtra) {
     static const std::set<std::string> reads = {"ADC", "AND", "BIT", "CMP", "CPX", "CPY", "EOR", "LDA",
                                                 "LDX", "LDY", "ORA", "SBC", "LAX", "LAS", "NOP"};
     static const std::set<std::string> writes = {"STA", "STX", "STY", "SAX", "SHA", "SHX", "SHY", "TAS"};
@@ -169,42 +169,42 @@ int ExpectedCycles(const std::string& name, AddressingMode mode, bool& pageExtra
     pageExtra = false;
     if (name == "JAM") return 0;
     if (name == "JSR") return 6;
-    if (name == "JMP") return mode == Absolute ? 3 : 5;
-    if (mode == Relative) return 2;
-    if (mode == Implied) {
+    if (name == "JMP") return mode == cpu::Absolute ? 3 : 5;
+    if (mode == cpu::Relative) return 2;
+    if (mode == cpu::Implied) {
         if (name == "BRK") return 7;
         if (name == "RTI" || name == "RTS") return 6;
         if (name == "PHA" || name == "PHP") return 3;
         if (name == "PLA" || name == "PLP") return 4;
         return 2;
     }
-    if (mode == Immediate || mode == Accumulator) return 2;  // also ANC, ALR, ARR, ANE, LXA, SBX
-    const bool indexedAbsolute = mode == AbsoluteX || mode == AbsoluteY;
+    if (mode == cpu::Immediate || mode == cpu::Accumulator) return 2;  // also ANC, ALR, ARR, ANE, LXA, SBX
+    const bool indexedAbsolute = mode == cpu::AbsoluteX || mode == cpu::AbsoluteY;
     if (reads.count(name)) {
-        pageExtra = indexedAbsolute || mode == IndirectIndexed;
+        pageExtra = indexedAbsolute || mode == cpu::IndirectIndexed;
         switch (mode) {
-            case ZeroPage: return 3;
-            case ZeroPageX: case ZeroPageY: case Absolute: case AbsoluteX: case AbsoluteY: return 4;
-            case IndexedIndirect: return 6;
-            case IndirectIndexed: return 5;
+            case cpu::ZeroPage: return 3;
+            case cpu::ZeroPageX: case cpu::ZeroPageY: case cpu::Absolute: case cpu::AbsoluteX: case cpu::AbsoluteY: return 4;
+            case cpu::IndexedIndirect: return 6;
+            case cpu::IndirectIndexed: return 5;
             default: break;
         }
     }
     if (writes.count(name)) {
         switch (mode) {
-            case ZeroPage: return 3;
-            case ZeroPageX: case ZeroPageY: case Absolute: return 4;
-            case AbsoluteX: case AbsoluteY: return 5;
-            case IndexedIndirect: case IndirectIndexed: return 6;
+            case cpu::ZeroPage: return 3;
+            case cpu::ZeroPageX: case cpu::ZeroPageY: case cpu::Absolute: return 4;
+            case cpu::AbsoluteX: case cpu::AbsoluteY: return 5;
+            case cpu::IndexedIndirect: case cpu::IndirectIndexed: return 6;
             default: break;
         }
     }
     if (modifies.count(name)) {
         switch (mode) {
-            case ZeroPage: return 5;
-            case ZeroPageX: case Absolute: return 6;
-            case AbsoluteX: case AbsoluteY: return 7;
-            case IndexedIndirect: case IndirectIndexed: return 8;
+            case cpu::ZeroPage: return 5;
+            case cpu::ZeroPageX: case cpu::Absolute: return 6;
+            case cpu::AbsoluteX: case cpu::AbsoluteY: return 7;
+            case cpu::IndexedIndirect: case cpu::IndirectIndexed: return 8;
             default: break;
         }
     }
@@ -214,7 +214,7 @@ int ExpectedCycles(const std::string& name, AddressingMode mode, bool& pageExtra
 
 TEST(CycleCounts, FollowTheRulesOfAccessKindAndModeForAll256Opcodes) {
     for (int op = 0; op < 256; ++op) {
-        const OpcodeInfo& info = DecodeOpcode(static_cast<std::uint8_t>(op), true);
+        const cpu::OpcodeInfo& info = cpu::DecodeOpcode(static_cast<std::uint8_t>(op), true);
         ASSERT_TRUE(info.IsInstruction()) << op;
         bool pageExtra = false;
         const int expected = ExpectedCycles(info.mnemonic, info.mode, pageExtra);
@@ -239,8 +239,8 @@ TEST(CycleText, SaysTheExtrasOfPageCrossingAndBranches) {
         {0xBB, "4 cycles, +1 if a page is crossed"},
         {0x02, "halts the processor"},
     };
-    for (const auto& c : cases) EXPECT_EQ(CycleText(DecodeOpcode(c.opcode, true)), c.text);
-    EXPECT_EQ(CycleText(DecodeOpcode(0x03, false)), "");
+    for (const auto& c : cases) EXPECT_EQ(cpu::CycleText(cpu::DecodeOpcode(c.opcode, true)), c.text);
+    EXPECT_EQ(cpu::CycleText(cpu::DecodeOpcode(0x03, false)), "");
 }
 
 // Operands and addresses at the edges of their ranges, written out: zero
@@ -265,30 +265,30 @@ TEST(FormatOpcode, WritesOperandsAndBranchTargetsAtTheEdges) {
     };
     for (const auto& c : cases) {
         const std::uint8_t operands[2] = {c.lo, c.hi};
-        const FormattedInstruction text = FormatOpcode(DecodeOpcode(c.opcode, true), operands, c.address);
+        const cpu::FormattedInstruction text = cpu::FormatOpcode(cpu::DecodeOpcode(c.opcode, true), operands, c.address);
         EXPECT_EQ(text.Text(), c.text);
         EXPECT_STREQ(text.chars.data(), c.text);
         EXPECT_EQ(text.width, static_cast<int>(std::strlen(c.text)));
     }
     const std::uint8_t operands[2] = {0xFE, 0xD0};
-    EXPECT_EQ(FormatOpcode(DecodeOpcode(0xA7, false), operands, 0).width, 0);
-    EXPECT_STREQ(FormatOpcode(DecodeOpcode(0xA7, false), operands, 0).chars.data(), "");
+    EXPECT_EQ(cpu::FormatOpcode(cpu::DecodeOpcode(0xA7, false), operands, 0).width, 0);
+    EXPECT_STREQ(cpu::FormatOpcode(cpu::DecodeOpcode(0xA7, false), operands, 0).chars.data(), "");
 }
 
 TEST(UndocumentedMnemonic, AnswersPerAssemblerAndNeverForDocumentedOpcodes) {
-    EXPECT_STREQ(UndocumentedMnemonic(0xCB, Assembler::Acme), "sbx");
-    EXPECT_STREQ(UndocumentedMnemonic(0xCB, Assembler::Ca65), "axs");
-    EXPECT_STREQ(UndocumentedMnemonic(0xAB, Assembler::Ca65), "lax");
-    EXPECT_STREQ(UndocumentedMnemonic(0xAB, Assembler::Tass64), "lxa");
-    EXPECT_STREQ(UndocumentedMnemonic(0x4B, Assembler::Dasm), "asr");
-    EXPECT_STREQ(UndocumentedMnemonic(0xFF, Assembler::Dasm), "isb");
-    EXPECT_EQ(UndocumentedMnemonic(0x02, Assembler::Dasm), nullptr);
-    EXPECT_STREQ(UndocumentedMnemonic(0x02, Assembler::Acme), "jam");
-    EXPECT_EQ(UndocumentedMnemonic(0xEB, Assembler::Tass64), nullptr);
+    EXPECT_STREQ(cpu::UndocumentedMnemonic(0xCB, cpu::Assembler::Acme), "sbx");
+    EXPECT_STREQ(cpu::UndocumentedMnemonic(0xCB, cpu::Assembler::Ca65), "axs");
+    EXPECT_STREQ(cpu::UndocumentedMnemonic(0xAB, cpu::Assembler::Ca65), "lax");
+    EXPECT_STREQ(cpu::UndocumentedMnemonic(0xAB, cpu::Assembler::Tass64), "lxa");
+    EXPECT_STREQ(cpu::UndocumentedMnemonic(0x4B, cpu::Assembler::Dasm), "asr");
+    EXPECT_STREQ(cpu::UndocumentedMnemonic(0xFF, cpu::Assembler::Dasm), "isb");
+    EXPECT_EQ(cpu::UndocumentedMnemonic(0x02, cpu::Assembler::Dasm), nullptr);
+    EXPECT_STREQ(cpu::UndocumentedMnemonic(0x02, cpu::Assembler::Acme), "jam");
+    EXPECT_EQ(cpu::UndocumentedMnemonic(0xEB, cpu::Assembler::Tass64), nullptr);
     for (int op = 0; op < 256; ++op) {
-        if (FindOpcode(op) < 0) continue;
-        for (Assembler a : {Assembler::Acme, Assembler::Tass64, Assembler::Ca65, Assembler::Dasm}) {
-            EXPECT_EQ(UndocumentedMnemonic(static_cast<std::uint8_t>(op), a), nullptr);
+        if (cpu::FindOpcode(op) < 0) continue;
+        for (cpu::Assembler a : {cpu::Assembler::Acme, cpu::Assembler::Tass64, cpu::Assembler::Ca65, cpu::Assembler::Dasm}) {
+            EXPECT_EQ(cpu::UndocumentedMnemonic(static_cast<std::uint8_t>(op), a), nullptr);
         }
     }
 }

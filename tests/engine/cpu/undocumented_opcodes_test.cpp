@@ -19,7 +19,7 @@ namespace {
 
 using test::Bytes;
 
-constexpr Assembler kAssemblers[] = {Assembler::Acme, Assembler::Tass64, Assembler::Ca65, Assembler::Dasm};
+constexpr cpu::Assembler kAssemblers[] = {cpu::Assembler::Acme, cpu::Assembler::Tass64, cpu::Assembler::Ca65, cpu::Assembler::Dasm};
 
 std::string Lower(const char* name) {
     std::string s = name;
@@ -35,23 +35,23 @@ void OperandsFor(int opcode, std::uint8_t operands[2]) {
 }
 
 // One statement in the syntax all four assemblers share.
-std::string Statement(const std::string& mnemonic, AddressingMode mode, const std::uint8_t* operands, int address) {
+std::string Statement(const std::string& mnemonic, cpu::AddressingMode mode, const std::uint8_t* operands, int address) {
     const unsigned byte = operands[0], word = operands[0] + 256u * operands[1];
     const unsigned target = static_cast<unsigned>(address + 2 + static_cast<std::int8_t>(operands[0])) & 0xFFFF;
     char text[40];
     switch (mode) {
-        case Accumulator: case Implied: std::snprintf(text, sizeof text, "%s", mnemonic.c_str()); break;
-        case Immediate: std::snprintf(text, sizeof text, "%s #$%02X", mnemonic.c_str(), byte); break;
-        case ZeroPage: std::snprintf(text, sizeof text, "%s $%02X", mnemonic.c_str(), byte); break;
-        case ZeroPageX: std::snprintf(text, sizeof text, "%s $%02X,x", mnemonic.c_str(), byte); break;
-        case ZeroPageY: std::snprintf(text, sizeof text, "%s $%02X,y", mnemonic.c_str(), byte); break;
-        case Absolute: std::snprintf(text, sizeof text, "%s $%04X", mnemonic.c_str(), word); break;
-        case AbsoluteX: std::snprintf(text, sizeof text, "%s $%04X,x", mnemonic.c_str(), word); break;
-        case AbsoluteY: std::snprintf(text, sizeof text, "%s $%04X,y", mnemonic.c_str(), word); break;
-        case IndexedIndirect: std::snprintf(text, sizeof text, "%s ($%02X,x)", mnemonic.c_str(), byte); break;
-        case IndirectIndexed: std::snprintf(text, sizeof text, "%s ($%02X),y", mnemonic.c_str(), byte); break;
-        case Relative: std::snprintf(text, sizeof text, "%s $%04X", mnemonic.c_str(), target); break;
-        case Indirect: std::snprintf(text, sizeof text, "%s ($%04X)", mnemonic.c_str(), word); break;
+        case cpu::Accumulator: case cpu::Implied: std::snprintf(text, sizeof text, "%s", mnemonic.c_str()); break;
+        case cpu::Immediate: std::snprintf(text, sizeof text, "%s #$%02X", mnemonic.c_str(), byte); break;
+        case cpu::ZeroPage: std::snprintf(text, sizeof text, "%s $%02X", mnemonic.c_str(), byte); break;
+        case cpu::ZeroPageX: std::snprintf(text, sizeof text, "%s $%02X,x", mnemonic.c_str(), byte); break;
+        case cpu::ZeroPageY: std::snprintf(text, sizeof text, "%s $%02X,y", mnemonic.c_str(), byte); break;
+        case cpu::Absolute: std::snprintf(text, sizeof text, "%s $%04X", mnemonic.c_str(), word); break;
+        case cpu::AbsoluteX: std::snprintf(text, sizeof text, "%s $%04X,x", mnemonic.c_str(), word); break;
+        case cpu::AbsoluteY: std::snprintf(text, sizeof text, "%s $%04X,y", mnemonic.c_str(), word); break;
+        case cpu::IndexedIndirect: std::snprintf(text, sizeof text, "%s ($%02X,x)", mnemonic.c_str(), byte); break;
+        case cpu::IndirectIndexed: std::snprintf(text, sizeof text, "%s ($%02X),y", mnemonic.c_str(), byte); break;
+        case cpu::Relative: std::snprintf(text, sizeof text, "%s $%04X", mnemonic.c_str(), target); break;
+        case cpu::Indirect: std::snprintf(text, sizeof text, "%s ($%04X)", mnemonic.c_str(), word); break;
     }
     return text;
 }
@@ -64,20 +64,20 @@ Bytes Encoding(int opcode, int length) {
     return bytes;
 }
 
-class AssemblerSweep : public ::testing::TestWithParam<Assembler> {};
+class AssemblerSweep : public ::testing::TestWithParam<cpu::Assembler> {};
 
 // All 256 opcodes in one source: the mnemonic of each opcode the assembler
 // has a name for, and the bytes must come back in order.
 TEST_P(AssemblerSweep, EveryNamedOpcodeAssemblesToItsBytes) {
-    const Assembler assembler = GetParam();
+    const cpu::Assembler assembler = GetParam();
     ASSERT_TRUE(test::AssemblerInstalled(assembler))
         << test::AssemblerName(assembler) << " is not installed; scripts/install-deps.sh installs it";
     std::string source;
     Bytes expected;
     int named = 0;
     for (int op = 0; op < 256; ++op) {
-        const OpcodeInfo& info = DecodeOpcode(static_cast<std::uint8_t>(op), true);
-        const char* name = info.documented ? info.mnemonic : UndocumentedMnemonic(static_cast<std::uint8_t>(op),
+        const cpu::OpcodeInfo& info = cpu::DecodeOpcode(static_cast<std::uint8_t>(op), true);
+        const char* name = info.documented ? info.mnemonic : cpu::UndocumentedMnemonic(static_cast<std::uint8_t>(op),
                                                                                  assembler);
         if (name == nullptr) continue;
         std::uint8_t operands[2];
@@ -92,23 +92,23 @@ TEST_P(AssemblerSweep, EveryNamedOpcodeAssemblesToItsBytes) {
     ASSERT_EQ(result.bytes.size(), expected.size()) << result.log;
     for (std::size_t i = 0; i < expected.size(); ++i)
         ASSERT_EQ(result.bytes[i], expected[i]) << "byte " << i << " of:\n" << source;
-    EXPECT_GE(named, assembler == Assembler::Dasm ? 151 + 69 : 151 + 70);
+    EXPECT_GE(named, assembler == cpu::Assembler::Dasm ? 151 + 69 : 151 + 70);
 }
 
 // Where the table says an assembler has no name, none of the names in the
 // row (the listing's and the other assemblers') gives exactly that byte.
 TEST_P(AssemblerSweep, NoKnownNameGivesAnOpcodeTheTableLeavesUnnamed) {
-    const Assembler assembler = GetParam();
+    const cpu::Assembler assembler = GetParam();
     ASSERT_TRUE(test::AssemblerInstalled(assembler))
         << test::AssemblerName(assembler) << " is not installed; scripts/install-deps.sh installs it";
-    for (const UndocumentedOpcode& row : UndocumentedTable) {
+    for (const cpu::UndocumentedOpcode& row : cpu::UndocumentedTable) {
         if (UndocumentedMnemonic(row.opcode, assembler) != nullptr) continue;
         std::set<std::string> names = {Lower(row.mnemonic)};
         for (const char* other : {row.acme, row.tass64, row.ca65, row.dasm})
             if (other) names.insert(other);
         std::uint8_t operands[2];
         OperandsFor(row.opcode, operands);
-        const Bytes unwanted = Encoding(row.opcode, 1 + OperandLengthTable[row.mode]);
+        const Bytes unwanted = Encoding(row.opcode, 1 + cpu::OperandLengthTable[row.mode]);
         for (const std::string& name : names) {
             const std::string statement = Statement(name, row.mode, operands, 0x1000);
             const test::AssemblyResult result = test::AssembleAt1000(assembler, statement);

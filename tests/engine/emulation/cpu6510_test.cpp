@@ -129,7 +129,7 @@ constexpr std::uint16_t kCode = 0x0400, kAbsolute = 0x1234, kZeroPage = 0x44, kP
 // Places the instruction at kCode with its operand set up so that the
 // effective address is kZeroPage or kAbsolute for the case's X and Y, the
 // operand value there; returns that address (or the immediate's).
-std::uint16_t Place(FlatBus& bus, std::uint8_t opcode, AddressingMode mode, const State& in) {
+std::uint16_t Place(FlatBus& bus, std::uint8_t opcode, cpu::AddressingMode mode, const State& in) {
     auto& m = bus.memory;
     m[kCode] = opcode;
     std::uint16_t ea = 0;
@@ -138,20 +138,20 @@ std::uint16_t Place(FlatBus& bus, std::uint8_t opcode, AddressingMode mode, cons
         m[kCode + 2] = static_cast<std::uint8_t>(base >> 8);
     };
     switch (mode) {
-        case Immediate: ea = kCode + 1; break;
-        case ZeroPage: ea = kZeroPage; m[kCode + 1] = kZeroPage; break;
-        case ZeroPageX: ea = kZeroPage; m[kCode + 1] = static_cast<std::uint8_t>(kZeroPage - in.x); break;
-        case ZeroPageY: ea = kZeroPage; m[kCode + 1] = static_cast<std::uint8_t>(kZeroPage - in.y); break;
-        case Absolute: ea = kAbsolute; abs(kAbsolute); break;
-        case AbsoluteX: ea = kAbsolute; abs(static_cast<std::uint16_t>(kAbsolute - in.x)); break;
-        case AbsoluteY: ea = kAbsolute; abs(static_cast<std::uint16_t>(kAbsolute - in.y)); break;
-        case IndexedIndirect:
+        case cpu::Immediate: ea = kCode + 1; break;
+        case cpu::ZeroPage: ea = kZeroPage; m[kCode + 1] = kZeroPage; break;
+        case cpu::ZeroPageX: ea = kZeroPage; m[kCode + 1] = static_cast<std::uint8_t>(kZeroPage - in.x); break;
+        case cpu::ZeroPageY: ea = kZeroPage; m[kCode + 1] = static_cast<std::uint8_t>(kZeroPage - in.y); break;
+        case cpu::Absolute: ea = kAbsolute; abs(kAbsolute); break;
+        case cpu::AbsoluteX: ea = kAbsolute; abs(static_cast<std::uint16_t>(kAbsolute - in.x)); break;
+        case cpu::AbsoluteY: ea = kAbsolute; abs(static_cast<std::uint16_t>(kAbsolute - in.y)); break;
+        case cpu::IndexedIndirect:
             ea = kAbsolute;
             m[kCode + 1] = static_cast<std::uint8_t>(kPointer - in.x);
             m[kPointer] = 0x34;
             m[kPointer + 1] = 0x12;
             break;
-        case IndirectIndexed: {
+        case cpu::IndirectIndexed: {
             ea = kAbsolute;
             const std::uint16_t base = static_cast<std::uint16_t>(kAbsolute - in.y);
             m[kCode + 1] = kPointer;
@@ -187,14 +187,14 @@ std::string Hex(unsigned v) {
 TEST(Cpu6510, EveryOpcodeGivesTheDocumentedResultAndFlags) {
     int covered[256] = {};
     for (int op = 0; op < 256; ++op) {
-        const OpcodeInfo& info = DecodeOpcode(static_cast<std::uint8_t>(op), true);
+        const cpu::OpcodeInfo& info = cpu::DecodeOpcode(static_cast<std::uint8_t>(op), true);
         for (const Case& c : kCases) {
             if (std::strcmp(info.mnemonic, c.mnemonic) != 0) continue;
             auto bus = std::make_unique<FlatBus>();
             FlatCpu cpu(*bus);
             Load(cpu, c.in);
             State in = c.in, out = c.out;
-            if (info.mode == Accumulator) {
+            if (info.mode == cpu::Accumulator) {
                 in.a = in.m;
                 cpu.regs.a = in.m;
                 out.a = out.m;
@@ -208,11 +208,11 @@ TEST(Cpu6510, EveryOpcodeGivesTheDocumentedResultAndFlags) {
             EXPECT_EQ(cpu.regs.y, out.y) << where;
             EXPECT_EQ(cpu.regs.p, out.p) << where;
             EXPECT_EQ(cpu.regs.s, out.s) << where;
-            if (info.mode != Accumulator && info.mode != Implied) {
+            if (info.mode != cpu::Accumulator && info.mode != cpu::Implied) {
                 EXPECT_EQ(bus->memory[ea], out.m) << where;
             }
             EXPECT_EQ(cpu.regs.pc, kCode + info.length) << where;
-            EXPECT_EQ(cpu.cycles, CyclesOf(static_cast<std::uint8_t>(op)).base) << where;
+            EXPECT_EQ(cpu.cycles, cpu::CyclesOf(static_cast<std::uint8_t>(op)).base) << where;
             ++covered[op];
         }
     }
@@ -221,7 +221,7 @@ TEST(Cpu6510, EveryOpcodeGivesTheDocumentedResultAndFlags) {
     const char* const kElsewhere[] = {"JMP", "JSR", "RTS", "RTI", "BRK", "PHA", "PHP", "PLA", "PLP", "BPL", "BMI",
                                       "BVC", "BVS", "BCC", "BCS", "BNE", "BEQ", "SHA", "SHX", "SHY", "TAS", "JAM"};
     for (int op = 0; op < 256; ++op) {
-        const char* mnemonic = DecodeOpcode(static_cast<std::uint8_t>(op), true).mnemonic;
+        const char* mnemonic = cpu::DecodeOpcode(static_cast<std::uint8_t>(op), true).mnemonic;
         bool elsewhere = false;
         for (const char* name : kElsewhere) elsewhere |= std::strcmp(name, mnemonic) == 0;
         if (!elsewhere) {
@@ -234,8 +234,8 @@ TEST(Cpu6510, EveryOpcodeGivesTheDocumentedResultAndFlags) {
 // read-modify-writes do not.
 TEST(Cpu6510, PageCrossingAddsTheTablesCycle) {
     for (int op = 0; op < 256; ++op) {
-        const OpcodeInfo& info = DecodeOpcode(static_cast<std::uint8_t>(op), true);
-        if (info.mode != AbsoluteX && info.mode != AbsoluteY && info.mode != IndirectIndexed) continue;
+        const cpu::OpcodeInfo& info = cpu::DecodeOpcode(static_cast<std::uint8_t>(op), true);
+        if (info.mode != cpu::AbsoluteX && info.mode != cpu::AbsoluteY && info.mode != cpu::IndirectIndexed) continue;
         if (info.cycles == 0) continue;
         auto bus = std::make_unique<FlatBus>();
         FlatCpu cpu(*bus);
@@ -243,7 +243,7 @@ TEST(Cpu6510, PageCrossingAddsTheTablesCycle) {
         auto& m = bus->memory;
         m[kCode] = static_cast<std::uint8_t>(op);
         // Base $12F8 + $10 crosses into $13xx.
-        if (info.mode == IndirectIndexed) {
+        if (info.mode == cpu::IndirectIndexed) {
             m[kCode + 1] = kPointer;
             m[kPointer] = 0xF8;
             m[kPointer + 1] = 0x12;
@@ -252,7 +252,7 @@ TEST(Cpu6510, PageCrossingAddsTheTablesCycle) {
             m[kCode + 2] = 0x12;
         }
         Step(cpu);
-        const CycleCount& table = CyclesOf(static_cast<std::uint8_t>(op));
+        const cpu::CycleCount& table = cpu::CyclesOf(static_cast<std::uint8_t>(op));
         EXPECT_EQ(cpu.cycles, table.base + (table.pageCrossExtra ? 1u : 0u)) << "opcode " << Hex(static_cast<unsigned>(op));
     }
 }

@@ -282,9 +282,9 @@ hidden  inc $d020      ; $0832: called only by the second part
     // drive 8 untold, and the routine only the second part calls becomes
     // an entry the static analysis alone has no way to find.
     ProgramImage opened = test::ImageOf(0x0801, body, *disk + ":LOADER");
-    ListingOptions options;
+    listing::ListingOptions options;
     options.Analyze = 1;
-    const std::string status = AddTraceFindings(opened, options, 100'000);
+    const std::string status = listing::AddTraceFindings(opened, options, 100'000);
     EXPECT_NE(std::find(options.Entries.begin(), options.Entries.end(), 0x0832), options.Entries.end()) << status;
     EXPECT_NE(std::find(options.HeaderNotes.begin(), options.HeaderNotes.end(),
                         "; code also runs at $C000-$C00A, loaded from \"PART2\""),
@@ -322,11 +322,11 @@ payload_end
     // The run reaches $C00B (BNE to itself): 13 bytes ran where copied.
     for (const auto& [first, last] : found.data) EXPECT_TRUE(last < payload || first > payload + 12) << first;
     ProgramImage image = test::ImageOf(0x1000, body, "copy.prg");
-    ListingOptions options;
+    listing::ListingOptions options;
     options.Analyze = 1;
-    const analysis::AnalysedProgram plain = analysis::Analyse(body, 0x1000, AnalysisOptionsOf(options));
-    AddTraceFindings(image, options, 100'000);
-    const analysis::AnalysedProgram traced = analysis::Analyse(body, 0x1000, AnalysisOptionsOf(options));
+    const analysis::AnalysedProgram plain = analysis::Analyse(body, 0x1000, listing::AnalysisOptionsOf(options));
+    listing::AddTraceFindings(image, options, 100'000);
+    const analysis::AnalysedProgram traced = analysis::Analyse(body, 0x1000, listing::AnalysisOptionsOf(options));
     ASSERT_EQ(plain.moved.size(), 1u);
     ASSERT_EQ(traced.moved.size(), 1u);
     EXPECT_EQ(traced.moved[0].runAddress, 0xC000);

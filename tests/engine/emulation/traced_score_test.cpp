@@ -42,12 +42,12 @@ struct Scores {
 Scores ScoreWithAndWithoutTrace(const std::string& name, const test::ProgramFile& file,
                                 const std::vector<test::Truth>& truth) {
     ProgramImage image = test::ImageOf(file.load, file.body, name);
-    ListingOptions options;
+    listing::ListingOptions options;
     options.Analyze = 1;
     Scores scores;
-    scores.plain = test::ScoreAnalysis(analysis::Analyse(*image.Body, image.LoadAddress, AnalysisOptionsOf(options)), truth);
-    AddTraceFindings(image, options, kDefaultTraceCycles);
-    scores.traced = test::ScoreAnalysis(analysis::Analyse(*image.Body, image.LoadAddress, AnalysisOptionsOf(options)), truth);
+    scores.plain = test::ScoreAnalysis(analysis::Analyse(*image.Body, image.LoadAddress, listing::AnalysisOptionsOf(options)), truth);
+    listing::AddTraceFindings(image, options, listing::kDefaultTraceCycles);
+    scores.traced = test::ScoreAnalysis(analysis::Analyse(*image.Body, image.LoadAddress, listing::AnalysisOptionsOf(options)), truth);
     std::printf("%-14s code %6.2f%% -> %6.2f%% of %5lld  data %6.2f%% -> %6.2f%% of %5lld\n", name.c_str(),
                 scores.plain.CodePercent(), scores.traced.CodePercent(), static_cast<long long>(scores.plain.code),
                 scores.plain.DataPercent(), scores.traced.DataPercent(), static_cast<long long>(scores.plain.data));

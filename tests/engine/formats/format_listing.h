@@ -20,10 +20,10 @@ inline std::string FormatListing(const std::string& name, std::vector<Notice>* w
         if (warnings) warnings->push_back(n);
     });
     EXPECT_TRUE(loaded) << failure.detail;
-    ListingOptions options;
+    listing::ListingOptions options;
     options.Analyze = analyze;
     StringSink sink;
-    WriteListing(image, options, c64::CommentSource(c64::LookupDeviceComment), sink);
+    listing::WriteListing(image, options, c64::CommentSource(c64::LookupDeviceComment), sink);
     return sink.text;
 }
 

@@ -57,10 +57,10 @@ TEST(JoinedMemory, TheListingCoversAllFilesAndTheirGapsAsData) {
     std::vector<Notice> warnings;
     formats::JoinMemory(main, more, [&](const Notice& n) { warnings.push_back(n); });
     EXPECT_TRUE(warnings.empty());
-    ListingOptions options;
+    listing::ListingOptions options;
     options.Analyze = 1;
     StringSink sink;
-    WriteListing(main, options, c64::CommentSource(), sink);
+    listing::WriteListing(main, options, c64::CommentSource(), sink);
     EXPECT_NE(sink.text.find("; Disassembly of loader.prg\n; File: loader.prg at $1000-$1003\n"
                              "; File: part.prg at $2000-$2003\n"),
               std::string::npos)
@@ -81,10 +81,10 @@ TEST(JoinedMemory, TwoTunesNamesStayApart) {
     Notice failure;
     ASSERT_TRUE(opening::OpenNamedFile(image, dir.Write("a.sid", SidTuneBytes(first, player)), failure, {}));
     ASSERT_TRUE(opening::JoinNamedFiles(image, {dir.Write("b.sid", SidTuneBytes(second, player))}, {}, failure));
-    ListingOptions options;
+    listing::ListingOptions options;
     options.Analyze = 1;
     StringSink sink;
-    WriteListing(image, options, c64::CommentSource(), sink);
+    listing::WriteListing(image, options, c64::CommentSource(), sink);
     for (const char* label : {"INIT:", "PLAY:", "INIT_2:", "PLAY_2:"})
         EXPECT_NE(sink.text.find(std::string("\n") + label + "\n"), std::string::npos) << label;
 }

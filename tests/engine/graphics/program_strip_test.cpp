@@ -5,8 +5,8 @@
 namespace korpel::graphics {
 namespace {
 
-ListingMap MapOf(std::int64_t length, const std::vector<std::pair<std::int64_t, ListedKind>>& stretches) {
-    ListingMap map;
+listing::ListingMap MapOf(std::int64_t length, const std::vector<std::pair<std::int64_t, listing::ListedKind>>& stretches) {
+    listing::ListingMap map;
     map.SetBody(0x1000, length);
     for (std::size_t i = 0; i < stretches.size(); ++i) {
         const std::int64_t end = i + 1 < stretches.size() ? stretches[i + 1].first : length;
@@ -26,18 +26,18 @@ TEST(ProgramStrip, EachRowTakesWhatCoversMostOfItsShare) {
     // 100 bytes in 10 rows of 10: code 0-24, data 25-59, graphics 60-99;
     // row 2 (20-29) is half code, half data: code has 5, data 5 - the
     // first shade wins a tie.
-    const ListingMap map =
-        MapOf(100, {{0, ListedKind::Instruction}, {25, ListedKind::Data}, {60, ListedKind::Graphics}});
+    const listing::ListingMap map =
+        MapOf(100, {{0, listing::ListedKind::Instruction}, {25, listing::ListedKind::Data}, {60, listing::ListedKind::Graphics}});
     EXPECT_EQ(Shades(ProgramStrip(map, 10)), "CCCDDDGGGG");
     // Fewer bytes than rows: each byte several rows, no gaps.
-    const ListingMap small = MapOf(3, {{0, ListedKind::Instruction}, {1, ListedKind::Text}, {2, ListedKind::NoOpcode}});
+    const listing::ListingMap small = MapOf(3, {{0, listing::ListedKind::Instruction}, {1, listing::ListedKind::Text}, {2, listing::ListedKind::NoOpcode}});
     EXPECT_EQ(Shades(ProgramStrip(small, 9)), "CCCTTTUUU");
     EXPECT_EQ(Shades(ProgramStrip(MapOf(0, {}), 4)), "    ");
     EXPECT_TRUE(ProgramStrip(map, 0).empty());
 }
 
 TEST(ProgramStrip, MarksAndTheViewsPlace) {
-    const ListingMap map = MapOf(1000, {{0, ListedKind::Data}});
+    const listing::ListingMap map = MapOf(1000, {{0, listing::ListedKind::Data}});
     const std::vector<StripRow> rows = ProgramStrip(map, 10, {{250, 260}, {999, 999}});
     std::string marked;
     for (const StripRow& row : rows) marked += row.marked ? 'x' : '.';

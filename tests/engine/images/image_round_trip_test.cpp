@@ -37,7 +37,7 @@ Bytes ProgramOf(std::size_t length, std::uint32_t seed) {
 
 std::string ListingOf(const ProgramImage& image) {
     StringSink sink;
-    WriteListing(image, {}, c64::LookupDeviceComment, sink);
+    listing::WriteListing(image, {}, c64::LookupDeviceComment, sink);
     return sink.text;
 }
 

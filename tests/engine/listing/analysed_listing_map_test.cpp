@@ -40,15 +40,15 @@ std::vector<std::string> Lines(const std::string& text) {
 
 struct Listed {
     std::vector<std::string> lines;
-    ListingMap map;
+    listing::ListingMap map;
 };
 
-Listed Analysed(const ListingOptions& options) {
+Listed Analysed(const listing::ListingOptions& options) {
     Listed listed;
     StringSink sink;
-    ListingOptions analysed = options;
+    listing::ListingOptions analysed = options;
     analysed.Analyze = 1;
-    WriteListing(ImageOf(0x0801, kHelloIrq, "hello-irq.prg"), analysed, c64::LookupDeviceComment, sink, &listed.map);
+    listing::WriteListing(ImageOf(0x0801, kHelloIrq, "hello-irq.prg"), analysed, c64::LookupDeviceComment, sink, &listed.map);
     listed.lines = Lines(sink.text);
     return listed;
 }
@@ -61,7 +61,7 @@ std::int64_t LineOf(const std::vector<std::string>& lines, const std::string& te
 
 TEST(AnalysedListingMap, LabelAndNameLinesAndTheLabelsOfImmediateHalves) {
     const Listed listed = Analysed({1, 1});
-    const ListingMap& map = listed.map;
+    const listing::ListingMap& map = listed.map;
 
     // The equates at the top, each a line naming its address and its size.
     struct Equate {
@@ -76,7 +76,7 @@ TEST(AnalysedListingMap, LabelAndNameLinesAndTheLabelsOfImmediateHalves) {
         SCOPED_TRACE(e.text);
         const std::int64_t line = LineOf(listed.lines, e.text);
         ASSERT_GE(line, 0);
-        const NamedLine* named = map.NamedLineAt(line);
+        const listing::NamedLine* named = map.NamedLineAt(line);
         ASSERT_NE(named, nullptr);
         EXPECT_EQ(named->address, e.address);
         EXPECT_EQ(named->size, e.size);
@@ -105,7 +105,7 @@ TEST(AnalysedListingMap, LabelAndNameLinesAndTheLabelsOfImmediateHalves) {
     EXPECT_EQ(map.ItemAtLine(low)->target, -1);
     EXPECT_EQ(map.ItemAtLine(low)->Destination(), 0x0827);
     std::vector<std::int64_t> referring;
-    for (const ListedItem* item : map.ReferencesTo(0x0827)) referring.push_back(item->line);
+    for (const listing::ListedItem* item : map.ReferencesTo(0x0827)) referring.push_back(item->line);
     EXPECT_EQ(referring, (std::vector<std::int64_t>{low, high}));
     // A plain immediate names nothing.
     EXPECT_EQ(map.ItemAtLine(LineOf(listed.lines, "080D  A2 00          LDX #$00"))->Destination(), -1);
@@ -115,10 +115,10 @@ TEST(AnalysedListingMap, TheDataLinesOfATableReferToTheRoutines) {
     // LDA table / RTS / table: !word $1008, $100C / INC $D020 RTS / DEC $D020 RTS
     const Bytes body = {0xAD, 0x04, 0x10, 0x60, 0x08, 0x10, 0x0C, 0x10, 0xEE, 0x20, 0xD0, 0x60, 0xCE, 0x20, 0xD0, 0x60};
     StringSink sink;
-    ListingMap map;
-    ListingOptions options;
+    listing::ListingMap map;
+    listing::ListingOptions options;
     options.Analyze = 1;
-    WriteListing(ImageOf(0x1000, body), options, {}, sink, &map);
+    listing::WriteListing(ImageOf(0x1000, body), options, {}, sink, &map);
     const std::vector<std::string> lines = Lines(sink.text);
     // Each word of the table is a line of its own, naming its routine.
     const std::int64_t first = LineOf(lines, "1004  08 10          !word L_1008");
@@ -157,9 +157,9 @@ TEST(AnalysedListingMap, SplitTableBytesAreTheirRoutinesLabelBytes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         StringSink sink;
-        ListingOptions options;
+        listing::ListingOptions options;
         options.Analyze = 1;
-        WriteListing(ImageOf(0x1000, c.body), options, {}, sink);
+        listing::WriteListing(ImageOf(0x1000, c.body), options, {}, sink);
         const std::vector<std::string> lines = Lines(sink.text);
         const std::int64_t at = LineOf(lines, c.table.front());
         ASSERT_GE(at, 0) << sink.text;
@@ -191,7 +191,7 @@ TEST(AnalysedListingMap, WithoutTheAddressColumnItemsAreIndentedAndLabelsAreNot)
 
     // The plain listing keeps its columns where they were.
     StringSink plain;
-    WriteListing(ImageOf(0x0801, kHelloIrq), {0, 1}, {}, plain);
+    listing::WriteListing(ImageOf(0x0801, kHelloIrq), {0, 1}, {}, plain);
     EXPECT_GE(LineOf(Lines(plain.text), "08             PHP            "), 0);
 }
 
@@ -211,15 +211,15 @@ TEST(ListingMapLines, WhatStandsAboveAnItemIsWhatTheTextShows) {
     for (const Bytes& body : bodies)
         for (int analyze : {0, 1})
             for (int columns : {0, 1, 2, 3}) {
-                ListingOptions options;
+                listing::ListingOptions options;
                 options.Analyze = analyze;
                 options.ShowAddresses = columns & 1;
                 options.ShowRawBytes = columns >> 1 & 1;
                 options.Notes = {{0x0810, "a note"}, {0x0810, ""}, {0x0900, "another"}};
                 options.Marks = {{analysis::MarkKind::Sprites, {0x0A00, 0x0A7F}}, {analysis::MarkKind::Text, {0x0B00, 0x0B40}}};
                 StringSink sink;
-                ListingMap map;
-                WriteListing(ImageOf(0x0801, body, "m.prg"), options, c64::LookupDeviceComment, sink, &map);
+                listing::ListingMap map;
+                listing::WriteListing(ImageOf(0x0801, body, "m.prg"), options, c64::LookupDeviceComment, sink, &map);
                 const std::vector<std::string> lines = Lines(sink.text);
                 ASSERT_FALSE(map.Items().empty());
                 for (std::int64_t line = map.Items().front().line; line < static_cast<std::int64_t>(lines.size()); ++line) {

@@ -48,9 +48,9 @@ Bytes RandomInstructions(int count) {
     Bytes body;
     const Bytes noise = test::RandomBytes(static_cast<std::size_t>(count) * 3, 99);
     for (int i = 0; i < count; ++i) {
-        const InstructionRecord& record = InstructionTable[i % kInstructionCount];
+        const cpu::InstructionRecord& record = cpu::InstructionTable[i % cpu::kInstructionCount];
         body.push_back(static_cast<std::uint8_t>(record.opcode));
-        const int length = OperandLengthTable[record.mode];
+        const int length = cpu::OperandLengthTable[record.mode];
         for (int k = 0; k < length; ++k) body.push_back(noise[3 * i + k]);
         if (length == 2 && body.back() == 0) body.back() = 0x12;
     }
@@ -62,11 +62,11 @@ TEST(AssemblerRoundTrip, ListingReassemblesToTheSameBytes) {
     ProgramImage image;
     image.FileName = "round-trip.prg";
     image.LoadAddress = 0x1000;
-    image.Body = RandomInstructions(kInstructionCount * 20);
+    image.Body = RandomInstructions(cpu::kInstructionCount * 20);
     image.FileSize = static_cast<std::int64_t>(image.Body->size()) + 2;
 
     StringSink sink;
-    WriteListing(image, ListingOptions{0, 0}, {}, sink);
+    listing::WriteListing(image, listing::ListingOptions{0, 0}, {}, sink);
     test::TempDir dir;
     EXPECT_EQ(Reassemble(dir, AsAssemblerSource(sink.text)), *image.Body);
 }

@@ -19,7 +19,7 @@ namespace {
 
 using test::TempDir;
 
-class FakeView : public ListingView {
+class FakeView : public listing::ListingView {
 public:
     void Clear() override { text.clear(), calls += "clear;"; }
     void LoadFromFile(const std::string& path) override {
@@ -50,12 +50,12 @@ protected:
 
     std::string Expected() const {
         StringSink sink;
-        WriteListing(image, {1, 1}, c64::LookupDeviceComment, sink);
+        listing::WriteListing(image, {1, 1}, c64::LookupDeviceComment, sink);
         return sink.text;
     }
 
     bool Render(WorkingFile& file) {
-        return Disassemble(image, {1, 1}, c64::LookupDeviceComment, file, view,
+        return listing::Disassemble(image, {1, 1}, c64::LookupDeviceComment, file, view,
                            [this](const Notice& n) { notices.push_back(n); });
     }
 
@@ -155,14 +155,14 @@ TEST_F(DisassembleTest, ALimitOrACancelStopsTheListingShortOfTheView) {
     const std::string whole = Expected();
     const std::string path = programDir.File("tmp");
     WorkingFile file(path);
-    const auto render = [&](const RenderControl& control) {
-        return Disassemble(image, {1, 1}, c64::LookupDeviceComment, file, view,
+    const auto render = [&](const listing::RenderControl& control) {
+        return listing::Disassemble(image, {1, 1}, c64::LookupDeviceComment, file, view,
                            [this](const Notice& n) { notices.push_back(n); }, control);
     };
 
-    RenderControl exact;
+    listing::RenderControl exact;
     exact.viewLimit = whole.size();
-    EXPECT_EQ(render(exact), RenderOutcome::Shown);
+    EXPECT_EQ(render(exact), listing::RenderOutcome::Shown);
     EXPECT_EQ(view.text, whole);
 
     // Just over, and far over: the writer stops within a block of the limit.
@@ -170,9 +170,9 @@ TEST_F(DisassembleTest, ALimitOrACancelStopsTheListingShortOfTheView) {
         SCOPED_TRACE(limit);
         view.text = "previous text";
         notices.clear();
-        RenderControl small;
+        listing::RenderControl small;
         small.viewLimit = limit;
-        EXPECT_EQ(render(small), RenderOutcome::TooLarge);
+        EXPECT_EQ(render(small), listing::RenderOutcome::TooLarge);
         EXPECT_EQ(view.text, "");
         ASSERT_EQ(notices.size(), 1u);
         EXPECT_EQ(notices[0].text, "The Listing Is Too Large to Show!");
@@ -186,9 +186,9 @@ TEST_F(DisassembleTest, ALimitOrACancelStopsTheListingShortOfTheView) {
     view.text = "previous text";
     view.calls.clear();
     int asked = 0;
-    RenderControl cancel;
+    listing::RenderControl cancel;
     cancel.proceed = [&](double) { return ++asked < 2; };
-    EXPECT_EQ(render(cancel), RenderOutcome::Cancelled);
+    EXPECT_EQ(render(cancel), listing::RenderOutcome::Cancelled);
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(view.text, "previous text");
     EXPECT_EQ(view.calls, "");

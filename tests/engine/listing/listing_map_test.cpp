@@ -43,13 +43,13 @@ std::string Hex(unsigned value, int digits) {
 
 // Every item's line begins with its address and shows its bytes; the items
 // cover the body end to end; no other line holds anything past the header.
-void ExpectMapMatchesText(const ProgramImage& image, const ListingOptions& options, const c64::CommentSource& comments,
+void ExpectMapMatchesText(const ProgramImage& image, const listing::ListingOptions& options, const c64::CommentSource& comments,
                           std::int64_t headerLines) {
     StringSink sink;
-    ListingMap map;
-    WriteListing(image, options, comments, sink, &map);
+    listing::ListingMap map;
+    listing::WriteListing(image, options, comments, sink, &map);
     StringSink plain;
-    WriteListing(image, options, comments, plain);
+    listing::WriteListing(image, options, comments, plain);
     ASSERT_EQ(sink.text, plain.text) << "recording changed the text";
 
     const std::vector<std::string> lines = ViewLines(sink.text);
@@ -57,7 +57,7 @@ void ExpectMapMatchesText(const ProgramImage& image, const ListingOptions& optio
     ASSERT_EQ(map.BodyLength(), static_cast<std::int64_t>(body.size()));
     std::int64_t offset = 0;
     std::vector<bool> itemLine(lines.size(), false);
-    for (const ListedItem& item : map.Items()) {
+    for (const listing::ListedItem& item : map.Items()) {
         ASSERT_EQ(item.offset, offset);
         ASSERT_GE(item.line, headerLines);
         ASSERT_LT(item.line, static_cast<std::int64_t>(lines.size()));
@@ -65,7 +65,7 @@ void ExpectMapMatchesText(const ProgramImage& image, const ListingOptions& optio
         const std::string& line = lines[static_cast<std::size_t>(item.line)];
         std::string expected;
         if (options.ShowAddresses) expected += Hex(static_cast<unsigned>(map.AddressOf(item.offset)), 4) + "  ";
-        if (item.kind == ListedKind::CutOff) {
+        if (item.kind == listing::ListedKind::CutOff) {
             if (options.ShowAddresses) expected += Hex(body[static_cast<std::size_t>(item.offset)], 2);
         } else if (options.ShowRawBytes) {
             for (std::uint32_t i = 0; i < item.length; ++i)
@@ -110,9 +110,9 @@ TEST(ListingMap, LineBreaksInTheFileNameMoveEveryItem) {
         SCOPED_TRACE(name);
         const ProgramImage image = ImageOf(0xC000, body, name);
         ExpectMapMatchesText(image, {1, 1}, {}, header);
-        ListingMap map;
+        listing::ListingMap map;
         StringSink sink;
-        WriteListing(image, {1, 1}, {}, sink, &map);
+        listing::WriteListing(image, {1, 1}, {}, sink, &map);
         EXPECT_EQ(map.Items().front().line, header);
     }
 }
@@ -123,25 +123,25 @@ TEST(ListingMap, KindsLengthsAndOperandTargets) {
     const Bytes body = {0x20, 0x0A, 0xC0, 0xD0, 0xFB, 0xB5, 0x12, 0xA9, 0x05,
                         0x6C, 0x14, 0x03, 0x02, 0x60, 0xAD, 0x00};
     const ProgramImage image = ImageOf(0xC000, body);
-    ListingMap map;
+    listing::ListingMap map;
     StringSink sink;
-    WriteListing(image, {1, 1}, {}, sink, &map);
+    listing::WriteListing(image, {1, 1}, {}, sink, &map);
     struct Expected {
         std::int64_t line, offset;
         std::uint32_t length;
         std::int32_t target;
-        ListedKind kind;
+        listing::ListedKind kind;
     };
     const std::vector<Expected> expected = {
-        {6, 0, 3, 0xC00A, ListedKind::Instruction},  {7, 3, 2, 0xC000, ListedKind::Instruction},
-        {8, 5, 2, 0x12, ListedKind::Instruction},    {9, 7, 2, -1, ListedKind::Instruction},
-        {10, 9, 3, 0x0314, ListedKind::Instruction}, {11, 12, 1, -1, ListedKind::NoOpcode},
-        {12, 13, 1, -1, ListedKind::Instruction},    {15, 14, 1, -1, ListedKind::CutOff},
-        {16, 15, 1, -1, ListedKind::Instruction},
+        {6, 0, 3, 0xC00A, listing::ListedKind::Instruction},  {7, 3, 2, 0xC000, listing::ListedKind::Instruction},
+        {8, 5, 2, 0x12, listing::ListedKind::Instruction},    {9, 7, 2, -1, listing::ListedKind::Instruction},
+        {10, 9, 3, 0x0314, listing::ListedKind::Instruction}, {11, 12, 1, -1, listing::ListedKind::NoOpcode},
+        {12, 13, 1, -1, listing::ListedKind::Instruction},    {15, 14, 1, -1, listing::ListedKind::CutOff},
+        {16, 15, 1, -1, listing::ListedKind::Instruction},
     };
     ASSERT_EQ(map.Items().size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        const ListedItem& item = map.Items()[i];
+        const listing::ListedItem& item = map.Items()[i];
         SCOPED_TRACE(i);
         EXPECT_EQ(item.line, expected[i].line);
         EXPECT_EQ(item.offset, expected[i].offset);
@@ -165,13 +165,13 @@ TEST(ListingMap, AStreamedFileRecordsWhatItsImageDoes) {
     const std::string path = dir.Write("p.prg", file);
     ProgramImage image;
     ASSERT_TRUE(LoadProgram(image, path, {}));
-    ListingMap whole, streamed;
+    listing::ListingMap whole, streamed;
     StringSink a, b;
-    WriteListing(image, {1, 1}, {}, a, &whole);
+    listing::WriteListing(image, {1, 1}, {}, a, &whole);
     Notice failure;
     std::optional<ProgramFile> stream = ProgramFile::Open(path, failure);
     ASSERT_TRUE(stream);
-    ASSERT_TRUE(WriteListing(*stream, path, {1, 1}, {}, b, failure, &streamed));
+    ASSERT_TRUE(listing::WriteListing(*stream, path, {1, 1}, {}, b, failure, &streamed));
     ASSERT_EQ(whole.Items().size(), streamed.Items().size());
     for (std::size_t i = 0; i < whole.Items().size(); ++i) {
         ASSERT_EQ(whole.Items()[i].line, streamed.Items()[i].line) << i;

@@ -29,7 +29,7 @@ ProgramImage Image(int loadAddress, Bytes body, std::string name = "D:\\c64\\dem
 std::string List(const ProgramImage& image, int addresses, int rawBytes, bool comments = true) {
     StringSink sink;
     const c64::CommentSource source = comments ? c64::CommentSource(c64::LookupDeviceComment) : c64::CommentSource();
-    WriteListing(image, ListingOptions{addresses, rawBytes}, source, sink);
+    listing::WriteListing(image, listing::ListingOptions{addresses, rawBytes}, source, sink);
     return sink.text;
 }
 
@@ -123,7 +123,7 @@ TEST(WriteListing, CommentsOnlyWithASource) {
         out.Append("x");
     };
     StringSink sink;
-    WriteListing(Image(0xC000, {0xA9, 0x01, 0x8D, 0x34, 0x12, 0xEA, 0xBD, 0xFF, 0x00, 0x2C}), {0, 0}, spy, sink);
+    listing::WriteListing(Image(0xC000, {0xA9, 0x01, 0x8D, 0x34, 0x12, 0xEA, 0xBD, 0xFF, 0x00, 0x2C}), {0, 0}, spy, sink);
     EXPECT_EQ(asked, (std::vector<int>{0x1234, 0x00FF}));
 }
 
@@ -141,7 +141,7 @@ TEST(ListingWriter, WindowsOfAnySizeGiveTheSameListing) {
         for (std::size_t windowSize : {1u, 2u, 3u, 4u, 7u, 64u}) {
             StringSink sink;
             const c64::CommentSource comments = c64::LookupDeviceComment;
-            ListingWriter writer({addresses, 1}, comments, sink);
+            listing::ListingWriter writer({addresses, 1}, comments, sink);
             writer.WriteHeader(image.FileName, image.LoadAddress);
             std::size_t start = 0;
             while (start < body.size()) {
@@ -177,14 +177,14 @@ TEST(WriteListing, StreamingAFileGivesTheListingOfItsImage) {
         ASSERT_TRUE(stream);
         StringSink sink;
         const c64::CommentSource comments = c64::LookupDeviceComment;
-        ASSERT_TRUE(WriteListing(*stream, path, {1, 1}, comments, sink, failure));
+        ASSERT_TRUE(listing::WriteListing(*stream, path, {1, 1}, comments, sink, failure));
         EXPECT_EQ(sink.text, List(image, 1, 1)) << n;
 
         // The same body from memory, and from a pipe whose length is known
         // only once it ends, in pieces of another size than the blocks.
         ProgramFile inMemory = ProgramFile::FromMemory(path, 0x2000, Bytes(file.begin() + 2, file.end()), {});
         StringSink fromMemory;
-        ASSERT_TRUE(WriteListing(inMemory, path, {1, 1}, comments, fromMemory, failure));
+        ASSERT_TRUE(listing::WriteListing(inMemory, path, {1, 1}, comments, fromMemory, failure));
         EXPECT_TRUE(fromMemory.text == sink.text) << n;
 
         int fds[2];
@@ -206,7 +206,7 @@ TEST(WriteListing, StreamingAFileGivesTheListingOfItsImage) {
         ASSERT_TRUE(piped) << failure.detail;
         EXPECT_FALSE(piped->LengthKnown());
         StringSink fromPipe;
-        EXPECT_TRUE(WriteListing(*piped, path, {1, 1}, comments, fromPipe, failure)) << failure.detail;
+        EXPECT_TRUE(listing::WriteListing(*piped, path, {1, 1}, comments, fromPipe, failure)) << failure.detail;
         writer.join();
         EXPECT_TRUE(fromPipe.text == sink.text) << n;
     }
@@ -243,7 +243,7 @@ TEST(WriteListing, StopsAtTheFirstFailedWrite) {
     for (int failAt : {1, 3}) {
         SCOPED_TRACE(failAt);
         FailingSink loaded(failAt);
-        EXPECT_FALSE(WriteListing(image, {1, 1}, comments, loaded));
+        EXPECT_FALSE(listing::WriteListing(image, {1, 1}, comments, loaded));
         EXPECT_EQ(loaded.blocks, failAt);
 
         Notice failure;
@@ -251,7 +251,7 @@ TEST(WriteListing, StopsAtTheFirstFailedWrite) {
         ASSERT_TRUE(stream);
         FailingSink streamed(failAt);
         // The file was read as far as needed; the sink's failure is the caller's to report.
-        EXPECT_TRUE(WriteListing(*stream, path, {1, 1}, comments, streamed, failure));
+        EXPECT_TRUE(listing::WriteListing(*stream, path, {1, 1}, comments, streamed, failure));
         EXPECT_TRUE(failure.text.empty());
         EXPECT_EQ(streamed.blocks, failAt);
     }
@@ -260,7 +260,7 @@ TEST(WriteListing, StopsAtTheFirstFailedWrite) {
     if (std::FILE* full = std::fopen("/dev/full", "w")) {
         std::setvbuf(full, nullptr, _IONBF, 0);
         FileSink sink(full);
-        EXPECT_FALSE(WriteListing(image, {1, 1}, comments, sink));
+        EXPECT_FALSE(listing::WriteListing(image, {1, 1}, comments, sink));
         EXPECT_EQ(sink.Error(), ENOSPC);
         EXPECT_LE(sink.Written(), std::uint64_t{64 << 10});
         std::fclose(full);
@@ -278,12 +278,12 @@ TEST(WriteListing, AskedOncePerBlockAndStoppedWhenItSaysNo) {
     const std::string whole = List(image, 1, 1);
 
     std::vector<std::uint64_t> asked;
-    ListingControl control{[&](std::uint64_t done) {
+    listing::ListingControl control{[&](std::uint64_t done) {
         asked.push_back(done);
         return true;
     }};
     StringSink sink;
-    EXPECT_TRUE(WriteListing(image, {1, 1}, comments, sink, control));
+    EXPECT_TRUE(listing::WriteListing(image, {1, 1}, comments, sink, control));
     EXPECT_EQ(sink.text, whole);
     // Blocks are a little short of 64 KiB: an item never straddles two.
     EXPECT_GE(asked.size(), whole.size() / (64 << 10));
@@ -295,7 +295,7 @@ TEST(WriteListing, AskedOncePerBlockAndStoppedWhenItSaysNo) {
 
     int calls = 0;
     StringSink stopped;
-    EXPECT_FALSE(WriteListing(image, {1, 1}, comments, stopped, ListingControl{[&](std::uint64_t) {
+    EXPECT_FALSE(listing::WriteListing(image, {1, 1}, comments, stopped, listing::ListingControl{[&](std::uint64_t) {
                                   return ++calls < 3;
                               }}));
     EXPECT_EQ(calls, 3);

@@ -37,9 +37,9 @@ Bytes WithStub(std::uint16_t start, const Bytes& code, Bytes text = {}) {
 }
 
 // The listing's lines, each as written.
-std::vector<std::string> ListingLines(const ProgramImage& image, ListingOptions options) {
+std::vector<std::string> ListingLines(const ProgramImage& image, listing::ListingOptions options) {
     StringSink sink;
-    WriteListing(image, options, c64::LookupDeviceComment, sink);
+    listing::WriteListing(image, options, c64::LookupDeviceComment, sink);
     std::vector<std::string> lines;
     std::istringstream in(sink.text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -89,7 +89,7 @@ TEST(ChooseMachine, FindsTheMachineFromItsBasicLineAndRegisters) {
         EXPECT_EQ(choice.Note(), c.note);
         // The header says it, in the plain and in the analysed listing.
         for (const int analyse : {0, 1}) {
-            ListingOptions options;
+            listing::ListingOptions options;
             options.Analyze = analyse;
             const std::vector<std::string> lines = ListingLines(test::ImageOf(c.load, c.body), options);
             ASSERT_GE(lines.size(), 3u);
@@ -168,7 +168,7 @@ TEST(MachineRegisters, EachMachineNamesTheRegistersItsTablesDescribe) {
     for (const auto& c : cases) {
         // STA addr, RTS at $C000.
         const Bytes body = {0x8D, static_cast<std::uint8_t>(c.address), static_cast<std::uint8_t>(c.address >> 8), 0x60};
-        ListingOptions plain;
+        listing::ListingOptions plain;
         plain.Machine = c.machine;
         const std::vector<std::string> lines = ListingLines(test::ImageOf(0xC000, body), plain);
         const auto store = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("C000", 0) == 0; });
@@ -209,7 +209,7 @@ TEST(DriveCode, AHandWritten1541RoutineIsCodeWithTheDrivesNames) {
         0x58,              // 051B CLI
         0x60,              // 051C RTS
     };
-    ListingOptions options;
+    listing::ListingOptions options;
     options.Analyze = 1;
     options.ShowRawBytes = 0;
     options.Machine = MachineId::Drive1541;

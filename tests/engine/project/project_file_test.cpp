@@ -275,7 +275,7 @@ TEST(ProjectProgram, MarksOutsideTheBodyAreErrorsOrWithAChangedProgramDropped) {
                                    "note $C200 gone\n",
                                error);
     ASSERT_TRUE(project) << error;
-    ListingOptions options;
+    listing::ListingOptions options;
     std::vector<std::string> warnings;
     EXPECT_FALSE(ApplyProject(*project, "hello.korpel", 0xC000, 0x20, false, options, warnings, error));
     EXPECT_EQ(error, "hello.korpel:6: data range $C010-$C100 lies outside the program's body: the body covers $C000-$C01F");

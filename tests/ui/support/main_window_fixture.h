@@ -85,7 +85,7 @@ protected:
         StringSink sink;
         korpel::c64::CommentSource source;
         if (comments) source = korpel::c64::LookupDeviceComment;
-        WriteListing(image, {addresses, rawBytes}, source, sink);
+        listing::WriteListing(image, {addresses, rawBytes}, source, sink);
         return sink.text;
     }
 

@@ -14,4 +14,13 @@ inline std::string Lower(std::string_view text) {
     return lower;
 }
 
+// `name` where `taken(name)` says it is free, else the first of name_2,
+// name_3 and on that is: how a name that clashes is made unique.
+template <typename Taken>
+std::string UniqueName(const std::string& name, Taken taken) {
+    std::string unique = name;
+    for (int n = 2; taken(unique); ++n) unique = name + "_" + std::to_string(n);
+    return unique;
+}
+
 }  // namespace korpel::text
