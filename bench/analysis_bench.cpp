@@ -33,8 +33,8 @@ using bench::RandomImage;
 // A body that is code throughout: documented instructions one after the
 // other, their operands random, so tracing reaches far and the listing is
 // mostly instruction lines with labels.
-ProgramImage CodeImage(std::size_t bodyLength, int load) {
-    ProgramImage image = RandomImage(bodyLength, load);
+program::ProgramImage CodeImage(std::size_t bodyLength, int load) {
+    program::ProgramImage image = RandomImage(bodyLength, load);
     std::vector<std::uint8_t>& body = *image.Body;
     const test::Bytes noise = test::RandomBytes(bodyLength, 99);
     std::size_t o = 0;
@@ -51,7 +51,7 @@ ProgramImage CodeImage(std::size_t bodyLength, int load) {
 // past $FFFF.
 void BM_Listing64K(benchmark::State& state) {
     const int load = static_cast<int>(state.range(1));
-    const ProgramImage image = state.range(2) ? CodeImage(64 << 10, load) : RandomImage(64 << 10, load);
+    const program::ProgramImage image = state.range(2) ? CodeImage(64 << 10, load) : RandomImage(64 << 10, load);
     listing::ListingOptions options{1, 1};
     options.Analyze = static_cast<int>(state.range(0));
     for (auto _ : state) {
@@ -71,7 +71,7 @@ BENCHMARK(BM_Listing64K)
 // korpel-list --json's work on the same bodies: the analysed listing's walk
 // with every line made data and written as JSON as it comes.
 void BM_Json64K(benchmark::State& state) {
-    const ProgramImage image = state.range(0) ? CodeImage(64 << 10, 0x0801) : RandomImage(64 << 10, 0x0801);
+    const program::ProgramImage image = state.range(0) ? CodeImage(64 << 10, 0x0801) : RandomImage(64 << 10, 0x0801);
     const listing::ListingOptions options{1, 1, 1};
     for (auto _ : state) {
         CountingSink sink;

@@ -107,7 +107,7 @@ void BM_PlainListing20K(benchmark::State& state) {
         state.SkipWithError("acme is not installed");
         return;
     }
-    const ProgramImage image =
+    const program::ProgramImage image =
         test::ImageOf(0x0801, test::Bytes(Packed()->packed.begin() + 2, Packed()->packed.end()), "packed.prg");
     const c64::CommentSource comments(c64::LookupDeviceComment);
     for (auto _ : state) {

@@ -59,14 +59,14 @@ const Files& TheFiles() {
 // plain listing as well.
 void Open(benchmark::State& state, const std::string& name, bool list) {
     for (auto _ : state) {
-        ProgramImage image;
-        Notice failure;
+        program::ProgramImage image;
+        program::Notice failure;
         if (!opening::OpenNamedFile(image, name, failure, {})) {
             state.SkipWithError(failure.detail.c_str());
             return;
         }
         if (list) {
-            StringSink sink;
+            program::StringSink sink;
             listing::WriteListing(image, {}, c64::CommentSource(c64::LookupDeviceComment), sink);
             benchmark::DoNotOptimize(sink.text.data());
         }
@@ -94,7 +94,7 @@ BENCHMARK(BM_ListBankOf1MCartridge)->Unit(benchmark::kMicrosecond);
 // korpel-list --dir on the 1 MiB cartridge: read, walk the 64 packets, the lines.
 void BM_DirectoryOf1MCartridge(benchmark::State& state) {
     for (auto _ : state) {
-        Notice failure;
+        program::Notice failure;
         std::optional<formats::OpenedFormat> opened = formats::OpenFormatFile(TheFiles().cartridge_, failure);
         if (!opened) {
             state.SkipWithError(failure.detail.c_str());
@@ -108,16 +108,16 @@ BENCHMARK(BM_DirectoryOf1MCartridge)->Unit(benchmark::kMicrosecond);
 // The window after its bank dialog: the cartridge was read for the
 // directory; the bank chosen is cut from it and listed.
 void BM_ListBankOfOpened1MCartridge(benchmark::State& state) {
-    Notice failure;
+    program::Notice failure;
     std::optional<formats::OpenedFormat> opened = formats::OpenFormatFile(TheFiles().cartridge_, failure);
     if (!opened) {
         state.SkipWithError(failure.detail.c_str());
         return;
     }
     for (auto _ : state) {
-        ProgramImage image;
+        program::ProgramImage image;
         formats::LoadFormatProgram(image, *opened, 37, failure);
-        StringSink sink;
+        program::StringSink sink;
         listing::WriteListing(image, {}, c64::CommentSource(c64::LookupDeviceComment), sink);
         benchmark::DoNotOptimize(sink.text.data());
     }

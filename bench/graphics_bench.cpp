@@ -78,7 +78,7 @@ BENCHMARK(BM_SpriteSheetPng)->Unit(benchmark::kMillisecond);
 // The map's rows for the listing of a 1 MiB body, 1,000 rows high:
 // what the strip builds when the listing or its height changes.
 void BM_ProgramStrip1MiB(benchmark::State& state) {
-    const ProgramImage image = bench::RandomImage(1 << 20, 0x0801);
+    const program::ProgramImage image = bench::RandomImage(1 << 20, 0x0801);
     // The plain listing: an item for every instruction, the most a map holds.
     const listing::ListingOptions options;
     listing::ListingMap map;

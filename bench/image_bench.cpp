@@ -43,7 +43,7 @@ const Disk& TheDisk() {
 }
 
 void BM_DirectoryAndOneFileInMemory(benchmark::State& state) {
-    Notice failure;
+    program::Notice failure;
     const auto image = images::OpenImage(TheDisk().Path(), failure);
     if (!image) {
         state.SkipWithError(failure.detail.c_str());
@@ -66,9 +66,9 @@ BENCHMARK(BM_DirectoryAndOneFileInMemory)->Unit(benchmark::kMicrosecond);
 void BM_OpenImageAndLoadOneFile(benchmark::State& state) {
     const std::string path = TheDisk().Path();
     for (auto _ : state) {
-        Notice failure;
+        program::Notice failure;
         const auto image = images::OpenImage(path, failure);
-        ProgramImage program;
+        program::ProgramImage program;
         images::LoadImageEntry(program, *image, *images::FindEntry(image->directory, "the big*"), {}, {});
         benchmark::DoNotOptimize(program.Body->data());
     }

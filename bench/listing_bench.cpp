@@ -23,7 +23,7 @@ using bench::CountingSink;
 using bench::RandomImage;
 
 void BM_ListingToMemory(benchmark::State& state) {
-    const ProgramImage image = RandomImage(static_cast<std::size_t>(state.range(0)), 0x0801);
+    const program::ProgramImage image = RandomImage(static_cast<std::size_t>(state.range(0)), 0x0801);
     const c64::CommentSource comments = c64::LookupDeviceComment;
     std::size_t text = 0;
     for (auto _ : state) {
@@ -39,7 +39,7 @@ BENCHMARK(BM_ListingToMemory)->Arg(64 << 10)->Arg(16 << 20)->Unit(benchmark::kMi
 
 // The same with the map of the items recorded, as the window asks for it.
 void BM_ListingToMemoryWithMap(benchmark::State& state) {
-    const ProgramImage image = RandomImage(static_cast<std::size_t>(state.range(0)), 0x0801);
+    const program::ProgramImage image = RandomImage(static_cast<std::size_t>(state.range(0)), 0x0801);
     const c64::CommentSource comments = c64::LookupDeviceComment;
     listing::ListingMap map;
     for (auto _ : state) {
@@ -54,7 +54,7 @@ BENCHMARK(BM_ListingToMemoryWithMap)->Arg(64 << 10)->Arg(16 << 20)->Unit(benchma
 
 // The same through stdio into a file, as the windows and korpel-list write it.
 void BM_ListingToFile(benchmark::State& state) {
-    const ProgramImage image = RandomImage(static_cast<std::size_t>(state.range(0)), 0x0801);
+    const program::ProgramImage image = RandomImage(static_cast<std::size_t>(state.range(0)), 0x0801);
     const c64::CommentSource comments = c64::LookupDeviceComment;
     char path[] = "/tmp/korpel-bench-XXXXXX";
     const int fd = ::mkstemp(path);
@@ -65,7 +65,7 @@ void BM_ListingToFile(benchmark::State& state) {
     ::close(fd);
     for (auto _ : state) {
         std::FILE* file = std::fopen(path, "w+");
-        FileSink sink(file);
+        program::FileSink sink(file);
         listing::WriteListing(image, listing::ListingOptions{1, 1}, comments, sink);
         sink.Finish();
         std::fclose(file);

@@ -22,8 +22,8 @@ using namespace korpel;
 constexpr int kLoad = 0x0801;
 constexpr std::size_t kBody = 0xF000;
 
-const ProgramImage& Program() {
-    static const ProgramImage image = bench::RandomImage(kBody, kLoad);
+const program::ProgramImage& Program() {
+    static const program::ProgramImage image = bench::RandomImage(kBody, kLoad);
     return image;
 }
 
@@ -53,7 +53,7 @@ BENCHMARK(BM_ReadProject)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kM
 // program listed with it. Argument: its statements.
 void BM_ProjectListing(benchmark::State& state) {
     const std::string text = bench::RandomProjectText("random.prg", kLoad, kBody, static_cast<int>(state.range(0)));
-    const ProgramImage& image = Program();
+    const program::ProgramImage& image = Program();
     for (auto _ : state) {
         std::string error;
         const std::optional<project::Project> project = project::ParseProject(text, "random.korpel", error);
@@ -71,7 +71,7 @@ BENCHMARK(BM_ProjectListing)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark:
 // The listing alone, with the project's options made once.
 void BM_ListingWithProjectOptions(benchmark::State& state) {
     const std::string text = bench::RandomProjectText("random.prg", kLoad, kBody, static_cast<int>(state.range(0)));
-    const ProgramImage& image = Program();
+    const program::ProgramImage& image = Program();
     std::string error;
     const std::optional<project::Project> project = project::ParseProject(text, "random.korpel", error);
     listing::ListingOptions options;

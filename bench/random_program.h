@@ -19,7 +19,7 @@ namespace korpel::bench {
 
 inline test::Bytes RandomBody(std::size_t length) { return test::RandomBytes(length, 2463534242u); }
 
-inline ProgramImage RandomImage(std::size_t bodyLength, int loadAddress) {
+inline program::ProgramImage RandomImage(std::size_t bodyLength, int loadAddress) {
     return test::ImageOf(loadAddress, RandomBody(bodyLength), "random.prg");
 }
 
@@ -50,7 +50,7 @@ inline std::string RandomProjectText(const std::string& program, int loadAddress
 }
 
 // Counts the text and throws it away, so that only the writer is measured.
-class CountingSink : public ListingSink {
+class CountingSink : public program::ListingSink {
 public:
     void Write(std::string_view block) override { bytes += block.size(); }
     std::size_t bytes = 0;

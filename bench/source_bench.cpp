@@ -30,7 +30,7 @@ using bench::CountingSink;
 // The reference: the specified listing of the same body, every column and
 // comments on.
 void BM_PlainListing(benchmark::State& state) {
-    const ProgramImage image = bench::RandomImage(kBody, 0x0000);
+    const program::ProgramImage image = bench::RandomImage(kBody, 0x0000);
     for (auto _ : state) {
         CountingSink sink;
         listing::WriteListing(image, listing::ListingOptions{1, 1}, c64::LookupDeviceComment, sink);

@@ -17,7 +17,7 @@ namespace {
 // Writes to the replacement file in large blocks, keeping the first failure.
 class FileWriter {
 public:
-    explicit FileWriter(ReplacementFile& file) : file_(file) {}
+    explicit FileWriter(program::ReplacementFile& file) : file_(file) {}
 
     void Put(std::string_view bytes) {
         if (buffer_.size() + bytes.size() > kBlock) Flush();
@@ -33,7 +33,7 @@ public:
 
 private:
     static constexpr std::size_t kBlock = 1 << 16;
-    ReplacementFile& file_;
+    program::ReplacementFile& file_;
     int error_ = 0;
     std::string buffer_;
 };
@@ -56,7 +56,7 @@ void NormaliseLineBreaks(std::string& text) {
 
 void SaveLinesToFile(std::string_view text, const std::string& path) {
     // The old file stays whole until the new text is complete.
-    ReplacementFile file;
+    program::ReplacementFile file;
     if (const int error = file.Open(path)) throw EFCreateError(path, std::strerror(error));
     FileWriter writer(file);
 
@@ -74,7 +74,7 @@ void SaveLinesToFile(std::string_view text, const std::string& path) {
     FinishReplacement(file, writer.Flush(), path);
 }
 
-void FinishReplacement(ReplacementFile& file, int writeError, const std::string& path) {
+void FinishReplacement(program::ReplacementFile& file, int writeError, const std::string& path) {
     // Written in place, the old file is gone whatever follows; else a failure keeps it.
     const bool kept = !file.InPlace();
     int error = writeError;

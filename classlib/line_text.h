@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace korpel {
+namespace korpel::program {
 class ReplacementFile;
 }
 
@@ -23,7 +23,7 @@ void SaveLinesToFile(std::string_view text, const std::string& path);
 // Ends the replacement of `path` once the writing of `file` ended with
 // `writeError` (0 or an errno): commits it, or abandons it and leaves the
 // old file. Throws EWriteError when the writing or the commit failed.
-void FinishReplacement(ReplacementFile& file, int writeError, const std::string& path);
+void FinishReplacement(program::ReplacementFile& file, int writeError, const std::string& path);
 
 // The whole content of `path`. Throws EFOpenError when it cannot be opened
 // and EReadError when reading fails.

@@ -9,7 +9,7 @@ namespace korpel::cli {
 namespace {
 
 void OnEndingSignal(int signal) {
-    RemoveTemporariesNow();
+    program::RemoveTemporariesNow();
     // Ends by the signal itself, so the parent sees how the run ended.
     std::signal(signal, SIG_DFL);
     std::raise(signal);

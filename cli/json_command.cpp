@@ -11,12 +11,12 @@
 
 namespace korpel::cli {
 
-bool WriteJsonOutput(const CommandLine& line, const ProgramImage& program, const std::string& format,
+bool WriteJsonOutput(const CommandLine& line, const program::ProgramImage& program, const std::string& format,
                      std::string& error) {
     const c64::CommentSource comments = line.comments ? c64::CommentSource(c64::LookupDeviceComment) : c64::CommentSource();
     OutputFile output;
     if (!line.output.empty() && !output.Open(line.output, error)) return false;
-    FileSink sink(output.Stream());
+    program::FileSink sink(output.Stream());
     listing::WriteListingJson(program, line.listing, comments, format, sink);
     if (!sink.Finish()) {
         error = (line.output.empty() ? std::string("standard output") : line.output) + ": " + std::strerror(sink.Error());

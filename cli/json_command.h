@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace korpel {
+namespace korpel::program {
 struct ProgramImage;
 }
 
@@ -15,7 +15,7 @@ struct CommandLine;
 // memory), which is replaced only once the document is complete; `format` names what the program was read from
 // (opening::FormatName). Returns false with `error` naming the file and
 // the reason.
-bool WriteJsonOutput(const CommandLine& line, const ProgramImage& program, const std::string& format,
+bool WriteJsonOutput(const CommandLine& line, const program::ProgramImage& program, const std::string& format,
                      std::string& error);
 
 }  // namespace korpel::cli

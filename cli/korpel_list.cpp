@@ -77,11 +77,11 @@ int main(int argc, char** argv) {
     // The program's bytes come from a file, standard input, an image, a
     // tune, a cartridge, a snapshot or several joined; from here on all are
     // listed alike.
-    const ShowNotice warnNotice = [](const Notice& notice) {
+    const program::ShowNotice warnNotice = [](const program::Notice& notice) {
         std::fprintf(stderr, "%s: warning: %s\n", kName, notice.detail.c_str());
     };
-    Notice failure;
-    std::optional<ProgramFile> program = cli::OpenListedProgram(line, listed, warnNotice, failure);
+    program::Notice failure;
+    std::optional<program::ProgramFile> program = cli::OpenListedProgram(line, listed, warnNotice, failure);
     if (!program) return Fail(failure.detail);
 
     // The listing must never take the program's place, however either is
@@ -92,9 +92,9 @@ int main(int argc, char** argv) {
     if (line.output.empty() && program->SameFileAs(STDOUT_FILENO)) return Fail("standard output is " + input);
     if (!line.labels.empty() && program->SameFileAs(line.labels))
         return Fail(line.labels + ": the label file is " + input);
-    if (!line.labels.empty() && !line.output.empty() && SameFile(IdentityOf(line.output), line.labels))
+    if (!line.labels.empty() && !line.output.empty() && program::SameFile(program::IdentityOf(line.output), line.labels))
         return Fail(line.labels + ": the label file is the output file");
-    if (!line.labels.empty() && line.output.empty() && SameFile(IdentityOf(STDOUT_FILENO), line.labels))
+    if (!line.labels.empty() && line.output.empty() && program::SameFile(program::IdentityOf(STDOUT_FILENO), line.labels))
         return Fail(line.labels + ": the label file is standard output");
 
     if (!line.emulation.saveProgram.empty() && program->SameFileAs(line.emulation.saveProgram))
@@ -102,17 +102,17 @@ int main(int argc, char** argv) {
 
     // The analysis, the source and a run see the whole body; the plain
     // listing streams it in flat memory.
-    std::optional<ProgramImage> whole;
+    std::optional<program::ProgramImage> whole;
     if (line.picture.mode) {
-        ProgramImage image;
-        if (!ReadProgram(image, *program, failure)) return Fail(failure.detail);
+        program::ProgramImage image;
+        if (!program::ReadProgram(image, *program, failure)) return Fail(failure.detail);
         const auto warn = [](const std::string& text) { std::fprintf(stderr, "%s: warning: %s\n", kName, text.c_str()); };
         return cli::WritePictureOutput(line, image, warn, error) ? 0 : Fail(error);
     }
     const bool runs = line.emulation.mode != cli::EmulationOptions::Mode::None || line.emulation.traceRun;
     if (line.listing.Analysed() || !line.syntax.empty() || runs) {
         whole.emplace();
-        if (!ReadProgram(*whole, *program, failure)) return Fail(failure.detail);
+        if (!program::ReadProgram(*whole, *program, failure)) return Fail(failure.detail);
         const auto warn = [](const std::string& text) { std::fprintf(stderr, "%s: warning: %s\n", kName, text.c_str()); };
         if (!cli::ApplyProjectAndLabels(line, listed.project, *whole, warn, error)) return Fail(error);
         if (runs)
@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
     if (!line.output.empty() && !output.Open(line.output, error)) return Fail(error);
 
     const c64::CommentSource comments = line.comments ? c64::CommentSource(c64::LookupDeviceComment) : c64::CommentSource();
-    FileSink sink(output.Stream());
+    program::FileSink sink(output.Stream());
     // Only the label file needs the map; the plain listing streams in flat memory without it.
     listing::ListingMap map;
     listing::ListingMap* const mapped = line.labels.empty() ? nullptr : &map;

@@ -27,7 +27,7 @@ bool ReadListedInput(const CommandLine& line, ListedInput& input, std::string& e
         input.meaning = opening::MeaningOfName(line.program, opening::NameSource::CommandLine, GivenChoicesOf(line));
         return true;
     }
-    Notice failure;
+    program::Notice failure;
     std::optional<opening::ProjectProgram> read = opening::ReadProject(line.project, failure);
     if (!read) {
         error = failure.detail;
@@ -40,14 +40,14 @@ bool ReadListedInput(const CommandLine& line, ListedInput& input, std::string& e
     return true;
 }
 
-std::optional<ProgramFile> OpenListedProgram(const CommandLine& line, const ListedInput& input, const ShowNotice& warn,
-                                             Notice& failure) {
+std::optional<program::ProgramFile> OpenListedProgram(const CommandLine& line, const ListedInput& input, const program::ShowNotice& warn,
+                                             program::Notice& failure) {
     // Neither the listing nor the label file may take any of the files joined.
     for (const std::string& also : input.also) {
-        const FileIdentity identity =
+        const program::FileIdentity identity =
             opening::InputIdentity(opening::MeaningOfName(also, opening::NameSource::Also));
         for (const std::string* out : {&line.output, &line.labels}) {
-            if (!out->empty() && SameFile(identity, *out)) {
+            if (!out->empty() && program::SameFile(identity, *out)) {
                 failure = {"Failed to Open!", "File Error", *out + ": it is the file " + also + " given to --also"};
                 return std::nullopt;
             }
@@ -62,22 +62,22 @@ int RunDirectory(const CommandLine& line, const char* programName) {
         std::fprintf(stderr, "%s: %s\n", programName, message.c_str());
         return 1;
     };
-    Notice failure;
+    program::Notice failure;
     const std::optional<opening::NameDirectory> directory = opening::ReadNameDirectory(
         opening::MeaningOfName(line.program, opening::NameSource::CommandLine, GivenChoicesOf(line)), failure);
     if (!directory) return fail(failure.detail);
-    for (const Notice& notice : directory->warnings)
+    for (const program::Notice& notice : directory->warnings)
         std::fprintf(stderr, "%s: warning: %s\n", programName, notice.detail.c_str());
     // The directory never takes the input's place either.
-    if (!line.output.empty() && SameFile(directory->identity, line.output))
+    if (!line.output.empty() && program::SameFile(directory->identity, line.output))
         return fail(line.output + ": the output file is " + directory->input);
-    if (line.output.empty() && SameFile(directory->identity, STDOUT_FILENO))
+    if (line.output.empty() && program::SameFile(directory->identity, STDOUT_FILENO))
         return fail("standard output is " + directory->input);
 
     OutputFile output;
     std::string error;
     if (!line.output.empty() && !output.Open(line.output, error)) return fail(error);
-    FileSink sink(output.Stream());
+    program::FileSink sink(output.Stream());
     for (const std::string& text : directory->lines) sink.Write(text + "\n");
     if (!sink.Finish()) {
         error = std::string(line.output.empty() ? "standard output" : line.output) + ": " + std::strerror(sink.Error());

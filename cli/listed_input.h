@@ -30,8 +30,8 @@ bool ReadListedInput(const CommandLine& line, ListedInput& input, std::string& e
 // The program to list, ready to be read front to back. Neither the listing
 // nor the label file may be one of the files joined. Warnings go to `warn`;
 // on failure returns nothing and `failure` says why.
-std::optional<ProgramFile> OpenListedProgram(const CommandLine& line, const ListedInput& input, const ShowNotice& warn,
-                                             Notice& failure);
+std::optional<program::ProgramFile> OpenListedProgram(const CommandLine& line, const ListedInput& input, const program::ShowNotice& warn,
+                                             program::Notice& failure);
 
 // korpel-list --dir: an image's directory in the C64's layout, a tune's or
 // snapshot's header, a cartridge's banks, to `line.output` or standard

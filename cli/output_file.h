@@ -31,7 +31,7 @@ public:
 private:
     std::FILE* stream_ = stdout;
     std::string path_;  // the name asked for; empty for standard output
-    ReplacementFile file_;
+    program::ReplacementFile file_;
 };
 
 // Writes `text` whole to `path`, or to standard output when `path` is

@@ -138,7 +138,7 @@ bool CheckPictureOptions(const CommandLine& line, std::string& error) {
     return true;
 }
 
-graphics::PictureRequest PictureRequestFor(const PictureLine& p, const ProgramImage& program,
+graphics::PictureRequest PictureRequestFor(const PictureLine& p, const program::ProgramImage& program,
                                            std::optional<machines::MachineId> machine) {
     static const std::vector<std::uint8_t> kNoBody;
     const graphics::MemoryView memory{program.LoadAddress, program.Body ? *program.Body : kNoBody};
@@ -152,7 +152,7 @@ graphics::PictureRequest PictureRequestFor(const PictureLine& p, const ProgramIm
     return request;
 }
 
-bool WritePictureOutput(const CommandLine& line, const ProgramImage& program,
+bool WritePictureOutput(const CommandLine& line, const program::ProgramImage& program,
                         const std::function<void(const std::string&)>& warn, std::string& error) {
     const graphics::PictureRequest request = PictureRequestFor(line.picture, program, line.listing.Machine);
     static const std::vector<std::uint8_t> kNoBody;

@@ -8,7 +8,7 @@
 #include "graphics/memory_picture.h"
 #include "machines/machines.h"
 
-namespace korpel {
+namespace korpel::program {
 struct ProgramImage;
 }
 
@@ -41,14 +41,14 @@ bool CheckPictureOptions(const CommandLine& line, std::string& error);
 // program holds from --from, at most 256; the mode's usual columns; a
 // screen as large as that of `machine`, or of the machine found from the
 // file).
-graphics::PictureRequest PictureRequestFor(const PictureLine& picture, const ProgramImage& program,
+graphics::PictureRequest PictureRequestFor(const PictureLine& picture, const program::ProgramImage& program,
                                            std::optional<machines::MachineId> machine = std::nullopt);
 
 // korpel-list --picture: draws the picture and writes it as a PNG to -o's
 // file, replaced only once complete. Each part read from outside the
 // program goes to `warn`. Returns false with `error` naming the file and
 // the reason.
-bool WritePictureOutput(const CommandLine& line, const ProgramImage& program,
+bool WritePictureOutput(const CommandLine& line, const program::ProgramImage& program,
                         const std::function<void(const std::string&)>& warn, std::string& error);
 
 }  // namespace korpel::cli

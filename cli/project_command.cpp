@@ -9,7 +9,7 @@
 namespace korpel::cli {
 
 bool ApplyProjectAndLabels(CommandLine& line, const std::optional<project::Project>& project,
-                           const ProgramImage& program, const std::function<void(const std::string&)>& warn,
+                           const program::ProgramImage& program, const std::function<void(const std::string&)>& warn,
                            std::string& error) {
     static const std::vector<std::uint8_t> kNoBody;
     const std::vector<std::uint8_t>& body = program.Body ? *program.Body : kNoBody;

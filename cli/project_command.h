@@ -6,7 +6,7 @@
 
 #include "project/project_file.h"
 
-namespace korpel {
+namespace korpel::program {
 struct ProgramImage;
 }
 
@@ -19,7 +19,7 @@ struct CommandLine;
 // differs from the one the project was saved with is a warning, and so is
 // each mark that no longer fits it.
 bool ApplyProjectAndLabels(CommandLine& line, const std::optional<project::Project>& project,
-                           const ProgramImage& program, const std::function<void(const std::string&)>& warn,
+                           const program::ProgramImage& program, const std::function<void(const std::string&)>& warn,
                            std::string& error);
 
 }  // namespace korpel::cli

@@ -11,7 +11,7 @@
 
 namespace korpel::cli {
 
-bool WriteRunReport(const CommandLine& line, const ProgramImage& program, std::string& error) {
+bool WriteRunReport(const CommandLine& line, const program::ProgramImage& program, std::string& error) {
     listing::RunRequest request;
     request.entry = line.emulation.entry;
     request.cycles = line.emulation.cycles;
@@ -25,7 +25,7 @@ bool WriteRunReport(const CommandLine& line, const ProgramImage& program, std::s
 namespace {
 
 bool SaveProgram(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
-    if (const int code = WriteWholeFile(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()})) {
+    if (const int code = program::WriteWholeFile(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()})) {
         error = path + ": " + std::strerror(code);
         return false;
     }
@@ -34,7 +34,7 @@ bool SaveProgram(const std::string& path, const std::vector<std::uint8_t>& bytes
 
 }  // namespace
 
-bool UnpackForListing(CommandLine& line, ProgramImage& program, std::string& error) {
+bool UnpackForListing(CommandLine& line, program::ProgramImage& program, std::string& error) {
     if (const std::optional<std::string> refused = listing::UnpackRefusal(program)) {
         error = program.FileName + ": " + *refused;
         return false;
@@ -56,7 +56,7 @@ bool UnpackForListing(CommandLine& line, ProgramImage& program, std::string& err
     return true;
 }
 
-void TraceForListing(CommandLine& line, const ProgramImage& program) {
+void TraceForListing(CommandLine& line, const program::ProgramImage& program) {
     std::optional<std::uint16_t> entry = line.emulation.entry;
     if (line.emulation.mode == EmulationOptions::Mode::Unpack && !line.listing.Entries.empty())
         entry = line.listing.Entries.back();  // the unpacked program starts where the run jumped

@@ -11,12 +11,12 @@
 
 namespace korpel::cli {
 
-bool WriteSourceOutput(const CommandLine& line, const ProgramImage& program, std::string& error) {
+bool WriteSourceOutput(const CommandLine& line, const program::ProgramImage& program, std::string& error) {
     const source::Dialect& dialect = *source::FindDialect(line.syntax);
     static const std::vector<std::uint8_t> kNoBody;
     const std::vector<std::uint8_t>& body = program.Body ? *program.Body : kNoBody;
     // Refused before the output is touched, so -o's file stays as it was.
-    StringSink text;
+    program::StringSink text;
     std::string why;
     if (!listing::WriteProgramSource(body, program.LoadAddress, program.FileName, line.listing, line.comments, dialect,
                                     text, why, program.Facts)) {

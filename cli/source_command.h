@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace korpel {
+namespace korpel::program {
 struct ProgramImage;
 }
 
@@ -14,6 +14,6 @@ struct CommandLine;
 // for to standard output or to -o's file, which is replaced only once the
 // source is complete. Returns false with `error` naming the file and the
 // reason; then nothing has been put in its place.
-bool WriteSourceOutput(const CommandLine& line, const ProgramImage& program, std::string& error);
+bool WriteSourceOutput(const CommandLine& line, const program::ProgramImage& program, std::string& error);
 
 }  // namespace korpel::cli

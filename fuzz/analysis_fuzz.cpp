@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     korpel::listing::ListingOptions listing;
     listing.ShowAddresses = data[0] >> 2 & 1;
     listing.ShowRawBytes = data[0] >> 3 & 1;
-    korpel::StringSink sink;
+    korpel::program::StringSink sink;
     korpel::listing::ListingMap map;
     korpel::listing::WriteAnalysedListing(program, body, "fuzz.prg", listing, korpel::c64::LookupDeviceComment, sink, &map);
     Check(map.Items().size() == program.items.size());
@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                            [](const korpel::analysis::Symbol& s) { return s.user; });
     Check(map.Labels().size() == program.labels.size() + static_cast<std::size_t>(userSymbols));
 
-    korpel::StringSink whole;
+    korpel::program::StringSink whole;
     korpel::listing::WriteAnalysedListing(program, body, "fuzz.prg", korpel::listing::ListingOptions{1, 1}, korpel::c64::LookupDeviceComment,
                                  whole, nullptr);
     Check(korpel::fuzz::ListsTheBodyOnce(whole.text, load, body));

@@ -26,8 +26,8 @@ inline void ListEveryWay(const formats::OpenedFormat& opened) {
         banks.push_back(all.back() + 1);  // one it does not hold
     }
     for (const std::optional<unsigned>& bank : banks) {
-        ProgramImage image;
-        Notice failure;
+        program::ProgramImage image;
+        program::Notice failure;
         if (!formats::LoadFormatProgram(image, opened, bank, failure)) {
             if (failure.detail.empty()) std::abort();
             continue;
@@ -35,7 +35,7 @@ inline void ListEveryWay(const formats::OpenedFormat& opened) {
         for (int analyze : {0, 1}) {
             listing::ListingOptions options;
             options.Analyze = analyze;
-            StringSink sink;
+            program::StringSink sink;
             listing::ListingMap map;
             listing::WriteListing(image, options, c64::CommentSource(c64::LookupDeviceComment), sink, &map);
             // The heading's notes shift no item off its line: the first

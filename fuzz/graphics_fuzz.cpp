@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (picture.width * 2 <= kMaxPngSide && !EncodePng(picture, 1 + data[3] % 2, png, error)) std::abort();
 
     // The same bytes marked as graphics in the analysed listing.
-    korpel::ProgramImage image;
+    korpel::program::ProgramImage image;
     image.FileName = "fuzz.prg";
     image.LoadAddress = load;
     image.Body.emplace(body.begin(), body.end());
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             options.Marks.push_back({MarkKind::SpritesMc, {first, static_cast<std::uint16_t>(first + (last - first) / 2)}});
         }
     }
-    korpel::StringSink sink;
+    korpel::program::StringSink sink;
     korpel::listing::WriteListing(image, options, {}, sink);
     return 0;
 }

@@ -69,8 +69,8 @@ inline void ExerciseImage(const images::ImageFormat& format, images::ImageBytes 
         images::FileContents contents;
         if (!format.ReadFile(image, entry, contents, error)) continue;
         if (contents.bytes.size() > image.size() + 2) std::abort();
-        ProgramImage program;
-        LoadProgramBytes(program, "fuzz", std::move(contents.bytes), {});
+        program::ProgramImage program;
+        program::LoadProgramBytes(program, "fuzz", std::move(contents.bytes), {});
     }
 }
 

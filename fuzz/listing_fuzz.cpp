@@ -13,7 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
-    korpel::ProgramImage image;
+    korpel::program::ProgramImage image;
     image.FileName = "fuzz.prg";
     image.FileSize = static_cast<std::int64_t>(size);
     image.LoadAddress = data[0] + 256 * data[1];
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         korpel::listing::ListingOptions options;
         options.ShowAddresses = flags & 1;
         options.ShowRawBytes = (flags >> 1) & 1;
-        korpel::StringSink sink;
+        korpel::program::StringSink sink;
         korpel::listing::WriteListing(image, options, korpel::c64::LookupDeviceComment, sink);
         // With both columns on every body byte shows as two hex digits, so
         // the listing can never be shorter than that, and it reads back as

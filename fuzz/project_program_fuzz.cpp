@@ -43,11 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const korpel::analysis::AnalysisOptions analysis = korpel::listing::AnalysisOptionsOf(options);
     if (!korpel::analysis::CheckHints(analysis, load, static_cast<std::int64_t>(body.size())).empty()) std::abort();
     const korpel::analysis::AnalysedProgram program = korpel::analysis::Analyse(body, load, analysis);
-    korpel::StringSink listing;
+    korpel::program::StringSink listing;
     if (!korpel::listing::WriteAnalysedListing(program, body, "fuzz.prg", options, korpel::c64::LookupDeviceComment, listing))
         std::abort();
     const auto dialects = korpel::source::Dialects();
-    korpel::StringSink source;
+    korpel::program::StringSink source;
     korpel::source::WriteSource(program, body, *dialects[pick % dialects.size()], {}, source, error);
     return 0;
 }

@@ -2,10 +2,10 @@
 #include "format_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    korpel::WholeFile file;
+    korpel::program::WholeFile file;
     file.path = "fuzz.sid";
     file.bytes.assign(data, data + size);
-    korpel::Notice failure;
+    korpel::program::Notice failure;
     std::optional<korpel::formats::OpenedFormat> opened = korpel::formats::ReadFormat(std::move(file), failure);
     if (!opened) return 0;
     korpel::fuzz::ListEveryWay(*opened);

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> body(data + 3, size - 3);
     korpel::listing::ListingOptions options;
     options.Undocumented = (data[0] >> 2) & 1;
-    korpel::StringSink sink;
+    korpel::program::StringSink sink;
     std::string error;
     const bool written = korpel::listing::WriteProgramSource(body, load, "fuzz.prg", options, true, dialect, sink, error);
     if (written == !error.empty()) std::abort();

@@ -7,13 +7,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
     const std::size_t at = std::min<std::size_t>(data[0] | data[1] << 8, size - 2);
-    korpel::WholeFile file;
+    korpel::program::WholeFile file;
     file.path = "fuzz.vsf";
     std::vector<std::uint8_t>& bytes = file.bytes;
     bytes.assign(data + 2, data + 2 + at);
     bytes.resize(bytes.size() + 0x10000, 0);
     bytes.insert(bytes.end(), data + 2 + at, data + size);
-    korpel::Notice failure;
+    korpel::program::Notice failure;
     std::optional<korpel::formats::OpenedFormat> opened = korpel::formats::ReadFormat(std::move(file), failure);
     if (!opened) return 0;
     korpel::fuzz::ListEveryWay(*opened);

@@ -42,18 +42,18 @@ const source::Dialect& DialectOfFilter(int filterIndex) {
     return *dialects[index];
 }
 
-void ExportSource(const korpel::ProgramImage& image, const korpel::listing::ListingOptions& options, const source::Dialect& dialect,
+void ExportSource(const korpel::program::ProgramImage& image, const korpel::listing::ListingOptions& options, const source::Dialect& dialect,
                   const std::string& path) {
     static const std::vector<std::uint8_t> kNoBody;
     const std::vector<std::uint8_t>& body = image.Body ? *image.Body : kNoBody;
-    StringSink text;
+    program::StringSink text;
     std::string why;
     if (!listing::WriteProgramSource(body, image.LoadAddress, image.FileName, options, true, dialect, text, why, image.Facts))
         throw classlib::Exception("Cannot write " + image.FileName + " as " + std::string(dialect.name) + " source",
                                   why);
 
     if (RefusedAsOwnFile(image, path)) return;
-    ReplacementFile file;
+    program::ReplacementFile file;
     if (const int error = file.Open(path)) throw EFCreateError(path, std::strerror(error));
     classlib::FinishReplacement(file, file.Write(text.text), path);
 }

@@ -26,7 +26,7 @@ std::string ExportNameFor(const std::string& programFile);
 // written, Exception when the dialect cannot make this program exactly; then
 // `path` is as it was. A `path` that is the program's own file (or image) is
 // refused with a box, and nothing is written.
-void ExportSource(const korpel::ProgramImage& image, const korpel::listing::ListingOptions& options, const source::Dialect& dialect,
+void ExportSource(const korpel::program::ProgramImage& image, const korpel::listing::ListingOptions& options, const source::Dialect& dialect,
                   const std::string& path);
 
 }  // namespace korpel::ui

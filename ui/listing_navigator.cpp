@@ -54,7 +54,7 @@ std::optional<int> HexValue(std::string_view digits) {
 
 }  // namespace
 
-ListingNavigator::ListingNavigator(QsciScintilla& view, QStatusBar& bar, const korpel::ProgramImage& image)
+ListingNavigator::ListingNavigator(QsciScintilla& view, QStatusBar& bar, const korpel::program::ProgramImage& image)
     : view_(view), bar_(bar), position_(new QLabel()), context_(std::make_unique<QObject>()), image_(image) {
     // A field of its own, so the bar's messages never cover it.
     position_->setObjectName(QStringLiteral("listingPosition"));

@@ -17,7 +17,7 @@ class QObject;
 class QsciScintilla;
 class QStatusBar;
 
-namespace korpel {
+namespace korpel::program {
 struct ProgramImage;
 }
 
@@ -28,7 +28,7 @@ namespace korpel::ui {
 // cursor stands and what went wrong.
 class ListingNavigator {
 public:
-    ListingNavigator(QsciScintilla& view, QStatusBar& bar, const korpel::ProgramImage& image);
+    ListingNavigator(QsciScintilla& view, QStatusBar& bar, const korpel::program::ProgramImage& image);
     ~ListingNavigator();
 
     // The map the next rendering fills; Rendered takes it over when the view
@@ -92,7 +92,7 @@ private:
     QPointer<QLabel> position_;  // the status bar's; it may go first
     // Holds the view's connections to this object, so they end with it.
     std::unique_ptr<QObject> context_;
-    const korpel::ProgramImage& image_;
+    const korpel::program::ProgramImage& image_;
     korpel::listing::ListingMap map_, next_;
     bool mapped_ = false;        // map_ belongs to the listing shown
     long shownLines_ = 0;        // the view's line count when it was shown

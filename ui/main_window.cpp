@@ -43,7 +43,7 @@ TMenuItem* NewItem(TForm1* form, TMenuItem* parent, const char* caption, void (T
 // one is being opened) and the options as they now stand; without a program
 // the view keeps its text. A long rendering shows its progress and may be
 // cancelled; the view then keeps its text and the result says so.
-korpel::listing::RenderOutcome RenderListing(TForm1& form, const korpel::ProgramImage& image) {
+korpel::listing::RenderOutcome RenderListing(TForm1& form, const korpel::program::ProgramImage& image) {
     if (!image.IsLoaded() || !form.Session.ListingFile) return korpel::listing::RenderOutcome::Shown;
     KeptPlace place(form.Navigation1->Navigator());
     korpel::c64::CommentSource comments;
@@ -60,7 +60,7 @@ korpel::listing::RenderOutcome RenderListing(TForm1& form, const korpel::Program
             return !progress || progress->Update(static_cast<std::uint64_t>(done * kSteps), kSteps);
         };
     // A message ends the rendering; the progress goes before it shows.
-    const korpel::ShowNotice show = [&](const korpel::Notice& notice) {
+    const korpel::program::ShowNotice show = [&](const korpel::program::Notice& notice) {
         progress.reset();
         ShowNoticeBox(notice);
     };
@@ -188,13 +188,13 @@ void OpenProgramFile(TForm1& form, const std::string& path, OpenAs how) {
                                        : how == OpenAs::ChosenRaw ? opening::NameSource::ChosenRaw
                                                                   : opening::NameSource::StartUp;
     opening::Opened opened;
-    korpel::Notice failure;
+    korpel::program::Notice failure;
     if (!opening::Open(opened, opening::MeaningOfName(path, source), form.Chooser1, failure, ShowNoticeBox)) {
         if (!failure.detail.empty()) ShowNoticeBox(failure);
         RenderListing(form);
         return;
     }
-    korpel::ProgramImage& candidate = opened.program;
+    korpel::program::ProgramImage& candidate = opened.program;
     // A cancelled rendering keeps the program, the listing, its options and
     // Save As as they were; so does a project that does not fit its program.
     const korpel::listing::ListingOptions before = form.Session.ListingOptions;
@@ -216,7 +216,7 @@ void OpenProgramFile(TForm1& form, const std::string& path, OpenAs how) {
     form.Workbench1->ProgramLoaded(form.Session.ProgramImage.FileName, opened.project ? &*opened.project : nullptr, path);
 }
 
-bool OpenUnpacked(TForm1& form, korpel::ProgramImage unpacked) {
+bool OpenUnpacked(TForm1& form, korpel::program::ProgramImage unpacked) {
     if (Cancelled(RenderListing(form, unpacked))) return false;
     form.Session.ProgramImage = std::move(unpacked);
     return true;

@@ -97,7 +97,7 @@ void OpenProgramFile(TForm1& form, const std::string& path, OpenAs how);
 
 // Shows `unpacked` in the loaded program's place; Reload still reads the
 // file. False when the rendering was cancelled: then nothing changed.
-bool OpenUnpacked(TForm1& form, korpel::ProgramImage unpacked);
+bool OpenUnpacked(TForm1& form, korpel::program::ProgramImage unpacked);
 
 // Renders the loaded program again; false when cancelled.
 bool RerenderListing(TForm1& form);

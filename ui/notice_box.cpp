@@ -4,7 +4,7 @@
 
 namespace korpel::ui {
 
-void ShowNoticeBox(const korpel::Notice& notice) {
+void ShowNoticeBox(const korpel::program::Notice& notice) {
     if (korpel::classlib::Application)
         korpel::classlib::Application->MessageBox(notice.text, notice.caption, notice.detail);
 }

@@ -5,8 +5,8 @@
 
 namespace korpel::ui {
 
-bool RefusedAsOwnFile(const korpel::ProgramImage& program, const std::string& path) {
-    const std::string fault = korpel::OwnFileFault(program, path);
+bool RefusedAsOwnFile(const korpel::program::ProgramImage& program, const std::string& path) {
+    const std::string fault = korpel::program::OwnFileFault(program, path);
     if (fault.empty()) return false;
     ShowNoticeBox({"Cannot Save Over the Program!", "File Error", fault});
     return true;

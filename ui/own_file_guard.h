@@ -10,6 +10,6 @@ namespace korpel::ui {
 // program file or the image that holds it), however it is named: a link,
 // another path, a hard link. Then a box says so, and the caller writes
 // nothing.
-bool RefusedAsOwnFile(const korpel::ProgramImage& program, const std::string& path);
+bool RefusedAsOwnFile(const korpel::program::ProgramImage& program, const std::string& path);
 
 }  // namespace korpel::ui

@@ -59,11 +59,11 @@ RunCommands::RunCommands(TForm1& form) : TComponent(&form), form_(form) {
     SaveUnpackedDialog1->SetOptions(classlib::ofOverwritePrompt);
 }
 
-bool RunCommands::Shows(const korpel::ProgramImage& image) const {
+bool RunCommands::Shows(const korpel::program::ProgramImage& image) const {
     return unpacked_ && image.Body && image.LoadAddress == unpacked_->loadAddress && *image.Body == unpacked_->body;
 }
 
-korpel::listing::ListingOptions RunCommands::OptionsFor(const korpel::ProgramImage& image, const korpel::listing::ListingOptions& options) {
+korpel::listing::ListingOptions RunCommands::OptionsFor(const korpel::program::ProgramImage& image, const korpel::listing::ListingOptions& options) {
     korpel::listing::ListingOptions used = options;
     const bool unpacked = Shows(image);
     Unpack1->SetEnabled(image.IsLoaded());
@@ -94,7 +94,7 @@ void RunCommands::UnpackClick() {
     }
     const std::optional<korpel::emulation::UnpackResult> before = unpacked_;
     unpacked_ = result;
-    korpel::ProgramImage candidate = korpel::listing::UnpackedImage(form_.Session.ProgramImage, result);
+    korpel::program::ProgramImage candidate = korpel::listing::UnpackedImage(form_.Session.ProgramImage, result);
     if (!OpenUnpacked(form_, std::move(candidate))) {
         unpacked_ = before;
         return;
@@ -109,7 +109,7 @@ void RunCommands::SaveUnpackedClick() {
     if (!SaveUnpackedDialog1->Execute()) return;
     const std::string path = SaveUnpackedDialog1->FileName();
     const std::vector<std::uint8_t> bytes = unpacked_->ProgramFileBytes();
-    ReplacementFile file;
+    program::ReplacementFile file;
     if (const int error = file.Open(path)) throw classlib::EFCreateError(path, std::strerror(error));
     classlib::FinishReplacement(file, file.Write({reinterpret_cast<const char*>(bytes.data()), bytes.size()}), path);
     form_.StatusBar1->SetSimpleText("Saved the unpacked program as " + path);

@@ -27,14 +27,14 @@ public:
     // The options a rendering of `image` uses: `options`, with the unpacked
     // program's header line when `image` is it, and with what running it
     // found when Trace by Running and the analysis are on.
-    korpel::listing::ListingOptions OptionsFor(const korpel::ProgramImage& image, const korpel::listing::ListingOptions& options);
+    korpel::listing::ListingOptions OptionsFor(const korpel::program::ProgramImage& image, const korpel::listing::ListingOptions& options);
 
     void UnpackClick();
     void SaveUnpackedClick();
     void TraceByRunningClick();
 
 private:
-    bool Shows(const korpel::ProgramImage& image) const;
+    bool Shows(const korpel::program::ProgramImage& image) const;
 
     TForm1& form_;
     std::optional<korpel::emulation::UnpackResult> unpacked_;  // the last program unpacked

@@ -9,7 +9,7 @@
 
 namespace korpel::ui {
 
-const images::DirectoryEntry* WindowChooser::ChooseEntry(const images::OpenedImage& image, Notice& failure) {
+const images::DirectoryEntry* WindowChooser::ChooseEntry(const images::OpenedImage& image, program::Notice& failure) {
     if (image.directory.entries.empty()) {
         failure = {"File Not Found!", "File Error", image.path + ": its directory holds no files"};
         return nullptr;
@@ -25,7 +25,7 @@ bool WindowChooser::ChooseBank(const formats::OpenedFormat& cartridge, std::opti
     return bank.has_value();
 }
 
-bool WindowChooser::ChooseLoadAddress(const std::string&, unsigned& address, Notice& failure) {
+bool WindowChooser::ChooseLoadAddress(const std::string&, unsigned& address, program::Notice& failure) {
     std::string typed = address_;
     if (!classlib::InputQuery("Open Raw Binary", "Address of the first byte:", typed)) return false;
     std::string why;

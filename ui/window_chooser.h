@@ -12,9 +12,9 @@ namespace korpel::ui {
 // byte (the last one given offered again).
 class WindowChooser : public opening::Chooser {
 public:
-    const images::DirectoryEntry* ChooseEntry(const images::OpenedImage& image, Notice& failure) override;
+    const images::DirectoryEntry* ChooseEntry(const images::OpenedImage& image, program::Notice& failure) override;
     bool ChooseBank(const formats::OpenedFormat& cartridge, std::optional<unsigned>& bank) override;
-    bool ChooseLoadAddress(const std::string& path, unsigned& address, Notice& failure) override;
+    bool ChooseLoadAddress(const std::string& path, unsigned& address, program::Notice& failure) override;
 
 private:
     std::string address_ = "$C000";  // the last one given

@@ -253,13 +253,13 @@ bool Workbench::Modified() const {
     return session_.Modified(form_.Session.ListingOptions.Undocumented != 0);
 }
 
-bool Workbench::Prepare(const std::string& path, korpel::ProgramImage& candidate, const project::Project* opened,
+bool Workbench::Prepare(const std::string& path, korpel::program::ProgramImage& candidate, const project::Project* opened,
                         const std::string& openedPath) {
     // The project's "also" files join the program's memory again on Reload,
     // as they did when it was opened.
     const project::Project& project = session_.Current();
     if (!opened && path == session_.ProgramPath() && !project.also.empty()) {
-        Notice failure;
+        program::Notice failure;
         if (!opening::JoinNamedFiles(candidate, project::AlsoPaths(project, session_.ProjectPath()), ShowNoticeBox,
                                      failure)) {
             ShowNoticeBox({"Failed to Open the Project!", "Open Project", failure.detail});

@@ -49,7 +49,7 @@ public:
     // `opened` from the file `openedPath`. False when it must not be shown
     // after all: a project that does not fit its program is said and changes
     // nothing.
-    bool Prepare(const std::string& path, korpel::ProgramImage& candidate, const project::Project* opened,
+    bool Prepare(const std::string& path, korpel::program::ProgramImage& candidate, const project::Project* opened,
                  const std::string& openedPath);
     // The program is shown now.
     void ProgramLoaded(const std::string& path, const project::Project* opened = nullptr,

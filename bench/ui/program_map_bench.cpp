@@ -23,7 +23,7 @@ using namespace korpel;
 // With state.range(0) the strip's height changes before each repaint, so
 // the rows are built again as well: a resized window.
 void BM_ProgramMapRepaint1MiB(benchmark::State& state) {
-    const ProgramImage image = bench::RandomImage(1 << 20, 0x0801);
+    const program::ProgramImage image = bench::RandomImage(1 << 20, 0x0801);
     // The plain listing: an item for every instruction, the most a map holds.
     const listing::ListingOptions options;
     listing::ListingMap map;

@@ -14,7 +14,7 @@ namespace {
 std::shared_ptr<DiskDrive> DriveFromPath(const std::string& path, std::string& error) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) return DiskDrive::FromFolder(path, error);
-    Notice failure;
+    program::Notice failure;
     std::optional<images::OpenedImage> image = images::OpenImage(path, failure);
     if (!image) {
         error = failure.detail.empty() ? failure.text : failure.detail;
@@ -25,7 +25,7 @@ std::shared_ptr<DiskDrive> DriveFromPath(const std::string& path, std::string& e
 
 }  // namespace
 
-std::shared_ptr<DiskDrive> DriveForRun(const ProgramImage& program, const std::optional<std::string>& disk,
+std::shared_ptr<DiskDrive> DriveForRun(const program::ProgramImage& program, const std::optional<std::string>& disk,
                                        std::string& error) {
     if (disk) return DriveFromPath(*disk, error);
     // A program read from a disk image finds that disk in drive 8.

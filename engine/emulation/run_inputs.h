@@ -7,7 +7,7 @@
 
 #include "emulation/disk_drive.h"
 
-namespace korpel {
+namespace korpel::program {
 struct ProgramImage;
 }
 
@@ -24,7 +24,7 @@ struct RunInputs {
 // The drive for a run of `program`: the image or folder `disk` names, else
 // the disk image the program was opened from ("disk.d64:NAME"), else none.
 // Null with `error` filled when `disk` cannot be read.
-std::shared_ptr<DiskDrive> DriveForRun(const ProgramImage& program, const std::optional<std::string>& disk,
+std::shared_ptr<DiskDrive> DriveForRun(const program::ProgramImage& program, const std::optional<std::string>& disk,
                                        std::string& error);
 
 // Attaches the inputs to a machine that was reset: the drive, the keys.

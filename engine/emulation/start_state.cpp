@@ -6,7 +6,7 @@
 namespace korpel::emulation {
 
 void ResumeFrom(C64Machine& machine, std::uint16_t loadAddress, std::span<const std::uint8_t> body,
-                const StartState& state, std::optional<std::uint16_t> entry, const RunInputs* inputs) {
+                const program::StartState& state, std::optional<std::uint16_t> entry, const RunInputs* inputs) {
     machine.Reset();
     if (inputs) GiveInputs(machine, *inputs);
     const std::size_t n = std::min<std::size_t>(body.size(), 0x10000u - loadAddress);

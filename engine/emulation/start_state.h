@@ -16,7 +16,7 @@ namespace korpel::emulation {
 // state), then the processor port and the registers. Continue() resumes at
 // the state's PC, or at `entry` when one is given; nothing is pushed.
 void ResumeFrom(C64Machine& machine, std::uint16_t loadAddress, std::span<const std::uint8_t> body,
-                const StartState& state, std::optional<std::uint16_t> entry = std::nullopt,
+                const program::StartState& state, std::optional<std::uint16_t> entry = std::nullopt,
                 const RunInputs* inputs = nullptr);
 
 }  // namespace korpel::emulation

@@ -30,7 +30,7 @@ std::int64_t FindCopy(std::span<const std::uint8_t> body, std::span<const std::u
 }  // namespace
 
 TraceFindings TraceRun(std::uint16_t loadAddress, std::span<const std::uint8_t> body, std::uint16_t entry,
-                       std::uint64_t cycles, const StartState* state, const RunInputs* inputs) {
+                       std::uint64_t cycles, const program::StartState* state, const RunInputs* inputs) {
     TraceFindings found;
     auto machine = std::make_unique<C64Machine>();
     MachineSetup setup;

@@ -32,7 +32,7 @@ struct TraceFindings {
 // With `inputs`, the machine has their drive and keys. With `state` (a snapshot's), the run
 // resumes from it at `entry` instead of being started by SYS.
 TraceFindings TraceRun(std::uint16_t loadAddress, std::span<const std::uint8_t> body, std::uint16_t entry,
-                       std::uint64_t cycles, const StartState* state = nullptr,
+                       std::uint64_t cycles, const program::StartState* state = nullptr,
                        const RunInputs* inputs = nullptr);
 
 }  // namespace korpel::emulation

@@ -82,8 +82,8 @@ std::string HardwareTypeName(unsigned type) {
     return "unknown type " + std::to_string(type);
 }
 
-std::optional<Cartridge> ReadCartridge(const std::string& path, std::span<const std::uint8_t> bytes, Notice& failure,
-                                       std::vector<Notice>& warnings) {
+std::optional<Cartridge> ReadCartridge(const std::string& path, std::span<const std::uint8_t> bytes, program::Notice& failure,
+                                       std::vector<program::Notice>& warnings) {
     const ByteFields f(bytes);
     const FormatNotices notices(path, failure, warnings);
 
@@ -177,7 +177,7 @@ std::vector<std::string> CartridgeDirectoryLines(const Cartridge& c) {
 }
 
 std::optional<BankMemory> CartridgeBank(const std::string& path, const Cartridge& c,
-                                        std::span<const std::uint8_t> bytes, unsigned bank, Notice& failure) {
+                                        std::span<const std::uint8_t> bytes, unsigned bank, program::Notice& failure) {
     std::vector<MemoryPiece> pieces;
     for (const CrtChip& chip : c.chips) {
         if (chip.bank != bank) continue;
@@ -245,7 +245,7 @@ std::optional<BankMemory> CartridgeBank(const std::string& path, const Cartridge
 
 namespace {
 
-bool ReadInto(OpenedFormat& opened, Notice& failure) {
+bool ReadInto(OpenedFormat& opened, program::Notice& failure) {
     std::optional<Cartridge> cartridge = ReadCartridge(opened.file.path, opened.file.bytes, failure, opened.warnings);
     if (!cartridge) return false;
     opened.contents = std::move(*cartridge);
@@ -254,7 +254,7 @@ bool ReadInto(OpenedFormat& opened, Notice& failure) {
 
 std::vector<std::string> DirectoryOf(const OpenedFormat& opened) { return CartridgeDirectoryLines(*opened.AsCartridge()); }
 
-bool CodeOf(const OpenedFormat& opened, std::optional<unsigned> bank, FormatCode& code, Notice& failure) {
+bool CodeOf(const OpenedFormat& opened, std::optional<unsigned> bank, FormatCode& code, program::Notice& failure) {
     const Cartridge& cartridge = *opened.AsCartridge();
     const unsigned chosen = bank ? *bank : cartridge.Banks().front();
     std::optional<BankMemory> memory = CartridgeBank(opened.file.path, cartridge, opened.file.bytes, chosen, failure);

@@ -38,8 +38,8 @@ struct Cartridge {
 // Reads the header and walks the packets, checking every length against the
 // file. A packet cut short or a header no emulator takes is refused; a field
 // outside what the layout allows is a warning.
-std::optional<Cartridge> ReadCartridge(const std::string& path, std::span<const std::uint8_t> bytes, Notice& failure,
-                                       std::vector<Notice>& warnings);
+std::optional<Cartridge> ReadCartridge(const std::string& path, std::span<const std::uint8_t> bytes, program::Notice& failure,
+                                       std::vector<program::Notice>& warnings);
 
 // The hardware type's name ("Ocean type 1"), or "unknown type N".
 std::string HardwareTypeName(unsigned type);
@@ -53,9 +53,9 @@ std::vector<std::string> CartridgeDirectoryLines(const Cartridge& cartridge);
 struct BankMemory {
     unsigned loadAddress = 0;
     std::vector<std::uint8_t> body;
-    FileFacts facts;            // notes, the start vectors as entries, gaps as data
+    program::FileFacts facts;            // notes, the start vectors as entries, gaps as data
 };
 std::optional<BankMemory> CartridgeBank(const std::string& path, const Cartridge& cartridge,
-                                        std::span<const std::uint8_t> bytes, unsigned bank, Notice& failure);
+                                        std::span<const std::uint8_t> bytes, unsigned bank, program::Notice& failure);
 
 }  // namespace korpel::formats

@@ -68,7 +68,7 @@ std::optional<FormatArgument> SplitFormatArgument(const std::string& argument) {
     return FormatArgument{path, static_cast<unsigned>(std::stoul(number))};
 }
 
-std::optional<OpenedFormat> ReadFormat(WholeFile file, Notice& failure) {
+std::optional<OpenedFormat> ReadFormat(program::WholeFile file, program::Notice& failure) {
     OpenedFormat opened;
     opened.kind = FormatOfName(file.path);
     opened.reader = ReaderOf(opened.kind);
@@ -81,13 +81,13 @@ std::optional<OpenedFormat> ReadFormat(WholeFile file, Notice& failure) {
     return opened;
 }
 
-std::optional<OpenedFormat> OpenFormatFile(const std::string& path, Notice& failure) {
+std::optional<OpenedFormat> OpenFormatFile(const std::string& path, program::Notice& failure) {
     const FormatReader* reader = ReaderOf(FormatOfName(path));
     if (!reader) {
         failure = FormatRefusal(path, "its name ends in none of " + FormatFilePatterns());
         return std::nullopt;
     }
-    std::optional<WholeFile> file = ReadWholeFile(path, kLargestFormatFile, TooLargeFor(reader->what), failure);
+    std::optional<program::WholeFile> file = program::ReadWholeFile(path, kLargestFormatFile, TooLargeFor(reader->what), failure);
     if (!file) return std::nullopt;
     return ReadFormat(std::move(*file), failure);
 }
@@ -103,8 +103,8 @@ std::string FormatLabel(const OpenedFormat& opened, std::optional<unsigned> bank
     return opened.file.path + ":" + std::to_string(chosen);
 }
 
-bool LoadFormatProgram(ProgramImage& image, const OpenedFormat& opened, std::optional<unsigned> bank,
-                       Notice& failure) {
+bool LoadFormatProgram(program::ProgramImage& image, const OpenedFormat& opened, std::optional<unsigned> bank,
+                       program::Notice& failure) {
     FormatCode code;
     if (!opened.reader) {
         failure = FormatRefusal(opened.file.path, "it was not read");
@@ -120,8 +120,8 @@ bool LoadFormatProgram(ProgramImage& image, const OpenedFormat& opened, std::opt
     return true;
 }
 
-bool LoadRawBinary(ProgramImage& image, const std::string& path, unsigned address, Notice& failure) {
-    std::optional<WholeFile> file = ReadWholeFile(path, kLargestFormatFile, TooLargeFor("raw binary"), failure);
+bool LoadRawBinary(program::ProgramImage& image, const std::string& path, unsigned address, program::Notice& failure) {
+    std::optional<program::WholeFile> file = program::ReadWholeFile(path, kLargestFormatFile, TooLargeFor("raw binary"), failure);
     if (!file) return false;
     image.FileName = path + "@" + text::FormatAddress(address);
     image.FileSize = static_cast<std::int64_t>(file->bytes.size());

@@ -16,7 +16,7 @@
 #include "program/notice.h"
 #include "program/whole_file.h"
 
-namespace korpel {
+namespace korpel::program {
 struct ProgramImage;
 }
 
@@ -31,7 +31,7 @@ struct OpenedFormat;
 struct FormatCode {
     std::vector<std::uint8_t> body;
     unsigned address = 0;
-    FileFacts facts;  // what the format says besides: heading notes, entries, names
+    program::FileFacts facts;  // what the format says besides: heading notes, entries, names
 };
 
 // One format's reader. Adding a format is one module defining a FormatReader
@@ -43,12 +43,12 @@ struct FormatReader {
     // Reads `opened.file`'s bytes into `opened.contents`, its layout checked;
     // false with `failure` naming the file and the fault. Warnings go to
     // `opened.warnings`.
-    bool (*Read)(OpenedFormat& opened, Notice& failure);
+    bool (*Read)(OpenedFormat& opened, program::Notice& failure);
     // What --dir prints: the header's fields (a cartridge's packets too).
     std::vector<std::string> (*DirectoryLines)(const OpenedFormat& opened);
     // The code to list: `bank` picks a cartridge's bank (nothing: its
     // lowest) and means nothing to the others.
-    bool (*Code)(const OpenedFormat& opened, std::optional<unsigned> bank, FormatCode& code, Notice& failure);
+    bool (*Code)(const OpenedFormat& opened, std::optional<unsigned> bank, FormatCode& code, program::Notice& failure);
     // True for a file of banks, one listed at a time.
     bool holdsBanks;
 };
@@ -77,9 +77,9 @@ std::optional<FormatArgument> SplitFormatArgument(const std::string& argument);
 struct OpenedFormat {
     const FormatReader* reader = nullptr;
     FormatKind kind = FormatKind::None;
-    WholeFile file;
+    program::WholeFile file;
     std::variant<std::monostate, SidTune, Cartridge, Snapshot> contents;
-    std::vector<Notice> warnings;  // fields outside the layout that did not stop the reading
+    std::vector<program::Notice> warnings;  // fields outside the layout that did not stop the reading
 
     const SidTune* AsSid() const { return std::get_if<SidTune>(&contents); }
     const Cartridge* AsCartridge() const { return std::get_if<Cartridge>(&contents); }
@@ -88,10 +88,10 @@ struct OpenedFormat {
 
 // Reads `file`'s bytes as the format its name's extension names. On failure
 // returns nothing with `failure` naming the file and the fault.
-std::optional<OpenedFormat> ReadFormat(WholeFile file, Notice& failure);
+std::optional<OpenedFormat> ReadFormat(program::WholeFile file, program::Notice& failure);
 
 // Reads the file `path` whole, then as ReadFormat does.
-std::optional<OpenedFormat> OpenFormatFile(const std::string& path, Notice& failure);
+std::optional<OpenedFormat> OpenFormatFile(const std::string& path, program::Notice& failure);
 
 // What --dir prints: the header's fields; a cartridge's packets too.
 std::vector<std::string> FormatDirectoryLines(const OpenedFormat& opened);
@@ -100,15 +100,15 @@ std::vector<std::string> FormatDirectoryLines(const OpenedFormat& opened);
 // address, one bank of a cartridge (nothing: its lowest bank) at the bank's
 // address, a snapshot's 64 KiB of RAM at $0000; with the facts the format
 // gives (heading notes, entries, names). On failure `image` is as it was.
-bool LoadFormatProgram(ProgramImage& image, const OpenedFormat& opened, std::optional<unsigned> bank,
-                       Notice& failure);
+bool LoadFormatProgram(program::ProgramImage& image, const OpenedFormat& opened, std::optional<unsigned> bank,
+                       program::Notice& failure);
 
 // The label a listing of it goes by: the path, and ":N" for a bank.
 std::string FormatLabel(const OpenedFormat& opened, std::optional<unsigned> bank);
 
 // A file read whole as the body at `address`, with no load-address bytes
 // (a ROM dump, a memory image), named "PATH@$ADDR" as --also takes it.
-bool LoadRawBinary(ProgramImage& image, const std::string& path, unsigned address, Notice& failure);
+bool LoadRawBinary(program::ProgramImage& image, const std::string& path, unsigned address, program::Notice& failure);
 
 // The largest file any of these readers takes.
 constexpr std::int64_t kLargestFormatFile = 16 * 1024 * 1024;

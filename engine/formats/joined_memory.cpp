@@ -7,13 +7,13 @@
 
 namespace korpel::formats {
 
-void JoinMemory(ProgramImage& image, std::vector<ProgramImage>& more, const ShowNotice& warn) {
+void JoinMemory(program::ProgramImage& image, std::vector<program::ProgramImage>& more, const program::ShowNotice& warn) {
     if (more.empty()) return;
-    std::vector<ProgramImage*> all{&image};
-    for (ProgramImage& m : more) all.push_back(&m);
+    std::vector<program::ProgramImage*> all{&image};
+    for (program::ProgramImage& m : more) all.push_back(&m);
     std::vector<MemoryPiece> pieces;
     std::vector<std::string> notes;
-    for (ProgramImage* p : all) {
+    for (program::ProgramImage* p : all) {
         static const std::vector<std::uint8_t> kNone;
         const std::vector<std::uint8_t>& body = p->Body ? *p->Body : kNone;
         pieces.push_back({p->FileName, static_cast<unsigned>(p->LoadAddress), body});
@@ -27,8 +27,8 @@ void JoinMemory(ProgramImage& image, std::vector<ProgramImage>& more, const Show
         notes.push_back("Overlap: " + overlap);
         if (warn) warn(FormatWarning(image.FileName, overlap));
     }
-    FileFacts facts = image.Facts;
-    for (ProgramImage& m : more) {
+    program::FileFacts facts = image.Facts;
+    for (program::ProgramImage& m : more) {
         facts.notes.insert(facts.notes.end(), m.Facts.notes.begin(), m.Facts.notes.end());
         facts.entries.insert(facts.entries.end(), m.Facts.entries.begin(), m.Facts.entries.end());
         facts.symbols.insert(facts.symbols.end(), m.Facts.symbols.begin(), m.Facts.symbols.end());
@@ -40,7 +40,7 @@ void JoinMemory(ProgramImage& image, std::vector<ProgramImage>& more, const Show
     image.LoadAddress = static_cast<std::int32_t>(merged.loadAddress);
     image.Body = std::move(merged.body);
     image.Facts = std::move(facts);
-    for (const ProgramImage& m : more) image.FileSize += m.FileSize;
+    for (const program::ProgramImage& m : more) image.FileSize += m.FileSize;
 }
 
 }  // namespace korpel::formats

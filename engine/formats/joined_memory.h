@@ -4,7 +4,7 @@
 
 #include "program/notice.h"
 
-namespace korpel {
+namespace korpel::program {
 struct ProgramImage;
 }
 
@@ -14,6 +14,6 @@ namespace korpel::formats {
 // file wins where two overlap; each overlap is a warning saying where. The
 // listing then covers all of them, the gaps between as data, and its heading
 // names the files and where they lie.
-void JoinMemory(ProgramImage& image, std::vector<ProgramImage>& more, const ShowNotice& warn);
+void JoinMemory(program::ProgramImage& image, std::vector<program::ProgramImage>& more, const program::ShowNotice& warn);
 
 }  // namespace korpel::formats

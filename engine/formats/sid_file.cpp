@@ -83,8 +83,8 @@ unsigned ThirdSidAddress(const SidHeader& header) {
     return header.version >= 4 ? ExtraSidAddress(header.thirdSid) : 0;
 }
 
-std::optional<SidTune> ReadSid(const std::string& path, std::span<const std::uint8_t> bytes, Notice& failure,
-                               std::vector<Notice>& warnings) {
+std::optional<SidTune> ReadSid(const std::string& path, std::span<const std::uint8_t> bytes, program::Notice& failure,
+                               std::vector<program::Notice>& warnings) {
     const ByteFields f(bytes);
     const FormatNotices notices(path, failure, warnings);
 
@@ -226,8 +226,8 @@ std::vector<std::string> SidHeaderLines(const SidTune& tune) {
     return lines;
 }
 
-FileFacts SidFacts(const SidTune& tune) {
-    FileFacts facts;
+program::FileFacts SidFacts(const SidTune& tune) {
+    program::FileFacts facts;
     facts.notes = SidHeaderLines(tune);
     const SidHeader& h = tune.header;
     if (h.flags & kMusFlag) {
@@ -270,7 +270,7 @@ FileFacts SidFacts(const SidTune& tune) {
 
 namespace {
 
-bool ReadInto(OpenedFormat& opened, Notice& failure) {
+bool ReadInto(OpenedFormat& opened, program::Notice& failure) {
     std::optional<SidTune> tune = ReadSid(opened.file.path, opened.file.bytes, failure, opened.warnings);
     if (!tune) return false;
     opened.contents = std::move(*tune);
@@ -279,7 +279,7 @@ bool ReadInto(OpenedFormat& opened, Notice& failure) {
 
 std::vector<std::string> DirectoryOf(const OpenedFormat& opened) { return SidHeaderLines(*opened.AsSid()); }
 
-bool CodeOf(const OpenedFormat& opened, std::optional<unsigned>, FormatCode& code, Notice&) {
+bool CodeOf(const OpenedFormat& opened, std::optional<unsigned>, FormatCode& code, program::Notice&) {
     const SidTune& tune = *opened.AsSid();
     code.body = tune.data;
     code.address = tune.loadAddress;

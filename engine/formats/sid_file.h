@@ -39,8 +39,8 @@ struct SidTune {
 // Reads a tune from the whole file's bytes. A field no player could take is
 // refused (returns nothing, `failure` names the file and the field); one a
 // player works around is a warning in `warnings`.
-std::optional<SidTune> ReadSid(const std::string& path, std::span<const std::uint8_t> bytes, Notice& failure,
-                               std::vector<Notice>& warnings);
+std::optional<SidTune> ReadSid(const std::string& path, std::span<const std::uint8_t> bytes, program::Notice& failure,
+                               std::vector<program::Notice>& warnings);
 
 // Whether the bytes begin as a SID tune does.
 bool LooksLikeSid(std::span<const std::uint8_t> bytes);
@@ -61,6 +61,6 @@ std::optional<std::uint16_t> RunInitForPlay(const SidTune& tune);
 // The heading's notes, INIT and PLAY as entries (play 0: the routine init
 // installs as its interrupt, named PLAY), the extra SIDs' registers named
 // like the first SID's.
-FileFacts SidFacts(const SidTune& tune);
+program::FileFacts SidFacts(const SidTune& tune);
 
 }  // namespace korpel::formats

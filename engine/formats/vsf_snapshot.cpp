@@ -41,8 +41,8 @@ bool LooksLikeSnapshot(std::span<const std::uint8_t> bytes) {
     return ByteFields(bytes).Matches(0, kMagic);
 }
 
-std::optional<Snapshot> ReadSnapshot(const std::string& path, std::span<const std::uint8_t> bytes, Notice& failure,
-                                     std::vector<Notice>& warnings) {
+std::optional<Snapshot> ReadSnapshot(const std::string& path, std::span<const std::uint8_t> bytes, program::Notice& failure,
+                                     std::vector<program::Notice>& warnings) {
     const ByteFields f(bytes);
     const FormatNotices notices(path, failure, warnings);
 
@@ -120,8 +120,8 @@ std::vector<std::string> SnapshotLines(const Snapshot& s) {
     return lines;
 }
 
-FileFacts SnapshotFacts(const Snapshot& s) {
-    FileFacts facts;
+program::FileFacts SnapshotFacts(const Snapshot& s) {
+    program::FileFacts facts;
     facts.notes = SnapshotLines(s);
     // What the processor saw in place of the RAM, by the port's lines (a
     // line set to input reads high): LORAM bit 0, HIRAM bit 1, CHAREN bit 2,
@@ -144,7 +144,7 @@ FileFacts SnapshotFacts(const Snapshot& s) {
     facts.notes.push_back("Zero page and stack at $0000-$01FF listed as data");
     facts.entries.push_back({static_cast<std::uint16_t>(s.cpu.pc), "SNAPSHOT_PC"});
     auto byte = [](unsigned v) { return static_cast<std::uint8_t>(v); };
-    facts.startState = StartState{byte(s.cpu.a),       byte(s.cpu.x),        byte(s.cpu.y),
+    facts.startState = program::StartState{byte(s.cpu.a),       byte(s.cpu.x),        byte(s.cpu.y),
                                   byte(s.cpu.sp),      byte(s.cpu.p),        static_cast<std::uint16_t>(s.cpu.pc),
                                   byte(s.portDirection), byte(s.portData)};
     return facts;
@@ -152,7 +152,7 @@ FileFacts SnapshotFacts(const Snapshot& s) {
 
 namespace {
 
-bool ReadInto(OpenedFormat& opened, Notice& failure) {
+bool ReadInto(OpenedFormat& opened, program::Notice& failure) {
     std::optional<Snapshot> snapshot = ReadSnapshot(opened.file.path, opened.file.bytes, failure, opened.warnings);
     if (!snapshot) return false;
     opened.contents = std::move(*snapshot);
@@ -161,7 +161,7 @@ bool ReadInto(OpenedFormat& opened, Notice& failure) {
 
 std::vector<std::string> DirectoryOf(const OpenedFormat& opened) { return SnapshotLines(*opened.AsSnapshot()); }
 
-bool CodeOf(const OpenedFormat& opened, std::optional<unsigned>, FormatCode& code, Notice&) {
+bool CodeOf(const OpenedFormat& opened, std::optional<unsigned>, FormatCode& code, program::Notice&) {
     // Checked by the reader to lie inside the file.
     const auto ram = std::span<const std::uint8_t>(opened.file.bytes).subspan(opened.AsSnapshot()->ramOffset, 0x10000);
     code.body.assign(ram.begin(), ram.end());

@@ -32,8 +32,8 @@ struct Snapshot {
 // Reads a snapshot: the file header, then the modules, each checked against
 // the file. A snapshot of another machine, or one without the C64 memory
 // or the main CPU module, is refused with a reason that says which.
-std::optional<Snapshot> ReadSnapshot(const std::string& path, std::span<const std::uint8_t> bytes, Notice& failure,
-                                     std::vector<Notice>& warnings);
+std::optional<Snapshot> ReadSnapshot(const std::string& path, std::span<const std::uint8_t> bytes, program::Notice& failure,
+                                     std::vector<program::Notice>& warnings);
 
 bool LooksLikeSnapshot(std::span<const std::uint8_t> bytes);
 
@@ -41,6 +41,6 @@ bool LooksLikeSnapshot(std::span<const std::uint8_t> bytes);
 std::vector<std::string> SnapshotLines(const Snapshot& snapshot);
 
 // The heading's notes and the PC as the entry, named SNAPSHOT_PC.
-FileFacts SnapshotFacts(const Snapshot& snapshot);
+program::FileFacts SnapshotFacts(const Snapshot& snapshot);
 
 }  // namespace korpel::formats

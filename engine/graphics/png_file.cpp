@@ -104,7 +104,7 @@ bool WritePngFile(const std::string& path, const IndexedPicture& picture, int sc
         error = path + ": " + error;
         return false;
     }
-    ReplacementFile file;
+    program::ReplacementFile file;
     int failed = file.Open(path);
     if (failed == 0) failed = file.Write(png);
     if (failed == 0) failed = file.Commit();

@@ -15,7 +15,7 @@ constexpr const char* kWarning = "Image Warning";
 // Far above any disk or tape image; a larger file is something else.
 constexpr std::int64_t kLargestImage = 16 * 1024 * 1024;
 
-Notice TooLargeForAnImage(const std::string& path, const std::string& size) {
+program::Notice TooLargeForAnImage(const std::string& path, const std::string& size) {
     return {"Unknown Image!", kFileError,
             path + ": it holds " + size + " bytes, far more than any disk or tape image"};
 }
@@ -24,8 +24,8 @@ std::string Quoted(const DirectoryEntry& entry) { return "\"" + entry.readable +
 
 }  // namespace
 
-std::optional<OpenedImage> OpenImage(const std::string& path, Notice& failure) {
-    std::optional<WholeFile> file = ReadWholeFile(path, kLargestImage, TooLargeForAnImage, failure);
+std::optional<OpenedImage> OpenImage(const std::string& path, program::Notice& failure) {
+    std::optional<program::WholeFile> file = program::ReadWholeFile(path, kLargestImage, TooLargeForAnImage, failure);
     if (!file) return std::nullopt;
     OpenedImage image;
     image.path = path;
@@ -47,8 +47,8 @@ std::optional<OpenedImage> OpenImage(const std::string& path, Notice& failure) {
     return image;
 }
 
-std::vector<Notice> DirectoryWarnings(const OpenedImage& image) {
-    std::vector<Notice> notices;
+std::vector<program::Notice> DirectoryWarnings(const OpenedImage& image) {
+    std::vector<program::Notice> notices;
     for (const std::string& warning : image.directory.warnings)
         notices.push_back({"Directory Cut Short!", kWarning, image.path + ": " + warning});
     return notices;
@@ -76,7 +76,7 @@ const DirectoryEntry* DefaultEntry(const OpenedImage& image) {
     return sole ? sole : FirstProgram(image.directory);
 }
 
-Notice NoSuchEntry(const OpenedImage& image, const std::string* pattern) {
+program::Notice NoSuchEntry(const OpenedImage& image, const std::string* pattern) {
     return {"File Not Found!", kFileError,
             image.path + ": " +
                 (pattern ? "no file in its directory is named \"" + *pattern + "\"" : std::string("it holds no PRG file"))};
@@ -86,8 +86,8 @@ std::string EntryLabel(const OpenedImage& image, const DirectoryEntry& entry) {
     return image.path + ":" + entry.readable;
 }
 
-bool LoadImageEntry(ProgramImage& program, const OpenedImage& image, const DirectoryEntry& entry,
-                    const ShowNotice& show, const ShowNotice& warn) {
+bool LoadImageEntry(program::ProgramImage& program, const OpenedImage& image, const DirectoryEntry& entry,
+                    const program::ShowNotice& show, const program::ShowNotice& warn) {
     FileContents file;
     std::string error;
     if (!image.format->ReadFile(image.bytes, entry, file, error)) {
@@ -98,7 +98,7 @@ bool LoadImageEntry(ProgramImage& program, const OpenedImage& image, const Direc
         warn({"File Cut Short!", kWarning,
               image.path + ": " + Quoted(entry) + ": " + file.warning + " (" + std::to_string(file.bytes.size()) +
                   " bytes)"});
-    if (!LoadProgramBytes(program, EntryLabel(image, entry), std::move(file.bytes), show)) return false;
+    if (!program::LoadProgramBytes(program, EntryLabel(image, entry), std::move(file.bytes), show)) return false;
     program.Source = {image.device, image.inode, true, {}};
     return true;
 }

@@ -8,7 +8,7 @@
 #include "images/disk_image.h"
 #include "program/notice.h"
 
-namespace korpel {
+namespace korpel::program {
 struct ProgramImage;
 }
 
@@ -29,10 +29,10 @@ struct OpenedImage {
 // directory. On failure returns nothing
 // and `failure` names the image and what is wrong. Where the directory was
 // read only up to a fault, DirectoryWarnings says so.
-std::optional<OpenedImage> OpenImage(const std::string& path, Notice& failure);
+std::optional<OpenedImage> OpenImage(const std::string& path, program::Notice& failure);
 
 // One notice per fault that cut the directory short.
-std::vector<Notice> DirectoryWarnings(const OpenedImage& image);
+std::vector<program::Notice> DirectoryWarnings(const OpenedImage& image);
 
 // The first entry that `pattern` names, matched as Commodore DOS matches
 // (see NameMatches), or null.
@@ -47,7 +47,7 @@ const DirectoryEntry* SoleFile(const OpenedImage& image);
 const DirectoryEntry* DefaultEntry(const OpenedImage& image);
 // A notice that no entry is named `pattern`, or that no PRG is there when
 // `pattern` is null.
-Notice NoSuchEntry(const OpenedImage& image, const std::string* pattern);
+program::Notice NoSuchEntry(const OpenedImage& image, const std::string* pattern);
 
 // "disk.d64:NAME": the image as given and the readable name. The listing's
 // header and the window's status bar name a file from an image so.
@@ -57,8 +57,8 @@ std::string EntryLabel(const OpenedImage& image, const DirectoryEntry& entry);
 // first two bytes are the load address. A fault that cut the file short is
 // shown through `warn` and what came before it is loaded; any other fault
 // is shown through `show` and `program` stays as it was.
-bool LoadImageEntry(ProgramImage& program, const OpenedImage& image, const DirectoryEntry& entry,
-                    const ShowNotice& show, const ShowNotice& warn);
+bool LoadImageEntry(program::ProgramImage& program, const OpenedImage& image, const DirectoryEntry& entry,
+                    const program::ShowNotice& show, const program::ShowNotice& warn);
 
 // The directory in the C64's layout: the header line, one line per entry,
 // the blocks free (disks only).

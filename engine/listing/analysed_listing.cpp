@@ -37,7 +37,7 @@ constexpr std::uint32_t kBytesPerDataLine = 4;
 class Writer final : public source::ItemEmitter {
 public:
     Writer(const AnalysedProgram& program, std::span<const std::uint8_t> body, const ListingOptions& options,
-           const c64::CommentSource& comments, ListingSink& sink, ListingMap* map,
+           const c64::CommentSource& comments, program::ListingSink& sink, ListingMap* map,
            const std::function<bool(std::uint64_t)>& proceed, ListedLines* lines)
         : program_(program), body_(body), options_(options), comments_(comments), sink_(sink), map_(map),
           proceed_(proceed), lines_(lines) {
@@ -110,7 +110,7 @@ private:
     std::span<const std::uint8_t> body_;
     ListingOptions options_;
     const c64::CommentSource& comments_;
-    ListingSink& sink_;
+    program::ListingSink& sink_;
     ListingMap* map_;
     const std::function<bool(std::uint64_t)>& proceed_;
     ListedLines* lines_;
@@ -534,7 +534,7 @@ void Writer::Write(const source::Piece& piece) {
 
 bool WriteAnalysedListing(const analysis::AnalysedProgram& program, std::span<const std::uint8_t> body,
                           std::string_view fileName, const ListingOptions& options, const c64::CommentSource& comments,
-                          ListingSink& sink, ListingMap* map, const std::function<bool(std::uint64_t)>& proceed,
+                          program::ListingSink& sink, ListingMap* map, const std::function<bool(std::uint64_t)>& proceed,
                           const std::vector<std::string>& notes, ListedLines* lines) {
     if (map) map->Clear();
     Writer writer(program, body, options, comments, sink, map, proceed, lines);

@@ -26,7 +26,7 @@ namespace korpel::listing {
 // ended early.
 bool WriteAnalysedListing(const analysis::AnalysedProgram& program, std::span<const std::uint8_t> body,
                           std::string_view fileName, const ListingOptions& options, const c64::CommentSource& comments,
-                          ListingSink& sink, ListingMap* map = nullptr,
+                          program::ListingSink& sink, ListingMap* map = nullptr,
                           const std::function<bool(std::uint64_t)>& proceed = {},
                           const std::vector<std::string>& notes = {}, ListedLines* lines = nullptr);
 

@@ -11,24 +11,24 @@
 
 namespace korpel::listing {
 
-bool Disassemble(const ProgramImage& image, const ListingOptions& options, const c64::CommentSource& comments,
-                 WorkingFile& listingFile, ListingView& view, const ShowNotice& show, ListingMap* map) {
+bool Disassemble(const program::ProgramImage& image, const ListingOptions& options, const c64::CommentSource& comments,
+                 program::WorkingFile& listingFile, ListingView& view, const program::ShowNotice& show, ListingMap* map) {
     RenderControl control;
     control.map = map;
     return Disassemble(image, options, comments, listingFile, view, show, control) == RenderOutcome::Shown;
 }
 
-RenderOutcome Disassemble(const ProgramImage& image, const ListingOptions& options, const c64::CommentSource& comments,
-                          WorkingFile& listingFile, ListingView& view, const ShowNotice& show,
+RenderOutcome Disassemble(const program::ProgramImage& image, const ListingOptions& options, const c64::CommentSource& comments,
+                          program::WorkingFile& listingFile, ListingView& view, const program::ShowNotice& show,
                           const RenderControl& control) {
-    Notice failure;
+    program::Notice failure;
     std::FILE* file = listingFile.OpenForRewrite(failure);
     if (!file) {
         if (show) show(failure);
         return RenderOutcome::Failed;
     }
 
-    FileSink sink(file);
+    program::FileSink sink(file);
     // Loading into the view takes several times as long as writing.
     constexpr double kWriteShare = 0.2;
     const double body = image.Body && !image.Body->empty() ? static_cast<double>(image.Body->size()) : 1.0;
@@ -86,7 +86,7 @@ RenderOutcome Disassemble(const ProgramImage& image, const ListingOptions& optio
         const auto loading = [&](double loaded) { return control.proceed(kWriteShare + (1 - kWriteShare) * loaded); };
         if (!view.LoadFromFile(listingFile.Path(), loading)) {
             // The view kept its text; the working file keeps none of the new one.
-            Notice ignored;
+            program::Notice ignored;
             if (std::FILE* again = listingFile.OpenForRewrite(ignored)) std::fclose(again);
             return RenderOutcome::Cancelled;
         }

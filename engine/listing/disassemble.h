@@ -8,7 +8,7 @@
 #include "listing/listing_options.h"
 #include "program/notice.h"
 
-namespace korpel {
+namespace korpel::program {
 class WorkingFile;
 struct ProgramImage;
 }
@@ -40,9 +40,9 @@ public:
 // keeps its text and the result is false. With `map`, it is filled with
 // where each item of the listing stands; it is complete only when the result
 // is true.
-bool Disassemble(const ProgramImage& image, const ListingOptions& options,
-                 const c64::CommentSource& comments, WorkingFile& listingFile, ListingView& view,
-                 const ShowNotice& show, ListingMap* map = nullptr);
+bool Disassemble(const program::ProgramImage& image, const ListingOptions& options,
+                 const c64::CommentSource& comments, program::WorkingFile& listingFile, ListingView& view,
+                 const program::ShowNotice& show, ListingMap* map = nullptr);
 
 // Optional limits of one rendering; the defaults set none.
 struct RenderControl {
@@ -67,8 +67,8 @@ enum class RenderOutcome {
 // As above, within `control`'s limits. A listing that was cancelled or is too
 // large to show stops being written there, and the working file is left
 // empty rather than holding part of it.
-RenderOutcome Disassemble(const ProgramImage& image, const ListingOptions& options,
-                          const c64::CommentSource& comments, WorkingFile& listingFile, ListingView& view,
-                          const ShowNotice& show, const RenderControl& control);
+RenderOutcome Disassemble(const program::ProgramImage& image, const ListingOptions& options,
+                          const c64::CommentSource& comments, program::WorkingFile& listingFile, ListingView& view,
+                          const program::ShowNotice& show, const RenderControl& control);
 
 }  // namespace korpel::listing

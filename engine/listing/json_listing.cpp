@@ -60,7 +60,7 @@ void AppendItem(std::string& out, const ItemLine& line, std::span<const std::uin
 // start, each item as it comes, the labels and notes at the end.
 class JsonWriter final : public ItemLines {
 public:
-    JsonWriter(const ProgramImage& image, std::string_view format, ListingSink& sink)
+    JsonWriter(const program::ProgramImage& image, std::string_view format, program::ListingSink& sink)
         : image_(image), format_(format), sink_(sink) {}
 
     void Finish() {
@@ -97,7 +97,7 @@ private:
                 ? std::optional<std::uint16_t>(image_.Facts.startState->pc)
                 : emulation::ProgramEntry(static_cast<std::uint16_t>(image_.LoadAddress), body, why);
         program["entry"] = entry ? ordered_json(*entry) : ordered_json(nullptr);
-        program["sha256"] = ProgramSha256(image_.LoadAddress, body);
+        program["sha256"] = program::ProgramSha256(image_.LoadAddress, body);
         ordered_json moved = ordered_json::array();
         for (const analysis::MovedBlock& block : head_.moved)
             moved.push_back({{"address", static_cast<int>((image_.LoadAddress + block.offset) & 0xFFFF)},
@@ -124,24 +124,24 @@ private:
         text_.clear();
     }
 
-    const ProgramImage& image_;
+    const program::ProgramImage& image_;
     std::string_view format_;
-    ListingSink& sink_;
+    program::ListingSink& sink_;
     ItemListing head_;
     std::string text_;
     std::size_t items_ = 0;
 };
 
 // The listing's own text is not kept.
-class NoSink final : public ListingSink {
+class NoSink final : public program::ListingSink {
 public:
     void Write(std::string_view) override {}
 };
 
 }  // namespace
 
-bool WriteListingJson(const ProgramImage& image, const ListingOptions& options, const c64::CommentSource& comments,
-                      std::string_view format, ListingSink& sink) {
+bool WriteListingJson(const program::ProgramImage& image, const ListingOptions& options, const c64::CommentSource& comments,
+                      std::string_view format, program::ListingSink& sink) {
     ListingOptions analysed = options;
     analysed.Analyze = 1;
     JsonWriter writer(image, format, sink);

@@ -9,7 +9,7 @@
 #include "listing/listing_options.h"
 #include "program/listing_sink.h"
 
-namespace korpel {
+namespace korpel::program {
 struct ProgramImage;
 }
 
@@ -22,8 +22,8 @@ namespace korpel::listing {
 // schema/analysed-listing.schema.json): the program, its items one per line
 // of the listing, its labels and notes. `format` says what the program was
 // read from ("prg", "d64", "sid", ...). False when the sink failed.
-bool WriteListingJson(const ProgramImage& image, const ListingOptions& options, const c64::CommentSource& comments,
-                      std::string_view format, ListingSink& sink);
+bool WriteListingJson(const program::ProgramImage& image, const ListingOptions& options, const c64::CommentSource& comments,
+                      std::string_view format, program::ListingSink& sink);
 
 // One item line as the document holds it, on one line.
 std::string ItemJson(const ItemLine& line, std::span<const std::uint8_t> body);

@@ -146,11 +146,11 @@ std::string ItemListing::TextOf(int from, int to, std::int64_t maxLines, int* ne
     return text.substr(at, end == std::string::npos ? std::string::npos : end - at);
 }
 
-ItemListing ListItems(const ProgramImage& image, ListingOptions options, const c64::CommentSource& comments) {
+ItemListing ListItems(const program::ProgramImage& image, ListingOptions options, const c64::CommentSource& comments) {
     options.Analyze = 1;
     ItemListing listing;
     Gatherer gatherer(listing);
-    StringSink sink;
+    program::StringSink sink;
     ListingControl control;
     control.lines = &gatherer;
     // What lies past $FFFF has no address of its own to be found by: the

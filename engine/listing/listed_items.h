@@ -12,7 +12,7 @@
 #include "listing/listed_lines.h"
 #include "listing/listing_options.h"
 
-namespace korpel {
+namespace korpel::program {
 struct ProgramImage;
 }
 
@@ -95,6 +95,6 @@ private:
 // say), as WriteListing writes it, up to $FFFF: the items of the bytes past
 // it (which have no address of their own) are left out, and the text ends
 // soon after their start.
-ItemListing ListItems(const ProgramImage& image, ListingOptions options, const c64::CommentSource& comments);
+ItemListing ListItems(const program::ProgramImage& image, ListingOptions options, const c64::CommentSource& comments);
 
 }  // namespace korpel::listing

@@ -26,7 +26,7 @@ analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options) {
     return analysis;
 }
 
-analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options, const FileFacts& facts) {
+analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options, const program::FileFacts& facts) {
     analysis::AnalysisOptions analysis = AnalysisOptionsOf(options);
     if (analysis.trace) {
         // The format's entries and their names; the user's names follow

@@ -36,6 +36,6 @@ struct ListingOptions {
 analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options);
 // The same with what the file's format says: its entries and data ranges
 // beside the user's hints, its names beside the C64's.
-analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options, const FileFacts& facts);
+analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options, const program::FileFacts& facts);
 
 }  // namespace korpel::listing

@@ -50,7 +50,7 @@ inline char* PutField(char* p, int width) {
 
 }  // namespace
 
-ListingWriter::ListingWriter(const ListingOptions& options, const c64::CommentSource& comments, ListingSink& sink,
+ListingWriter::ListingWriter(const ListingOptions& options, const c64::CommentSource& comments, program::ListingSink& sink,
                              const ListingControl& control)
     : options_(options),
       comments_(comments),

@@ -38,7 +38,7 @@ std::string NoteLines(const std::vector<std::string>& notes);
 // every window is taken whole and nothing more is written.
 class ListingWriter {
 public:
-    ListingWriter(const ListingOptions& options, const c64::CommentSource& comments, ListingSink& sink,
+    ListingWriter(const ListingOptions& options, const c64::CommentSource& comments, program::ListingSink& sink,
                   const ListingControl& control = {});
     ~ListingWriter();
     ListingWriter(const ListingWriter&) = delete;
@@ -71,7 +71,7 @@ private:
 
     ListingOptions options_;
     const c64::CommentSource& comments_;
-    ListingSink& sink_;
+    program::ListingSink& sink_;
     const std::function<bool(std::uint64_t)>* proceed_;
     std::uint64_t bodyDone_ = 0;  // bytes of the windows before the current one
     bool stopped_ = false;

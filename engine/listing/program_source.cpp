@@ -27,8 +27,8 @@ std::string SourceOptionsText(const source::Dialect& dialect, const ListingOptio
 }
 
 bool WriteProgramSource(std::span<const std::uint8_t> body, int loadAddress, std::string_view programName,
-                        const ListingOptions& options, bool comments, const source::Dialect& dialect, ListingSink& sink,
-                        std::string& error, const FileFacts& facts) {
+                        const ListingOptions& options, bool comments, const source::Dialect& dialect, program::ListingSink& sink,
+                        std::string& error, const program::FileFacts& facts) {
     error = source::ExportRefusal(dialect, loadAddress, static_cast<std::int64_t>(body.size()));
     if (!error.empty()) return false;
     ListingOptions analysed = options;

@@ -21,7 +21,7 @@ std::string SourceOptionsText(const source::Dialect& dialect, const ListingOptio
 // always runs; the columns do not count), then written in `dialect`. Returns false, having written nothing, when the dialect cannot
 // make this program; `error` says why.
 bool WriteProgramSource(std::span<const std::uint8_t> body, int loadAddress, std::string_view programName,
-                        const ListingOptions& options, bool comments, const source::Dialect& dialect, ListingSink& sink,
-                        std::string& error, const FileFacts& facts = FileFacts{});
+                        const ListingOptions& options, bool comments, const source::Dialect& dialect, program::ListingSink& sink,
+                        std::string& error, const program::FileFacts& facts = program::FileFacts{});
 
 }  // namespace korpel::listing

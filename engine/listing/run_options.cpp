@@ -11,14 +11,14 @@
 
 namespace korpel::listing {
 
-std::string AddTraceFindings(const ProgramImage& image, ListingOptions& options, std::uint64_t cycles,
+std::string AddTraceFindings(const program::ProgramImage& image, ListingOptions& options, std::uint64_t cycles,
                              std::optional<std::uint16_t> entry, const std::optional<std::string>& disk) {
     if (!image.Body) return "no program to run";
     if (const std::optional<std::string> refused = RunRefusal(image, options)) return "not traced: " + *refused;
     const std::span<const std::uint8_t> body(*image.Body);
     const auto load = static_cast<std::uint16_t>(image.LoadAddress);
     // A snapshot resumes where it was caught.
-    const StartState* state = image.Facts.startState ? &*image.Facts.startState : nullptr;
+    const program::StartState* state = image.Facts.startState ? &*image.Facts.startState : nullptr;
     std::string why;
     if (!entry && state) entry = state->pc;
     if (!entry) entry = emulation::ProgramEntry(load, body, why);
@@ -36,7 +36,7 @@ std::string AddTraceFindings(const ProgramImage& image, ListingOptions& options,
            emulation::GroupedNumber(found.executed.size()) + " instruction starts; " + found.stopReason;
 }
 
-std::optional<std::string> RunRefusal(const ProgramImage& image, const ListingOptions& options) {
+std::optional<std::string> RunRefusal(const program::ProgramImage& image, const ListingOptions& options) {
     static const std::vector<std::uint8_t> kNone;
     const machines::MachineChoice machine =
         machines::ChooseMachine(options.Machine, image.LoadAddress, image.Body ? *image.Body : kNone);
@@ -45,12 +45,12 @@ std::optional<std::string> RunRefusal(const ProgramImage& image, const ListingOp
     return refusal;
 }
 
-std::optional<std::string> UnpackRefusal(const ProgramImage& image) {
+std::optional<std::string> UnpackRefusal(const program::ProgramImage& image) {
     if (image.Facts.startState) return std::string("a snapshot is not unpacked: it resumes where it was caught");
     return std::nullopt;
 }
 
-std::optional<std::string> RunReportOf(const ProgramImage& image, const RunRequest& request, std::string& error) {
+std::optional<std::string> RunReportOf(const program::ProgramImage& image, const RunRequest& request, std::string& error) {
     static const std::vector<std::uint8_t> kNoBody;
     const std::span<const std::uint8_t> body(image.Body ? *image.Body : kNoBody);
     const auto load = static_cast<std::uint16_t>(image.LoadAddress);
@@ -81,8 +81,8 @@ std::optional<std::string> RunReportOf(const ProgramImage& image, const RunReque
     return emulation::RunReport(*machine, stop, setup);
 }
 
-ProgramImage UnpackedImage(const ProgramImage& packed, const emulation::UnpackResult& result) {
-    ProgramImage image;
+program::ProgramImage UnpackedImage(const program::ProgramImage& packed, const emulation::UnpackResult& result) {
+    program::ProgramImage image;
     image.FileName = packed.FileName;
     image.LoadAddress = result.loadAddress;
     image.Body = result.body;

@@ -22,19 +22,19 @@ inline constexpr std::uint64_t kDefaultTraceCycles = 20'000'000;
 // could be run (the run's refusal, when there is one, with nothing added).
 // `disk` (an image or a folder) is drive 8; without it a program opened
 // from a disk image has that image there.
-std::string AddTraceFindings(const ProgramImage& image, ListingOptions& options, std::uint64_t cycles,
+std::string AddTraceFindings(const program::ProgramImage& image, ListingOptions& options, std::uint64_t cycles,
                              std::optional<std::uint16_t> entry = std::nullopt,
                              const std::optional<std::string>& disk = std::nullopt);
 
 // Why the loaded program cannot be run, unpacked or traced by running, or
 // nothing: the emulation is a C64, and the program is for another machine
 // (chosen in `options`, or found from the file).
-std::optional<std::string> RunRefusal(const ProgramImage& image, const ListingOptions& options);
+std::optional<std::string> RunRefusal(const program::ProgramImage& image, const ListingOptions& options);
 
 // Why the loaded program cannot be unpacked, or nothing: a snapshot holds
 // a machine caught mid-run, whose unpacked program is in its memory
 // already; running it is --run's and tracing's.
-std::optional<std::string> UnpackRefusal(const ProgramImage& image);
+std::optional<std::string> UnpackRefusal(const program::ProgramImage& image);
 
 // What korpel-list --run and korpel-mcp's run tool ask of a run.
 struct RunRequest {
@@ -49,10 +49,10 @@ struct RunRequest {
 // resumes where it was caught) and returns the run report. Nothing, with
 // `error` naming the program and the reason, where it cannot start (no
 // entry, a disk that cannot be read).
-std::optional<std::string> RunReportOf(const ProgramImage& image, const RunRequest& request, std::string& error);
+std::optional<std::string> RunReportOf(const program::ProgramImage& image, const RunRequest& request, std::string& error);
 
 // The unpacked program as an image under the packed one's name.
-ProgramImage UnpackedImage(const ProgramImage& packed, const emulation::UnpackResult& result);
+program::ProgramImage UnpackedImage(const program::ProgramImage& packed, const emulation::UnpackResult& result);
 
 // Makes the listing of an unpacked program start with the header line and
 // take the place the run jumped to as an entry.

@@ -23,8 +23,8 @@ std::vector<std::string> NotesWith(const std::vector<std::string>& notes, const 
 
 }  // namespace
 
-bool WriteListing(const ProgramImage& image, const ListingOptions& options, const c64::CommentSource& comments,
-                  ListingSink& sink, const ListingControl& control) {
+bool WriteListing(const program::ProgramImage& image, const ListingOptions& options, const c64::CommentSource& comments,
+                  program::ListingSink& sink, const ListingControl& control) {
     static const std::vector<std::uint8_t> kNone;
     const std::vector<std::uint8_t>& body = image.Body ? *image.Body : kNone;
     if (options.Analysed()) {
@@ -46,13 +46,13 @@ bool WriteListing(const ProgramImage& image, const ListingOptions& options, cons
     return !writer.Stopped();
 }
 
-bool WriteListing(ProgramFile& file, std::string_view fileName, const ListingOptions& options,
-                  const c64::CommentSource& comments, ListingSink& sink, Notice& failure, ListingMap* map) {
+bool WriteListing(program::ProgramFile& file, std::string_view fileName, const ListingOptions& options,
+                  const c64::CommentSource& comments, program::ListingSink& sink, program::Notice& failure, ListingMap* map) {
     if (options.Analysed() || (map && !file.LengthKnown())) {
         // The analysis sees the whole body; so does a map, which needs its
         // length first.
-        ProgramImage image;
-        if (!ReadProgram(image, file, failure)) return false;
+        program::ProgramImage image;
+        if (!program::ReadProgram(image, file, failure)) return false;
         image.FileName = std::string(fileName);
         WriteListing(image, options, comments, sink, map);
         return true;

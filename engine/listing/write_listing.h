@@ -8,7 +8,7 @@
 #include "listing/listing_writer.h"
 #include "program/notice.h"
 
-namespace korpel {
+namespace korpel::program {
 class ProgramFile;
 struct ProgramImage;
 }
@@ -23,11 +23,11 @@ class ListingMap;
 // The complete listing of a loaded image; the analysed one when the options
 // ask for it. Returns false when it ended early (the sink failed, or
 // `control` stopped it).
-bool WriteListing(const ProgramImage& image, const ListingOptions& options,
-                  const c64::CommentSource& comments, ListingSink& sink, const ListingControl& control = {});
+bool WriteListing(const program::ProgramImage& image, const ListingOptions& options,
+                  const c64::CommentSource& comments, program::ListingSink& sink, const ListingControl& control = {});
 // The same, recording in `map` where every item stands (it is cleared first).
-inline bool WriteListing(const ProgramImage& image, const ListingOptions& options, const c64::CommentSource& comments,
-                         ListingSink& sink, ListingMap* map) {
+inline bool WriteListing(const program::ProgramImage& image, const ListingOptions& options, const c64::CommentSource& comments,
+                         program::ListingSink& sink, ListingMap* map) {
     ListingControl control;
     control.map = map;
     return WriteListing(image, options, comments, sink, control);
@@ -39,8 +39,8 @@ inline bool WriteListing(const ProgramImage& image, const ListingOptions& option
 // it early too, with `failure` left empty: the caller reports the sink. The
 // analysed listing needs the whole body and reads it into memory first; the
 // plain one streams.
-bool WriteListing(ProgramFile& file, std::string_view fileName, const ListingOptions& options,
-                  const c64::CommentSource& comments, ListingSink& sink, Notice& failure,
+bool WriteListing(program::ProgramFile& file, std::string_view fileName, const ListingOptions& options,
+                  const c64::CommentSource& comments, program::ListingSink& sink, program::Notice& failure,
                   ListingMap* map = nullptr);
 
 }  // namespace korpel::listing

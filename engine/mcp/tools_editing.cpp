@@ -134,18 +134,18 @@ ToolResult SaveProjectTool(Workspace& workspace, const ToolArgs& args) {
 ToolResult ExportSourceTool(Workspace& workspace, const ToolArgs& args) {
     const source::Dialect& dialect = *source::FindDialect(args.Text("dialect"));
     const std::string path = args.Text("path");
-    const ProgramImage& image = workspace.Image();
-    std::string fault = OwnFileFault(image, path);
+    const program::ProgramImage& image = workspace.Image();
+    std::string fault = program::OwnFileFault(image, path);
     if (fault.empty() && !workspace.Session().ProjectPath().empty() &&
-        SameFile(IdentityOf(workspace.Session().ProjectPath()), path))
+        program::SameFile(program::IdentityOf(workspace.Session().ProjectPath()), path))
         fault = path + ": this is the project file, and writing the source here would destroy it; choose another name";
     if (!fault.empty()) return ToolResult::Fault(fault);
-    StringSink text;
+    program::StringSink text;
     std::string why;
     if (!listing::WriteProgramSource(image.Body ? *image.Body : std::vector<std::uint8_t>{}, image.LoadAddress, image.FileName,
                             workspace.Options(), true, dialect, text, why, image.Facts))
         return ToolResult::Fault(image.FileName + ": no exact " + std::string(dialect.name) + " source: " + why);
-    if (const int error = WriteWholeFile(path, text.text))
+    if (const int error = program::WriteWholeFile(path, text.text))
         return ToolResult::Fault(path + ": " + std::strerror(error) + "; the file on the disk is as it was");
     // The source's first line is the command that assembles it back.
     const std::string first = text.text.substr(0, text.text.find('\n'));

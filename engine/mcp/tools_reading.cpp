@@ -26,7 +26,7 @@ std::string Count(std::size_t n, const char* one, const char* many) {
 }  // namespace
 
 std::string Summary(Workspace& workspace) {
-    const ProgramImage& image = workspace.Image();
+    const program::ProgramImage& image = workspace.Image();
     const listing::ItemListing& listing = workspace.Listing();
     std::string out = image.FileName + " (" + workspace.Format() + ", " + listing.machine + "): ";
     if (image.BodyLength() == 0) {
@@ -105,7 +105,7 @@ ToolResult OpenTool(Workspace& workspace, const ToolArgs& args) {
 }
 
 ToolResult ListingTool(Workspace& workspace, const ToolArgs& args) {
-    const ProgramImage& image = workspace.Image();
+    const program::ProgramImage& image = workspace.Image();
     std::string fault;
     int from = image.LoadAddress, to = 0xFFFF;
     if (args.Has("from")) {
@@ -140,7 +140,7 @@ ToolResult ItemTool(Workspace& workspace, const ToolArgs& args) {
     if (!workspace.InBody(*address, fault)) return ToolResult::Fault(fault);
     const listing::ItemLine* line = workspace.Listing().LineAt(*address);
     if (!line) return ToolResult::Fault("no item of the listing holds " + text::FormatAddress(*address));
-    const ProgramImage& image = workspace.Image();
+    const program::ProgramImage& image = workspace.Image();
     return ToolResult::Text(listing::ItemJson(*line, image.Body ? *image.Body : std::vector<std::uint8_t>{}));
 }
 

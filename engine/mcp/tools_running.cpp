@@ -44,7 +44,7 @@ ToolResult UnpackTool(Workspace& workspace, const ToolArgs&) {
         if (const std::optional<std::string> why = listing::UnpackRefusal(workspace.Image()))
             refused = workspace.Image().FileName + ": " + *why;
     if (!refused.empty()) return ToolResult::Fault(refused);
-    const ProgramImage& image = workspace.Image();
+    const program::ProgramImage& image = workspace.Image();
     const emulation::UnpackResult result =
         emulation::Unpack(static_cast<std::uint16_t>(image.LoadAddress), *image.Body, {});
     if (!result.unpacked) return ToolResult::Fault(image.FileName + ": " + result.error);
@@ -62,7 +62,7 @@ ToolResult PictureTool(Workspace& workspace, const ToolArgs& args) {
     if (!graphics::HasItems(*mode) && (args.Has("count") || args.Has("columns")))
         return ToolResult::Fault("count and columns do not apply to the mode " + args.Text("mode") +
                                  ": it draws one picture");
-    const ProgramImage& image = workspace.Image();
+    const program::ProgramImage& image = workspace.Image();
     const graphics::MemoryView memory{image.LoadAddress, *image.Body};
     std::optional<int> count, columns;
     if (args.Has("count")) count = static_cast<int>(*args.Number("count"));

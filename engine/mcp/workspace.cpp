@@ -49,15 +49,15 @@ bool Workspace::Open(const std::string& name, const OpenChoices& choices, std::s
             fault = name + ": a project names its program, and takes no file, bank or load_address";
         if (!fault.empty()) return false;
     }
-    const ShowNotice warn = [&](const Notice& notice) { warnings.push_back(notice.detail); };
+    const program::ShowNotice warn = [&](const program::Notice& notice) { warnings.push_back(notice.detail); };
     opening::GivenChooser chooser(given);
     opening::Opened opened;
-    Notice failure;
+    program::Notice failure;
     if (!opening::Open(opened, meaning, chooser, failure, warn)) {
         fault = failure.detail.empty() ? name + ": nothing was opened" : failure.detail;
         return false;
     }
-    ProgramImage& image = opened.program;
+    program::ProgramImage& image = opened.program;
     if (opened.project) {
         // Checked against its program as korpel-list --project checks it.
         static const std::vector<std::uint8_t> kNoBody;

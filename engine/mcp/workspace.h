@@ -27,7 +27,7 @@ struct OpenChoices {
 class Workspace {
 public:
     bool Loaded() const { return image_.IsLoaded(); }
-    const ProgramImage& Image() const { return image_; }
+    const program::ProgramImage& Image() const { return image_; }
     project::ProjectSession& Session() { return session_; }
     const std::string& Format() const { return format_; }
 
@@ -60,7 +60,7 @@ public:
     bool InBody(std::uint16_t address, std::string& fault) const;
 
 private:
-    ProgramImage image_;
+    program::ProgramImage image_;
     project::ProjectSession session_;
     std::string format_;
     std::optional<emulation::UnpackResult> unpacked_;

@@ -6,14 +6,14 @@
 namespace korpel::opening {
 
 const images::DirectoryEntry* NamedEntry(const images::OpenedImage& image, const std::optional<std::string>& pattern,
-                                         Notice& failure) {
+                                         program::Notice& failure) {
     const images::DirectoryEntry* entry =
         pattern ? images::FindEntry(image.directory, *pattern) : images::DefaultEntry(image);
     if (!entry) failure = images::NoSuchEntry(image, pattern ? &*pattern : nullptr);
     return entry;
 }
 
-const images::DirectoryEntry* GivenChooser::ChooseEntry(const images::OpenedImage& image, Notice& failure) {
+const images::DirectoryEntry* GivenChooser::ChooseEntry(const images::OpenedImage& image, program::Notice& failure) {
     return NamedEntry(image, choices_.file, failure);
 }
 
@@ -22,7 +22,7 @@ bool GivenChooser::ChooseBank(const formats::OpenedFormat&, std::optional<unsign
     return true;
 }
 
-bool GivenChooser::ChooseLoadAddress(const std::string& path, unsigned& address, Notice& failure) {
+bool GivenChooser::ChooseLoadAddress(const std::string& path, unsigned& address, program::Notice& failure) {
     if (!choices_.loadAddress) {
         failure = {"Failed to Open!", "File Error", path + ": no load address was given for the raw binary"};
         return false;

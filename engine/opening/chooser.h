@@ -25,14 +25,14 @@ public:
     virtual ~Chooser() = default;
     // The file of `image` to open. Null when none is taken: `failure` then
     // says why, or stays empty when the person cancelled.
-    virtual const images::DirectoryEntry* ChooseEntry(const images::OpenedImage& image, Notice& failure) = 0;
+    virtual const images::DirectoryEntry* ChooseEntry(const images::OpenedImage& image, program::Notice& failure) = 0;
     // The bank of the cartridge `cartridge` to open in `bank` (nothing: its
     // lowest). False when the person cancelled.
     virtual bool ChooseBank(const formats::OpenedFormat& cartridge, std::optional<unsigned>& bank) = 0;
     // The address the first byte of the raw binary `path` goes to. False
     // when none is taken: `failure` then says why, or stays empty when the
     // person cancelled.
-    virtual bool ChooseLoadAddress(const std::string& path, unsigned& address, Notice& failure) = 0;
+    virtual bool ChooseLoadAddress(const std::string& path, unsigned& address, program::Notice& failure) = 0;
 };
 
 // Answers from the choices given: the image's file `file` names (else the
@@ -42,9 +42,9 @@ class GivenChooser : public Chooser {
 public:
     explicit GivenChooser(GivenChoices choices = {}) : choices_(std::move(choices)) {}
 
-    const images::DirectoryEntry* ChooseEntry(const images::OpenedImage& image, Notice& failure) override;
+    const images::DirectoryEntry* ChooseEntry(const images::OpenedImage& image, program::Notice& failure) override;
     bool ChooseBank(const formats::OpenedFormat& cartridge, std::optional<unsigned>& bank) override;
-    bool ChooseLoadAddress(const std::string& path, unsigned& address, Notice& failure) override;
+    bool ChooseLoadAddress(const std::string& path, unsigned& address, program::Notice& failure) override;
 
 private:
     GivenChoices choices_;
@@ -54,6 +54,6 @@ private:
 // when none is named (images::DefaultEntry); null, with `failure` saying so,
 // where there is none.
 const images::DirectoryEntry* NamedEntry(const images::OpenedImage& image, const std::optional<std::string>& pattern,
-                                         Notice& failure);
+                                         program::Notice& failure);
 
 }  // namespace korpel::opening

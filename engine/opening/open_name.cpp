@@ -11,14 +11,14 @@ namespace korpel::opening {
 
 namespace {
 
-Notice ProjectFailure(const std::string& detail) { return {"Failed to Open the Project!", "Open Project", detail}; }
+program::Notice ProjectFailure(const std::string& detail) { return {"Failed to Open the Project!", "Open Project", detail}; }
 
 }  // namespace
 
-bool OpenMeaning(ProgramImage& image, const NameMeaning& meaning, Chooser& chooser, Notice& failure,
-                 const ShowNotice& warn) {
+bool OpenMeaning(program::ProgramImage& image, const NameMeaning& meaning, Chooser& chooser, program::Notice& failure,
+                 const program::ShowNotice& warn) {
     using Kind = NameMeaning::Kind;
-    const auto fail = [&](const Notice& notice) { failure = notice; };
+    const auto fail = [&](const program::Notice& notice) { failure = notice; };
     switch (meaning.kind) {
     case Kind::RawBinary: {
         unsigned address = meaning.address.value_or(0);
@@ -30,7 +30,7 @@ bool OpenMeaning(ProgramImage& image, const NameMeaning& meaning, Chooser& choos
         std::optional<formats::OpenedFormat> opened = formats::OpenFormatFile(meaning.path, failure);
         if (!opened) return false;
         if (warn)
-            for (const Notice& notice : opened->warnings) warn(notice);
+            for (const program::Notice& notice : opened->warnings) warn(notice);
         std::optional<unsigned> bank = meaning.bank;
         if (meaning.kind == Kind::CartridgeBanks && opened->reader->holdsBanks && !chooser.ChooseBank(*opened, bank))
             return false;
@@ -41,15 +41,15 @@ bool OpenMeaning(ProgramImage& image, const NameMeaning& meaning, Chooser& choos
         std::optional<images::OpenedImage> opened = images::OpenImage(meaning.path, failure);
         if (!opened) return false;
         if (warn)
-            for (const Notice& notice : images::DirectoryWarnings(*opened)) warn(notice);
+            for (const program::Notice& notice : images::DirectoryWarnings(*opened)) warn(notice);
         const images::DirectoryEntry* entry = meaning.kind == Kind::ImageDirectory
                                                   ? chooser.ChooseEntry(*opened, failure)
                                                   : NamedEntry(*opened, meaning.name, failure);
         return entry && images::LoadImageEntry(image, *opened, *entry, fail, warn);
     }
     case Kind::StandardInput: {
-        std::optional<ProgramFile> file = ProgramFile::OpenStandardInput(failure);
-        return file && ReadProgram(image, *file, failure);
+        std::optional<program::ProgramFile> file = program::ProgramFile::OpenStandardInput(failure);
+        return file && program::ReadProgram(image, *file, failure);
     }
     case Kind::Project:
         failure = ProjectFailure(meaning.path + ": a project names a program; it is none itself");
@@ -57,19 +57,19 @@ bool OpenMeaning(ProgramImage& image, const NameMeaning& meaning, Chooser& choos
     case Kind::ProgramFile:
         break;
     }
-    return LoadProgram(image, meaning.path, fail);
+    return program::LoadProgram(image, meaning.path, fail);
 }
 
-bool OpenNamedFile(ProgramImage& image, const std::string& name, Notice& failure, const ShowNotice& warn) {
+bool OpenNamedFile(program::ProgramImage& image, const std::string& name, program::Notice& failure, const program::ShowNotice& warn) {
     GivenChooser none;
     return OpenMeaning(image, MeaningOfName(name, NameSource::Also), none, failure, warn);
 }
 
-bool JoinNamedFiles(ProgramImage& image, const std::vector<std::string>& names, const ShowNotice& warn,
-                    Notice& failure) {
-    std::vector<ProgramImage> more;
+bool JoinNamedFiles(program::ProgramImage& image, const std::vector<std::string>& names, const program::ShowNotice& warn,
+                    program::Notice& failure) {
+    std::vector<program::ProgramImage> more;
     for (const std::string& name : names) {
-        ProgramImage next;
+        program::ProgramImage next;
         if (!OpenNamedFile(next, name, failure, warn)) return false;
         more.push_back(std::move(next));
     }
@@ -77,7 +77,7 @@ bool JoinNamedFiles(ProgramImage& image, const std::vector<std::string>& names, 
     return true;
 }
 
-std::optional<ProjectProgram> ReadProject(const std::string& path, Notice& failure) {
+std::optional<ProjectProgram> ReadProject(const std::string& path, program::Notice& failure) {
     std::string error;
     std::optional<project::Project> project = project::LoadProjectFile(path, error);
     if (!project) {
@@ -93,11 +93,11 @@ std::optional<ProjectProgram> ReadProject(const std::string& path, Notice& failu
     return read;
 }
 
-bool Open(Opened& opened, const NameMeaning& meaning, Chooser& chooser, Notice& failure, const ShowNotice& warn) {
+bool Open(Opened& opened, const NameMeaning& meaning, Chooser& chooser, program::Notice& failure, const program::ShowNotice& warn) {
     if (meaning.kind != NameMeaning::Kind::Project) return OpenMeaning(opened.program, meaning, chooser, failure, warn);
     std::optional<ProjectProgram> read = ReadProject(meaning.path, failure);
     if (!read) return false;
-    ProgramImage program;
+    program::ProgramImage program;
     if (!OpenMeaning(program, read->program, chooser, failure, warn)) return false;
     // Its "also" files join the program's memory first, as korpel-list
     // --project joins them.

@@ -17,19 +17,19 @@ namespace korpel::opening {
 // cartridge's bank, a snapshot, a raw binary; not a project (see Open).
 // Warnings go to `warn`. On failure `image` is as it was and `failure` says
 // why, or stays empty where a person cancelled a choice.
-bool OpenMeaning(ProgramImage& image, const NameMeaning& meaning, Chooser& chooser, Notice& failure,
-                 const ShowNotice& warn);
+bool OpenMeaning(program::ProgramImage& image, const NameMeaning& meaning, Chooser& chooser, program::Notice& failure,
+                 const program::ShowNotice& warn);
 
 // The same for a name as --also reads it (NameSource::Also), which leaves no
 // choice open: what --also, a project's program and its "also" lines take.
-bool OpenNamedFile(ProgramImage& image, const std::string& name, Notice& failure, const ShowNotice& warn);
+bool OpenNamedFile(program::ProgramImage& image, const std::string& name, program::Notice& failure, const program::ShowNotice& warn);
 
 // Loads each of `names` as OpenNamedFile does and joins them into `image`'s
 // memory after it (formats::JoinMemory), as --also and a project's "also"
 // statements do. On failure `image` is as it was and `failure` says which
 // file and why.
-bool JoinNamedFiles(ProgramImage& image, const std::vector<std::string>& names, const ShowNotice& warn,
-                    Notice& failure);
+bool JoinNamedFiles(program::ProgramImage& image, const std::vector<std::string>& names, const program::ShowNotice& warn,
+                    program::Notice& failure);
 
 // A project file read: the project, its program as --also reads a name, and
 // its "also" files, each relative to the project's folder.
@@ -39,16 +39,16 @@ struct ProjectProgram {
     std::vector<std::string> also;
 };
 // On failure returns nothing with `failure` naming the file and the fault.
-std::optional<ProjectProgram> ReadProject(const std::string& path, Notice& failure);
+std::optional<ProjectProgram> ReadProject(const std::string& path, program::Notice& failure);
 
 // What a name opened to: a program, and where the name was a project's, the
 // project, whose program it is with its "also" files joined.
 struct Opened {
-    ProgramImage program;
+    program::ProgramImage program;
     std::optional<project::Project> project;
 };
 
 // Opens what `meaning` stands for, a project as well, as OpenMeaning does.
-bool Open(Opened& opened, const NameMeaning& meaning, Chooser& chooser, Notice& failure, const ShowNotice& warn);
+bool Open(Opened& opened, const NameMeaning& meaning, Chooser& chooser, program::Notice& failure, const program::ShowNotice& warn);
 
 }  // namespace korpel::opening

@@ -24,28 +24,28 @@ std::string InputName(const NameMeaning& meaning, bool joined) {
     return IsImage(meaning) ? "the image" : "the program file";
 }
 
-FileIdentity InputIdentity(const NameMeaning& meaning) {
+program::FileIdentity InputIdentity(const NameMeaning& meaning) {
     // Standard input's file is the program's own business.
-    return meaning.kind == Kind::StandardInput ? FileIdentity{} : IdentityOf(meaning.path);
+    return meaning.kind == Kind::StandardInput ? program::FileIdentity{} : program::IdentityOf(meaning.path);
 }
 
-std::optional<ProgramFile> OpenProgramInput(const NameMeaning& meaning, Chooser& chooser,
-                                            const std::vector<std::string>& also, const ShowNotice& warn,
-                                            Notice& failure) {
-    if (also.empty() && meaning.kind == Kind::ProgramFile) return ProgramFile::Open(meaning.path, failure);
-    if (also.empty() && meaning.kind == Kind::StandardInput) return ProgramFile::OpenStandardInput(failure);
-    ProgramImage image;
+std::optional<program::ProgramFile> OpenProgramInput(const NameMeaning& meaning, Chooser& chooser,
+                                            const std::vector<std::string>& also, const program::ShowNotice& warn,
+                                            program::Notice& failure) {
+    if (also.empty() && meaning.kind == Kind::ProgramFile) return program::ProgramFile::Open(meaning.path, failure);
+    if (also.empty() && meaning.kind == Kind::StandardInput) return program::ProgramFile::OpenStandardInput(failure);
+    program::ProgramImage image;
     if (!OpenMeaning(image, meaning, chooser, failure, warn)) return std::nullopt;
     if (!JoinNamedFiles(image, also, warn, failure)) return std::nullopt;
-    const FileIdentity identity = image.Source.known ? image.Source : InputIdentity(meaning);
-    ProgramFile file = ProgramFile::FromMemory(image.FileName, image.LoadAddress,
+    const program::FileIdentity identity = image.Source.known ? image.Source : InputIdentity(meaning);
+    program::ProgramFile file = program::ProgramFile::FromMemory(image.FileName, image.LoadAddress,
                                                image.Body ? std::move(*image.Body) : std::vector<std::uint8_t>{},
                                                identity);
     file.Facts = std::move(image.Facts);
     return file;
 }
 
-std::optional<NameDirectory> ReadNameDirectory(const NameMeaning& meaning, Notice& failure) {
+std::optional<NameDirectory> ReadNameDirectory(const NameMeaning& meaning, program::Notice& failure) {
     NameDirectory directory;
     if (IsFormat(meaning)) {
         std::optional<formats::OpenedFormat> opened = formats::OpenFormatFile(meaning.path, failure);

@@ -7,7 +7,7 @@
 
 #include "text/address_text.h"
 
-namespace korpel {
+namespace korpel::program {
 
 // The processor as a file caught it (a snapshot): where a run resumes,
 // with the memory the file holds.
@@ -34,4 +34,4 @@ struct FileFacts {
                                  !startState; }
 };
 
-}  // namespace korpel
+}  // namespace korpel::program

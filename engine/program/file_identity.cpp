@@ -4,7 +4,7 @@
 
 #include "program/replace_file.h"
 
-namespace korpel {
+namespace korpel::program {
 
 namespace {
 
@@ -43,4 +43,4 @@ bool SameFile(const FileIdentity& identity, const std::string& path) { return Sa
 
 bool SameFile(const FileIdentity& identity, int fd) { return SameFile(identity, IdentityOf(fd)); }
 
-}  // namespace korpel
+}  // namespace korpel::program

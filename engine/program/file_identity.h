@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace korpel {
+namespace korpel::program {
 
 // Which file a name or a descriptor reaches, so that two spellings of one
 // file (a link, another path, "./") are told to be one. An existing file is
@@ -28,4 +28,4 @@ bool SameFile(const FileIdentity& a, const FileIdentity& b);
 bool SameFile(const FileIdentity& identity, const std::string& path);
 bool SameFile(const FileIdentity& identity, int fd);
 
-}  // namespace korpel
+}  // namespace korpel::program

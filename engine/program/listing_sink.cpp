@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-namespace korpel {
+namespace korpel::program {
 
 void FileSink::Write(std::string_view block) {
     if (error_ != 0 || block.empty()) return;
@@ -19,4 +19,4 @@ bool FileSink::Finish() {
     return error_ == 0;
 }
 
-}  // namespace korpel
+}  // namespace korpel::program

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace korpel {
+namespace korpel::program {
 
 // Where a listing's text goes, in blocks of a few KiB.
 class ListingSink {
@@ -44,4 +44,4 @@ private:
     std::uint64_t written_ = 0;
 };
 
-}  // namespace korpel
+}  // namespace korpel::program

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-namespace korpel {
+namespace korpel::program {
 
 // A message for the user, as the engine hands it to whoever hosts it: the
 // windows show it in a modal box, the command-line tool prints it.
@@ -16,4 +16,4 @@ struct Notice {
 // The engine's only way to talk to the user. An empty function shows nothing.
 using ShowNotice = std::function<void(const Notice&)>;
 
-}  // namespace korpel
+}  // namespace korpel::program

@@ -1,6 +1,6 @@
 #include "program/own_file.h"
 
-namespace korpel {
+namespace korpel::program {
 
 std::string OwnFileFault(const ProgramImage& program, const std::string& path) {
     if (!program.IsLoaded() || !SameFile(program.Source, path)) return {};
@@ -8,4 +8,4 @@ std::string OwnFileFault(const ProgramImage& program, const std::string& path) {
            " was read from this file, and saving here would destroy it; choose another name";
 }
 
-}  // namespace korpel
+}  // namespace korpel::program

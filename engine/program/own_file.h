@@ -4,7 +4,7 @@
 
 #include "program/program_image.h"
 
-namespace korpel {
+namespace korpel::program {
 
 // Why `path` must not be written while `program` is loaded: it reaches the
 // file the program was read from (its program file or the image that holds
@@ -12,4 +12,4 @@ namespace korpel {
 // it may be written.
 std::string OwnFileFault(const ProgramImage& program, const std::string& path);
 
-}  // namespace korpel
+}  // namespace korpel::program

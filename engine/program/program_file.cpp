@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace korpel {
+namespace korpel::program {
 
 namespace {
 
@@ -200,4 +200,4 @@ std::optional<std::size_t> ProgramFile::ReadBody(std::uint8_t* buffer, std::size
     return got;
 }
 
-}  // namespace korpel
+}  // namespace korpel::program

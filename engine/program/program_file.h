@@ -10,7 +10,7 @@
 #include "program/notice.h"
 #include "program/file_facts.h"
 
-namespace korpel {
+namespace korpel::program {
 
 // The refusal of a file of `size` bytes, fewer than the two of a load
 // address.
@@ -84,4 +84,4 @@ private:
     std::vector<std::uint8_t> memory_;  // the body, for a program in memory
 };
 
-}  // namespace korpel
+}  // namespace korpel::program

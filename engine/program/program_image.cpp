@@ -5,7 +5,7 @@
 
 #include "program/program_file.h"
 
-namespace korpel {
+namespace korpel::program {
 
 void ProgramImage::Release() {
     FileName.clear();
@@ -97,4 +97,4 @@ bool LoadProgramBytes(ProgramImage& image, const std::string& fileName, std::vec
     return true;
 }
 
-}  // namespace korpel
+}  // namespace korpel::program

@@ -9,7 +9,7 @@
 #include "program/notice.h"
 #include "program/file_facts.h"
 
-namespace korpel {
+namespace korpel::program {
 
 class ProgramFile;
 
@@ -46,4 +46,4 @@ bool ReadProgram(ProgramImage& image, ProgramFile& file, Notice& failure);
 bool LoadProgramBytes(ProgramImage& image, const std::string& fileName, std::vector<std::uint8_t> bytes,
                       const ShowNotice& show);
 
-}  // namespace korpel
+}  // namespace korpel::program

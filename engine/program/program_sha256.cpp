@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace korpel {
+namespace korpel::program {
 
 std::string ProgramSha256(int loadAddress, std::span<const std::uint8_t> body) {
     sha256_ctx context;
@@ -27,4 +27,4 @@ std::string ProgramSha256(int loadAddress, std::span<const std::uint8_t> body) {
     return hex;
 }
 
-}  // namespace korpel
+}  // namespace korpel::program

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-namespace korpel {
+namespace korpel::program {
 
 namespace {
 
@@ -167,4 +167,4 @@ void ReplacementFile::Abandon() {
     inPlace_ = false;
 }
 
-}  // namespace korpel
+}  // namespace korpel::program

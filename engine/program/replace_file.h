@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace korpel {
+namespace korpel::program {
 
 // A file written under a temporary name beside the one it replaces and
 // renamed over it once complete, so a failure at any point leaves the old
@@ -67,4 +67,4 @@ int FollowLinks(const std::string& path, std::string& target);
 // past what the directory allows.
 std::string TemporaryPatternFor(const std::string& target);
 
-}  // namespace korpel
+}  // namespace korpel::program

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace korpel {
+namespace korpel::program {
 
 namespace {
 
@@ -108,4 +108,4 @@ std::optional<WholeFile> ReadWholeFile(const std::string& path, std::int64_t lar
     return file;
 }
 
-}  // namespace korpel
+}  // namespace korpel::program

@@ -9,7 +9,7 @@
 #include "program/file_identity.h"
 #include "program/notice.h"
 
-namespace korpel {
+namespace korpel::program {
 
 // The refusal of a file of `size` bytes (a number, or "more than N"), too
 // large for what it was opened as.
@@ -33,4 +33,4 @@ struct WholeFile {
 std::optional<WholeFile> ReadWholeFile(const std::string& path, std::int64_t largest, const TooLargeNotice& tooLarge,
                                        Notice& failure);
 
-}  // namespace korpel
+}  // namespace korpel::program

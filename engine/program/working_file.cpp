@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace korpel {
+namespace korpel::program {
 
 namespace {
 
@@ -133,4 +133,4 @@ std::FILE* WorkingFile::OpenForRewrite(Notice& failure) {
     return file;
 }
 
-}  // namespace korpel
+}  // namespace korpel::program

@@ -5,7 +5,7 @@
 
 #include "program/notice.h"
 
-namespace korpel {
+namespace korpel::program {
 
 // The working file that holds the latest listing. The path it is given is
 // used only when this run can create the file there itself: an existing file
@@ -42,4 +42,4 @@ private:
     int fd_ = -1;
 };
 
-}  // namespace korpel
+}  // namespace korpel::program

@@ -2,7 +2,7 @@
 
 #include "program/replace_file.h"
 
-namespace korpel {
+namespace korpel::program {
 
 int WriteWholeFile(const std::string& path, std::string_view bytes) {
     ReplacementFile file;
@@ -13,4 +13,4 @@ int WriteWholeFile(const std::string& path, std::string_view bytes) {
     return error;
 }
 
-}  // namespace korpel
+}  // namespace korpel::program

@@ -13,7 +13,7 @@
 namespace korpel::project {
 
 // The program's SHA-256, as the project's sha256 statement keeps it.
-using korpel::ProgramSha256;
+using korpel::program::ProgramSha256;
 
 // Whether the program has changed since the project was saved: the project
 // keeps a SHA-256 and the program's differs.

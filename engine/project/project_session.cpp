@@ -17,7 +17,7 @@ std::string BaseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-const std::vector<std::uint8_t>& BodyOf(const ProgramImage& image) {
+const std::vector<std::uint8_t>& BodyOf(const program::ProgramImage& image) {
     static const std::vector<std::uint8_t> kNoBody;
     return image.Body ? *image.Body : kNoBody;
 }
@@ -32,7 +32,7 @@ std::string OneLine(std::string text) {
     return text;
 }
 
-void ProjectSession::Opened(const std::string& programPath, const ProgramImage& image, const Project* opened,
+void ProjectSession::Opened(const std::string& programPath, const program::ProgramImage& image, const Project* opened,
                             const std::string& projectPath) {
     if (opened) {
         // What no longer fits the program is gone from the project.
@@ -43,13 +43,13 @@ void ProjectSession::Opened(const std::string& programPath, const ProgramImage& 
         project_ = *opened;
         ApplyProject(*opened, "", image.LoadAddress, image.BodyLength(), true, unused, ignored, error, &project_);
         projectPath_ = projectPath;
-        if (!project_.sha256.empty()) project_.sha256 = ProgramSha256(image.LoadAddress, BodyOf(image));
+        if (!project_.sha256.empty()) project_.sha256 = program::ProgramSha256(image.LoadAddress, BodyOf(image));
         undo_.clear();
         redo_.clear();
     } else if (programPath != programPath_) {
         project_ = Project{};
         project_.program = BaseName(programPath);
-        project_.sha256 = ProgramSha256(image.LoadAddress, BodyOf(image));
+        project_.sha256 = program::ProgramSha256(image.LoadAddress, BodyOf(image));
         projectPath_.clear();
         savedText_ = WriteProject(project_);
         undo_.clear();
@@ -141,9 +141,9 @@ bool ProjectSession::Modified(bool undocumented) const {
     return cpuChanged || WriteProject(project_) != savedText_;
 }
 
-bool ProjectSession::Save(const std::string& path, const ProgramImage& image, bool undocumented, std::string& error) {
+bool ProjectSession::Save(const std::string& path, const program::ProgramImage& image, bool undocumented, std::string& error) {
     // The program file is never written, whatever the project is called.
-    if (std::string fault = OwnFileFault(image, path); !fault.empty()) {
+    if (std::string fault = program::OwnFileFault(image, path); !fault.empty()) {
         error = std::move(fault);
         return false;
     }
@@ -152,9 +152,9 @@ bool ProjectSession::Save(const std::string& path, const ProgramImage& image, bo
     saved.also.clear();
     for (const std::string& file : AlsoPaths(project_, projectPath_)) saved.also.push_back(ProgramNameFor(path, file));
     saved.undocumented = undocumented;
-    if (image.Body) saved.sha256 = ProgramSha256(image.LoadAddress, *image.Body);
+    if (image.Body) saved.sha256 = program::ProgramSha256(image.LoadAddress, *image.Body);
     const std::string text = WriteProject(saved);
-    if (const int failed = WriteWholeFile(path, text)) {
+    if (const int failed = program::WriteWholeFile(path, text)) {
         error = path + ": " + std::strerror(failed) + "; the file on the disk is as it was";
         return false;
     }

@@ -8,7 +8,7 @@
 
 #include "project/project_file.h"
 
-namespace korpel {
+namespace korpel::program {
 struct ProgramImage;
 }
 
@@ -37,7 +37,7 @@ public:
     // the project read from `projectPath` whose program it is (less what no
     // longer fits the program). Another program starts a project of its own;
     // the same one read again keeps the project and its steps.
-    void Opened(const std::string& programPath, const ProgramImage& image, const Project* opened = nullptr,
+    void Opened(const std::string& programPath, const program::ProgramImage& image, const Project* opened = nullptr,
                 const std::string& projectPath = {});
 
     // One step that can be undone: `change` applied to the project. Nothing
@@ -69,7 +69,7 @@ public:
     // its program and "also" files named from there, the CPU, the program's
     // SHA-256. The program's own file is refused. On failure returns false
     // with `error` naming the file and the reason; the file is as it was.
-    bool Save(const std::string& path, const ProgramImage& image, bool undocumented, std::string& error);
+    bool Save(const std::string& path, const program::ProgramImage& image, bool undocumented, std::string& error);
 
 private:
     Project project_;

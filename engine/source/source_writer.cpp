@@ -55,7 +55,7 @@ public:
 
     std::string Refusal() const { return ExportRefusal(dialect_, shape_.loadAddress, shape_.bodyLength); }
 
-    void WriteTo(ListingSink& sink) {
+    void WriteTo(program::ListingSink& sink) {
         sink_ = &sink;
         out_.reserve(kBlock + 4096);
         pieces_ = PiecesCutAtWraps(program_);
@@ -319,7 +319,7 @@ private:
     SourceShape shape_;
     NameTable names_;
     const DirectiveBlock byteBlock_{dialect_.byteDirective};
-    ListingSink* sink_ = nullptr;
+    program::ListingSink* sink_ = nullptr;
     std::string out_;
     std::string text_, value_, comment_;  // kept for their room
     std::vector<Piece> pieces_;
@@ -389,7 +389,7 @@ std::string ExportRefusal(const Dialect& dialect, int loadAddress, std::int64_t 
 }
 
 bool WriteSource(const AnalysedProgram& program, std::span<const std::uint8_t> body, const Dialect& dialect,
-                 const SourceOptions& options, ListingSink& sink, std::string& error) {
+                 const SourceOptions& options, program::ListingSink& sink, std::string& error) {
     Writer writer(program, body, dialect, options);
     error = writer.Refusal();
     if (!error.empty()) return false;

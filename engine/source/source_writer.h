@@ -27,6 +27,6 @@ std::string ExportRefusal(const Dialect& dialect, int loadAddress, std::int64_t 
 // it has no mnemonic for) is written as bytes. Returns false, having written
 // nothing, when the dialect cannot make this program at all; `error` says why.
 bool WriteSource(const analysis::AnalysedProgram& program, std::span<const std::uint8_t> body,
-                 const Dialect& dialect, const SourceOptions& options, ListingSink& sink, std::string& error);
+                 const Dialect& dialect, const SourceOptions& options, program::ListingSink& sink, std::string& error);
 
 }  // namespace korpel::source

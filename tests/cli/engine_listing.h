@@ -18,10 +18,10 @@ namespace korpel::test {
 // is held by the written-down fixtures in listings/ (ListingFixture).
 inline std::string EngineListing(const std::string& path, const std::string& name, listing::ListingOptions options = {},
                                  bool comments = true) {
-    ProgramImage image;
-    EXPECT_TRUE(LoadProgram(image, path, {}));
+    program::ProgramImage image;
+    EXPECT_TRUE(program::LoadProgram(image, path, {}));
     image.FileName = name;
-    StringSink sink;
+    program::StringSink sink;
     listing::WriteListing(image, options, comments ? c64::CommentSource(c64::LookupDeviceComment) : c64::CommentSource(), sink);
     return sink.text;
 }

@@ -26,13 +26,13 @@ const Bytes kPlayer = {0xA9, 0x0F, 0x8D, 0x18, 0xD4, 0x60,   // init: LDA #$0F, 
 
 // What the window lists for `name` (the engine's own path), to compare.
 std::string WindowListing(const std::string& name, const TempDir& dir, int analyze) {
-    ProgramImage image;
-    Notice failure;
+    program::ProgramImage image;
+    program::Notice failure;
     EXPECT_TRUE(opening::OpenNamedFile(image, dir.File(name), failure, {})) << failure.detail;
     image.FileName = image.FileName.substr(dir.File("").size());  // as named in the run's directory
     listing::ListingOptions options;
     options.Analyze = analyze;
-    StringSink sink;
+    program::StringSink sink;
     listing::WriteListing(image, options, c64::CommentSource(c64::LookupDeviceComment), sink);
     return sink.text;
 }

@@ -50,7 +50,7 @@ TEST_P(KorpelListSyntaxRoundTrip, SourceIsTheEnginesAndAssemblesBackToTheFile) {
                 const Bytes body(file.begin() + 2, file.end());
                 listing::ListingOptions options;
                 options.Undocumented = undocumented;
-                StringSink engine;
+                program::StringSink engine;
                 std::string error;
                 ASSERT_TRUE(listing::WriteProgramSource(body, static_cast<unsigned char>(file[0]) |
                                                                  static_cast<unsigned char>(file[1]) << 8,

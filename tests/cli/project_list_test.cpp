@@ -52,7 +52,7 @@ TEST(KorpelListProject, ListsTheProgramWithItsMarksNamesCommentsAndNotes) {
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
 
     // The same text as the engine writes for the project's options.
-    ProgramImage image;
+    program::ProgramImage image;
     image.FileName = "hello.prg";
     const Bytes file = HelloIrq();
     image.LoadAddress = file[0] | file[1] << 8;
@@ -65,7 +65,7 @@ TEST(KorpelListProject, ListsTheProgramWithItsMarksNamesCommentsAndNotes) {
     ASSERT_TRUE(project && project::ApplyProject(*project, "hello.korpel", image.LoadAddress, image.BodyLength(),
                                                  false, options, warnings, error));
     options.ShowRawBytes = 0;
-    StringSink sink;
+    program::StringSink sink;
     listing::WriteListing(image, options, c64::LookupDeviceComment, sink);
     EXPECT_EQ(run.out, sink.text);
 

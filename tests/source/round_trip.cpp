@@ -21,7 +21,7 @@ bool HaveAssembler(const source::Dialect& dialect) {
 
 std::string SourceOf(const AnalysedProgram& program, const Bytes& body, const source::Dialect& dialect,
                      std::string* refusal) {
-    StringSink sink;
+    program::StringSink sink;
     std::string error;
     source::SourceOptions options;
     options.programName = "test.prg";

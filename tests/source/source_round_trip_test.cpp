@@ -274,7 +274,7 @@ TEST_P(SourceRoundTrip, LongCommentsAndNames) {
     source::SourceOptions options;
     options.programName = "/" + std::string(4000, 'd') + " with blanks/and {braces};.prg";
     options.options = "--syntax " + std::string(dialect().id) + " --entry=$C000" + std::string(2000, ' ') + "x";
-    StringSink text;
+    program::StringSink text;
     std::string error;
     ASSERT_TRUE(source::WriteSource(test::LinearProgram(body, 0xC000, false), body, dialect(), options, text, error))
         << error;

@@ -23,12 +23,12 @@ protected:
     // window show exactly that (two paths that agree; the text itself is
     // held by listing_fixture_test).
     std::string Listing(const std::string& path, int analyze, int undocumented, int addresses = 1) {
-        korpel::ProgramImage image;
-        EXPECT_TRUE(korpel::LoadProgram(image, path, {}));
+        korpel::program::ProgramImage image;
+        EXPECT_TRUE(korpel::program::LoadProgram(image, path, {}));
         korpel::listing::ListingOptions options{addresses, 1};
         options.Analyze = analyze;
         options.Undocumented = undocumented;
-        StringSink sink;
+        program::StringSink sink;
         listing::WriteListing(image, options, korpel::c64::LookupDeviceComment, sink);
         return sink.text;
     }

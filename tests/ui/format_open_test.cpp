@@ -20,10 +20,10 @@ protected:
     // The listing the engine makes for the user-given `name`, as the
     // window lists it at first.
     static std::string EngineListing(const std::string& name) {
-        korpel::ProgramImage image;
-        Notice failure;
+        korpel::program::ProgramImage image;
+        program::Notice failure;
         EXPECT_TRUE(opening::OpenNamedFile(image, name, failure, {})) << failure.detail;
-        StringSink sink;
+        program::StringSink sink;
         listing::WriteListing(image, {1, 1}, korpel::c64::CommentSource(korpel::c64::LookupDeviceComment), sink);
         return sink.text;
     }

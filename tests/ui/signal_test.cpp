@@ -40,10 +40,10 @@ protected:
         fs::create_directory(dir.Path() / "cwd");
         fs::copy_file(KORPEL_PATH, dir.Path() / "bin/korpel");
         program = dir.Write("demo.prg", kDemo);
-        ProgramImage image;
-        ASSERT_TRUE(LoadProgram(image, program, {}));
+        program::ProgramImage image;
+        ASSERT_TRUE(program::LoadProgram(image, program, {}));
         // The working file must hold what the engine writes.
-        StringSink sink;
+        program::StringSink sink;
         listing::WriteListing(image, {}, c64::LookupDeviceComment, sink);
         listing = sink.text;
     }
@@ -164,7 +164,7 @@ TEST_F(RealProgram, EachEndingSignalRemovesTheWorkingFileAndLeavesTheUsersAlone)
 }
 
 // Counts what the listing writer produces.
-class CountingSink : public ListingSink {
+class CountingSink : public program::ListingSink {
 public:
     void Write(std::string_view block) override { bytes += block.size(); }
     std::uintmax_t bytes = 0;
@@ -216,8 +216,8 @@ TEST_F(RealProgram, ASignalDuringALongRenderingStopsItAndLeavesNothingBehind) {
     }());
     std::uintmax_t whole = 0;
     {
-        ProgramImage image;
-        ASSERT_TRUE(LoadProgram(image, big, {}));
+        program::ProgramImage image;
+        ASSERT_TRUE(program::LoadProgram(image, big, {}));
         CountingSink counted;
         listing::WriteListing(image, {}, c64::LookupDeviceComment, counted);
         whole = counted.bytes;

@@ -154,14 +154,14 @@ TEST(AcmeHandwrittenScore, TheAnalysedListingsReassembleWithAcme) {
     for (const bool undocumented : {false, true}) {
         for (const Set& set : kSets) for (const char* name : set.programs) {
             const test::ProgramFile program = Load(set.folder, name);
-            ProgramImage image;
+            program::ProgramImage image;
             image.FileName = name;
             image.LoadAddress = program.load;
             image.Body = program.body;
             listing::ListingOptions options{0, 0};
             options.Analyze = 1;
             options.Undocumented = undocumented;
-            StringSink sink;
+            program::StringSink sink;
             listing::WriteListing(image, options, {}, sink);
             std::ofstream(dir.File("in.s")) << sink.text;
             const std::string out = dir.File("out.prg");

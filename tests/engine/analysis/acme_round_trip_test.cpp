@@ -24,7 +24,7 @@ bool HaveAcme() { return std::system("command -v acme >/dev/null 2>&1") == 0; }
 // The program file ACME makes of the analysed listing of `load` + `body`.
 Bytes Reassembled(int load, const Bytes& body, bool undocumented, std::string& source,
                   const project::Project* marks = nullptr) {
-    ProgramImage image;
+    program::ProgramImage image;
     image.FileName = "round-trip.prg";
     image.LoadAddress = load;
     image.Body = body;
@@ -32,7 +32,7 @@ Bytes Reassembled(int load, const Bytes& body, bool undocumented, std::string& s
     if (marks) project::PutProjectOptions(*marks, options);
     options.Analyze = 1;
     options.Undocumented = undocumented;
-    StringSink sink;
+    program::StringSink sink;
     listing::WriteListing(image, options, c64::LookupDeviceComment, sink);
     source = sink.text;
     test::TempDir dir;

@@ -17,7 +17,7 @@ namespace {
 using test::Bytes;
 
 std::string Listed(int load, const Bytes& body, const listing::ListingOptions& options, listing::ListingMap* map = nullptr) {
-    StringSink sink;
+    program::StringSink sink;
     listing::WriteListing(test::ImageOf(load, body, "g.prg"), options, c64::CommentSource(), sink, map);
     return sink.text;
 }

@@ -94,13 +94,13 @@ TEST(HandwrittenScore, TheAnalysedListingsReassembleWithAcme) {
     test::TempDir dir;
     for (const char* name : kPrograms) {
         const test::ProgramFile program = Load(name);
-        ProgramImage image;
+        program::ProgramImage image;
         image.FileName = name;
         image.LoadAddress = program.load;
         image.Body = program.body;
         listing::ListingOptions options{0, 0};
         options.Analyze = 1;
-        StringSink sink;
+        program::StringSink sink;
         listing::WriteListing(image, options, {}, sink);
         std::ofstream(dir.File("in.s")) << sink.text;
         const std::string out = dir.File("out.prg");

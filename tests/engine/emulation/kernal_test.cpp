@@ -281,7 +281,7 @@ hidden  inc $d020      ; $0832: called only by the second part
     // Trace by Running on the loader opened from its disk: the disk is
     // drive 8 untold, and the routine only the second part calls becomes
     // an entry the static analysis alone has no way to find.
-    ProgramImage opened = test::ImageOf(0x0801, body, *disk + ":LOADER");
+    program::ProgramImage opened = test::ImageOf(0x0801, body, *disk + ":LOADER");
     listing::ListingOptions options;
     options.Analyze = 1;
     const std::string status = listing::AddTraceFindings(opened, options, 100'000);
@@ -321,7 +321,7 @@ payload_end
     const std::uint16_t payload = 0x100E;  // after the 14-byte copy loop
     // The run reaches $C00B (BNE to itself): 13 bytes ran where copied.
     for (const auto& [first, last] : found.data) EXPECT_TRUE(last < payload || first > payload + 12) << first;
-    ProgramImage image = test::ImageOf(0x1000, body, "copy.prg");
+    program::ProgramImage image = test::ImageOf(0x1000, body, "copy.prg");
     listing::ListingOptions options;
     options.Analyze = 1;
     const analysis::AnalysedProgram plain = analysis::Analyse(body, 0x1000, listing::AnalysisOptionsOf(options));

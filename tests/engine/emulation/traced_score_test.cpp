@@ -41,7 +41,7 @@ struct Scores {
 
 Scores ScoreWithAndWithoutTrace(const std::string& name, const test::ProgramFile& file,
                                 const std::vector<test::Truth>& truth) {
-    ProgramImage image = test::ImageOf(file.load, file.body, name);
+    program::ProgramImage image = test::ImageOf(file.load, file.body, name);
     listing::ListingOptions options;
     options.Analyze = 1;
     Scores scores;

@@ -137,7 +137,7 @@ TEST_F(Cartridge, TheDirectoryListsHeaderAndPackets) {
     CrtFields f;
     f.type = 5;
     const std::string path = Write(f, {{0, 0x8000, 0, Code(BankSource(0))}, {1, 0x8000, 0, Code(BankSource(1))}});
-    Notice failure;
+    program::Notice failure;
     std::optional<formats::OpenedFormat> opened = formats::OpenFormatFile(path, failure);
     ASSERT_TRUE(opened) << failure.detail;
     std::string text;
@@ -190,7 +190,7 @@ TEST_F(Cartridge, EveryBrokenFieldIsRefusedOrWarned) {
         Bytes bytes = good;
         broken.change(bytes);
         const std::string path = dir_.Write("broken.crt", bytes);
-        Notice failure;
+        program::Notice failure;
         std::optional<formats::OpenedFormat> opened = formats::OpenFormatFile(path, failure);
         if (broken.refused) {
             ASSERT_FALSE(opened) << broken.what;
@@ -200,7 +200,7 @@ TEST_F(Cartridge, EveryBrokenFieldIsRefusedOrWarned) {
         } else {
             ASSERT_TRUE(opened) << broken.what << ": " << failure.detail;
             std::string all;
-            for (const Notice& n : opened->warnings) all += n.detail + "\n";
+            for (const program::Notice& n : opened->warnings) all += n.detail + "\n";
             EXPECT_NE(all.find(broken.message), std::string::npos) << broken.what << ": " << all;
         }
     }
@@ -208,8 +208,8 @@ TEST_F(Cartridge, EveryBrokenFieldIsRefusedOrWarned) {
 
 TEST_F(Cartridge, ABankItDoesNotHoldIsRefusedNamingTheBanks) {
     const std::string path = Write({}, {{0, 0x8000, 0, Code(kRoml)}, {3, 0x8000, 0, Code(kRoml)}});
-    ProgramImage image;
-    Notice failure;
+    program::ProgramImage image;
+    program::Notice failure;
     EXPECT_FALSE(opening::OpenNamedFile(image, path + ":2", failure, {}));
     EXPECT_EQ(failure.detail, path + ": it holds no bank 2; its banks are 0, 3");
 }

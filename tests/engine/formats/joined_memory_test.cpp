@@ -44,22 +44,22 @@ TEST(JoinedMemory, GapsBetweenFilesAreData) {
 }
 
 TEST(JoinedMemory, TheListingCoversAllFilesAndTheirGapsAsData) {
-    ProgramImage main;
+    program::ProgramImage main;
     main.FileName = "loader.prg";
     main.LoadAddress = 0x1000;
     main.Body = Bytes{0x20, 0x00, 0x20, 0x60};  // JSR $2000, RTS
-    ProgramImage part;
+    program::ProgramImage part;
     part.FileName = "part.prg";
     part.LoadAddress = 0x2000;
     part.Body = Bytes{0xEE, 0x20, 0xD0, 0x60};  // INC $D020, RTS
-    std::vector<ProgramImage> more;
+    std::vector<program::ProgramImage> more;
     more.push_back(std::move(part));
-    std::vector<Notice> warnings;
-    formats::JoinMemory(main, more, [&](const Notice& n) { warnings.push_back(n); });
+    std::vector<program::Notice> warnings;
+    formats::JoinMemory(main, more, [&](const program::Notice& n) { warnings.push_back(n); });
     EXPECT_TRUE(warnings.empty());
     listing::ListingOptions options;
     options.Analyze = 1;
-    StringSink sink;
+    program::StringSink sink;
     listing::WriteListing(main, options, c64::CommentSource(), sink);
     EXPECT_NE(sink.text.find("; Disassembly of loader.prg\n; File: loader.prg at $1000-$1003\n"
                              "; File: part.prg at $2000-$2003\n"),
@@ -77,13 +77,13 @@ TEST(JoinedMemory, TwoTunesNamesStayApart) {
     SidFields second = first;
     second.load = second.init = 0x2000;
     second.play = 0x2006;
-    ProgramImage image;
-    Notice failure;
+    program::ProgramImage image;
+    program::Notice failure;
     ASSERT_TRUE(opening::OpenNamedFile(image, dir.Write("a.sid", SidTuneBytes(first, player)), failure, {}));
     ASSERT_TRUE(opening::JoinNamedFiles(image, {dir.Write("b.sid", SidTuneBytes(second, player))}, {}, failure));
     listing::ListingOptions options;
     options.Analyze = 1;
-    StringSink sink;
+    program::StringSink sink;
     listing::WriteListing(image, options, c64::CommentSource(), sink);
     for (const char* label : {"INIT:", "PLAY:", "INIT_2:", "PLAY_2:"})
         EXPECT_NE(sink.text.find(std::string("\n") + label + "\n"), std::string::npos) << label;
@@ -92,8 +92,8 @@ TEST(JoinedMemory, TwoTunesNamesStayApart) {
 TEST(RawBinary, TheWholeFileIsTheBodyAtTheAddressGiven) {
     TempDir dir;
     const std::string path = dir.Write("rom.bin", Bytes{0xA9, 0x00, 0x60});
-    ProgramImage image;
-    Notice failure;
+    program::ProgramImage image;
+    program::Notice failure;
     ASSERT_TRUE(formats::LoadRawBinary(image, path, 0xE000, failure)) << failure.detail;
     EXPECT_EQ(image.LoadAddress, 0xE000);
     EXPECT_EQ(image.BodyLength(), 3);

@@ -170,8 +170,8 @@ TEST_F(SidTune, PlayZeroIsFoundByRunningInit) {
 TEST_F(SidTune, InitThatInstallsNothingInTheDataLeavesTheVectorRule) {
     SidFields fields;
     fields.play = 0;
-    Notice failure;
-    std::vector<Notice> warnings;
+    program::Notice failure;
+    std::vector<program::Notice> warnings;
     const Bytes bytes = SidTuneBytes(fields, Code(kPlayer));  // init installs no interrupt
     std::optional<formats::SidTune> tune = formats::ReadSid("t.sid", bytes, failure, warnings);
     ASSERT_TRUE(tune) << failure.detail;
@@ -279,7 +279,7 @@ TEST_F(SidTune, EveryBrokenHeaderFieldIsRefusedOrWarned) {
         Bytes bytes = SidTuneBytes(fields, code);
         if (broken.cut) broken.cut(bytes);
         const std::string path = dir_.Write("broken.sid", bytes);
-        Notice failure;
+        program::Notice failure;
         std::optional<formats::OpenedFormat> opened = formats::OpenFormatFile(path, failure);
         if (broken.refused) {
             ASSERT_FALSE(opened) << broken.what;
@@ -288,14 +288,14 @@ TEST_F(SidTune, EveryBrokenHeaderFieldIsRefusedOrWarned) {
         } else {
             ASSERT_TRUE(opened) << broken.what << ": " << failure.detail;
             std::string all;
-            for (const Notice& n : opened->warnings) all += n.detail + "\n";
+            for (const program::Notice& n : opened->warnings) all += n.detail + "\n";
             EXPECT_NE(all.find(path + ": " + broken.message), std::string::npos) << broken.what << ": " << all;
         }
     }
 }
 
 TEST_F(SidTune, AValidTuneGivesNoWarning) {
-    Notice failure;
+    program::Notice failure;
     std::optional<formats::OpenedFormat> opened = formats::OpenFormatFile(Write({}, kPlayer), failure);
     ASSERT_TRUE(opened) << failure.detail;
     EXPECT_TRUE(opened->warnings.empty()) << opened->warnings.front().detail;

@@ -53,7 +53,7 @@ TEST_F(Snapshot, AnOlderCpuModuleWithTheShortClock) {
     VsfFields f;
     f.cpuMinor = 1;
     f.pc = 0x0810;
-    Notice failure;
+    program::Notice failure;
     std::optional<formats::OpenedFormat> opened = formats::OpenFormatFile(Write(f), failure);
     ASSERT_TRUE(opened) << failure.detail;
     EXPECT_EQ(opened->AsSnapshot()->cpu.pc, 0x0810u);
@@ -86,7 +86,7 @@ TEST_F(Snapshot, AnotherMachineOrAMissingModuleIsAClearError) {
         Bytes bytes = VsfBytes(f, ram_);
         c.cut(bytes);
         const std::string path = dir_.Write("bad.vsf", bytes);
-        Notice failure;
+        program::Notice failure;
         EXPECT_FALSE(formats::OpenFormatFile(path, failure)) << c.what;
         EXPECT_EQ(failure.detail.rfind(path + ": ", 0), 0u) << c.what;
             EXPECT_NE(failure.detail.find(c.message), std::string::npos) << c.what << ": " << failure.detail;

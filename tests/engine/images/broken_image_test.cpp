@@ -25,12 +25,12 @@ std::size_t Offset(int track, int sector) {
 }
 
 struct Outcome {
-    std::optional<Notice> openFailure;
-    std::vector<Notice> directoryWarnings;
-    std::vector<Notice> shown;   // errors when loading the file
-    std::vector<Notice> warned;  // warnings when loading the file
+    std::optional<program::Notice> openFailure;
+    std::vector<program::Notice> directoryWarnings;
+    std::vector<program::Notice> shown;   // errors when loading the file
+    std::vector<program::Notice> warned;  // warnings when loading the file
     bool loaded = false;
-    ProgramImage program;
+    program::ProgramImage program;
 };
 
 class BrokenImage : public ::testing::Test {
@@ -59,7 +59,7 @@ protected:
     Outcome Read(const Bytes& image, const char* name = "long") {
         dir.Write("broken.d64", image);
         Outcome outcome;
-        Notice failure;
+        program::Notice failure;
         auto opened = images::OpenImage(path, failure);
         if (!opened) {
             outcome.openFailure = failure;
@@ -69,8 +69,8 @@ protected:
         const images::DirectoryEntry* entry = images::FindEntry(opened->directory, name);
         if (!entry) return outcome;
         outcome.loaded = images::LoadImageEntry(
-            outcome.program, *opened, *entry, [&](const Notice& n) { outcome.shown.push_back(n); },
-            [&](const Notice& n) { outcome.warned.push_back(n); });
+            outcome.program, *opened, *entry, [&](const program::Notice& n) { outcome.shown.push_back(n); },
+            [&](const program::Notice& n) { outcome.warned.push_back(n); });
         return outcome;
     }
 
@@ -83,7 +83,7 @@ protected:
     std::vector<std::pair<int, int>> chain;
 };
 
-void ExpectNames(const Notice& notice, const std::string& path, const std::string& what) {
+void ExpectNames(const program::Notice& notice, const std::string& path, const std::string& what) {
     EXPECT_EQ(notice.detail.rfind(path + ": ", 0), 0u) << notice.detail;
     EXPECT_NE(notice.detail.find(what), std::string::npos) << notice.detail;
 }
@@ -158,7 +158,7 @@ TEST_F(BrokenImage, ADirectoryChainIntoAFilesDataStopsThereAndTheFileStillLoads)
     EXPECT_TRUE(outcome.warned.empty());
     EXPECT_EQ(outcome.program.BodyLength() + 2, static_cast<std::int64_t>(long_.size()));
     // Only the two real entries.
-    Notice failure;
+    program::Notice failure;
     auto opened = images::OpenImage(path, failure);
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->directory.entries.size(), 2u);
@@ -241,7 +241,7 @@ TEST_F(BrokenImage, AFileCutBeforeItsLoadAddressIsRefusedAsALooseOneIs) {
     EXPECT_FALSE(outcome.loaded);
     ASSERT_EQ(outcome.shown.size(), 1u);
     EXPECT_EQ(outcome.shown[0].text, "No Load Address!");
-    EXPECT_EQ(outcome.shown[0].detail, NoLoadAddress(path + ":LONG", 1).detail);
+    EXPECT_EQ(outcome.shown[0].detail, program::NoLoadAddress(path + ":LONG", 1).detail);
 }
 
 TEST_F(BrokenImage, EveryByteOfTheBamAndDirectoryHasTheEffectItsFieldHas) {
@@ -265,7 +265,7 @@ TEST_F(BrokenImage, EveryByteOfTheBamAndDirectoryHasTheEffectItsFieldHas) {
                 if (image[sector + i] == value) continue;
                 image[sector + i] = value;
                 dir.Write("broken.d64", image);
-                Notice failure;
+                program::Notice failure;
                 auto opened = images::OpenImage(path, failure);
                 if (!opened) {
                     // Only the link from the BAM to the directory can make
@@ -289,11 +289,11 @@ TEST_F(BrokenImage, EveryByteOfTheBamAndDirectoryHasTheEffectItsFieldHas) {
                     if (n == touched) continue;
                     kept[n] = images::FindEntry(opened->directory, names[n]);
                     ASSERT_NE(kept[n], nullptr) << names[n];
-                    ProgramImage program;
-                    std::vector<Notice> shown, warned;
+                    program::ProgramImage program;
+                    std::vector<program::Notice> shown, warned;
                     ASSERT_TRUE(images::LoadImageEntry(
-                        program, *opened, *kept[n], [&](const Notice& x) { shown.push_back(x); },
-                        [&](const Notice& x) { warned.push_back(x); }))
+                        program, *opened, *kept[n], [&](const program::Notice& x) { shown.push_back(x); },
+                        [&](const program::Notice& x) { warned.push_back(x); }))
                         << (shown.empty() ? "" : shown[0].detail);
                     EXPECT_TRUE(warned.empty()) << names[n];
                     const Bytes& expected = n == 0 ? long_ : demo;
@@ -305,14 +305,14 @@ TEST_F(BrokenImage, EveryByteOfTheBamAndDirectoryHasTheEffectItsFieldHas) {
                 // notice names the image.
                 for (const images::DirectoryEntry& entry : entries) {
                     if (&entry == kept[0] || &entry == kept[1]) continue;
-                    ProgramImage program;
-                    std::vector<Notice> shown, warned;
+                    program::ProgramImage program;
+                    std::vector<program::Notice> shown, warned;
                     const bool loaded = images::LoadImageEntry(
-                        program, *opened, entry, [&](const Notice& x) { shown.push_back(x); },
-                        [&](const Notice& x) { warned.push_back(x); });
+                        program, *opened, entry, [&](const program::Notice& x) { shown.push_back(x); },
+                        [&](const program::Notice& x) { warned.push_back(x); });
                     EXPECT_EQ(loaded, shown.empty());
-                    for (const Notice& notice : shown) EXPECT_EQ(notice.detail.rfind(path + ":", 0), 0u) << notice.detail;
-                    for (const Notice& notice : warned) EXPECT_EQ(notice.detail.rfind(path + ":", 0), 0u) << notice.detail;
+                    for (const program::Notice& notice : shown) EXPECT_EQ(notice.detail.rfind(path + ":", 0), 0u) << notice.detail;
+                    for (const program::Notice& notice : warned) EXPECT_EQ(notice.detail.rfind(path + ":", 0), 0u) << notice.detail;
                     if (loaded) {
                         EXPECT_LE(program.BodyLength(), static_cast<std::int64_t>(image.size()));
                     }

@@ -35,8 +35,8 @@ Bytes ProgramOf(std::size_t length, std::uint32_t seed) {
     return bytes;
 }
 
-std::string ListingOf(const ProgramImage& image) {
-    StringSink sink;
+std::string ListingOf(const program::ProgramImage& image) {
+    program::StringSink sink;
     listing::WriteListing(image, {}, c64::LookupDeviceComment, sink);
     return sink.text;
 }
@@ -87,7 +87,7 @@ protected:
             dir.Write(fileName, Bytes(bytes.begin(), bytes.end()));
         }
 
-        Notice failure;
+        program::Notice failure;
         std::optional<images::OpenedImage> image = OpenImage(path, failure);
         ASSERT_TRUE(image) << failure.detail;
         EXPECT_EQ(image->format->name, format);
@@ -124,12 +124,12 @@ protected:
             EXPECT_TRUE(contents.warning.empty()) << contents.warning;
             EXPECT_EQ(std::string(contents.bytes.begin(), contents.bytes.end()), loose);
 
-            ProgramImage fromImage, fromFile;
-            std::vector<Notice> notices;
-            auto record = [&](const Notice& n) { notices.push_back(n); };
+            program::ProgramImage fromImage, fromFile;
+            std::vector<program::Notice> notices;
+            auto record = [&](const program::Notice& n) { notices.push_back(n); };
             ASSERT_TRUE(images::LoadImageEntry(fromImage, *image, entry, record, record));
             EXPECT_TRUE(notices.empty());
-            ASSERT_TRUE(LoadProgram(fromFile, p.local, {}));
+            ASSERT_TRUE(program::LoadProgram(fromFile, p.local, {}));
             EXPECT_EQ(fromImage.FileName, path + ":" + p.readable);
             EXPECT_EQ(fromImage.LoadAddress, fromFile.LoadAddress);
             const std::string listed = ListingOf(fromImage);
@@ -167,7 +167,7 @@ TEST(ImageDirectoryLines, HaveTheC64sLayout) {
                                     {ExamplePath("demo.prg"), "name#a0,8,1", {}}},
                                    dir, {}, "MY DISK", "MD 2A");
     ASSERT_EQ(made.status, 0) << made.output;
-    Notice failure;
+    program::Notice failure;
     auto image = OpenImage(path, failure);
     ASSERT_TRUE(image) << failure.detail;
     const std::vector<std::string> lines = images::DirectoryLines(image->directory);

@@ -38,7 +38,7 @@ TEST(TapeImage, EveryFileComesBackWithItsLoadAddress) {
     // The second carries the wrong end address many containers have.
     const std::string path = dir.Write(
         "tape.t64", MakeTape("MY TAPE", {{"BORDER FLASH", flash}, {"DEMO", demo, 1, 0x01, 0xC3C6}, {"BIG", big, 1, 0x82}}, 5));
-    Notice failure;
+    program::Notice failure;
     auto image = images::OpenImage(path, failure);
     ASSERT_TRUE(image) << failure.detail;
     EXPECT_STREQ(image->format->name, "T64");
@@ -57,7 +57,7 @@ TEST(TapeImage, EveryFileComesBackWithItsLoadAddress) {
 
 TEST(TapeImage, HasADirectoryToChooseFromEvenWithOneFile) {
     TempDir dir;
-    Notice failure;
+    program::Notice failure;
     auto image = images::OpenImage(dir.Write("one.t64", MakeTape("ONE", {{"DEMO", Example("demo.prg")}}, 1)), failure);
     ASSERT_TRUE(image) << failure.detail;
     ASSERT_EQ(image->directory.entries.size(), 1u);
@@ -73,16 +73,16 @@ TEST(TapeImage, AnEntryPointingOutsideTheFileIsNamed) {
     tape[64 + 32 + 9] = 0x00;
     tape[64 + 32 + 10] = 0x10;
     const std::string path = dir.Write("lost.t64", tape);
-    Notice failure;
+    program::Notice failure;
     auto image = images::OpenImage(path, failure);
     ASSERT_TRUE(image) << failure.detail;
     ASSERT_EQ(image->directory.warnings.size(), 1u);
     EXPECT_NE(image->directory.warnings[0].find("entry 2, \"LOST\", points to offset 1048576, past the end"),
               std::string::npos);
-    std::vector<Notice> shown;
-    ProgramImage program;
+    std::vector<program::Notice> shown;
+    program::ProgramImage program;
     EXPECT_FALSE(images::LoadImageEntry(program, *image, image->directory.entries[1],
-                                        [&](const Notice& n) { shown.push_back(n); }, {}));
+                                        [&](const program::Notice& n) { shown.push_back(n); }, {}));
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].detail.rfind(path + ": \"LOST\": its data would begin at offset 1048576", 0), 0u)
         << shown[0].detail;
@@ -97,17 +97,17 @@ TEST(TapeImage, AnEntryIntoTheHeaderIsRefusedAndShortDataIsNamed) {
     Bytes tape = MakeTape("T", {{"GOOD", demo}, {"HEADER", demo}});
     for (int b = 0; b < 4; ++b) tape[64 + 32 + 8 + static_cast<std::size_t>(b)] = 0;
     std::string path = dir.Write("header.t64", tape);
-    Notice failure;
+    program::Notice failure;
     auto image = images::OpenImage(path, failure);
     ASSERT_TRUE(image) << failure.detail;
     ASSERT_EQ(image->directory.warnings.size(), 1u);
     EXPECT_EQ(image->directory.warnings[0],
               "entry 2, \"HEADER\", points to offset 0, inside the tape's header and directory, which run to "
               "offset 128 at least");
-    std::vector<Notice> shown;
-    ProgramImage program;
+    std::vector<program::Notice> shown;
+    program::ProgramImage program;
     EXPECT_FALSE(images::LoadImageEntry(program, *image, image->directory.entries[1],
-                                        [&](const Notice& n) { shown.push_back(n); }, {}));
+                                        [&](const program::Notice& n) { shown.push_back(n); }, {}));
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].detail, path + ": \"HEADER\": its data would begin at offset 0, inside the tape's header and "
                                       "directory, which run to offset 128 at least");
@@ -137,9 +137,9 @@ TEST(TapeImage, AnEntryIntoTheHeaderIsRefusedAndShortDataIsNamed) {
               std::string::npos)
         << warning;
     // Through the loader the warning names the image and the file.
-    std::vector<Notice> warned;
+    std::vector<program::Notice> warned;
     ASSERT_TRUE(images::LoadImageEntry(program, *image, image->directory.entries[1], {},
-                                       [&](const Notice& n) { warned.push_back(n); }));
+                                       [&](const program::Notice& n) { warned.push_back(n); }));
     ASSERT_EQ(warned.size(), 1u);
     EXPECT_EQ(warned[0].detail.rfind(path + ": \"FLASH\": its directory gives it ", 0), 0u) << warned[0].detail;
 }
@@ -150,7 +150,7 @@ TEST(TapeImage, MoreEntriesAnnouncedThanTheFileHoldsAreCut) {
     tape[0x22] = 0xFF;
     tape[0x23] = 0xFF;
     const std::string path = dir.Write("many.t64", tape);
-    Notice failure;
+    program::Notice failure;
     auto image = images::OpenImage(path, failure);
     ASSERT_TRUE(image) << failure.detail;
     ASSERT_EQ(image->directory.warnings.size(), 1u);
@@ -182,7 +182,7 @@ TEST(TapeImage, EveryDocumentedSignatureIsATape) {
         std::fill(tape.begin(), tape.begin() + 32, 0x00);
         std::copy(c.signature, c.signature + std::strlen(c.signature), tape.begin());
         const std::string path = dir.Write("sig.t64", tape);
-        Notice failure;
+        program::Notice failure;
         auto image = images::OpenImage(path, failure);
         if (!c.tape) {
             ASSERT_FALSE(image && std::string(image->format->name) == "T64");
@@ -228,7 +228,7 @@ TEST(TapeImage, EveryHeaderByteHasTheEffectItsFieldHas) {
             if (tape[at] == value) continue;
             tape[at] = value;
             const std::string path = dir.Write("t.t64", tape);
-            Notice failure;
+            program::Notice failure;
             auto image = images::OpenImage(path, failure);
             const Effect effect = effectOf(at);
             if (effect == Effect::Refused) {
@@ -257,10 +257,10 @@ TEST(TapeImage, EveryHeaderByteHasTheEffectItsFieldHas) {
                     continue;
                 }
                 if (effect == Effect::EntryType) {
-                    std::vector<Notice> shown;
-                    ProgramImage loaded;
+                    std::vector<program::Notice> shown;
+                    program::ProgramImage loaded;
                     EXPECT_FALSE(images::LoadImageEntry(loaded, *image, *entry,
-                                                        [&](const Notice& n) { shown.push_back(n); }, {}));
+                                                        [&](const program::Notice& n) { shown.push_back(n); }, {}));
                     ASSERT_EQ(shown.size(), 1u);
                     EXPECT_EQ(shown[0].detail, path + ": \"" + name + "\": it is a snapshot or tape block, not a file");
                     continue;
@@ -309,7 +309,7 @@ TEST(Pc64File, HoldsOneFileUnderItsC64Name) {
         SCOPED_TRACE(c.fileName);
         const std::string path = dir.Write(c.fileName, MakePc64("BORDER FLASH", flash));
         EXPECT_TRUE(images::IsImageFileName(path));
-        Notice failure;
+        program::Notice failure;
         auto image = images::OpenImage(path, failure);
         ASSERT_TRUE(image) << failure.detail;
         ASSERT_EQ(image->directory.entries.size(), 1u);
@@ -326,18 +326,18 @@ TEST(Pc64File, HoldsOneFileUnderItsC64Name) {
 TEST(Pc64File, AFileTooShortForALoadAddressIsRefusedAsALooseOneIs) {
     TempDir dir;
     const std::string path = dir.Write("short.p00", MakePc64("SHORT", {0x01}));
-    Notice failure;
+    program::Notice failure;
     auto image = images::OpenImage(path, failure);
     ASSERT_TRUE(image) << failure.detail;
-    std::vector<Notice> shown;
-    ProgramImage program;
+    std::vector<program::Notice> shown;
+    program::ProgramImage program;
     EXPECT_FALSE(images::LoadImageEntry(program, *image, image->directory.entries[0],
-                                        [&](const Notice& n) { shown.push_back(n); }, {}));
+                                        [&](const program::Notice& n) { shown.push_back(n); }, {}));
     ASSERT_EQ(shown.size(), 1u);
     const std::string loose = dir.Write("short.prg", {0x01});
-    ProgramImage looseProgram;
-    std::vector<Notice> looseShown;
-    EXPECT_FALSE(LoadProgram(looseProgram, loose, [&](const Notice& n) { looseShown.push_back(n); }));
+    program::ProgramImage looseProgram;
+    std::vector<program::Notice> looseShown;
+    EXPECT_FALSE(program::LoadProgram(looseProgram, loose, [&](const program::Notice& n) { looseShown.push_back(n); }));
     ASSERT_EQ(looseShown.size(), 1u);
     EXPECT_EQ(shown[0].text, looseShown[0].text);
     EXPECT_EQ(shown[0].caption, looseShown[0].caption);
@@ -348,7 +348,7 @@ TEST(Pc64File, AHeaderCutShortFitsNoFormat) {
     TempDir dir;
     Bytes header = MakePc64("", {});
     header.resize(25);  // one byte short of the header: no format fits
-    Notice failure;
+    program::Notice failure;
     EXPECT_FALSE(images::OpenImage(dir.Write("cut.p00", header), failure));
     EXPECT_EQ(failure.text, "Unknown Image!");
 }

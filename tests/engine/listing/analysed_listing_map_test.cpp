@@ -45,7 +45,7 @@ struct Listed {
 
 Listed Analysed(const listing::ListingOptions& options) {
     Listed listed;
-    StringSink sink;
+    program::StringSink sink;
     listing::ListingOptions analysed = options;
     analysed.Analyze = 1;
     listing::WriteListing(ImageOf(0x0801, kHelloIrq, "hello-irq.prg"), analysed, c64::LookupDeviceComment, sink, &listed.map);
@@ -114,7 +114,7 @@ TEST(AnalysedListingMap, LabelAndNameLinesAndTheLabelsOfImmediateHalves) {
 TEST(AnalysedListingMap, TheDataLinesOfATableReferToTheRoutines) {
     // LDA table / RTS / table: !word $1008, $100C / INC $D020 RTS / DEC $D020 RTS
     const Bytes body = {0xAD, 0x04, 0x10, 0x60, 0x08, 0x10, 0x0C, 0x10, 0xEE, 0x20, 0xD0, 0x60, 0xCE, 0x20, 0xD0, 0x60};
-    StringSink sink;
+    program::StringSink sink;
     listing::ListingMap map;
     listing::ListingOptions options;
     options.Analyze = 1;
@@ -156,7 +156,7 @@ TEST(AnalysedListingMap, SplitTableBytesAreTheirRoutinesLabelBytes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        StringSink sink;
+        program::StringSink sink;
         listing::ListingOptions options;
         options.Analyze = 1;
         listing::WriteListing(ImageOf(0x1000, c.body), options, {}, sink);
@@ -190,7 +190,7 @@ TEST(AnalysedListingMap, WithoutTheAddressColumnItemsAreIndentedAndLabelsAreNot)
     EXPECT_GE(LineOf(bare.lines, "*=$0801"), 0);
 
     // The plain listing keeps its columns where they were.
-    StringSink plain;
+    program::StringSink plain;
     listing::WriteListing(ImageOf(0x0801, kHelloIrq), {0, 1}, {}, plain);
     EXPECT_GE(LineOf(Lines(plain.text), "08             PHP            "), 0);
 }
@@ -217,7 +217,7 @@ TEST(ListingMapLines, WhatStandsAboveAnItemIsWhatTheTextShows) {
                 options.ShowRawBytes = columns >> 1 & 1;
                 options.Notes = {{0x0810, "a note"}, {0x0810, ""}, {0x0900, "another"}};
                 options.Marks = {{analysis::MarkKind::Sprites, {0x0A00, 0x0A7F}}, {analysis::MarkKind::Text, {0x0B00, 0x0B40}}};
-                StringSink sink;
+                program::StringSink sink;
                 listing::ListingMap map;
                 listing::WriteListing(ImageOf(0x0801, body, "m.prg"), options, c64::LookupDeviceComment, sink, &map);
                 const std::vector<std::string> lines = Lines(sink.text);

@@ -59,13 +59,13 @@ Bytes RandomInstructions(int count) {
 
 TEST(AssemblerRoundTrip, ListingReassemblesToTheSameBytes) {
     if (!HaveAssembler()) GTEST_SKIP() << "ca65/ld65 (Debian package cc65) not installed";
-    ProgramImage image;
+    program::ProgramImage image;
     image.FileName = "round-trip.prg";
     image.LoadAddress = 0x1000;
     image.Body = RandomInstructions(cpu::kInstructionCount * 20);
     image.FileSize = static_cast<std::int64_t>(image.Body->size()) + 2;
 
-    StringSink sink;
+    program::StringSink sink;
     listing::WriteListing(image, listing::ListingOptions{0, 0}, {}, sink);
     test::TempDir dir;
     EXPECT_EQ(Reassemble(dir, AsAssemblerSource(sink.text)), *image.Body);

@@ -49,27 +49,27 @@ protected:
     }
 
     std::string Expected() const {
-        StringSink sink;
+        program::StringSink sink;
         listing::WriteListing(image, {1, 1}, c64::LookupDeviceComment, sink);
         return sink.text;
     }
 
-    bool Render(WorkingFile& file) {
+    bool Render(program::WorkingFile& file) {
         return listing::Disassemble(image, {1, 1}, c64::LookupDeviceComment, file, view,
-                           [this](const Notice& n) { notices.push_back(n); });
+                           [this](const program::Notice& n) { notices.push_back(n); });
     }
 
-    ProgramImage image;
+    program::ProgramImage image;
     TempDir programDir, runtime;
     FakeView view;
-    std::vector<Notice> notices;
+    std::vector<program::Notice> notices;
     std::string savedRuntimeDir;
     bool hadRuntimeDir = false;
 };
 
 TEST_F(DisassembleTest, WritesTheWorkingFileThenShowsIt) {
     const std::string path = programDir.File("tmp");
-    WorkingFile file(path);
+    program::WorkingFile file(path);
     EXPECT_FALSE(file.Written());
     ASSERT_TRUE(Render(file));
     EXPECT_TRUE(file.Written());
@@ -87,7 +87,7 @@ TEST_F(DisassembleTest, WritesTheWorkingFileThenShowsIt) {
 }
 
 TEST_F(DisassembleTest, MovesToAPrivateFileWhereTheDirectoryIsNotWritable) {
-    WorkingFile file(programDir.File("no-such-dir/tmp"));
+    program::WorkingFile file(programDir.File("no-such-dir/tmp"));
     ASSERT_TRUE(Render(file));
     EXPECT_TRUE(notices.empty());
     const std::filesystem::path moved = file.Path();
@@ -115,7 +115,7 @@ TEST_F(DisassembleTest, MovesToAPrivateFileWhereTheDirectoryIsNotWritable) {
 TEST_F(DisassembleTest, AnIncompleteWriteIsReportedAndNotShown) {
     // A file-size limit of a few bytes fails the write as a full disk would;
     // the working file never goes to an existing path such as /dev/full.
-    WorkingFile file(programDir.File("tmp"));
+    program::WorkingFile file(programDir.File("tmp"));
     struct rlimit saved {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -140,7 +140,7 @@ TEST_F(DisassembleTest, AFullDiskIsReportedAndNotShown) {
     test::SmallFileSystem small(programDir.File("small"));
     if (!small.Mounted()) GTEST_SKIP() << "cannot mount a small file system here";
     image.Body = test::RandomBytes(1 << 20);
-    WorkingFile file(small.File("tmp"));
+    program::WorkingFile file(small.File("tmp"));
     EXPECT_FALSE(Render(file));
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].text, "Failed to Write the Listing!");
@@ -154,10 +154,10 @@ TEST_F(DisassembleTest, ALimitOrACancelStopsTheListingShortOfTheView) {
     image.Body = test::RandomBytes(1 << 20);
     const std::string whole = Expected();
     const std::string path = programDir.File("tmp");
-    WorkingFile file(path);
+    program::WorkingFile file(path);
     const auto render = [&](const listing::RenderControl& control) {
         return listing::Disassemble(image, {1, 1}, c64::LookupDeviceComment, file, view,
-                           [this](const Notice& n) { notices.push_back(n); }, control);
+                           [this](const program::Notice& n) { notices.push_back(n); }, control);
     };
 
     listing::RenderControl exact;

@@ -43,12 +43,12 @@ std::string Hex(unsigned value, int digits) {
 
 // Every item's line begins with its address and shows its bytes; the items
 // cover the body end to end; no other line holds anything past the header.
-void ExpectMapMatchesText(const ProgramImage& image, const listing::ListingOptions& options, const c64::CommentSource& comments,
+void ExpectMapMatchesText(const program::ProgramImage& image, const listing::ListingOptions& options, const c64::CommentSource& comments,
                           std::int64_t headerLines) {
-    StringSink sink;
+    program::StringSink sink;
     listing::ListingMap map;
     listing::WriteListing(image, options, comments, sink, &map);
-    StringSink plain;
+    program::StringSink plain;
     listing::WriteListing(image, options, comments, plain);
     ASSERT_EQ(sink.text, plain.text) << "recording changed the text";
 
@@ -90,7 +90,7 @@ TEST(ListingMap, EveryItemSitsOnItsLineForRandomBodiesAndEveryOptionSet) {
         Bytes body = test::RandomBytes(1500 + seed * 37, seed);
         // Enough RTS and RTI for the two empty lines after each.
         for (std::size_t i = 0; i < body.size(); i += 41) body[i] = i % 2 ? 0x60 : 0x40;
-        const ProgramImage image = ImageOf(static_cast<int>(seed * 5003) & 0xFFFF, body);
+        const program::ProgramImage image = ImageOf(static_cast<int>(seed * 5003) & 0xFFFF, body);
         for (int addresses : {0, 1})
             for (int raw : {0, 1})
                 for (bool comments : {false, true}) {
@@ -108,10 +108,10 @@ TEST(ListingMap, LineBreaksInTheFileNameMoveEveryItem) {
         {"a\nb.prg", 7}, {"a\r\nb.prg", 7}, {"a\rb.prg", 7}, {"a\r", 6}, {"\n\n", 8}, {"a\r\r\n", 8}};
     for (const auto& [name, header] : cases) {
         SCOPED_TRACE(name);
-        const ProgramImage image = ImageOf(0xC000, body, name);
+        const program::ProgramImage image = ImageOf(0xC000, body, name);
         ExpectMapMatchesText(image, {1, 1}, {}, header);
         listing::ListingMap map;
-        StringSink sink;
+        program::StringSink sink;
         listing::WriteListing(image, {1, 1}, {}, sink, &map);
         EXPECT_EQ(map.Items().front().line, header);
     }
@@ -122,9 +122,9 @@ TEST(ListingMap, KindsLengthsAndOperandTargets) {
     // that is no opcode, RTS, then LDA absolute cut off and a BRK.
     const Bytes body = {0x20, 0x0A, 0xC0, 0xD0, 0xFB, 0xB5, 0x12, 0xA9, 0x05,
                         0x6C, 0x14, 0x03, 0x02, 0x60, 0xAD, 0x00};
-    const ProgramImage image = ImageOf(0xC000, body);
+    const program::ProgramImage image = ImageOf(0xC000, body);
     listing::ListingMap map;
-    StringSink sink;
+    program::StringSink sink;
     listing::WriteListing(image, {1, 1}, {}, sink, &map);
     struct Expected {
         std::int64_t line, offset;
@@ -163,13 +163,13 @@ TEST(ListingMap, AStreamedFileRecordsWhatItsImageDoes) {
     const Bytes body = test::RandomBytes(140000, 3);
     file.insert(file.end(), body.begin(), body.end());
     const std::string path = dir.Write("p.prg", file);
-    ProgramImage image;
-    ASSERT_TRUE(LoadProgram(image, path, {}));
+    program::ProgramImage image;
+    ASSERT_TRUE(program::LoadProgram(image, path, {}));
     listing::ListingMap whole, streamed;
-    StringSink a, b;
+    program::StringSink a, b;
     listing::WriteListing(image, {1, 1}, {}, a, &whole);
-    Notice failure;
-    std::optional<ProgramFile> stream = ProgramFile::Open(path, failure);
+    program::Notice failure;
+    std::optional<program::ProgramFile> stream = program::ProgramFile::Open(path, failure);
     ASSERT_TRUE(stream);
     ASSERT_TRUE(listing::WriteListing(*stream, path, {1, 1}, {}, b, failure, &streamed));
     ASSERT_EQ(whole.Items().size(), streamed.Items().size());

@@ -22,12 +22,12 @@ namespace {
 using test::Bytes;
 
 // Under a Windows path, which the header shows as it is.
-ProgramImage Image(int loadAddress, Bytes body, std::string name = "D:\\c64\\demo.prg") {
+program::ProgramImage Image(int loadAddress, Bytes body, std::string name = "D:\\c64\\demo.prg") {
     return test::ImageOf(loadAddress, std::move(body), std::move(name));
 }
 
-std::string List(const ProgramImage& image, int addresses, int rawBytes, bool comments = true) {
-    StringSink sink;
+std::string List(const program::ProgramImage& image, int addresses, int rawBytes, bool comments = true) {
+    program::StringSink sink;
     const c64::CommentSource source = comments ? c64::CommentSource(c64::LookupDeviceComment) : c64::CommentSource();
     listing::WriteListing(image, listing::ListingOptions{addresses, rawBytes}, source, sink);
     return sink.text;
@@ -66,7 +66,7 @@ TEST(WriteListing, TheDemoProgramWithoutColumns) {
 }
 
 TEST(WriteListing, EachColumnAlone) {
-    const ProgramImage image = Image(0xC000, {0xA2, 0x00});
+    const program::ProgramImage image = Image(0xC000, {0xA2, 0x00});
     EXPECT_EQ(List(image, 1, 0), Header("C000") + "\nC000  LDX #$00       ");
     EXPECT_EQ(List(image, 0, 1), Header("C000") + "\nA2 00          LDX #$00       ");
 }
@@ -113,7 +113,7 @@ TEST(WriteListing, EdgesOfTheBody) {
 }
 
 TEST(WriteListing, CommentsOnlyWithASource) {
-    const ProgramImage image = Image(0xC000, {0x8D, 0x20, 0xD0, 0x6C, 0x20, 0xD0});
+    const program::ProgramImage image = Image(0xC000, {0x8D, 0x20, 0xD0, 0x6C, 0x20, 0xD0});
     EXPECT_EQ(List(image, 0, 0, false), Header("C000") + "\nSTA $D020      \nJMP ($D020)    ");
 
     // The source is asked once per two-byte operand, with the operand value.
@@ -122,24 +122,24 @@ TEST(WriteListing, CommentsOnlyWithASource) {
         asked.push_back(address);
         out.Append("x");
     };
-    StringSink sink;
+    program::StringSink sink;
     listing::WriteListing(Image(0xC000, {0xA9, 0x01, 0x8D, 0x34, 0x12, 0xEA, 0xBD, 0xFF, 0x00, 0x2C}), {0, 0}, spy, sink);
     EXPECT_EQ(asked, (std::vector<int>{0x1234, 0x00FF}));
 }
 
 TEST(WriteListing, KeepsTheFileNameAsGiven) {
-    const ProgramImage image = Image(0x0801, {}, "C:\\My Programs\\a b.prg");
+    const program::ProgramImage image = Image(0x0801, {}, "C:\\My Programs\\a b.prg");
     EXPECT_EQ(List(image, 1, 1), "\n; Disassembly of C:\\My Programs\\a b.prg\n\n*=$0801\n\n");
 }
 
 // The body may come in windows of any size; the listing must be the same.
 TEST(ListingWriter, WindowsOfAnySizeGiveTheSameListing) {
     const Bytes body = test::RandomBytes(5000, 7);
-    const ProgramImage image = Image(0xFF00, body);
+    const program::ProgramImage image = Image(0xFF00, body);
     for (int addresses : {0, 1}) {
         const std::string whole = List(image, addresses, 1);
         for (std::size_t windowSize : {1u, 2u, 3u, 4u, 7u, 64u}) {
-            StringSink sink;
+            program::StringSink sink;
             const c64::CommentSource comments = c64::LookupDeviceComment;
             listing::ListingWriter writer({addresses, 1}, comments, sink);
             writer.WriteHeader(image.FileName, image.LoadAddress);
@@ -170,20 +170,20 @@ TEST(WriteListing, StreamingAFileGivesTheListingOfItsImage) {
         if (n >= 65536) file[2 + 65535] = 0xAD;  // an instruction straddling the block edge
         const std::string path = dir.Write("p.prg", file);
 
-        ProgramImage image;
-        ASSERT_TRUE(LoadProgram(image, path, {}));
-        Notice failure;
-        std::optional<ProgramFile> stream = ProgramFile::Open(path, failure);
+        program::ProgramImage image;
+        ASSERT_TRUE(program::LoadProgram(image, path, {}));
+        program::Notice failure;
+        std::optional<program::ProgramFile> stream = program::ProgramFile::Open(path, failure);
         ASSERT_TRUE(stream);
-        StringSink sink;
+        program::StringSink sink;
         const c64::CommentSource comments = c64::LookupDeviceComment;
         ASSERT_TRUE(listing::WriteListing(*stream, path, {1, 1}, comments, sink, failure));
         EXPECT_EQ(sink.text, List(image, 1, 1)) << n;
 
         // The same body from memory, and from a pipe whose length is known
         // only once it ends, in pieces of another size than the blocks.
-        ProgramFile inMemory = ProgramFile::FromMemory(path, 0x2000, Bytes(file.begin() + 2, file.end()), {});
-        StringSink fromMemory;
+        program::ProgramFile inMemory = program::ProgramFile::FromMemory(path, 0x2000, Bytes(file.begin() + 2, file.end()), {});
+        program::StringSink fromMemory;
         ASSERT_TRUE(listing::WriteListing(inMemory, path, {1, 1}, comments, fromMemory, failure));
         EXPECT_TRUE(fromMemory.text == sink.text) << n;
 
@@ -200,12 +200,12 @@ TEST(WriteListing, StreamingAFileGivesTheListingOfItsImage) {
             }
             ::close(fds[1]);
         });
-        std::optional<ProgramFile> piped = ProgramFile::OpenStandardInput(failure);
+        std::optional<program::ProgramFile> piped = program::ProgramFile::OpenStandardInput(failure);
         ::dup2(savedInput, STDIN_FILENO);
         ::close(savedInput);
         ASSERT_TRUE(piped) << failure.detail;
         EXPECT_FALSE(piped->LengthKnown());
-        StringSink fromPipe;
+        program::StringSink fromPipe;
         EXPECT_TRUE(listing::WriteListing(*piped, path, {1, 1}, comments, fromPipe, failure)) << failure.detail;
         writer.join();
         EXPECT_TRUE(fromPipe.text == sink.text) << n;
@@ -214,7 +214,7 @@ TEST(WriteListing, StreamingAFileGivesTheListingOfItsImage) {
 
 // Fails from its `failAt`-th block on, as a full disk does, and counts what
 // it is handed.
-class FailingSink : public ListingSink {
+class FailingSink : public program::ListingSink {
 public:
     explicit FailingSink(int failAt) : failAt_(failAt) {}
     void Write(std::string_view block) override {
@@ -237,8 +237,8 @@ TEST(WriteListing, StopsAtTheFirstFailedWrite) {
     const Bytes body = test::RandomBytes(1 << 20);
     file.insert(file.end(), body.begin(), body.end());
     const std::string path = dir.Write("p.prg", file);
-    ProgramImage image;
-    ASSERT_TRUE(LoadProgram(image, path, {}));
+    program::ProgramImage image;
+    ASSERT_TRUE(program::LoadProgram(image, path, {}));
     const c64::CommentSource comments = c64::LookupDeviceComment;
     for (int failAt : {1, 3}) {
         SCOPED_TRACE(failAt);
@@ -246,8 +246,8 @@ TEST(WriteListing, StopsAtTheFirstFailedWrite) {
         EXPECT_FALSE(listing::WriteListing(image, {1, 1}, comments, loaded));
         EXPECT_EQ(loaded.blocks, failAt);
 
-        Notice failure;
-        std::optional<ProgramFile> stream = ProgramFile::Open(path, failure);
+        program::Notice failure;
+        std::optional<program::ProgramFile> stream = program::ProgramFile::Open(path, failure);
         ASSERT_TRUE(stream);
         FailingSink streamed(failAt);
         // The file was read as far as needed; the sink's failure is the caller's to report.
@@ -259,7 +259,7 @@ TEST(WriteListing, StopsAtTheFirstFailedWrite) {
     // A real one: /dev/full takes nothing.
     if (std::FILE* full = std::fopen("/dev/full", "w")) {
         std::setvbuf(full, nullptr, _IONBF, 0);
-        FileSink sink(full);
+        program::FileSink sink(full);
         EXPECT_FALSE(listing::WriteListing(image, {1, 1}, comments, sink));
         EXPECT_EQ(sink.Error(), ENOSPC);
         EXPECT_LE(sink.Written(), std::uint64_t{64 << 10});
@@ -270,7 +270,7 @@ TEST(WriteListing, StopsAtTheFirstFailedWrite) {
 // The watch is asked once per block of text, with the body listed so far
 // growing, and ends the listing when it says no.
 TEST(WriteListing, AskedOncePerBlockAndStoppedWhenItSaysNo) {
-    ProgramImage image;
+    program::ProgramImage image;
     image.FileName = "p.prg";
     image.LoadAddress = 0x0801;
     image.Body = test::RandomBytes(1 << 20);
@@ -282,7 +282,7 @@ TEST(WriteListing, AskedOncePerBlockAndStoppedWhenItSaysNo) {
         asked.push_back(done);
         return true;
     }};
-    StringSink sink;
+    program::StringSink sink;
     EXPECT_TRUE(listing::WriteListing(image, {1, 1}, comments, sink, control));
     EXPECT_EQ(sink.text, whole);
     // Blocks are a little short of 64 KiB: an item never straddles two.
@@ -294,7 +294,7 @@ TEST(WriteListing, AskedOncePerBlockAndStoppedWhenItSaysNo) {
     EXPECT_LT(asked.back(), image.Body->size());
 
     int calls = 0;
-    StringSink stopped;
+    program::StringSink stopped;
     EXPECT_FALSE(listing::WriteListing(image, {1, 1}, comments, stopped, listing::ListingControl{[&](std::uint64_t) {
                                   return ++calls < 3;
                               }}));

@@ -37,8 +37,8 @@ Bytes WithStub(std::uint16_t start, const Bytes& code, Bytes text = {}) {
 }
 
 // The listing's lines, each as written.
-std::vector<std::string> ListingLines(const ProgramImage& image, listing::ListingOptions options) {
-    StringSink sink;
+std::vector<std::string> ListingLines(const program::ProgramImage& image, listing::ListingOptions options) {
+    program::StringSink sink;
     listing::WriteListing(image, options, c64::LookupDeviceComment, sink);
     std::vector<std::string> lines;
     std::istringstream in(sink.text);

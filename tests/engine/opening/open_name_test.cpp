@@ -23,7 +23,7 @@ public:
     std::optional<unsigned> bank = 1u;      // nothing: cancelled
     std::optional<unsigned> address = 0x4000u;  // nothing: cancelled
 
-    const images::DirectoryEntry* ChooseEntry(const images::OpenedImage& image, Notice&) override {
+    const images::DirectoryEntry* ChooseEntry(const images::OpenedImage& image, program::Notice&) override {
         asked.push_back("entry");
         return entry < 0 ? nullptr : &image.directory.entries.at(static_cast<std::size_t>(entry));
     }
@@ -33,7 +33,7 @@ public:
         chosen = bank;
         return true;
     }
-    bool ChooseLoadAddress(const std::string&, unsigned& chosen, Notice&) override {
+    bool ChooseLoadAddress(const std::string&, unsigned& chosen, program::Notice&) override {
         asked.push_back("address");
         if (!address) return false;
         chosen = *address;
@@ -58,8 +58,8 @@ protected:
     // Opens `name` in `source`'s reading with `chooser`: the program's name,
     // its load address and its body's length, or "failed: DETAIL".
     std::string OpenAs(const std::string& name, NameSource source, Chooser& chooser) {
-        ProgramImage image;
-        Notice failure;
+        program::ProgramImage image;
+        program::Notice failure;
         if (!OpenMeaning(image, MeaningOfName(name, source), chooser, failure, {})) return "failed: " + failure.detail;
         return image.FileName + " " + std::to_string(image.LoadAddress) + " " + std::to_string(image.BodyLength());
     }
@@ -105,9 +105,9 @@ TEST_F(OpeningFiles, ACancelledChoiceOpensNothingAndSaysNothing) {
     for (const auto& [name, source] : {std::pair{tape_, NameSource::Chosen}, std::pair{cart_, NameSource::Chosen},
                                        std::pair{raw_, NameSource::ChosenRaw}}) {
         SCOPED_TRACE(name);
-        ProgramImage image;
+        program::ProgramImage image;
         image.FileName = "before";
-        Notice failure;
+        program::Notice failure;
         EXPECT_FALSE(OpenMeaning(image, MeaningOfName(name, source), chooser, failure, {}));
         EXPECT_EQ(failure.detail, "");
         EXPECT_EQ(image.FileName, "before");
@@ -133,8 +133,8 @@ TEST_F(OpeningFiles, TheGivenChooserAnswersFromTheChoicesGiven) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GivenChooser chooser(c.given);
-        ProgramImage image;
-        Notice failure;
+        program::ProgramImage image;
+        program::Notice failure;
         const bool opened =
             OpenMeaning(image, MeaningOfName(c.name, NameSource::CommandLine, c.given), chooser, failure, {});
         EXPECT_EQ(opened ? image.FileName + " " + std::to_string(image.LoadAddress) + " " +
@@ -151,7 +151,7 @@ TEST_F(OpeningFiles, AProjectOpensItsProgramWithItsAlsoFiles) {
                                                "label $C000 start\n";
     RecordingChooser chooser;
     Opened opened;
-    Notice failure;
+    program::Notice failure;
     ASSERT_TRUE(Open(opened, MeaningOfName(dir_.File("work.korpel"), NameSource::Chosen), chooser, failure, {}))
         << failure.detail;
     ASSERT_TRUE(opened.project);

@@ -18,9 +18,9 @@ using test::Bytes;
 using test::TempDir;
 
 struct Recorder {
-    std::vector<Notice> notices;
-    ShowNotice Show() {
-        return [this](const Notice& n) { notices.push_back(n); };
+    std::vector<program::Notice> notices;
+    program::ShowNotice Show() {
+        return [this](const program::Notice& n) { notices.push_back(n); };
     }
 };
 
@@ -38,9 +38,9 @@ TEST(LoadProgram, ReadsLoadAddressAndBody) {
     TempDir dir;
     for (const auto& c : cases) {
         const std::string path = dir.Write("p.prg", c.file);
-        ProgramImage image;
+        program::ProgramImage image;
         Recorder shown;
-        ASSERT_TRUE(LoadProgram(image, path, shown.Show()));
+        ASSERT_TRUE(program::LoadProgram(image, path, shown.Show()));
         EXPECT_TRUE(shown.notices.empty());
         EXPECT_TRUE(image.IsLoaded());
         EXPECT_EQ(image.FileName, path);
@@ -66,13 +66,13 @@ TEST(LoadProgram, ReplacesTheWholeImageAndHoldsLargeBodiesAndLongNames) {
     std::ofstream(longName, std::ios::binary)
         .write(reinterpret_cast<const char*>(longFile.data()), static_cast<std::streamsize>(longFile.size()));
 
-    ProgramImage image;
-    ASSERT_TRUE(LoadProgram(image, longName, {}));
+    program::ProgramImage image;
+    ASSERT_TRUE(program::LoadProgram(image, longName, {}));
     EXPECT_EQ(image.FileName, longName);
     EXPECT_EQ(*image.Body, large);
 
     const std::string shortName = dir.Write("short.prg", {0x01, 0x08, 0x60});
-    ASSERT_TRUE(LoadProgram(image, shortName, {}));
+    ASSERT_TRUE(program::LoadProgram(image, shortName, {}));
     EXPECT_EQ(image.FileName, shortName);
     EXPECT_EQ(image.FileSize, 3);
     EXPECT_EQ(image.LoadAddress, 0x0801);
@@ -100,12 +100,12 @@ TEST(LoadProgram, RefusesWhatIsNoProgramFileAndKeepsTheLoadedOne) {
         {dir.Write("one.prg", {0x01}), "No Load Address!", "1 byte,"},
     };
     for (const auto& c : cases) {
-        ProgramImage image;
-        ASSERT_TRUE(LoadProgram(image, good, {}));
+        program::ProgramImage image;
+        ASSERT_TRUE(program::LoadProgram(image, good, {}));
         Recorder shown;
-        EXPECT_FALSE(LoadProgram(image, c.path, shown.Show())) << c.path;
+        EXPECT_FALSE(program::LoadProgram(image, c.path, shown.Show())) << c.path;
         ASSERT_EQ(shown.notices.size(), 1u) << c.path;
-        const Notice& n = shown.notices[0];
+        const program::Notice& n = shown.notices[0];
         EXPECT_EQ(n.text, c.text);
         EXPECT_EQ(n.caption, "File Error");
         if (!c.path.empty()) {
@@ -124,8 +124,8 @@ TEST(LoadProgram, RefusesWhatIsNoProgramFileAndKeepsTheLoadedOne) {
     }
 
     // Nothing was loaded before: a refused file leaves the image unloaded.
-    ProgramImage fresh;
-    EXPECT_FALSE(LoadProgram(fresh, dir.File("missing.prg"), {}));
+    program::ProgramImage fresh;
+    EXPECT_FALSE(program::LoadProgram(fresh, dir.File("missing.prg"), {}));
     EXPECT_FALSE(fresh.IsLoaded());
     EXPECT_EQ(fresh.FileSize, 0);
     EXPECT_TRUE(fresh.FileName.empty());
@@ -140,10 +140,10 @@ TEST(LoadProgram, ReportsABodyTooLargeForMemory) {
     const std::string huge = dir.Write("huge.prg", {0x01, 0x08});
     if (::truncate(huge.c_str(), std::int64_t{8} << 40) != 0) GTEST_SKIP() << "no sparse 8 TiB file here";
 
-    ProgramImage image;
-    ASSERT_TRUE(LoadProgram(image, good, {}));
+    program::ProgramImage image;
+    ASSERT_TRUE(program::LoadProgram(image, good, {}));
     Recorder shown;
-    EXPECT_FALSE(LoadProgram(image, huge, shown.Show()));
+    EXPECT_FALSE(program::LoadProgram(image, huge, shown.Show()));
     ASSERT_EQ(shown.notices.size(), 1u);
     EXPECT_EQ(shown.notices[0].text, "Out of Memory!");
     EXPECT_NE(shown.notices[0].detail.find(huge), std::string::npos);
@@ -156,8 +156,8 @@ TEST(LoadProgram, ReportsABodyTooLargeForMemory) {
 TEST(ProgramFile, AFileThatShrinksWhileBeingReadFails) {
     TempDir dir;
     const std::string path = dir.Write("p.prg", test::RandomBytes(1000));
-    Notice failure;
-    std::optional<ProgramFile> file = ProgramFile::Open(path, failure);
+    program::Notice failure;
+    std::optional<program::ProgramFile> file = program::ProgramFile::Open(path, failure);
     ASSERT_TRUE(file);
     ASSERT_EQ(file->BodyLength(), 998);
     ASSERT_EQ(::truncate(path.c_str(), 500), 0);
@@ -171,8 +171,8 @@ TEST(ProgramFile, AFileThatShrinksWhileBeingReadFails) {
 TEST(ProgramFile, ReadsNoFurtherThanTheSizeItWasOpenedWith) {
     TempDir dir;
     const std::string path = dir.Write("p.prg", {0x00, 0xC0, 1, 2, 3});
-    Notice failure;
-    std::optional<ProgramFile> file = ProgramFile::Open(path, failure);
+    program::Notice failure;
+    std::optional<program::ProgramFile> file = program::ProgramFile::Open(path, failure);
     ASSERT_TRUE(file);
     std::ofstream(path, std::ios::binary | std::ios::app).write("more", 4);
     std::uint8_t buffer[16];

@@ -31,7 +31,7 @@ std::vector<std::string> Names(const std::string& dir) {
 }
 
 int Replace(const std::string& path, const std::string& text) {
-    ReplacementFile file;
+    program::ReplacementFile file;
     if (const int error = file.Open(path)) return error;
     if (const int error = file.Write(text)) return error;
     return file.Commit();
@@ -47,7 +47,7 @@ TEST(ReplacementFile, TheOldFileStaysUntilTheNewOneIsComplete) {
     TempDir dir;
     const std::string path = dir.File("out.txt");
     {
-        ReplacementFile fresh;  // a new file: the mode a created file gets
+        program::ReplacementFile fresh;  // a new file: the mode a created file gets
         ASSERT_EQ(fresh.Open(path), 0);
         EXPECT_FALSE(fresh.InPlace());
         EXPECT_FALSE(fs::exists(path)) << "visible before it is complete";
@@ -61,7 +61,7 @@ TEST(ReplacementFile, TheOldFileStaysUntilTheNewOneIsComplete) {
 
     ::chmod(path.c_str(), 0640);
     {
-        ReplacementFile second;
+        program::ReplacementFile second;
         ASSERT_EQ(second.Open(path), 0);
         ASSERT_EQ(second.Write("second, longer"), 0);
         EXPECT_EQ(ReadAll(path), "first") << "replaced before Commit";
@@ -105,7 +105,7 @@ TEST(ReplacementFile, ANameOfAnyAllowedLengthGetsATemporaryThatFits) {
     TempDir dir;
     for (const std::size_t length : {1u, 200u, 241u, 242u, 254u, 255u}) {
         const std::string name = std::string(length, 'n');
-        const std::string pattern = TemporaryPatternFor(dir.File(name));
+        const std::string pattern = program::TemporaryPatternFor(dir.File(name));
         EXPECT_LE(fs::path(pattern).filename().string().size(), static_cast<std::size_t>(NAME_MAX)) << length;
         EXPECT_EQ(fs::path(pattern).parent_path(), dir.Path()) << "beside the target";
         EXPECT_EQ(Replace(dir.File(name), "x"), 0) << length;
@@ -117,7 +117,7 @@ TEST(ReplacementFile, ANameOfAnyAllowedLengthGetsATemporaryThatFits) {
 }
 
 TEST(ReplacementFile, DevicesAndPipesAreWrittenInPlace) {
-    ReplacementFile null;
+    program::ReplacementFile null;
     ASSERT_EQ(null.Open("/dev/null"), 0);
     EXPECT_TRUE(null.InPlace());
     EXPECT_TRUE(null.TemporaryName().empty());
@@ -138,7 +138,7 @@ TEST(ReplacementFile, DevicesAndPipesAreWrittenInPlace) {
     EXPECT_TRUE(fs::is_fifo(fifo));
 
     if (fs::exists("/dev/full")) {
-        ReplacementFile full;
+        program::ReplacementFile full;
         ASSERT_EQ(full.Open("/dev/full"), 0);
         EXPECT_EQ(full.Write("x"), ENOSPC);
     }
@@ -146,7 +146,7 @@ TEST(ReplacementFile, DevicesAndPipesAreWrittenInPlace) {
 
 TEST(ReplacementFile, WhatCannotBeMadeCreatesNothing) {
     TempDir dir;
-    ReplacementFile file;
+    program::ReplacementFile file;
     EXPECT_EQ(file.Open(dir.File("missing/out.txt")), ENOENT);
     EXPECT_EQ(file.Open(dir.Path().string()), EISDIR);
     EXPECT_EQ(file.Open(""), ENOENT);
@@ -163,7 +163,7 @@ TEST(ReplacementFile, AFailedWriteLeavesTheOldFileAndNoTemporary) {
     test::SmallFileSystem small(dir.File("small"));
     if (small.Mounted()) {
         std::ofstream(small.File("old.txt")) << old;
-        ReplacementFile file;
+        program::ReplacementFile file;
         ASSERT_EQ(file.Open(small.File("old.txt")), 0);
         EXPECT_EQ(file.Write(text), ENOSPC);
         file.Abandon();
@@ -178,7 +178,7 @@ TEST(ReplacementFile, AFailedWriteLeavesTheOldFileAndNoTemporary) {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{200000, 200000};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        ReplacementFile file;
+        program::ReplacementFile file;
         if (file.Open(path) != 0) ::_exit(10);
         const int error = file.Write(text);
         file.Abandon();

@@ -42,8 +42,8 @@ protected:
     }
 
     // Writes `text` through the working file as a rendering would.
-    static bool Put(WorkingFile& file, const std::string& text) {
-        Notice failure;
+    static bool Put(program::WorkingFile& file, const std::string& text) {
+        program::Notice failure;
         std::FILE* stream = file.OpenForRewrite(failure);
         if (!stream) return ADD_FAILURE() << failure.detail, false;
         std::fputs(text.c_str(), stream);
@@ -57,7 +57,7 @@ protected:
 };
 
 TEST_F(WorkingFileTest, CreatesTmpItselfAndRewritesItFromScratch) {
-    WorkingFile file(Tmp());
+    program::WorkingFile file(Tmp());
     EXPECT_FALSE(file.Written());
     ASSERT_TRUE(Put(file, "a long first listing\n"));
     EXPECT_EQ(file.Path(), Tmp());
@@ -88,7 +88,7 @@ TEST_F(WorkingFileTest, NeverOpensWhatAlreadyHasTheName) {
         const auto before = fs::symlink_status(Tmp()).type();
         const bool victimBefore = fs::exists(victim);
         {
-            WorkingFile file(Tmp());
+            program::WorkingFile file(Tmp());
             ASSERT_TRUE(Put(file, "listing\n"));
             EXPECT_EQ(fs::path(file.Path()).parent_path(), runtime.Path()) << file.Path();
             EXPECT_EQ(ReadAll(file.Path()), "listing\n");
@@ -106,7 +106,7 @@ TEST_F(WorkingFileTest, NeverOpensWhatAlreadyHasTheName) {
 }
 
 TEST_F(WorkingFileTest, ASecondInstanceFindsTmpTakenAndUsesItsOwnFile) {
-    WorkingFile first(Tmp());
+    program::WorkingFile first(Tmp());
     ASSERT_TRUE(Put(first, "first\n"));
     ASSERT_EQ(first.Path(), Tmp());
 
@@ -115,8 +115,8 @@ TEST_F(WorkingFileTest, ASecondInstanceFindsTmpTakenAndUsesItsOwnFile) {
     if (pid == 0) {
         const int fd = ::open(Tmp().c_str(), O_RDONLY);
         const bool locked = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-        WorkingFile second(Tmp());
-        Notice failure;
+        program::WorkingFile second(Tmp());
+        program::Notice failure;
         std::FILE* stream = second.OpenForRewrite(failure);
         const bool own = stream && second.Path() != Tmp() && std::fputs("second\n", stream) >= 0 &&
                          std::fclose(stream) == 0 && ReadAll(second.Path()) == "second\n";
@@ -130,7 +130,7 @@ TEST_F(WorkingFileTest, ASecondInstanceFindsTmpTakenAndUsesItsOwnFile) {
 }
 
 TEST_F(WorkingFileTest, AFileReplacedSinceIsNotOursToWriteOrDelete) {
-    WorkingFile file(Tmp());
+    program::WorkingFile file(Tmp());
     ASSERT_TRUE(Put(file, "listing\n"));
     fs::remove(Tmp());
     std::ofstream(Tmp()) << "the user's now";
@@ -145,7 +145,7 @@ TEST_F(WorkingFileTest, AnUnwritableRuntimeDirectoryGivesWayToTheTemporaryOne) {
     // Nothing can be created in /proc, even by root.
     ::setenv("XDG_RUNTIME_DIR", "/proc", 1);
     ::setenv("TMPDIR", temporary.Path().c_str(), 1);
-    WorkingFile file(program.File("no-such-dir/tmp"));
+    program::WorkingFile file(program.File("no-such-dir/tmp"));
     ASSERT_TRUE(Put(file, "listing\n"));
     EXPECT_EQ(fs::path(file.Path()).parent_path(), temporary.Path());
     EXPECT_EQ(ReadAll(file.Path()), "listing\n");

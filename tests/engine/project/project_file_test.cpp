@@ -295,7 +295,7 @@ TEST(ProjectProgram, MarksOutsideTheBodyAreErrorsOrWithAChangedProgramDropped) {
 TEST(ProjectProgram, TheHashIsThatOfTheFileAsRead) {
     // sha256sum of the three bytes 01 08 60.
     const std::uint8_t body[] = {0x60};
-    EXPECT_EQ(ProgramSha256(0x0801, body), "e06a8c9fd2d4396b09c2c18c7d0040b1cc662957902463e14981fec6de3fad91");
+    EXPECT_EQ(program::ProgramSha256(0x0801, body), "e06a8c9fd2d4396b09c2c18c7d0040b1cc662957902463e14981fec6de3fad91");
 }
 
 TEST(ProjectProgram, TheProgramIsFoundBesideTheProject) {

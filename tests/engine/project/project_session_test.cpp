@@ -15,17 +15,17 @@ namespace {
 using test::TempDir;
 
 // A program of 16 bytes at $1000, read from `path`.
-ProgramImage SmallProgram(const TempDir& dir, const std::string& name = "p.prg") {
+program::ProgramImage SmallProgram(const TempDir& dir, const std::string& name = "p.prg") {
     const std::string path = dir.Write(name, test::Bytes{0x00, 0x10, 0xA9, 0x00, 0x60, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
                                                          11, 12, 13});
-    ProgramImage image;
-    EXPECT_TRUE(LoadProgram(image, path, [](const Notice& n) { ADD_FAILURE() << n.detail; }));
+    program::ProgramImage image;
+    EXPECT_TRUE(program::LoadProgram(image, path, [](const program::Notice& n) { ADD_FAILURE() << n.detail; }));
     return image;
 }
 
 TEST(ProjectSession, EditsAreCheckedAsOnePersonGivesThem) {
     TempDir dir;
-    const ProgramImage image = SmallProgram(dir);
+    const program::ProgramImage image = SmallProgram(dir);
     ProjectSession session;
     session.Opened(dir.File("p.prg"), image);
     std::string fault;
@@ -65,7 +65,7 @@ TEST(ProjectSession, EditsAreCheckedAsOnePersonGivesThem) {
 
 TEST(ProjectSession, UndoAndRedoGoStepByStep) {
     TempDir dir;
-    const ProgramImage image = SmallProgram(dir);
+    const program::ProgramImage image = SmallProgram(dir);
     ProjectSession session;
     session.Opened(dir.File("p.prg"), image);
     EXPECT_FALSE(session.Modified(false));
@@ -98,7 +98,7 @@ TEST(ProjectSession, UndoAndRedoGoStepByStep) {
     EXPECT_TRUE(session.Redo());
     session.Opened(dir.File("p.prg"), image);
     EXPECT_TRUE(session.CanUndo());
-    const ProgramImage other = SmallProgram(dir, "q.prg");
+    const program::ProgramImage other = SmallProgram(dir, "q.prg");
     session.Opened(dir.File("q.prg"), other);
     EXPECT_FALSE(session.CanUndo());
     EXPECT_TRUE(session.Current().Entries().empty());
@@ -106,7 +106,7 @@ TEST(ProjectSession, UndoAndRedoGoStepByStep) {
 
 TEST(ProjectSession, SavesWholeOrNotAtAllAndNeverOverTheProgram) {
     TempDir dir;
-    const ProgramImage image = SmallProgram(dir);
+    const program::ProgramImage image = SmallProgram(dir);
     ProjectSession session;
     session.Opened(dir.File("p.prg"), image);
     std::string fault, error;

@@ -80,9 +80,9 @@ protected:
     // korpel-list prints); the text itself is held by the written-down
     // fixtures (listing_fixture_test).
     static std::string ListingOf(const std::string& path, int addresses, int rawBytes, bool comments) {
-        korpel::ProgramImage image;
-        EXPECT_TRUE(korpel::LoadProgram(image, path, {}));
-        StringSink sink;
+        korpel::program::ProgramImage image;
+        EXPECT_TRUE(korpel::program::LoadProgram(image, path, {}));
+        program::StringSink sink;
         korpel::c64::CommentSource source;
         if (comments) source = korpel::c64::LookupDeviceComment;
         listing::WriteListing(image, {addresses, rawBytes}, source, sink);
