@@ -80,7 +80,8 @@ bool Emulation(CommandLine& line, const std::string& value, std::string& error) 
 }
 
 constexpr char kRun[] = "run", kUnpack[] = "unpack", kSaveProgram[] = "save-program", kCycles[] = "cycles",
-               kStopAt[] = "stop-at", kTraceRun[] = "trace-run", kKeys[] = "keys", kDisk[] = "disk";
+               kStopAt[] = "stop-at", kTraceRun[] = "trace-run", kKeys[] = "keys", kDisk[] = "disk",
+               kWatch[] = "watch", kScreen[] = "screen", kTraceLog[] = "trace-log";
 
 constexpr char kAnalyze[] = "analyze", kEntry[] = "entry", kCpu[] = "cpu", kLabels[] = "labels";
 constexpr char kPicture[] = "picture", kFrom[] = "from", kCount[] = "count", kColumns[] = "columns",
@@ -161,7 +162,20 @@ const OptionEntry kOptions[] = {
      Emulation<kUnpack>},
     {kSaveProgram, 0, "FILE", "with --unpack: also write the unpacked program file", Emulation<kSaveProgram>},
     {kCycles, 0, "N", "with --run or --unpack: stop after N cycles\n(default 100000000)", Emulation<kCycles>},
-    {kStopAt, 0, "ADDR", "with --run: stop where an instruction at ADDR starts", Emulation<kStopAt>},
+    {kStopAt, 0, "ADDR",
+     "with --run: stop where an instruction at ADDR starts;\n"
+     "repeats, any of them stops the run",
+     Emulation<kStopAt>},
+    {kWatch, 0, "START[-END]",
+     "with --run: stop after an instruction writes into\n"
+     "the range (at the next instruction); repeats",
+     Emulation<kWatch>},
+    {kScreen, 0, nullptr, "with --run: all 25 lines of the screen after the report", Emulation<kScreen>},
+    {kTraceLog, 0, "FILE",
+     "with --run: write one line for every instruction run\n"
+     "to FILE (address, bytes, instruction with the\n"
+     "analysed listing's names, registers before it)",
+     Emulation<kTraceLog>},
     {kKeys, 0, "TEXT",
      "with --run: type TEXT on the keyboard as\n"
      "the program asks for keys (letters, digits, {return},\n"

@@ -71,24 +71,56 @@ bool ApplyEmulationOption(std::string_view name, const std::string& value, Comma
         run.saveProgram = value;
         return true;
     }
-    // stop-at
+    if (name == "screen") {
+        run.screen = true;
+        return true;
+    }
+    if (name == "trace-log") {
+        if (value.empty()) {
+            error = "the trace log file name is empty";
+            return false;
+        }
+        run.traceLog = value;
+        return true;
+    }
     std::string why;
+    if (name == "watch") {
+        // START or START-END
+        std::optional<text::AddressRange> range;
+        if (value.find('-') == std::string::npos) {
+            if (const auto address = text::ParseAddress(value, why)) range = text::AddressRange{*address, *address};
+        } else {
+            range = text::ParseAddressRange(value, why);
+        }
+        if (!range) {
+            error = "invalid argument for '--watch': " + why;
+            return false;
+        }
+        run.watches.push_back(*range);
+        return true;
+    }
+    // stop-at
     const auto address = text::ParseAddress(value, why);
     if (!address) {
         error = "invalid argument for '--stop-at': " + why;
         return false;
     }
-    run.stopAt = *address;
+    run.stopAt.push_back(*address);
     return true;
 }
 
 bool CheckEmulationOptions(CommandLine& line, std::string& error) {
     EmulationOptions& run = line.emulation;
     const bool running = run.mode != EmulationOptions::Mode::None;
-    if (run.stopAt >= 0 && run.mode != EmulationOptions::Mode::Run) {
-        error = "the option '--stop-at' needs '--run'";
-        return false;
-    }
+    const std::pair<bool, const char*> runOnly[] = {{!run.stopAt.empty(), "--stop-at"},
+                                                     {!run.watches.empty(), "--watch"},
+                                                     {run.screen, "--screen"},
+                                                     {!run.traceLog.empty(), "--trace-log"}};
+    for (const auto& [given, option] : runOnly)
+        if (given && run.mode != EmulationOptions::Mode::Run) {
+            error = std::string("the option '") + option + "' needs '--run'";
+            return false;
+        }
     if (run.cyclesGiven && !running) {
         error = "the option '--cycles' needs '--run' or '--unpack'";
         return false;
@@ -109,8 +141,11 @@ bool CheckEmulationOptions(CommandLine& line, std::string& error) {
         error = "the option '--trace-run' needs '--analyze'";
         return false;
     }
+    // The trace log names what it runs as the analysed listing does, with
+    // the analysis's own options.
     if (run.mode == EmulationOptions::Mode::Run &&
-        (line.listing.Analyze || !line.syntax.empty() || !line.labels.empty() || line.columns || line.directory)) {
+        ((line.listing.Analyze && run.traceLog.empty() && line.project.empty()) || !line.syntax.empty() ||
+         !line.labels.empty() || line.columns || line.directory)) {
         error = "the option '--run' prints a report and takes no listing options";
         return false;
     }

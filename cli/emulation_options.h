@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/address_text.h"
+
 namespace korpel::cli {
 
 struct CommandLine;
@@ -16,7 +18,10 @@ struct EmulationOptions {
     Mode mode = Mode::None;
     std::uint64_t cycles = 100'000'000;  // --cycles
     bool cyclesGiven = false;
-    std::int32_t stopAt = -1;            // --stop-at
+    std::vector<std::uint16_t> stopAt;   // --stop-at, each
+    std::vector<text::AddressRange> watches;  // --watch, each
+    bool screen = false;                 // --screen: the whole screen after the report
+    std::string traceLog;                // --trace-log: the file of executed instructions
     std::string saveProgram;             // --save-program
     bool traceRun = false;               // --trace-run
     std::uint64_t traceCycles = 20'000'000;
@@ -27,7 +32,8 @@ struct EmulationOptions {
 };
 
 // Applies one of the options above by long name without "--" (run, unpack,
-// save-program, cycles, stop-at, trace-run) with its value.
+// save-program, cycles, stop-at, watch, screen, trace-log, trace-run, keys,
+// disk) with its value.
 bool ApplyEmulationOption(std::string_view name, const std::string& value, CommandLine& line, std::string& error);
 
 // Checks what only the whole command line shows, and takes --entry as the

@@ -99,6 +99,13 @@ int main(int argc, char** argv) {
 
     if (!line.emulation.saveProgram.empty() && program->SameFileAs(line.emulation.saveProgram))
         return Fail(line.emulation.saveProgram + ": the unpacked program file is " + input);
+    if (const std::string& log = line.emulation.traceLog; !log.empty()) {
+        if (program->SameFileAs(log)) return Fail(log + ": the trace log is " + input);
+        if (!line.output.empty() && program::SameFile(program::IdentityOf(line.output), log))
+            return Fail(log + ": the trace log is the output file");
+        if (line.output.empty() && program::SameFile(program::IdentityOf(STDOUT_FILENO), log))
+            return Fail(log + ": the trace log is standard output");
+    }
 
     // The analysis, the source and a run see the whole body; the plain
     // listing streams it in flat memory.

@@ -1,8 +1,11 @@
 #include "run_command.h"
 
+#include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "command_line.h"
+#include "debugging/run_request.h"
 #include "emulation/unpack.h"
 #include "listing/run_options.h"
 #include "output_file.h"
@@ -12,14 +15,39 @@
 namespace korpel::cli {
 
 bool WriteRunReport(const CommandLine& line, const program::ProgramImage& program, std::string& error) {
-    listing::RunRequest request;
-    request.entry = line.emulation.entry;
-    request.cycles = line.emulation.cycles;
-    request.stopAt = line.emulation.stopAt;
-    request.keys = line.emulation.keys;
-    request.disk = line.emulation.disk;
-    const std::optional<std::string> report = listing::RunReportOf(program, request, error);
-    return report && WriteTextOutput(line.output, *report, error);
+    const EmulationOptions& run = line.emulation;
+    debugging::RunRequest request;
+    request.entry = run.entry;
+    request.cycles = run.cycles;
+    request.stopAt = run.stopAt;
+    request.watches = run.watches;
+    request.keys = run.keys;
+    request.disk = run.disk;
+    request.wholeScreen = run.screen;
+    // The trace log goes to its file as the output does: whole or not at all.
+    OutputFile log;
+    std::string logError;
+    if (!run.traceLog.empty()) {
+        if (!log.Open(run.traceLog, error)) return false;
+        request.names = line.listing;
+        request.traceLog = [&](std::string_view text) {
+            errno = 0;
+            if (std::fwrite(text.data(), 1, text.size(), log.Stream()) == text.size()) return true;
+            logError = run.traceLog + ": " + std::strerror(errno != 0 ? errno : EIO);
+            return false;
+        };
+    }
+    const std::optional<std::string> report = debugging::RunReportOf(program, request, error);
+    if (!report) return false;
+    if (!run.traceLog.empty()) {
+        if (!logError.empty()) {
+            error = logError;
+            log.Close(false, logError);
+            return false;
+        }
+        if (!log.Close(true, error)) return false;
+    }
+    return WriteTextOutput(line.output, *report, error);
 }
 
 namespace {

@@ -197,7 +197,10 @@ void C64Machine::Bank() {
     const unsigned mode = (portData_ | ~portDirection_) & 7;
     std::uint8_t* r = ram_;
     if (!mapped_) {
-        for (int page = 0; page < 256; ++page) readMap_[page] = writeMap_[page] = r + page * 256;
+        for (int page = 0; page < 256; ++page) {
+            readMap_[page] = bankedWrite_[page] = r + page * 256;
+            writeMap_[page] = watchedPage_[page] ? nullptr : bankedWrite_[page];
+        }
         mapped_ = true;
     }
     // Only $A000-$BFFF, $D000-$DFFF and $E000-$FFFF change with the banking,
@@ -206,11 +209,12 @@ void C64Machine::Bank() {
     const auto region = [&](int first, int last, const std::uint8_t* read, bool io) {
         const std::uint8_t* const wantRead = io ? nullptr : read ? read : r + first * 256;
         std::uint8_t* const wantWrite = io ? nullptr : r + first * 256;
-        if (readMap_[first] == wantRead && writeMap_[first] == wantWrite) return;
+        if (readMap_[first] == wantRead && bankedWrite_[first] == wantWrite) return;
         for (int page = first; page <= last; ++page) {
             const int offset = (page - first) * 256;
             readMap_[page] = io ? nullptr : read ? read + offset : r + page * 256;
-            writeMap_[page] = io ? nullptr : r + page * 256;
+            bankedWrite_[page] = io ? nullptr : r + page * 256;
+            writeMap_[page] = watchedPage_[page] ? nullptr : bankedWrite_[page];
         }
     };
     if (memoryImage_) {  // RAM everywhere, $0000/$0001 too
@@ -233,30 +237,34 @@ void C64Machine::WritePort(std::uint16_t address, std::uint8_t value) {
     Bank();
 }
 
+std::uint8_t C64Machine::VicValue(unsigned reg, std::uint64_t now) const {
+    switch (reg) {
+        case 0x11: return static_cast<std::uint8_t>((vic_[0x11] & 0x7F) | (VicRaster::Line(now) & 0x100 ? 0x80 : 0));
+        case 0x12: return static_cast<std::uint8_t>(VicRaster::Line(now));
+        case 0x19: {
+            VicRaster raster = raster_;
+            raster.Advance(now);
+            return static_cast<std::uint8_t>(raster.latch | 0x70 | (raster.Interrupt() ? 0x80 : 0));
+        }
+        case 0x1A: return static_cast<std::uint8_t>(raster_.enable | 0xF0);
+        case 0x1E:
+        case 0x1F: return 0;
+        default:
+            // The colour registers have four bits, $D016 six, $D018
+            // seven; the rest read as 1.
+            if (reg >= 0x20 && reg < 0x2F) return static_cast<std::uint8_t>(vic_[reg] | 0xF0);
+            if (reg == 0x16) return static_cast<std::uint8_t>(vic_[reg] | 0xC0);
+            if (reg == 0x18) return static_cast<std::uint8_t>(vic_[reg] | 0x01);
+            return reg >= 0x2F ? 0xFF : vic_[reg];
+    }
+}
+
 std::uint8_t C64Machine::ReadIo(std::uint16_t address) {
     const std::uint64_t now = cpu_.cycles;
     if (address < 0xD400) {
         const unsigned reg = address & 0x3F;
-        switch (reg) {
-            case 0x11: {
-                raster_.Advance(now);
-                return static_cast<std::uint8_t>((vic_[0x11] & 0x7F) | (VicRaster::Line(now) & 0x100 ? 0x80 : 0));
-            }
-            case 0x12: return static_cast<std::uint8_t>(VicRaster::Line(now));
-            case 0x19:
-                raster_.Advance(now);
-                return static_cast<std::uint8_t>(raster_.latch | 0x70 | (raster_.Interrupt() ? 0x80 : 0));
-            case 0x1A: return static_cast<std::uint8_t>(raster_.enable | 0xF0);
-            case 0x1E:
-            case 0x1F: return 0;
-            default:
-                // The colour registers have four bits, $D016 six, $D018
-                // seven; the rest read as 1.
-                if (reg >= 0x20 && reg < 0x2F) return static_cast<std::uint8_t>(vic_[reg] | 0xF0);
-                if (reg == 0x16) return static_cast<std::uint8_t>(vic_[reg] | 0xC0);
-                if (reg == 0x18) return static_cast<std::uint8_t>(vic_[reg] | 0x01);
-                return reg >= 0x2F ? 0xFF : vic_[reg];
-        }
+        if (reg == 0x11 || reg == 0x19) raster_.Advance(now);
+        return VicValue(reg, now);
     }
     if (address < 0xD800) {
         const unsigned reg = address & 0x1F;
@@ -288,7 +296,57 @@ std::uint8_t C64Machine::ReadIo(std::uint16_t address) {
     return 0xFF;  // I/O 1 and 2: nothing there
 }
 
+std::uint8_t C64Machine::Look(std::uint16_t address) const {
+    if (const std::uint8_t* page = readMap_[address >> 8]) return page[address & 0xFF];
+    if (memoryImage_ || address < 0xD000 || address >= 0xE000) return ram_[address];
+    const std::uint64_t now = cpu_.cycles;
+    if (address < 0xD400) return VicValue(address & 0x3F, now);
+    if (address < 0xD800) return sid_[address & 0x1F];
+    if (address < 0xDC00) return static_cast<std::uint8_t>(colour_[address & 0x3FF] | 0xF0);
+    if (address < 0xDE00) {
+        const unsigned reg = address & 15;
+        Cia cia = address < 0xDD00 ? cia1_ : cia2_;  // a copy: reading the flags clears them
+        if (reg < 2) return static_cast<std::uint8_t>(cia.Register(reg) | ~cia.Register(reg + 2));
+        return cia.Read(reg, now);
+    }
+    return 0xFF;
+}
+
+void C64Machine::WatchWrites(std::span<const text::AddressRange> ranges) {
+    watchedPage_.fill(false);
+    watched_.clear();
+    if (!ranges.empty()) {
+        watched_.assign(0x10000, 0);
+        for (const text::AddressRange& range : ranges)
+            for (std::uint32_t a = range.first; a <= range.last && a < 0x10000; ++a) {
+                watched_[a] = 1;
+                watchedPage_[a >> 8] = true;
+            }
+    }
+    for (int page = 0; page < 256; ++page) writeMap_[page] = watchedPage_[page] ? nullptr : bankedWrite_[page];
+}
+
+// A write into a watched page: noted when it falls in a range during a
+// run, then done as the banking says. False: the I/O takes it.
+bool C64Machine::WriteWatched(std::uint16_t address, std::uint8_t value) {
+    if (watchArmed_ && watched_[address]) {
+        if (!watchHit_) {
+            watchHit_ = true;
+            watchAddress_ = address;
+        }
+        if (address == watchAddress_) watchValue_ = value;
+        cpu_.End();
+    }
+    std::uint8_t* page = bankedWrite_[address >> 8];
+    if (!page || address < 2) return false;
+    page[address & 0xFF] = value;
+    fresh_ += written_[address] ^ 1u;
+    written_[address] = 1;
+    return true;
+}
+
 void C64Machine::WriteIo(std::uint16_t address, std::uint8_t value) {
+    if (watchedPage_[address >> 8] && WriteWatched(address, value)) return;
     if (address < 2 && !memoryImage_) {
         WritePort(address, value);
         return;
@@ -460,8 +518,16 @@ StopInfo C64Machine::Continue(const MachineSetup& setup, TransferObserver* obser
     stop_ = StopInfo();
     waitOnSelfJump_ = setup.waitOnSelfJump;
     cpu_.stopAt = setup.stopAt;
-    cpu_.marks = setup.trace ? marks_ : nullptr;
-    marksUsed_ = marksUsed_ || setup.trace;
+    const bool debug = setup.breakpoints != nullptr;
+    cpu_.marks = setup.trace || debug ? marks_ : nullptr;
+    marksUsed_ = marksUsed_ || setup.trace || debug;
+    cpu_.breakpoints = setup.breakpoints;
+    cpu_.resumeAt = setup.resumeAt;
+    cpu_.returnAbove = setup.returnAbove;
+    cpu_.beforeInstruction = setup.beforeInstruction;
+    cpu_.instructionContext = setup.instructionContext;
+    watchArmed_ = !watched_.empty();
+    watchHit_ = false;
     followBasic_ = setup.followBasic;
     const std::uint64_t start = cpu_.cycles;
     budgetEnd_ = start + setup.cycleBudget;
@@ -496,7 +562,9 @@ StopInfo C64Machine::Continue(const MachineSetup& setup, TransferObserver* obser
         }
         const std::uint64_t until =
             std::max(cpu_.cycles + 1, std::min({NextEvent(), budgetEnd_, nextClockCheck_, nextSample_}));
-        if (setup.trace)
+        if (debug)
+            cpu_.Run<RunRecord::Debug>(until);
+        else if (setup.trace)
             cpu_.Run<RunRecord::Trace>(until);
         else if (cpu_.writers)
             cpu_.Run<RunRecord::Writers>(until);
@@ -509,9 +577,22 @@ StopInfo C64Machine::Continue(const MachineSetup& setup, TransferObserver* obser
                 Stop(StopKind::Jam, r.pc);
                 break;
             case CpuStop::StopAddress: Stop(StopKind::StopAddress, r.pc); break;
+            case CpuStop::Returned: Stop(StopKind::SteppedOut, r.pc); break;
             default: break;
         }
+        if (watchHit_) {
+            // At the next instruction; the watch is told before whatever
+            // else the same instruction ended the run with.
+            stop_ = StopInfo();
+            Stop(StopKind::Watch, r.pc);
+            stop_.address = watchAddress_;
+            stop_.value = watchValue_;
+            break;
+        }
     }
+    watchArmed_ = false;
+    cpu_.breakpoints = nullptr;
+    cpu_.beforeInstruction = nullptr;
     observer_ = nullptr;
     return stop_;
 }

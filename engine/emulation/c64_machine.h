@@ -14,6 +14,7 @@
 #include "emulation/kernal_io.h"
 #include "emulation/keyboard.h"
 #include "emulation/vic_raster.h"
+#include "text/address_text.h"
 
 namespace korpel::emulation {
 
@@ -36,6 +37,8 @@ enum class StopKind : std::uint8_t {
     DriveCode,     // the program runs code of its own in the disk drive (routine: the command)
     Returned,      // RTS from the program to BASIC's SYS
     Observer,      // the observer asked for it (an unpacked program found)
+    Watch,         // an instruction wrote into a watched range (address, value: the write)
+    SteppedOut,    // a return left the stack above MachineSetup::returnAbove
 };
 
 struct StopInfo {
@@ -43,6 +46,8 @@ struct StopInfo {
     std::uint16_t pc = 0;      // where it stopped
     std::string routine;       // RomRoutine: the routine's name ("LOAD")
     std::uint8_t opcode = 0;   // Jam: the opcode
+    std::uint16_t address = 0; // Watch: where the instruction wrote
+    std::uint8_t value = 0;    // Watch: what it wrote there last
 };
 
 // Watches the run where it matters for unpacking: every JMP, JSR, RTS and
@@ -65,6 +70,17 @@ struct MachineSetup {
                                    // to type ends the run (StopKind::Waits)
     bool followBasic = false;      // BASIC's RUN goes on at the program's SYS instead
                                    // of ending the run
+    // A debugger's stops (the core's RunRecord::Debug, which marks as
+    // `trace` does): 64 KiB, nonzero where an instruction start stops the
+    // run (StopKind::StopAddress), except the first one at `resumeAt`; a
+    // return that leaves the stack pointer above `returnAbove` stops after
+    // it (StopKind::SteppedOut). Null: none of them, the core's plain run.
+    const std::uint8_t* breakpoints = nullptr;
+    std::int32_t resumeAt = -1;
+    std::int32_t returnAbove = 0x100;
+    // With `breakpoints`: called before each instruction (see Cpu6510).
+    void (*beforeInstruction)(void* context, const C64Cpu& cpu) = nullptr;
+    void* instructionContext = nullptr;
 };
 
 // A file the program loaded: its name as given to LOAD, where it went.
@@ -138,6 +154,8 @@ public:
     // direction (an input reads high); a VIC register as last written.
     std::uint8_t CiaPortA(int n) const;
     std::uint8_t VicRegister(unsigned reg) const { return vic_[reg & 0x3F]; }
+    // A cell of colour RAM ($D800 + `cell`), its four bits.
+    std::uint8_t ColourRam(unsigned cell) const { return colour_[cell & 0x3FF]; }
     // Whether $D000-$DFFF shows the I/O registers.
     bool IoVisible() const { return !memoryImage_ && readMap_[0xD0] == nullptr; }
 
@@ -169,6 +187,16 @@ public:
 
     // Whether an address reads ROM under the current banking.
     bool RomVisible(std::uint16_t address) const;
+    // What a read of `address` gives under the current banking, without
+    // what a read does besides (a CIA's interrupt flags cleared, the
+    // keyboard asked): for a debugger's view of memory.
+    std::uint8_t Look(std::uint16_t address) const;
+
+    // Ends a run after an instruction that writes into one of `ranges`
+    // (StopKind::Watch, at the next instruction), whether the program's own
+    // instruction or a ROM routine it called wrote. Writes outside a run
+    // are not watched. Without ranges nothing is watched, at no cost.
+    void WatchWrites(std::span<const text::AddressRange> ranges);
 
     // The bus, as the core wants it.
     std::uint8_t Read(std::uint16_t address) {
@@ -208,6 +236,8 @@ public:
 private:
     std::uint8_t ReadIo(std::uint16_t address);
     void WriteIo(std::uint16_t address, std::uint8_t value);
+    bool WriteWatched(std::uint16_t address, std::uint8_t value);
+    std::uint8_t VicValue(unsigned reg, std::uint64_t now) const;
     void WritePort(std::uint16_t address, std::uint8_t value);
     void Bank();
     void ClearMarks();
@@ -236,7 +266,17 @@ private:
     std::array<std::uint8_t, 32> sid_{};
     std::array<std::uint8_t, 1024> colour_{};
     std::array<const std::uint8_t*, 256> readMap_{};
+    // Where the banking sends a page's writes (null: the I/O), and the map
+    // the bus writes through: the same but null for a watched page, whose
+    // writes then take the slow way past the watch.
+    std::array<std::uint8_t*, 256> bankedWrite_{};
     std::array<std::uint8_t*, 256> writeMap_{};
+    std::vector<std::uint8_t> watched_;  // 64 KiB when watching: nonzero in a watched range
+    std::array<bool, 256> watchedPage_{};
+    bool watchArmed_ = false;  // inside Continue
+    bool watchHit_ = false;
+    std::uint16_t watchAddress_ = 0;
+    std::uint8_t watchValue_ = 0;
     std::uint8_t portDirection_ = 0x2F, portData_ = 0x37;
     bool mapped_ = false;  // the maps are made (see Bank)
     bool memoryImage_ = false;

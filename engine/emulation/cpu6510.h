@@ -23,13 +23,15 @@ struct CpuRegisters {
 };
 
 // Why an instruction asks the bus to end the run.
-enum class CpuStop : std::uint8_t { None, SelfJump, Jam, StopAddress, Bus };
+enum class CpuStop : std::uint8_t { None, SelfJump, Jam, StopAddress, Bus, Returned };
 
 // What a run notes down besides executing, per address.
 enum class RunRecord : std::uint8_t {
     Nothing,
     Trace,    // `marks`: kExecuted where an instruction started, kReadAsData where one read data
     Writers,  // `writers` and `writeTimes`: the instruction that stored there last, and when
+    Debug,    // as Trace, and stops at every address `breakpoints` marks and where a return
+              // leaves the stack above `returnAbove`
 };
 
 template <class Bus, RunRecord kRecord>
@@ -62,7 +64,20 @@ public:
     std::uint8_t irqLine = 0;
     bool nmiEdge = false;
     std::int32_t stopAt = -1;          // an address whose instruction start stops the run
-    std::uint8_t* marks = nullptr;     // with RunRecord::Trace, 64 KiB
+    std::uint8_t* marks = nullptr;     // with RunRecord::Trace and Debug, 64 KiB
+    // With RunRecord::Debug: per address, nonzero where an instruction start
+    // stops the run (64 KiB); the first instruction at `resumeAt` does not
+    // stop (the one a stopped run goes on with, perhaps after an interrupt),
+    // and `resumeAt` is cleared there. A return (RTS, RTI, a ROM
+    // routine stood in for) that leaves the stack pointer above
+    // `returnAbove` stops the run after it (CpuStop::Returned); 0x100: never.
+    const std::uint8_t* breakpoints = nullptr;
+    std::int32_t resumeAt = -1;
+    std::int32_t returnAbove = 0x100;
+    // With RunRecord::Debug: called before each instruction, with `regs` as
+    // they stand then (a trace log's line); null for none.
+    void (*beforeInstruction)(void* context, const Cpu6510& cpu) = nullptr;
+    void* instructionContext = nullptr;
     // With RunRecord::Writers, 64 Ki entries each: per address, where the
     // instruction that stored there last started (0: none since the record
     // was cleared), and the store's number in `storeCount`, which counts the

@@ -79,16 +79,36 @@ public:
         ipoll_ = 1;
     }
 
-    KORPEL_HOT_INLINE bool AtStopAddress() const { return static_cast<std::int32_t>(pc_) == cpu_.stopAt; }
+    KORPEL_HOT_INLINE bool AtStopAddress() const {
+        if constexpr (kRecord == RunRecord::Debug) {
+            if (!cpu_.breakpoints[pc_] && static_cast<std::int32_t>(pc_) != cpu_.stopAt) return false;
+            if (static_cast<std::int32_t>(pc_) != cpu_.resumeAt) return true;
+            cpu_.resumeAt = -1;
+            return false;
+        }
+        return static_cast<std::int32_t>(pc_) == cpu_.stopAt;
+    }
 
     // Fetches, counts and executes one instruction.
     KORPEL_HOT_INLINE void Step() {
+        if constexpr (kRecord == RunRecord::Debug) {
+            if (cpu_.beforeInstruction) {
+                Save();
+                cpu_.beforeInstruction(cpu_.instructionContext, cpu_);
+            }
+        }
         at_ = pc_;
-        if constexpr (kRecord == RunRecord::Trace) cpu_.marks[at_] |= Cpu::kExecuted;
+        if constexpr (kRecord == RunRecord::Trace || kRecord == RunRecord::Debug) cpu_.marks[at_] |= Cpu::kExecuted;
         began_ = cpu_.cycles;
         op_ = Fetch();
         cpu_.cycles += table_.base[op_];
         Execute();
+        if constexpr (kRecord == RunRecord::Debug) {
+            if (s_ > cpu_.returnAbove && IsReturn(op_) && cpu_.stopped == CpuStop::None) {
+                cpu_.stopped = CpuStop::Returned;
+                cpu_.limit_ = 0;
+            }
+        }
     }
 
     // Hands the registers back to the core when the run ends.
@@ -142,7 +162,7 @@ private:
         return static_cast<std::uint16_t>(lo | hi << 8);
     }
     KORPEL_HOT_INLINE std::uint8_t Data(std::uint16_t ea) {
-        if constexpr (kRecord == RunRecord::Trace) cpu_.marks[ea] |= Cpu::kReadAsData;
+        if constexpr (kRecord == RunRecord::Trace || kRecord == RunRecord::Debug) cpu_.marks[ea] |= Cpu::kReadAsData;
         return bus_.Read(ea);
     }
     KORPEL_HOT_INLINE void NoteWriter(std::uint16_t ea) {
@@ -301,6 +321,12 @@ private:
         const std::uint16_t target =
             (base ^ ea) & 0xFF00 ? static_cast<std::uint16_t>((stored << 8) | (ea & 0xFF)) : ea;
         Store(target, stored);
+    }
+
+    // RTS, RTI, or a JAM opcode the bus stood in for (a ROM routine, which
+    // returns as RTS does).
+    static bool IsReturn(std::uint8_t op) {
+        return op == 0x60 || op == 0x40 || ((op & 0x0F) == 0x02 && (op < 0x80 || (op & 0x10)));
     }
 
     // The flow.

@@ -75,6 +75,8 @@ std::string StopReasonText(const StopInfo& stop, const MachineSetup& setup) {
         case StopKind::DriveCode: return stop.routine;
         case StopKind::Returned: return "the program returned to BASIC";
         case StopKind::Observer: return "the program jumped into the code it unpacked";
+        case StopKind::Watch: return "wrote " + Hex2(stop.value) + " to " + text::FormatAddress(stop.address);
+        case StopKind::SteppedOut: return "the routine returned";
         case StopKind::None: break;
     }
     return "the run ended";
@@ -107,7 +109,7 @@ std::string PrintedText(const std::string& petscii) {
     return text;
 }
 
-std::string RunReport(const C64Machine& machine, const StopInfo& stop, const MachineSetup& setup) {
+std::string RunReport(const C64Machine& machine, const StopInfo& stop, const MachineSetup& setup, bool wholeScreen) {
     std::string text = "stopped at " + text::FormatAddress(stop.pc) + " after " + std::to_string(machine.Cycles()) +
                        " cycles: " + StopReasonText(stop, setup) + "\n";
     text += "registers: " + RegisterText(machine.Cpu().regs) + "\n";
@@ -117,7 +119,7 @@ std::string RunReport(const C64Machine& machine, const StopInfo& stop, const Mac
     if (!printed.empty() && printed.back() != '\n') text += '\n';
     if (machine.PrintedCut())
         text += "(the output past " + GroupedNumber(C64Machine::kPrintedLimit) + " bytes is left out)\n";
-    if (!machine.MemoryImage()) {
+    if (!machine.MemoryImage() && !wholeScreen) {
         // What the screen shows, down to its last line with anything on it.
         std::string screen = ScreenText(machine);
         while (screen.size() >= 2 && screen[screen.size() - 2] == '\n') screen.pop_back();
@@ -129,16 +131,23 @@ std::string RunReport(const C64Machine& machine, const StopInfo& stop, const Mac
         text += "loaded: \"" + name + "\" " + text::FormatAddress(file.first) + "-" +
                 text::FormatAddress(static_cast<unsigned>(file.end > file.first ? file.end - 1 : file.first)) + "\n";
     }
+    if (wholeScreen) text += "screen:\n" + ScreenText(machine);
     return text;
 }
 
-StopInfo RunProgram(C64Machine& machine, std::uint16_t loadAddress, std::span<const std::uint8_t> body,
-                    std::uint16_t entry, const MachineSetup& setup, const RunInputs* inputs) {
+void StartProgram(C64Machine& machine, std::uint16_t loadAddress, std::span<const std::uint8_t> body,
+                  std::uint16_t entry, const RunInputs* inputs) {
     machine.Reset();
     if (inputs) GiveInputs(machine, *inputs);
     machine.Load(loadAddress, body);
     basic::SetTextPointerAtSys(machine);
-    return machine.Run(entry, setup);
+    machine.Start(entry);
+}
+
+StopInfo RunProgram(C64Machine& machine, std::uint16_t loadAddress, std::span<const std::uint8_t> body,
+                    std::uint16_t entry, const MachineSetup& setup, const RunInputs* inputs) {
+    StartProgram(machine, loadAddress, body, entry, inputs);
+    return machine.Continue(setup);
 }
 
 }  // namespace korpel::emulation

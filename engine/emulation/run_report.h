@@ -36,10 +36,19 @@ std::string GroupedNumber(std::uint64_t n);
 //   registers: A=$00 X=$0E Y=$FF SP=$FF P=$30 (nv-BdizC)
 //   printed:
 //   ...
-std::string RunReport(const C64Machine& machine, const StopInfo& stop, const MachineSetup& setup);
+// The screen follows, down to its last line with anything on it, then the
+// files loaded; with `wholeScreen`, all 25 lines of it come last instead.
+std::string RunReport(const C64Machine& machine, const StopInfo& stop, const MachineSetup& setup,
+                      bool wholeScreen = false);
 
-// Loads and runs a program file's body from `entry`.
-// With `inputs`, the machine has their drive and types their keys.
+// Loads a program file's body and makes it ready to run from `entry`, as
+// SYS starts it: Continue() runs it. With `inputs`, the machine has their
+// drive and types their keys.
+void StartProgram(C64Machine& machine, std::uint16_t loadAddress, std::span<const std::uint8_t> body,
+                  std::uint16_t entry, const RunInputs* inputs = nullptr);
+
+// Loads and runs a program file's body from `entry` (StartProgram, then
+// Continue).
 StopInfo RunProgram(C64Machine& machine, std::uint16_t loadAddress, std::span<const std::uint8_t> body,
                     std::uint16_t entry, const MachineSetup& setup, const RunInputs* inputs = nullptr);
 

@@ -9,6 +9,7 @@
 #include "cpu/opcode_info.h"
 #include "cpu/operand_shapes.h"
 #include "listing/listing_writer.h"
+#include "listing/operand_names.h"
 #include "source/dialects.h"
 #include "source/item_walker.h"
 #include "source/line_text.h"
@@ -238,24 +239,7 @@ const std::string& Writer::NameOf(const analysis::ReferenceIndex& ref) const {
 }
 
 std::string Writer::Operand(int address, int digits, bool jump) const {
-    const analysis::ReferenceIndex ref = program_.ReferenceIndexFor(address);
-    std::string out;
-    if (ref.kind == Reference::Kind::Number ||
-        (jump && ref.kind == Reference::Kind::Symbol && !analysis::IsKernalEntry(address, program_.machine.id) &&
-         !program_.symbols[ref.index].user)) {
-        out += '$';
-        if (digits == 2)
-            text::AppendHex(out, static_cast<unsigned>(address), 2);
-        else
-            text::AppendHex(out, static_cast<unsigned>(address), 4);
-        return out;
-    }
-    out = NameOf(ref);
-    if (ref.plus > 0) {
-        out += '+';
-        out += std::to_string(ref.plus);
-    }
-    return out;
+    return OperandName(program_, address, digits, jump);
 }
 
 int Writer::HalvedLabel(const Item& item) const {

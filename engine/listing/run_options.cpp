@@ -3,9 +3,7 @@
 #include <span>
 
 #include "emulation/run_report.h"
-#include "emulation/c64_machine.h"
 #include "emulation/run_inputs.h"
-#include "emulation/start_state.h"
 #include "emulation/trace_run.h"
 #include "machines/machine_choice.h"
 
@@ -48,37 +46,6 @@ std::optional<std::string> RunRefusal(const program::ProgramImage& image, const 
 std::optional<std::string> UnpackRefusal(const program::ProgramImage& image) {
     if (image.Facts.startState) return std::string("a snapshot is not unpacked: it resumes where it was caught");
     return std::nullopt;
-}
-
-std::optional<std::string> RunReportOf(const program::ProgramImage& image, const RunRequest& request, std::string& error) {
-    static const std::vector<std::uint8_t> kNoBody;
-    const std::span<const std::uint8_t> body(image.Body ? *image.Body : kNoBody);
-    const auto load = static_cast<std::uint16_t>(image.LoadAddress);
-    emulation::MachineSetup setup;
-    setup.cycleBudget = request.cycles;
-    setup.stopAt = request.stopAt;
-    setup.followBasic = true;
-    emulation::RunInputs inputs;
-    inputs.keys = request.keys;
-    inputs.drive = emulation::DriveForRun(image, request.disk, error);
-    if (request.disk && !inputs.drive) return std::nullopt;
-    auto machine = std::make_unique<emulation::C64Machine>();
-    emulation::StopInfo stop;
-    if (image.Facts.startState) {
-        // A snapshot resumes where it was caught (or at the entry asked for).
-        emulation::ResumeFrom(*machine, load, body, *image.Facts.startState, request.entry, &inputs);
-        stop = machine->Continue(setup);
-    } else {
-        std::string why;
-        const std::optional<std::uint16_t> entry =
-            request.entry ? request.entry : emulation::ProgramEntry(load, body, why);
-        if (!entry) {
-            error = image.FileName + ": " + why;
-            return std::nullopt;
-        }
-        stop = emulation::RunProgram(*machine, load, body, *entry, setup, &inputs);
-    }
-    return emulation::RunReport(*machine, stop, setup);
 }
 
 program::ProgramImage UnpackedImage(const program::ProgramImage& packed, const emulation::UnpackResult& result) {

@@ -36,21 +36,6 @@ std::optional<std::string> RunRefusal(const program::ProgramImage& image, const 
 // already; running it is --run's and tracing's.
 std::optional<std::string> UnpackRefusal(const program::ProgramImage& image);
 
-// What korpel-list --run and korpel-mcp's run tool ask of a run.
-struct RunRequest {
-    std::optional<std::uint16_t> entry;  // where it starts; none: its SYS line or load address
-    std::uint64_t cycles = 100'000'000;  // the budget
-    std::int32_t stopAt = -1;            // an address that ends it, -1 for none
-    std::vector<std::uint8_t> keys;      // PETSCII to type
-    std::optional<std::string> disk;     // a disk image or folder as drive 8
-};
-
-// Runs the loaded program on the C64 model as `request` asks (a snapshot
-// resumes where it was caught) and returns the run report. Nothing, with
-// `error` naming the program and the reason, where it cannot start (no
-// entry, a disk that cannot be read).
-std::optional<std::string> RunReportOf(const program::ProgramImage& image, const RunRequest& request, std::string& error);
-
 // The unpacked program as an image under the packed one's name.
 program::ProgramImage UnpackedImage(const program::ProgramImage& packed, const emulation::UnpackResult& result);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include "copier_program.h"
@@ -42,6 +43,95 @@ TEST(KorpelListRun, ReportsWhereTheProgramStoppedAndWhatItPrinted) {
     EXPECT_NE(entry.out.find("printed:\nK\n"), std::string::npos) << entry.out;
 }
 
+// 10 SYS 2061: LDA #$01, STA $D020, INC $D020, then jumps to itself.
+const Bytes kBorder = {0x01, 0x08, 0x0B, 0x08, 0x0A, 0x00, 0x9E, 0x32, 0x30, 0x36, 0x31, 0x00, 0x00, 0x00,
+                       0xA9, 0x01, 0x8D, 0x20, 0xD0, 0xEE, 0x20, 0xD0, 0x4C, 0x15, 0x08};
+
+// A watch stops at the instruction after the write; stop addresses and
+// watches repeat, and whichever comes first stops the run.
+TEST(KorpelListRun, WatchesAndStopAddressesStopTheRun) {
+    TempDir dir;
+    dir.Write("b.prg", kBorder);
+    const struct {
+        const char* options;
+        const char* first;
+    } kRuns[] = {
+        // LDA # 2 cycles, STA abs 4, INC abs 6.
+        {"--watch=$D020", "stopped at $0812 after 6 cycles: wrote $01 to $D020\n"},
+        {"--watch=$D000-$D0FF", "stopped at $0812 after 6 cycles: wrote $01 to $D020\n"},
+        {"--watch=$C000 --watch=$D020-$D020", "stopped at $0812 after 6 cycles: wrote $01 to $D020\n"},
+        {"--stop-at=$0815 --stop-at=$0812", "stopped at $0812 after 6 cycles: the stop address was reached\n"},
+        {"--stop-at=$0812 --watch=$D020", "stopped at $0812 after 6 cycles: wrote $01 to $D020\n"},
+        {"--watch=$C000", "stopped at $0815 after 12 cycles: the instruction jumps to itself\n"},
+    };
+    for (const auto& run : kRuns) {
+        std::vector<std::string> args = test::Words(std::string("--run ") + run.options + " b.prg");
+        const Outcome out = KorpelList(args, dir.Path());
+        EXPECT_EQ(out.status, 0) << out.err;
+        EXPECT_EQ(out.out.substr(0, out.out.find('\n') + 1), run.first) << run.options;
+    }
+}
+
+TEST(KorpelListRun, TheWholeScreenFollowsTheReport) {
+    TempDir dir;
+    dir.Write("p.prg", kPrinter);
+    const Outcome run = KorpelList({"--run", "--screen", "p.prg"}, dir.Path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::size_t printed = run.out.find("printed:\n");
+    ASSERT_NE(printed, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.substr(printed), "printed:\nOK\nscreen:\nOK\n" + std::string(24, '\n'));
+}
+
+// Letters type the unshifted keys $41-$5A, braces name the others as
+// printed: writes them.
+TEST(KorpelListRun, KeysAreTypedAsPrintedWritesThem) {
+    TempDir dir;
+    // GETIN until RETURN, each key through CHROUT, then RTS.
+    dir.Write("k.prg", {0x01, 0x08, 0x0B, 0x08, 0x0A, 0x00, 0x9E, 0x32, 0x30, 0x36, 0x31, 0x00, 0x00, 0x00,
+                        0x20, 0xE4, 0xFF, 0xF0, 0xFB, 0x20, 0xD2, 0xFF, 0xC9, 0x0D, 0xD0, 0xF4, 0x60});
+    const Outcome run = KorpelList({"--run", "--keys=aZ{f1}{return}", "k.prg"}, dir.Path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')).substr(run.out.find(':')), ": the program returned to BASIC")
+        << run.out;
+    EXPECT_NE(run.out.find("printed:\nAZ{f1}\n"), std::string::npos) << run.out;
+}
+
+TEST(KorpelListRun, TheTraceLogHasALineForEachInstruction) {
+    TempDir dir;
+    dir.Write("b.prg", kBorder);
+    const Outcome run = KorpelList({"--run", "--trace-log=run.log", "b.prg"}, dir.Path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::ifstream in(dir.File("run.log"));
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The registers before each: P as PHP pushes it, N from INC's $F2 (the
+    // border's unused bits read as ones).
+    EXPECT_EQ(log,
+              "080D  A9 01     LDA #$01        A=00 X=00 Y=00 SP=FD P=30\n"
+              "080F  8D 20 D0  STA VIC_BORDER  A=01 X=00 Y=00 SP=FD P=30\n"
+              "0812  EE 20 D0  INC VIC_BORDER  A=01 X=00 Y=00 SP=FD P=30\n"
+              "0815  4C 15 08  JMP L_0815      A=01 X=00 Y=00 SP=FD P=B0\n");
+    // The user's names name it too; a log that cannot be written fails the
+    // run, and no report is written.
+    std::ofstream(dir.File("b.korpel")) << "korpel-project 1\nprogram b.prg\nlabel $0815 forever\n";
+    const Outcome named = KorpelList({"--run", "--trace-log=named.log", "--project=b.korpel"}, dir.Path());
+    EXPECT_EQ(named.status, 0) << named.err;
+    std::ifstream again(dir.File("named.log"));
+    const std::string namedLog((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
+    EXPECT_NE(namedLog.find("JMP forever"), std::string::npos) << namedLog;
+    if (std::filesystem::exists("/dev/full")) {
+        const Outcome full = KorpelList({"--run", "--trace-log=/dev/full", "b.prg"}, dir.Path());
+        EXPECT_EQ(full.status, 1);
+        EXPECT_NE(full.err.find("/dev/full: No space left on device"), std::string::npos) << full.err;
+        EXPECT_EQ(full.out, "");
+    }
+    const Outcome itself = KorpelList({"--run", "--trace-log=b.prg", "b.prg"}, dir.Path());
+    EXPECT_EQ(itself.status, 1);
+    EXPECT_NE(itself.err.find("b.prg: the trace log is the program file"), std::string::npos) << itself.err;
+    const Outcome output = KorpelList({"--run", "--trace-log=r.txt", "-o", "r.txt", "b.prg"}, dir.Path());
+    EXPECT_EQ(output.status, 1);
+    EXPECT_NE(output.err.find("r.txt: the trace log is the output file"), std::string::npos) << output.err;
+}
+
 TEST(KorpelListRun, UsageErrors) {
     TempDir dir;
     dir.Write("p.prg", kPrinter);
@@ -55,6 +145,13 @@ TEST(KorpelListRun, UsageErrors) {
         {"--disk=d.d64", "the option '--disk' needs '--run' or '--trace-run'"},
         {"--run --keys={nosuch}", "invalid argument for '--keys': '{nosuch}' names no PETSCII character"},
         {"--run --keys={$60}", "invalid argument for '--keys': no key types {$60}"},
+        {"--watch=$D020", "the option '--watch' needs '--run'"},
+        {"--screen", "the option '--screen' needs '--run'"},
+        {"--trace-log=t.log", "the option '--trace-log' needs '--run'"},
+        {"--run --watch=$D0FF-$D000", "invalid argument for '--watch': "},
+        {"--run --watch=nowhere", "invalid argument for '--watch': "},
+        {"--run --trace-log=", "the trace log file name is empty"},
+        {"--run --analyze", "the option '--run' prints a report and takes no listing options"},
     };
     for (const auto& [options, message] : kWrong) {
         std::vector<std::string> args;

@@ -5,6 +5,10 @@ floor include each other without a cycle.
 
     room_order_test.py ENGINE_DIR
 
+Each room's code is in the namespace of its name (korpel::analysis for
+analysis/); a block that only declares another room's types ahead may stand
+in that room's namespace.
+
 Exit status 0 when the order holds; 1, with each include that breaks it,
 when not. A room missing from the floors below is an error too: a new room
 takes its place in the order here.
@@ -21,7 +25,7 @@ FLOORS = [
     ["program", "machines"],
     ["analysis"],
     ["listing", "source", "images", "formats", "emulation", "graphics"],
-    ["project"],
+    ["project", "debugging"],
     ["opening"],
     ["mcp"],
 ]
@@ -30,6 +34,25 @@ FLOOR = {room: level for level, rooms in enumerate(FLOORS) for room in rooms}
 # Take a line out once its change has landed.
 PASSING = {}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z0-9_]+)/[^"]+"', re.MULTILINE)
+NAMESPACE = re.compile(r'^namespace korpel(?:::([a-z0-9_]+))? \{\n(.*?)^\}', re.MULTILINE | re.DOTALL)
+AHEAD = re.compile(r'^(?:(?:class|struct) \w+;\n)*$')
+
+
+def namespaces(engine):
+    """Each file's namespace blocks whose name is not its room's."""
+    faults = []
+    for room in sorted(os.listdir(engine)):
+        folder = os.path.join(engine, room)
+        if not os.path.isdir(folder):
+            continue
+        for name in sorted(os.listdir(folder)):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            with open(os.path.join(folder, name), encoding="utf-8") as f:
+                for block in NAMESPACE.finditer(f.read()):
+                    if block.group(1) != room and not AHEAD.match(block.group(2)):
+                        faults.append(f"{room}/{name} has code in namespace korpel{'::' + block.group(1) if block.group(1) else ''}, not korpel::{room}")
+    return faults
 
 
 def includes(engine):
@@ -93,6 +116,7 @@ def main():
             where = [w for a, b, w in edges if (a, b) in steps]
             faults.append("the rooms " + " -> ".join(r + "/" for r in found) + " include each other (" +
                           ", ".join(sorted(set(where))) + ")")
+    faults += namespaces(engine)
     for fault in faults:
         print(fault)
     if not faults:
