@@ -1,3 +1,4 @@
+#include "debugging/run_request.h"
 #include "emulation/keyboard.h"
 #include "emulation/unpack.h"
 #include "graphics/memory_picture.h"
@@ -19,7 +20,7 @@ std::string WhyNotRun(Workspace& workspace) {
 
 ToolResult RunProgramTool(Workspace& workspace, const ToolArgs& args) {
     if (const std::string refused = WhyNotRun(workspace); !refused.empty()) return ToolResult::Fault(refused);
-    listing::RunRequest request;
+    debugging::RunRequest request;
     std::string fault;
     if (args.Has("entry")) {
         const std::optional<std::uint16_t> entry = workspace.AddressOf(args.Text("entry"), fault);
@@ -29,12 +30,12 @@ ToolResult RunProgramTool(Workspace& workspace, const ToolArgs& args) {
     if (args.Has("stop_at")) {
         const std::optional<std::uint16_t> stop = workspace.AddressOf(args.Text("stop_at"), fault);
         if (!stop) return ToolResult::Fault(fault);
-        request.stopAt = *stop;
+        request.stopAt.push_back(*stop);
     }
     if (args.Has("cycles")) request.cycles = static_cast<std::uint64_t>(*args.Number("cycles"));
     if (args.Has("keys") && !emulation::ReadKeys(args.Text("keys"), request.keys, fault))
         return ToolResult::Fault("keys: " + fault);
-    const std::optional<std::string> report = listing::RunReportOf(workspace.Image(), request, fault);
+    const std::optional<std::string> report = debugging::RunReportOf(workspace.Image(), request, fault);
     return report ? ToolResult::Text(*report) : ToolResult::Fault(fault);
 }
 
