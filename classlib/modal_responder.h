@@ -49,6 +49,14 @@ struct ListChoiceRequest {
     int selected = 0;     // the row selected at first, -1 for none
     bool fixedPitch = false;  // rows laid out in columns of characters
     bool filtered = false;    // a line above the list shows only the rows holding what is typed
+    // A setting chosen beside the list, one for each row ("Machine:" and
+    // its values): the label, the values, and the value each row has at
+    // first (index into `options`; missing rows have the first). The
+    // setting shown is the selected row's; changing it changes that row's.
+    // An empty label: none.
+    std::string optionLabel;
+    std::vector<std::string> options;
+    std::vector<int> rowOptions;
 };
 
 // A one-line text the program asks for, as InputQuery does.
@@ -90,6 +98,10 @@ public:
 
     // The index of the row chosen; nothing when cancelled.
     virtual std::optional<int> AskChoice(const ListChoiceRequest& request) = 0;
+    // The same, telling in `option` the setting beside the list the chosen
+    // row has (the request's `options`); a responder that shows none tells
+    // the row's first one.
+    virtual std::optional<int> AskChoiceAndOption(const ListChoiceRequest& request, int& option);
     // The text entered; nothing when cancelled. Responders that never meet
     // an input query need not answer one.
     virtual std::optional<std::string> AskText(const InputRequest&) { return std::nullopt; }

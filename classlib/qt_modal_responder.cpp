@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -219,6 +221,12 @@ std::optional<int> BuiltChoiceDialog::Result() const {
     return list->currentRow();
 }
 
+int BuiltChoiceDialog::OptionResult() const {
+    const std::optional<int> row = Result();
+    if (!row || !rowOptions || static_cast<std::size_t>(*row) >= rowOptions->size()) return 0;
+    return (*rowOptions)[static_cast<std::size_t>(*row)];
+}
+
 namespace {
 
 // Sends the arrow and page keys typed in a filter line on to its list.
@@ -271,6 +279,35 @@ BuiltChoiceDialog BuildChoiceDialog(const ListChoiceRequest& request) {
     if (request.selected >= 0 && request.selected < built.list->count()) built.list->setCurrentRow(request.selected);
     layout->addWidget(built.list);
     addLine(request.footing);
+    if (!request.optionLabel.empty()) {
+        // The setting beside the list follows the selected row; choosing
+        // another value gives it to that row.
+        built.rowOptions = std::make_shared<std::vector<int>>(request.rows.size(), 0);
+        for (std::size_t i = 0; i < request.rowOptions.size() && i < request.rows.size(); ++i)
+            (*built.rowOptions)[i] = request.rowOptions[i];
+        auto* row = new QHBoxLayout;
+        auto* label = new QLabel(QString::fromStdString(request.optionLabel), &dialog);
+        built.option = new QComboBox(&dialog);
+        for (const std::string& value : request.options) built.option->addItem(QString::fromStdString(value));
+        label->setBuddy(built.option);
+        row->addWidget(label);
+        row->addWidget(built.option, 1);
+        layout->addLayout(row);
+        QComboBox* option = built.option;
+        const std::shared_ptr<std::vector<int>> rowOptions = built.rowOptions;
+        auto show = [option, rowOptions](int current) {
+            if (current >= 0 && static_cast<std::size_t>(current) < rowOptions->size())
+                option->setCurrentIndex((*rowOptions)[static_cast<std::size_t>(current)]);
+        };
+        show(built.list->currentRow());
+        QObject::connect(built.list, &QListWidget::currentRowChanged, option, show);
+        QListWidget* list = built.list;
+        QObject::connect(option, &QComboBox::activated, list, [list, rowOptions](int index) {
+            const int current = list->currentRow();
+            if (current >= 0 && static_cast<std::size_t>(current) < rowOptions->size())
+                (*rowOptions)[static_cast<std::size_t>(current)] = index;
+        });
+    }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
@@ -330,6 +367,13 @@ std::optional<std::string> QtModalResponder::AskFileNameAndType(const FileDialog
 std::optional<int> QtModalResponder::AskChoice(const ListChoiceRequest& request) {
     BuiltChoiceDialog built = BuildChoiceDialog(request);
     ExecOnOwner(built.dialog);
+    return built.Result();
+}
+
+std::optional<int> QtModalResponder::AskChoiceAndOption(const ListChoiceRequest& request, int& option) {
+    BuiltChoiceDialog built = BuildChoiceDialog(request);
+    ExecOnOwner(built.dialog);
+    option = built.OptionResult();
     return built.Result();
 }
 

@@ -10,6 +10,7 @@
 #include "modal_responder.h"
 
 class QAbstractButton;
+class QComboBox;
 class QDialog;
 class QListWidget;
 class QFileDialog;
@@ -37,12 +38,16 @@ std::unique_ptr<QFileDialog> BuildFileDialog(const FileDialogRequest& request);
 struct BuiltChoiceDialog {
     std::unique_ptr<QDialog> dialog;
     QListWidget* list = nullptr;  // owned by the dialog
+    QComboBox* option = nullptr;  // the setting beside the list, owned by the dialog; null for none
+    std::shared_ptr<std::vector<int>> rowOptions;  // each row's setting as it now stands
 
     BuiltChoiceDialog();
     ~BuiltChoiceDialog();
     BuiltChoiceDialog(BuiltChoiceDialog&&) noexcept;
     // The answer once the dialog has run.
     std::optional<int> Result() const;
+    // The setting of the row chosen, once the dialog has run.
+    int OptionResult() const;
 };
 
 BuiltChoiceDialog BuildChoiceDialog(const ListChoiceRequest& request);
@@ -56,6 +61,7 @@ public:
     TModalResult AskMessage(const MessageRequest& request) override;
     std::optional<std::string> AskFileName(const FileDialogRequest& request) override;
     std::optional<int> AskChoice(const ListChoiceRequest& request) override;
+    std::optional<int> AskChoiceAndOption(const ListChoiceRequest& request, int& option) override;
     std::optional<std::string> AskText(const InputRequest& request) override;
     std::optional<std::string> AskFileNameAndType(const FileDialogRequest& request, int& filterIndex) override;
     void RunModal(TForm& form) override;

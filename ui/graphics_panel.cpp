@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QToolButton>
+#include <tuple>
 #include <QVBoxLayout>
 
 #include "text/address_text.h"
@@ -243,6 +244,8 @@ graphics::PictureRequest GraphicsPanel::Request() const {
     };
     const std::optional<std::uint16_t> extra = address(extra_);
     const std::optional<std::uint16_t> colour = address(colourMemory_);
+    if (request.mode == graphics::PictureMode::Screen && screenSize)
+        std::tie(request.screenColumns, request.screenRows) = screenSize();
     if (colour && (request.mode == graphics::PictureMode::BitmapMc || request.mode == graphics::PictureMode::Screen))
         request.colourMemory = *colour;
     if (extra) {
@@ -302,8 +305,10 @@ int GraphicsPanel::AddressAt(QPoint point) const {
         return request.from + item * graphics::ItemBytes(mode);
     }
     // A bitmap's or screen's cell: its first byte.
-    if (x >= 320 || y >= 200) return -1;
-    const int cell = (y / 8) * 40 + x / 8;
+    const bool screen = mode == graphics::PictureMode::Screen;
+    const int columns = screen ? request.screenColumns : 40, rows = screen ? request.screenRows : 25;
+    if (x >= columns * 8 || y >= rows * 8) return -1;
+    const int cell = (y / 8) * columns + x / 8;
     const int address = request.from + cell * (mode == graphics::PictureMode::Screen ? 1 : 8);
     return address <= 0xFFFF ? address : -1;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <span>
 #include <string>
 
@@ -31,6 +32,9 @@ public:
     // The program whose bytes are drawn, asked for at each drawing; none
     // draws the background.
     std::function<graphics::MemoryView()> memory;
+    // The text screen of the program's machine, columns and rows, asked for
+    // at each drawing of a screen; none: the C64's 40 x 25.
+    std::function<std::pair<int, int>()> screenSize;
     // Draws from `address`.
     void ShowFrom(int address);
     int From() const { return from_; }

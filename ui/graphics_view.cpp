@@ -5,6 +5,7 @@
 
 #include "graphics_panel.h"
 #include "listing_navigation.h"
+#include "machines/machine_choice.h"
 #include "main_window.h"
 #include "program_map_strip.h"
 
@@ -57,6 +58,14 @@ GraphicsView::GraphicsView(TForm1& form)
     panel_->memory = [this] {
         if (!form_.Session.ProgramImage.IsLoaded()) return graphics::MemoryView{};
         return graphics::MemoryView{form_.Session.ProgramImage.LoadAddress, *form_.Session.ProgramImage.Body};
+    };
+    panel_->screenSize = [this] {
+        static const std::vector<std::uint8_t> kNoBody;
+        const korpel::program::ProgramImage& image = form_.Session.ProgramImage;
+        const machines::Machine& machine =
+            machines::ChooseMachine(form_.Session.ListingOptions.Machine, image.LoadAddress, image.Body ? *image.Body : kNoBody)
+                .Get();
+        return machine.columns != 0 ? std::pair<int, int>(machine.columns, machine.rows) : std::pair<int, int>(40, 25);
     };
     panel_->onChosen = [this](int address) {
         ListingNavigator& navigator = form_.Navigation1->Navigator();

@@ -21,6 +21,7 @@
 #include "opening/open_name.h"
 #include "raw_binary_opening.h"
 #include "rich_edit_listing_view.h"
+#include "machine_menu.h"
 #include "run_commands.h"
 #include "window_memory.h"
 #include "workbench.h"
@@ -70,6 +71,7 @@ korpel::listing::RenderOutcome RenderListing(TForm1& form, const korpel::program
     progress.reset();
     form.Navigation1->Rendered(outcome, image.FileName);
     place.Restore();
+    if (outcome != korpel::listing::RenderOutcome::Cancelled) form.Machines1->Show(image);
     if (outcome == korpel::listing::RenderOutcome::Shown) form.Session.ListingTooLarge = false;
     if (outcome == korpel::listing::RenderOutcome::TooLarge) form.Session.ListingTooLarge = true;
     return outcome;
@@ -166,6 +168,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
 
     Navigation1 = new ListingNavigation(*this);
     Run1 = new RunCommands(*this);
+    Machines1 = new MachineMenu(*this);
     Workbench1 = new Workbench(*this);
     Graphics1 = new GraphicsView(*this);
     new RawBinaryOpening(*this);
@@ -189,6 +192,7 @@ void OpenProgramFile(TForm1& form, const std::string& path, OpenAs how) {
                                                                   : opening::NameSource::StartUp;
     opening::Opened opened;
     korpel::program::Notice failure;
+    form.Chooser1.ForgetEntryMachine();
     if (!opening::Open(opened, opening::MeaningOfName(path, source), form.Chooser1, failure, ShowNoticeBox)) {
         if (!failure.detail.empty()) ShowNoticeBox(failure);
         RenderListing(form);
@@ -202,6 +206,9 @@ void OpenProgramFile(TForm1& form, const std::string& path, OpenAs how) {
         RenderListing(form);
         return;
     }
+    // The machine given the file in the image's directory; a project's own
+    // statement stands.
+    if (!opened.project && form.Chooser1.EntryMachine()) form.Session.ListingOptions.Machine = form.Chooser1.EntryMachine();
     if (Cancelled(RenderListing(form, candidate))) {
         form.Session.ListingOptions = before;
         return;

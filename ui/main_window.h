@@ -22,6 +22,7 @@ using namespace korpel::classlib;
 
 class GraphicsView;
 class ListingNavigation;
+class MachineMenu;
 class RunCommands;
 class Workbench;
 
@@ -57,6 +58,7 @@ public:
     ListingNavigation* Navigation1;
     // Unpack, Save Unpacked Program As..., Trace by Running.
     RunCommands* Run1;
+    MachineMenu* Machines1;
     // The Edit menu, the project and the title.
     Workbench* Workbench1;
     // The View menu: the graphics panel and the program map.

@@ -16,7 +16,25 @@ const images::DirectoryEntry* WindowChooser::ChooseEntry(const images::OpenedIma
     }
     // A container of one file has no choice to offer.
     if (const images::DirectoryEntry* sole = images::SoleFile(image)) return sole;
-    return ChooseImageEntry(image);
+    // A file by its image, its name and where its data starts.
+    auto key = [&](const images::DirectoryEntry& entry) {
+        return image.path + '\0' + entry.readable + '\0' + std::to_string(entry.first);
+    };
+    std::vector<std::optional<machines::MachineId>> given;
+    for (const images::DirectoryEntry& entry : image.directory.entries) {
+        const auto kept = fileMachines_.find(key(entry));
+        given.push_back(kept == fileMachines_.end() ? std::nullopt : std::optional(kept->second));
+    }
+    std::optional<machines::MachineId> machine;
+    const images::DirectoryEntry* chosen = ChooseImageEntry(image, given, machine);
+    if (chosen) {
+        entryMachine_ = machine;
+        if (machine)
+            fileMachines_[key(*chosen)] = *machine;
+        else
+            fileMachines_.erase(key(*chosen));
+    }
+    return chosen;
 }
 
 bool WindowChooser::ChooseBank(const formats::OpenedFormat& cartridge, std::optional<unsigned>& bank) {

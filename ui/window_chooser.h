@@ -1,7 +1,10 @@
 #pragma once
 
+#include <map>
+#include <optional>
 #include <string>
 
+#include "machines/machines.h"
 #include "opening/chooser.h"
 
 namespace korpel::ui {
@@ -16,8 +19,16 @@ public:
     bool ChooseBank(const formats::OpenedFormat& cartridge, std::optional<unsigned>& bank) override;
     bool ChooseLoadAddress(const std::string& path, unsigned& address, program::Notice& failure) override;
 
+    // The machine given in the image's directory to the file chosen since
+    // the last ForgetEntryMachine; none: found from the file. Each file of
+    // an image keeps the machine given it for as long as the window is open.
+    std::optional<machines::MachineId> EntryMachine() const { return entryMachine_; }
+    void ForgetEntryMachine() { entryMachine_.reset(); }
+
 private:
     std::string address_ = "$C000";  // the last one given
+    std::optional<machines::MachineId> entryMachine_;
+    std::map<std::string, machines::MachineId> fileMachines_;  // by image path, file name and first block
 };
 
 }  // namespace korpel::ui

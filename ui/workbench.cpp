@@ -215,13 +215,14 @@ void Workbench::Shown(project::Edit edit, const char* caption, const char* title
 }
 
 void Workbench::Show() {
-    // A mark switches the analysis on; the columns and the CPU stay as the
-    // options have them.
+    // A mark switches the analysis on; the columns, the CPU and the machine
+    // stay as the options have them.
     korpel::listing::ListingOptions options = form_.Session.ListingOptions;
     project::PutProjectOptions(session_.Current(), options);
     options.ShowAddresses = form_.Session.ListingOptions.ShowAddresses;
     options.ShowRawBytes = form_.Session.ListingOptions.ShowRawBytes;
     options.Undocumented = form_.Session.ListingOptions.Undocumented;
+    options.Machine = form_.Session.ListingOptions.Machine;
     form_.Session.ListingOptions = options;
     form_.AnalyzeCode1->SetChecked(true);
     // The rendering keeps the cursor on its item, on the same row.
@@ -250,7 +251,7 @@ void Workbench::UpdateCommands() {
 
 bool Workbench::Modified() const {
     if (!form_.Session.ProgramImage.IsLoaded()) return false;
-    return session_.Modified(form_.Session.ListingOptions.Undocumented != 0);
+    return session_.Modified(project::KeptOptionsOf(form_.Session.ListingOptions));
 }
 
 bool Workbench::Prepare(const std::string& path, korpel::program::ProgramImage& candidate, const project::Project* opened,
@@ -293,9 +294,11 @@ bool Workbench::Prepare(const std::string& path, korpel::program::ProgramImage& 
         std::vector<std::string> warnings;
         std::string error;
         const int analyze = options.Analyze, undocumented = options.Undocumented;
+        const std::optional<machines::MachineId> machine = options.Machine;
         project::ApplyProject(project, "", candidate.LoadAddress, candidate.BodyLength(), true, options, warnings, error);
         options.Analyze = analyze;
         options.Undocumented = undocumented;
+        options.Machine = machine;
     } else {
         // Another program: none of the old one's marks.
         const int analyze = options.Analyze, undocumented = options.Undocumented;
@@ -330,7 +333,7 @@ bool Workbench::WriteProjectFile(const std::string& path) {
     // The program file is never written, whatever the project is called.
     if (RefusedAsOwnFile(form_.Session.ProgramImage, path)) return false;
     std::string error;
-    if (!session_.Save(path, form_.Session.ProgramImage, form_.Session.ListingOptions.Undocumented != 0, error)) {
+    if (!session_.Save(path, form_.Session.ProgramImage, project::KeptOptionsOf(form_.Session.ListingOptions), error)) {
         ShowNoticeBox({"Failed to Save the Project!", "Save Project", error});
         return false;
     }

@@ -126,7 +126,7 @@ ToolResult SaveProjectTool(Workspace& workspace, const ToolArgs& args) {
     if (!opening::IsProjectFileName(path))
         return ToolResult::Fault(path + ": a project file's name ends in .korpel");
     std::string error;
-    if (!workspace.Session().Save(path, workspace.Image(), workspace.Session().Current().undocumented, error))
+    if (!workspace.Session().Save(path, workspace.Image(), project::KeptOptionsOf(workspace.Options()), error))
         return ToolResult::Fault(error);
     return ToolResult::Text("Saved the project as " + path + ".");
 }

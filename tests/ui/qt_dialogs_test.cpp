@@ -1,6 +1,7 @@
 // The program's own dialogs are Qt's, set up from the same requests the
 // tests script; here they run for real, answered by simulated keys.
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QLabel>
@@ -157,6 +158,33 @@ TEST(QtChoiceDialog, IsSetUpAsAsked) {
         EXPECT_EQ(label->textFormat(), Qt::PlainText);
     }
     EXPECT_EQ(labels, (QStringList{"0 \"TOOLS           \" TL 2A", "660 BLOCKS FREE."}));
+}
+
+// A setting beside the list follows the selected row; changing it changes
+// that row's, and the answer tells the chosen row's.
+TEST(QtChoiceDialog, ASettingBesideTheListFollowsTheSelectedRow) {
+    ListChoiceRequest request = Directory();
+    request.optionLabel = "&Machine:";
+    request.options = {"Found from the File", "C64", "PET"};
+    request.rowOptions = {0, 2, 1};
+    int option = -1;
+    const std::optional<int> result =
+        AskAndAnswer([&](QtModalResponder& responder) { return responder.AskChoiceAndOption(request, option); },
+                     [](QWidget* dialog) {
+                         auto* list = dialog->findChild<QListWidget*>();
+                         auto* box = dialog->findChild<QComboBox*>();
+                         ASSERT_NE(list, nullptr);
+                         ASSERT_NE(box, nullptr);
+                         EXPECT_EQ(box->currentText(), "PET");  // row 1 selected at first
+                         QTest::keyClick(list, Qt::Key_Down);
+                         EXPECT_EQ(box->currentText(), "C64");
+                         QTest::keyClick(list, Qt::Key_Up);
+                         box->setCurrentIndex(0);
+                         emit box->activated(0);  // as a person's choice
+                         QTest::keyClick(list, Qt::Key_Return);
+                     });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(option, 0);
 }
 
 struct ChoiceKeys {

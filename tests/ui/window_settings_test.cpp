@@ -109,9 +109,14 @@ TEST_F(WindowSettings, TheMenusHoldTheirItemsWithAccessKeysAndStartStates) {
     const QList<QAction*> view = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"View"})->menu()->actions();
     EXPECT_EQ(texts(view), (std::vector<std::string>{"&Graphics", "&Program Map"}));
     const QList<QAction*> options = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"Options"})->menu()->actions();
-    EXPECT_EQ(texts(options), (std::vector<std::string>{"&Show Addresses", "Show &Raw Bytes", "&Device Comments", "-",
-                                                        "&Analyze Code and Data", "&Undocumented Opcodes", "&Trace by Running",
-                                                        "-", "Syntax &Colours"}));
+    EXPECT_EQ(texts(options), (std::vector<std::string>{"&Show Addresses", "Show &Raw Bytes", "&Device Comments",
+                                                        "&Machine", "-", "&Analyze Code and Data", "&Undocumented Opcodes",
+                                                        "&Trace by Running", "-", "Syntax &Colours"}));
+    // Options > Machine: found from the file at start, then every machine.
+    const QList<QAction*> machine = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"Options", "Machine"})->menu()->actions();
+    EXPECT_EQ(texts(machine), (std::vector<std::string>{"&Found from the File", "-", "&C64", "&VIC-20", "C&128",
+                                                        "&Plus/4", "C1&6", "P&ET", "1541 &drive"}));
+    EXPECT_TRUE(machine.front()->isChecked());
     // A separator is a line and nothing else.
     for (QAction* action : file) {
         if (action->isSeparator()) {

@@ -74,16 +74,25 @@ std::optional<std::string> ScriptedResponder::AskFileNameAndType(const FileDialo
 }
 
 std::optional<int> ScriptedResponder::AskChoice(const ListChoiceRequest& request) {
+    int option = 0;
+    return AskChoiceAndOption(request, option);
+}
+
+std::optional<int> ScriptedResponder::AskChoiceAndOption(const ListChoiceRequest& request, int& option) {
     listChoices.push_back(request);
     if (picks_.empty()) {
         ADD_FAILURE() << "unexpected list choice: " << request.caption;
         return std::nullopt;
     }
     const std::optional<int> pick = picks_.front();
+    const int picked = pickOptions_.front();
     picks_.pop_front();
+    pickOptions_.pop_front();
     if (pick) {
         EXPECT_TRUE(*pick >= 0 && *pick < static_cast<int>(request.rows.size())) << "no such row " << *pick;
     }
+    const bool hasRowOption = pick && *pick >= 0 && static_cast<std::size_t>(*pick) < request.rowOptions.size();
+    option = picked >= 0 ? picked : hasRowOption ? request.rowOptions[static_cast<std::size_t>(*pick)] : 0;
     return pick;
 }
 

@@ -31,7 +31,13 @@ public:
         types_.push_back(filterIndex);
     }
     // The next list choice takes this row, or is cancelled with nothing.
-    void Pick(std::optional<int> row) { picks_.push_back(row); }
+    void Pick(std::optional<int> row) { Pick(row, -1); }
+    // The same with the setting beside the list set to `option` for it
+    // (-1: the one the row has).
+    void Pick(std::optional<int> row, int option) {
+        picks_.push_back(row);
+        pickOptions_.push_back(option);
+    }
     // The next input query is answered with this text, or cancelled.
     void Enter(std::optional<std::string> text) { entries_.push_back(std::move(text)); }
     // Runs while a form is shown modally; it must set the form's ModalResult
@@ -56,6 +62,7 @@ public:
     TModalResult AskMessage(const MessageRequest& request) override;
     std::optional<std::string> AskFileName(const FileDialogRequest& request) override;
     std::optional<int> AskChoice(const ListChoiceRequest& request) override;
+    std::optional<int> AskChoiceAndOption(const ListChoiceRequest& request, int& option) override;
     std::optional<std::string> AskText(const InputRequest& request) override;
     std::optional<std::string> AskFileNameAndType(const FileDialogRequest& request, int& filterIndex) override;
     void RunModal(TForm& form) override;
@@ -66,6 +73,7 @@ private:
     std::deque<TMsgDlgBtn> presses_;
     std::deque<std::optional<std::string>> choices_;
     std::deque<std::optional<int>> picks_;
+    std::deque<int> pickOptions_;
     std::deque<std::optional<std::string>> entries_;
     int cancelAt_ = 0;
     std::function<bool(std::uint64_t, std::uint64_t)> cancelWhen_;
