@@ -16,6 +16,7 @@
 #include "file_functions.h"
 #include "form.h"
 #include "modal_responder.h"
+#include "open_menu_keys.h"
 
 namespace korpel::classlib {
 
@@ -76,6 +77,7 @@ void TApplication::Initialize() {
     // The main form's close ends the run, not the last window that happens
     // to disappear.
     QApplication::setQuitOnLastWindowClosed(false);
+    KeepPlainKeysForOpenMenus();
 }
 
 void TApplication::SetTitle(std::string title) { title_ = std::move(title); }

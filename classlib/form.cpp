@@ -117,10 +117,21 @@ void TForm::PrepareShow() {
         window_->resize(window_->sizeHint());
         sized_ = true;
     }
+    CentreOnMainForm();
     if (positioned_) {
         window_->move(left_, top_);
         FitOnScreen();
     }
+}
+
+void TForm::CentreOnMainForm() {
+    TForm* main = Application ? Application->MainForm() : nullptr;
+    if (position_ != poMainFormCenter || !main || main == this || !main->window_->isVisible()) return;
+    const QRect outer = main->window_->frameGeometry();
+    const QSize size = window_->isVisible() ? window_->frameGeometry().size() : window_->size();
+    left_ = outer.x() + (outer.width() - size.width()) / 2;
+    top_ = outer.y() + (outer.height() - size.height()) / 2;
+    positioned_ = true;
 }
 
 void TForm::FitOnScreen() {
@@ -157,6 +168,11 @@ void TForm::Show() {
     PrepareShow();
     fitPending_ = positioned_ && !window_->isVisible();
     window_->show();
+    // Laid out as shown, the form may have grown: centred again.
+    if (position_ == poMainFormCenter) {
+        CentreOnMainForm();
+        window_->move(left_, top_);
+    }
     WindowMoved();  // some platforms know the frame at once
     if (!first) return;
     // The control first in the tab order that takes the focus gets it.

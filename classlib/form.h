@@ -20,6 +20,8 @@ class FormWindow;
 class TMainMenu;
 
 enum TFormBorderStyle { bsSizeable, bsToolWindow };
+// Where a form opens: where SetPosition puts it, or centred on the main form.
+enum TPosition { poDesigned, poMainFormCenter };
 enum TColor { clBtnFace };
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 
@@ -42,6 +44,8 @@ public:
     std::string Caption() const;
     // Where the window opens on the screen, outer top-left corner.
     void SetPosition(int left, int top);
+    // Where the window opens each time it shows (poDesigned: at SetPosition's).
+    void SetPositionMode(TPosition position) { position_ = position; }
     // The area below the menu, which the controls' bounds refer to.
     void SetClientSize(int width, int height);
     // The window's own size when it first shows, in place of the one its
@@ -94,6 +98,8 @@ private:
     QShortcut* menuKey_ = nullptr;  // owned by the window
     int left_ = 0, top_ = 0;
     bool positioned_ = false;
+    TPosition position_ = poDesigned;
+    void CentreOnMainForm();
     bool fitPending_ = false;
     bool sized_ = false;
     bool created_ = false;

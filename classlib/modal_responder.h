@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,6 +68,27 @@ struct InputRequest {
     bool multiLine = false;  // several lines, separated by LF
 };
 
+// A line of text and a choice of one row from a list in one box, the text
+// first with the focus and `text` proposed and selected, so that typing
+// replaces it; typing in the list selects the row that starts with what was
+// typed. OK or Return takes both once `check` finds nothing wrong with them;
+// what it finds wrong is said in the box, which stays open.
+struct TextChoiceRequest {
+    std::string caption;
+    std::string textLabel;  // e.g. "&Range:"
+    std::string text;
+    std::string listLabel;  // e.g. "&Kind:"
+    std::vector<std::string> rows;
+    int selected = 0;
+    // What is wrong with this text and row, or an empty text.
+    std::function<std::string(const std::string& text, int row)> check;
+};
+
+struct TextChoice {
+    std::string text;
+    int row = 0;
+};
+
 // A long task's progress as the program shows it, with a Cancel button.
 struct ProgressRequest {
     std::string caption;
@@ -105,6 +127,9 @@ public:
     // The text entered; nothing when cancelled. Responders that never meet
     // an input query need not answer one.
     virtual std::optional<std::string> AskText(const InputRequest&) { return std::nullopt; }
+    // The text and the row taken; nothing when cancelled. Responders that
+    // never meet such a box need not answer one.
+    virtual std::optional<TextChoice> AskTextChoice(const TextChoiceRequest&) { return std::nullopt; }
     // The same, telling in `filterIndex` (from 1) the file type chosen; a
     // responder that knows no types leaves the one the request shows first.
     virtual std::optional<std::string> AskFileNameAndType(const FileDialogRequest& request, int& filterIndex);

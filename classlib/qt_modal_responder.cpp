@@ -23,6 +23,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QPlainTextEdit>
+#include <QStyle>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -113,6 +115,45 @@ QWidget* DialogOwner() {
     if (Application && Application->MainForm()) return Application->MainForm()->QtWindow();
     return nullptr;
 }
+
+// An input box, once shown: wide enough for its title and the title bar's
+// buttons, in the font title bars commonly use (a narrower box has its title
+// cut, "Open ... Binary"); with several lines, Ctrl+Return accepts it
+// (Return makes a new line in the text).
+class InputBoxShown : public QObject {
+public:
+    InputBoxShown(QDialog* dialog, bool multiLine) : QObject(dialog), dialog_(dialog), multiLine_(multiLine) {
+        dialog->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched == dialog_) {
+            QFont font = QApplication::font("QMdiSubWindowTitleBar");
+            font.setBold(true);
+            const QFontMetrics metrics(font);
+            // The icon and three buttons, each about a line and a half square.
+            const int room = metrics.horizontalAdvance(dialog_->windowTitle()) * 6 / 5 + 6 * metrics.height() +
+                             2 * dialog_->style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+            if (dialog_->width() < room) dialog_->resize(room, dialog_->height());
+            if (multiLine_)
+                for (QPlainTextEdit* edit : dialog_->findChildren<QPlainTextEdit*>()) edit->installEventFilter(this);
+        }
+        if (event->type() == QEvent::KeyPress && watched != dialog_) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+                dialog_->accept();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QDialog* dialog_;
+    bool multiLine_;
+};
 
 // Runs `dialog` as a dialog of the window in front, so that it opens
 // centred on that window rather than on the screen. Should the owner go
@@ -336,6 +377,69 @@ BuiltChoiceDialog BuildChoiceDialog(const ListChoiceRequest& request) {
     return built;
 }
 
+BuiltTextChoiceDialog::BuiltTextChoiceDialog() = default;
+BuiltTextChoiceDialog::~BuiltTextChoiceDialog() = default;
+BuiltTextChoiceDialog::BuiltTextChoiceDialog(BuiltTextChoiceDialog&&) noexcept = default;
+
+std::optional<TextChoice> BuiltTextChoiceDialog::Result() const {
+    if (!dialog || dialog->result() != QDialog::Accepted || !list || list->currentRow() < 0) return std::nullopt;
+    return TextChoice{text->text().toStdString(), list->currentRow()};
+}
+
+BuiltTextChoiceDialog BuildTextChoiceDialog(const TextChoiceRequest& request) {
+    BuiltTextChoiceDialog built;
+    built.dialog = std::make_unique<QDialog>();
+    QDialog& dialog = *built.dialog;
+    dialog.setWindowTitle(QString::fromStdString(request.caption));
+    auto* layout = new QVBoxLayout(&dialog);
+    built.text = new QLineEdit(QString::fromStdString(request.text), &dialog);
+    auto* textLabel = new QLabel(QString::fromStdString(request.textLabel), &dialog);
+    textLabel->setBuddy(built.text);
+    layout->addWidget(textLabel);
+    layout->addWidget(built.text);
+    built.list = new QListWidget(&dialog);
+    for (const std::string& row : request.rows) built.list->addItem(QString::fromStdString(row));
+    if (request.selected >= 0 && request.selected < built.list->count()) built.list->setCurrentRow(request.selected);
+    // Every row in sight, none scrolled away.
+    built.list->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    built.list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    built.list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* listLabel = new QLabel(QString::fromStdString(request.listLabel), &dialog);
+    listLabel->setBuddy(built.list);
+    layout->addWidget(listLabel);
+    layout->addWidget(built.list);
+    built.problem = new QLabel(&dialog);
+    built.problem->setTextFormat(Qt::PlainText);  // the text may hold anything
+    built.problem->setWordWrap(true);
+    built.problem->hide();
+    layout->addWidget(built.problem);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    QLineEdit* text = built.text;
+    QListWidget* list = built.list;
+    QLabel* problem = built.problem;
+    const auto check = request.check;
+    auto accept = [&dialog, text, list, problem, check] {
+        const std::string why = check && list->currentRow() >= 0 ? check(text->text().toStdString(), list->currentRow())
+                                                                 : std::string();
+        if (why.empty()) {
+            dialog.accept();
+            return;
+        }
+        problem->setText(QString::fromStdString(why));
+        problem->show();
+        text->setFocus();
+        text->selectAll();
+    };
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemActivated, &dialog, accept);
+    layout->addWidget(buttons);
+    built.text->selectAll();
+    built.text->setFocus();
+    return built;
+}
+
 TModalResult QtModalResponder::AskMessage(const MessageRequest& request) {
     BuiltMessageBox built = BuildMessageBox(request);
     ExecOnOwner(built.box);
@@ -384,8 +488,15 @@ std::optional<std::string> QtModalResponder::AskText(const InputRequest& request
     dialog->setTextValue(QString::fromStdString(request.value));
     dialog->setInputMode(QInputDialog::TextInput);
     dialog->setOption(QInputDialog::UsePlainTextEditForTextInput, request.multiLine);
+    new InputBoxShown(dialog.get(), request.multiLine);
     if (ExecOnOwner(dialog) != QDialog::Accepted) return std::nullopt;
     return dialog->textValue().toStdString();
+}
+
+std::optional<TextChoice> QtModalResponder::AskTextChoice(const TextChoiceRequest& request) {
+    BuiltTextChoiceDialog built = BuildTextChoiceDialog(request);
+    ExecOnOwner(built.dialog);
+    return built.Result();
 }
 
 void QtModalResponder::RunModal(TForm& form) { form.RunModalLoop(); }

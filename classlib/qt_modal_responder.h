@@ -12,6 +12,8 @@
 class QAbstractButton;
 class QComboBox;
 class QDialog;
+class QLabel;
+class QLineEdit;
 class QListWidget;
 class QFileDialog;
 class QMessageBox;
@@ -52,6 +54,22 @@ struct BuiltChoiceDialog {
 
 BuiltChoiceDialog BuildChoiceDialog(const ListChoiceRequest& request);
 
+// A text-and-choice box set up from a request, ready to run; OK checks
+// the answer first and says in `problem` what is wrong with it.
+struct BuiltTextChoiceDialog {
+    std::unique_ptr<QDialog> dialog;
+    QLineEdit* text = nullptr;    // owned by the dialog
+    QListWidget* list = nullptr;  // owned by the dialog
+    QLabel* problem = nullptr;    // owned by the dialog
+
+    BuiltTextChoiceDialog();
+    ~BuiltTextChoiceDialog();
+    BuiltTextChoiceDialog(BuiltTextChoiceDialog&&) noexcept;
+    std::optional<TextChoice> Result() const;
+};
+
+BuiltTextChoiceDialog BuildTextChoiceDialog(const TextChoiceRequest& request);
+
 // "Text Files (.txt)|*.txt;*.lst" becomes {"Text Files (.txt) (*.txt *.lst)"}.
 QStringList QtNameFilters(const std::string& filter);
 
@@ -63,6 +81,7 @@ public:
     std::optional<int> AskChoice(const ListChoiceRequest& request) override;
     std::optional<int> AskChoiceAndOption(const ListChoiceRequest& request, int& option) override;
     std::optional<std::string> AskText(const InputRequest& request) override;
+    std::optional<TextChoice> AskTextChoice(const TextChoiceRequest& request) override;
     std::optional<std::string> AskFileNameAndType(const FileDialogRequest& request, int& filterIndex) override;
     void RunModal(TForm& form) override;
     std::unique_ptr<ProgressMonitor> BeginProgress(const ProgressRequest& request) override;

@@ -57,7 +57,9 @@ TForm2::TForm2(TComponent* Owner) : TForm(Owner) {
     SetCaption("About...");
     SetBorderStyle(bsToolWindow);
     SetClientSize(213, 127);
+    // Centred on the main window, wherever that stands.
     SetPosition(444, 148);
+    SetPositionMode(classlib::poMainFormCenter);
     SetColor(clBtnFace);
     SetFont({"MS Sans Serif", 8});
 

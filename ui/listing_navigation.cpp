@@ -257,6 +257,9 @@ void ListingNavigation::Rendered(korpel::listing::RenderOutcome outcome, const s
     navigator_.Rendered(outcome, fileName);
     lexer_->SetListing(navigator_.Mapped());
     if (!references_->isHidden()) references_->Close();
+}
+
+void ListingNavigation::PlaceRestored() {
     if (onListingChanged) onListingChanged();
 }
 

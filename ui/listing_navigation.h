@@ -48,6 +48,9 @@ public:
     korpel::listing::ListingMap& NextMap() { return navigator_.NextMap(); }
     // A rendering of the program `fileName` ended as `outcome` says.
     void Rendered(korpel::listing::RenderOutcome outcome, const std::string& fileName);
+    // The cursor is back on its item after a rendering: the panels that
+    // follow it follow it there.
+    void PlaceRestored();
     // A program was loaded from `path`.
     void ProgramLoaded(const std::string& path);
 

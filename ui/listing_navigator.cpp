@@ -60,7 +60,7 @@ ListingNavigator::ListingNavigator(QsciScintilla& view, QStatusBar& bar, const k
     position_->setObjectName(QStringLiteral("listingPosition"));
     bar_.addPermanentWidget(position_);
     QObject::connect(&view_, &QsciScintilla::cursorPositionChanged, context_.get(),
-                     [this](int, int) { UpdatePosition(); });
+                     [this](int, int) { CursorMoved(); });
     QObject::connect(&view_, &QsciScintilla::linesChanged, context_.get(), [this] { UpdatePosition(); });
 }
 
@@ -114,10 +114,22 @@ std::int64_t ListingNavigator::CursorLine() const {
 }
 
 void ListingNavigator::Say(const std::string& message) {
-    if (message.empty())
+    if (message.empty()) {
         bar_.clearMessage();
-    else
-        bar_.showMessage(QString::fromStdString(message));
+        saidAt_ = -1;
+        return;
+    }
+    bar_.showMessage(QString::fromStdString(message));
+    saidAt_ = view_.SendScintilla(Sci::SCI_GETCURRENTPOS);
+}
+
+void ListingNavigator::CursorMoved() {
+    // A message belongs to the command that made it: the next move ends it.
+    if (saidAt_ >= 0 && view_.SendScintilla(Sci::SCI_GETCURRENTPOS) != saidAt_) {
+        saidAt_ = -1;
+        if (!bar_.currentMessage().isEmpty()) bar_.clearMessage();
+    }
+    UpdatePosition();
 }
 
 std::string ListingNavigator::Message() const { return bar_.currentMessage().toStdString(); }
@@ -244,11 +256,21 @@ bool ListingNavigator::GoToAddressValue(int address, bool exact) {
         return false;
     }
     Visit(item->line);
-    if (exact && item->offset != *offset)
+    asked_.reset();
+    if (exact && item->offset != *offset) {
         Say(Hex(address, 4) + " lies inside the item at " + Hex(map_.AddressOf(item->offset), 4) + ".");
-    else
+        asked_ = Asked{address, item->offset};
+    } else {
         Say("");
+    }
     return true;
+}
+
+std::optional<int> ListingNavigator::AskedAddress() const {
+    if (!asked_ || !mapped_) return std::nullopt;
+    const korpel::listing::ListedItem* item = map_.ItemAtLine(CursorLine());
+    if (!item || item->offset != asked_->offset) return std::nullopt;
+    return asked_->address;
 }
 
 bool ListingNavigator::Follow(std::optional<std::int64_t> line) {

@@ -52,6 +52,12 @@ public:
     // `text` is $C000, C000, 0xC000 or, where the listing has labels, a
     // label. False, said in the status bar, when it names no line.
     bool GoToAddress(std::string_view text);
+    // The address Go to asked for when it lies inside the item the cursor
+    // is on (past its first byte), while the cursor stays there: the Edit
+    // menu's commands start there. Nothing otherwise.
+    std::optional<int> AskedAddress() const;
+    // The address `text` names as GoToAddress takes it; nothing when none.
+    std::optional<int> ParseAddress(std::string_view text) const;
     // Goes to the operand address of the line (the cursor's by default).
     bool Follow(std::optional<std::int64_t> line = std::nullopt);
     bool Back();
@@ -84,7 +90,6 @@ private:
     // The listing as the map has it; false, said, when the view no longer
     // holds the lines it was recorded for.
     bool Usable();
-    std::optional<int> ParseAddress(std::string_view text) const;
     bool GoToAddressValue(int address, bool exact);
 
     QsciScintilla& view_;
@@ -100,6 +105,13 @@ private:
     std::string shownFile_;
     std::uint64_t shown_ = 0;
     std::vector<Place> back_, forward_;
+    struct Asked {
+        int address;
+        std::int64_t offset;  // of the item it lies inside
+    };
+    std::optional<Asked> asked_;
+    long saidAt_ = -1;  // the cursor's position when the message shown was said
+    void CursorMoved();
 };
 
 }  // namespace korpel::ui

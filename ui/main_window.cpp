@@ -71,6 +71,7 @@ korpel::listing::RenderOutcome RenderListing(TForm1& form, const korpel::program
     progress.reset();
     form.Navigation1->Rendered(outcome, image.FileName);
     place.Restore();
+    form.Navigation1->PlaceRestored();
     if (outcome != korpel::listing::RenderOutcome::Cancelled) form.Machines1->Show(image);
     if (outcome == korpel::listing::RenderOutcome::Shown) form.Session.ListingTooLarge = false;
     if (outcome == korpel::listing::RenderOutcome::TooLarge) form.Session.ListingTooLarge = true;

@@ -16,12 +16,14 @@
 #include "listing_navigation.h"
 #include "main_window.h"
 #include "message_dlg.h"
+#include "modal_responder.h"
 #include "notice_box.h"
 #include "opening/open_name.h"
 #include "own_file_guard.h"
 #include "project/label_import.h"
 #include "project/project_io.h"
 #include "project/project_program.h"
+#include "project/texts_in_instructions.h"
 #include "program/replace_file.h"
 #include "rich_edit.h"
 #include "text/address_text.h"
@@ -75,6 +77,7 @@ Workbench::Workbench(TForm1& form) : TComponent(&form), form_(form) {
     Comment1 = NewItem(this, Edit1, -1, "Comment...", [this] { CommentClick(); }, QKeySequence(Qt::Key_Semicolon));
     Note1 = NewItem(this, Edit1, -1, "Note...", [this] { NoteClick(); }, QKeySequence(Qt::Key_Insert));
     NewItem(this, Edit1, -1, "-", nullptr);
+    MarkRange1 = NewItem(this, Edit1, -1, "Mark Range...", [this] { MarkRangeClick(); }, QKeySequence(Qt::Key_R));
     // One item per kind of mark, as the table of kinds gives them.
     for (const analysis::MarkKindFacts& kind : analysis::MarkKinds()) {
         const analysis::MarkKind mark = kind.kind;
@@ -85,7 +88,7 @@ Workbench::Workbench(TForm1& form) : TComponent(&form), form_(form) {
     Undefine1 = NewItem(this, Edit1, -1, "Undefine", [this] { UndefineClick(); }, QKeySequence(Qt::Key_U));
     // Keys without a modifier would type into the find bar and choose in
     // lists: they count only while the view has the keyboard.
-    std::vector<classlib::TMenuItem*> viewKeys = {Rename1, Comment1, Note1};
+    std::vector<classlib::TMenuItem*> viewKeys = {Rename1, Comment1, Note1, MarkRange1};
     viewKeys.insert(viewKeys.end(), MarkItems.begin(), MarkItems.end());
     viewKeys.insert(viewKeys.end(), {EntryPoint1, Undefine1});
     for (classlib::TMenuItem* item : viewKeys) {
@@ -145,6 +148,7 @@ std::unique_ptr<QMenu> Workbench::ContextMenu(QWidget* parent) {
     menu->addSeparator();
     for (classlib::TMenuItem* item : {Rename1, Comment1, Note1}) menu->addAction(item->QtAction());
     menu->addSeparator();
+    menu->addAction(MarkRange1->QtAction());
     for (classlib::TMenuItem* item : MarkItems) menu->addAction(item->QtAction());
     for (classlib::TMenuItem* item : {EntryPoint1, Undefine1}) menu->addAction(item->QtAction());
     return menu;
@@ -165,7 +169,26 @@ std::optional<Workbench::Span> Workbench::CursorItem() const {
         if (!above && it != items.begin()) --it;
         if (it == items.end()) return std::nullopt;
     }
-    return Span{it->offset, it->offset + std::max<std::int64_t>(1, it->length) - 1};
+    Span span{it->offset, it->offset + std::max<std::int64_t>(1, it->length) - 1};
+    // Go to's address inside the item: the commands start there.
+    if (const std::optional<int> asked = navigator.AskedAddress()) {
+        const std::optional<std::int64_t> offset = map.OffsetOfAddress(*asked);
+        if (offset && *offset > span.first && *offset <= span.last) span.first = *offset;
+    }
+    return span;
+}
+
+bool Workbench::RefusedInsideInstruction(std::uint16_t address, const char* command) const {
+    const korpel::listing::ListingMap& map = form_.Navigation1->Navigator().Map();
+    const std::optional<std::int64_t> offset = map.OffsetOfAddress(address);
+    const korpel::listing::ListedItem* item = offset ? map.ItemCovering(*offset) : nullptr;
+    if (!item || item->kind != korpel::listing::ListedKind::Instruction || item->offset == *offset) return false;
+    const std::vector<std::uint8_t>& body = *form_.Session.ProgramImage.Body;
+    const auto bytes = std::span<const std::uint8_t>(body).subspan(static_cast<std::size_t>(item->offset), item->length);
+    ShowNoticeBox({"Not at the Start of an Instruction!", command,
+                   project::InsideInstruction(address, static_cast<int>(map.AddressOf(item->offset)), bytes,
+                                              form_.Session.ListingOptions.Undocumented != 0)});
+    return true;
 }
 
 std::optional<Workbench::Span> Workbench::Selected() const {
@@ -243,7 +266,7 @@ void Workbench::UpdateCommands() {
     const bool loaded = form_.Session.ProgramImage.IsLoaded();
     Undo1->SetEnabled(session_.CanUndo());
     Redo1->SetEnabled(session_.CanRedo());
-    for (classlib::TMenuItem* item : {Rename1, Comment1, Note1, EntryPoint1, Undefine1, SaveProject1, SaveProjectAs1,
+    for (classlib::TMenuItem* item : {Rename1, Comment1, Note1, MarkRange1, EntryPoint1, Undefine1, SaveProject1, SaveProjectAs1,
                                       ImportLabels1, Labels1})
         item->SetEnabled(loaded);
     for (classlib::TMenuItem* item : MarkItems) item->SetEnabled(loaded);
@@ -280,10 +303,14 @@ bool Workbench::Prepare(const std::string& path, korpel::program::ProgramImage& 
             ShowNoticeBox({"Failed to Open the Project!", "Open Project", error});
             return false;
         }
+        const bool hasChanged = !warnings.empty();
+        for (const std::string& w : project::TextsInsideInstructions(*opened, openedPath, body, candidate.LoadAddress, options))
+            warnings.push_back(w);
         if (!warnings.empty()) {
             std::string detail;
             for (const std::string& w : warnings) detail += (detail.empty() ? "" : "\n") + w;
-            ShowNoticeBox({"The Program Has Changed", "Open Project", detail});
+            ShowNoticeBox({hasChanged ? "The Program Has Changed" : "A Comment Lies Inside an Instruction", "Open Project",
+                           detail});
         }
         options.ShowAddresses = form_.Session.ListingOptions.ShowAddresses;
         options.ShowRawBytes = form_.Session.ListingOptions.ShowRawBytes;
@@ -397,6 +424,7 @@ void Workbench::CommentClick() {
     const std::optional<text::AddressRange> range = RangeOf({span->first, span->first});
     if (!range) return;
     const std::uint16_t address = range->first;
+    if (RefusedInsideInstruction(address, "Comment")) return;
     const project::AddressText* own = session_.Current().CommentAt(address);
     std::string text = own ? own->text : std::string();
     if (!classlib::InputQuery("Comment", "Comment for " + Hex4(address) + " (empty: the automatic one):", text)) return;
@@ -410,6 +438,7 @@ void Workbench::NoteClick() {
     const std::optional<text::AddressRange> range = RangeOf({span->first, span->first});
     if (!range) return;
     const std::uint16_t address = range->first;
+    if (RefusedInsideInstruction(address, "Note")) return;
     std::string text;
     for (const std::string& line : session_.Current().NotesAt(address)) text += (text.empty() ? "" : "\n") + line;
     if (!classlib::InputLines("Note", "Note above " + Hex4(address) + ", one or more lines:", text)) return;
@@ -439,6 +468,73 @@ void Workbench::UndefineClick() {
     const std::optional<text::AddressRange> range = RangeOf(*span);
     if (!range) return;
     Shown(session_.Mark(*range, std::nullopt), "", "", "");
+}
+
+std::string Workbench::ReadRange(const std::string& text, text::AddressRange& range) const {
+    const ListingNavigator& navigator = form_.Navigation1->Navigator();
+    const int load = form_.Session.ProgramImage.LoadAddress;
+    const std::int64_t end = std::min<std::int64_t>(load + form_.Session.ProgramImage.BodyLength(), 0x10000);
+    // START-END, or one address for a range of one byte.
+    const std::size_t dash = text.find('-');
+    const std::string ends[] = {text.substr(0, dash), dash == std::string::npos ? text.substr(0, dash) : text.substr(dash + 1)};
+    int address[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        const std::optional<int> parsed = navigator.ParseAddress(ends[i]);
+        if (!parsed) {
+            std::string shown = project::OneLine(ends[i]);
+            return shown.empty() ? std::string("Type the range as START-END: $C000-$C0FF, C000-C0FF or labels.")
+                                 : "\"" + shown + "\" is no address; type it as $C000, C000 or 0xC000, or a label.";
+        }
+        address[i] = *parsed;
+        if (address[i] < load || address[i] >= end)
+            return Hex4(static_cast<unsigned>(address[i])) + " is outside the program (" + Hex4(static_cast<unsigned>(load)) + "-" +
+                   Hex4(static_cast<unsigned>(end - 1)) + ").";
+    }
+    if (address[1] < address[0])
+        return "The range ends at " + Hex4(static_cast<unsigned>(address[1])) + ", before its start " +
+               Hex4(static_cast<unsigned>(address[0])) + ".";
+    range = {static_cast<std::uint16_t>(address[0]), static_cast<std::uint16_t>(address[1])};
+    return {};
+}
+
+void Workbench::MarkRangeClick() {
+    if (!form_.Session.ProgramImage.IsLoaded() || !form_.Navigation1->Navigator().Mapped()) return;
+    // The kinds of marks as the table gives them, then the two commands
+    // that take a range as well.
+    struct Choice {
+        std::string caption;
+        std::function<project::Edit(text::AddressRange)> apply;
+    };
+    std::vector<Choice> choices;
+    for (const analysis::MarkKindFacts& kind : analysis::MarkKinds()) {
+        const analysis::MarkKind mark = kind.kind;
+        choices.push_back({std::string(kind.caption), [this, mark](text::AddressRange r) { return session_.Mark(r, mark); }});
+    }
+    choices.push_back({"Entry Point", [this](text::AddressRange r) { return session_.AddEntry(r.first); }});
+    choices.push_back({"Undefine", [this](text::AddressRange r) { return session_.Mark(r, std::nullopt); }});
+
+    classlib::TextChoiceRequest request;
+    request.caption = "Mark Range";
+    request.textLabel = "&Range (START-END, addresses or labels):";
+    request.listLabel = "&Kind:";
+    for (const Choice& c : choices) request.rows.push_back(c.caption);
+    if (const std::optional<Span> span = Selected())
+        if (span->first < std::min<std::int64_t>(form_.Session.ProgramImage.BodyLength(),
+                                                 0x10000 - form_.Session.ProgramImage.LoadAddress))
+            if (const std::optional<text::AddressRange> range = RangeOf(*span))
+                request.text = text::FormatRange(range->first, range->last);
+    request.selected = lastRangeKind_;
+    request.check = [this](const std::string& text, int) {
+        text::AddressRange unused;
+        return ReadRange(text, unused);
+    };
+    const std::optional<classlib::TextChoice> answer = classlib::CurrentModalResponder().AskTextChoice(request);
+    form_.RichEdit1->Editor()->setFocus(Qt::OtherFocusReason);
+    if (!answer || answer->row < 0 || answer->row >= static_cast<int>(choices.size())) return;
+    text::AddressRange range;
+    if (!ReadRange(answer->text, range).empty()) return;
+    lastRangeKind_ = answer->row;
+    Shown(choices[static_cast<std::size_t>(answer->row)].apply(range), "", "", "");
 }
 
 void Workbench::ImportLabelsClick() {

@@ -35,6 +35,7 @@ public:
     classlib::TMenuItem* Rename1;
     classlib::TMenuItem* Comment1;
     classlib::TMenuItem* Note1;
+    classlib::TMenuItem* MarkRange1;
     // One per kind of mark, in the order of analysis::MarkKinds().
     std::vector<classlib::TMenuItem*> MarkItems;
     classlib::TMenuItem* EntryPoint1;
@@ -72,6 +73,7 @@ public:
     void CommentClick();
     void NoteClick();
     void MarkClick(analysis::MarkKind kind);
+    void MarkRangeClick();
     void EntryPointClick();
     void UndefineClick();
     bool SaveProjectClick();
@@ -88,6 +90,12 @@ private:
     std::optional<Span> CursorItem() const;
     std::optional<Span> Selected() const;
     std::optional<text::AddressRange> RangeOf(const Span& span) const;
+    // What is wrong with `text` as a range of the program for Mark Range, or
+    // an empty text with `range` set.
+    std::string ReadRange(const std::string& text, text::AddressRange& range) const;
+    // Whether `address` lies inside an instruction past its first byte,
+    // which is then said; a comment or a note cannot start there.
+    bool RefusedInsideInstruction(std::uint16_t address, const char* command) const;
 
     // One undoable step: `change` applied to the project, then the listing.
     void Change(const std::function<void(project::Project&)>& change);
@@ -111,6 +119,7 @@ private:
     TForm1& form_;
     // The project, its steps and what was saved, as korpel-mcp keeps them too.
     project::ProjectSession session_;
+    int lastRangeKind_ = static_cast<int>(analysis::MarkKind::Data);  // Mark Range's kind last chosen
 };
 
 }  // namespace korpel::ui

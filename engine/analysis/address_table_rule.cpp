@@ -10,24 +10,6 @@ namespace {
 
 constexpr int kShortestTable = 2;  // addresses
 
-// The traced instructions by address, a bit each: whether a word points
-// at one is then a look into 8 KiB rather than into the body's roles, and
-// the scan asks that of nearly every byte of data.
-class OpcodeBits {
-public:
-    explicit OpcodeBits(const CodeMap& map) : bits_(0x10000 / 64, 0) {
-        for (const std::int64_t o : map.Opcodes()) {
-            if (map.RoleAt(o) != Role::Opcode) continue;
-            const int address = map.AddressOf(o);
-            bits_[static_cast<std::size_t>(address >> 6)] |= std::uint64_t{1} << (address & 63);
-        }
-    }
-    bool At(int address) const { return (bits_[static_cast<std::size_t>(address >> 6)] >> (address & 63)) & 1; }
-
-private:
-    std::vector<std::uint64_t> bits_;
-};
-
 // Whether the word at `at` points at code: traced, or plausible where nothing
 // is decided yet. Gives the entry to add, or -1 when it is already code.
 // Nothing changes during one scan, so each destination is judged once.
@@ -49,10 +31,11 @@ bool PointsAtCode(const CodeMap& map, std::int64_t at, std::int64_t& entry, std:
 // Where a table may start: behind decided bytes, where an instruction reads
 // (a byte read is also named), or with the address of traced code; anywhere
 // else would cost a judgement per byte of data.
-bool MayStart(const CodeMap& map, const OpcodeBits& opcodes, std::int64_t o) {
+bool MayStart(const CodeMap& map, std::int64_t o) {
     if (o == 0 || map.RoleAt(o - 1) != Role::Unknown || map.IsRead(o)) return true;
     if (o + 2 > map.Size()) return false;
-    return opcodes.At(map.Byte(o) | map.Byte(o + 1) << 8);
+    const std::int64_t to = map.OffsetOf(map.Byte(o) | map.Byte(o + 1) << 8);
+    return to >= 0 && map.RoleAt(to) == Role::Opcode;
 }
 
 // Whether the words [from, to) lie inside a run of text: every undecided
@@ -78,12 +61,15 @@ bool InsideText(const CodeMap& map, std::int64_t from, std::int64_t to) {
 std::vector<std::int64_t> AddressTableEntries(const CodeMap& map, std::vector<TableSlot>* slots) {
     std::vector<std::int64_t> entries;
     std::vector<std::int8_t> judged;  // sized at the first judgement
-    const OpcodeBits opcodes(map);
     std::vector<std::int64_t> found;
     std::int64_t o = 0;
     while (o + 2 * kShortestTable <= map.Size()) {
         // A table is of undecided bytes only.
-        if (map.RoleAt(o) != Role::Unknown || !MayStart(map, opcodes, o)) {
+        if (map.RoleAt(o) != Role::Unknown) {
+            o = map.NextUnknown(o);
+            continue;
+        }
+        if (!MayStart(map, o)) {
             ++o;
             continue;
         }

@@ -315,9 +315,12 @@ std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> bo
 
     const std::vector<TextRun> screenRuns = findText ? ScreenTextRuns(map) : std::vector<TextRun>{};
     std::vector<Item> items;
-    // Room for the items of a body of short instructions and data lines, and
-    // one more for each break the user's texts and the tables put in.
-    items.reserve(static_cast<std::size_t>(map.Size() / 3) + static_cast<std::size_t>(std::count(breaks.begin(), breaks.end(), 1)) + 8);
+    // Room for as many items as bytes, the most there can be: the items are
+    // made without a copy, and the room no item takes is never touched.
+    items.reserve(static_cast<std::size_t>(map.Size()) + 8);
+    // The immediates that name code, met in offset order as the walk goes.
+    const auto& pointers = map.ImmediatePointers();
+    auto nextPointer = pointers.begin();
     std::int64_t o = 0;
     while (o < map.Size()) {
         if (o == basic.start && !basic.lines.empty()) {
@@ -333,14 +336,17 @@ std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> bo
         }
         if (map.RoleAt(o) == Role::Opcode) {
             const cpu::OpcodeInfo& info = map.InfoAt(o);
-            Item item{o, static_cast<std::uint32_t>(info.length), ItemKind::Instruction, map.OperandAddress(o), {}};
-            auto pointer = map.ImmediatePointers().find(o);
-            if (pointer != map.ImmediatePointers().end()) {
-                item.pointer = pointer->second.address;
-                item.pointerHigh = pointer->second.high;
-                item.pointerDelta = pointer->second.delta;
+            Item& item = items.emplace_back();
+            item.offset = o;
+            item.length = static_cast<std::uint32_t>(info.length);
+            item.kind = ItemKind::Instruction;
+            item.target = map.OperandAddress(o);
+            while (nextPointer != pointers.end() && nextPointer->first < o) ++nextPointer;
+            if (nextPointer != pointers.end() && nextPointer->first == o) {
+                item.pointer = nextPointer->second.address;
+                item.pointerHigh = nextPointer->second.high;
+                item.pointerDelta = nextPointer->second.delta;
             }
-            items.push_back(std::move(item));
             o += info.length;
             continue;
         }
@@ -349,22 +355,27 @@ std::vector<Item> MakeItems(const CodeMap& map, std::span<const std::uint8_t> bo
         std::int64_t end = o + 1;
         const std::int64_t stop = o < basic.start && !basic.lines.empty() ? basic.start : map.Size();
         while (end < stop && map.RoleAt(end) != Role::Opcode && kindAt(end) == kind) ++end;
-        if (kind != MarkedKind::None) {
-            AppendMarkedItems(items, map, o, end, kind, breaks);
-        } else if (graphics.Covers(o, end)) {
-            graphics.AppendItems(items, body, o, end, breaks);
-        } else if (!findText) {
-            AppendDataItems(items, body, o, end, breaks, lowerCase);
-        } else {
-            // Text found among the data is written as strings.
-            std::int64_t at = o;
-            for (const KindedRun& run : TextIn(body, o, end, breaks, screenRuns)) {
+        // Plain data; text found among it is written as strings.
+        auto plain = [&](std::int64_t from, std::int64_t to) {
+            if (!findText) {
+                AppendDataItems(items, body, from, to, breaks, lowerCase);
+                return;
+            }
+            std::int64_t at = from;
+            for (const KindedRun& run : TextIn(body, from, to, breaks, screenRuns)) {
                 AppendDataItems(items, body, at, run.offset, breaks, lowerCase);
                 AppendMarkedItems(items, map, run.offset, run.offset + run.length, run.kind, breaks);
                 at = run.offset + run.length;
             }
-            AppendDataItems(items, body, at, end, breaks, lowerCase);
-        }
+            AppendDataItems(items, body, at, to, breaks, lowerCase);
+        };
+        if (kind != MarkedKind::None)
+            AppendMarkedItems(items, map, o, end, kind, breaks);
+        else if (graphics.Covers(o, end))
+            // A graphic changes its own bytes only: the rest are plain data.
+            graphics.AppendItems(items, o, end, breaks, plain);
+        else
+            plain(o, end);
         o = end;
     }
     for (const auto& [byte, pointer] : map.TablePointers()) {
@@ -469,7 +480,7 @@ int AnalysedProgram::MovedAddressAt(std::int64_t offset) const {
     return static_cast<int>((loadAddress + offset) & 0xFFFF);
 }
 
-ReferenceIndex AnalysedProgram::ReferenceIndexFor(int address) const {
+ReferenceIndex AnalysedProgram::LookUpReference(int address) const {
     ReferenceIndex ref;
     if (address < 0 || address > 0xFFFF) return ref;
     std::int64_t offset = static_cast<std::int64_t>(address) - loadAddress;

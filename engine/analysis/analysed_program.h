@@ -65,14 +65,17 @@ struct Item {
     std::int32_t target = -1;   // Instruction: the address its operand names (a branch's
                                 // target), -1 for none (implied, accumulator, immediate)
     std::string comment;        // without the "; ": BASIC text, readable PETSCII, a note
+    // (The members below are in an order that packs them: an item is
+    // made for every instruction, and the walks over the items read them
+    // all.)
     std::int32_t pointer = -1;  // Instruction with an immediate that is one byte of the
                                 // address of code in the body (LDA #<L_C020), or a one-byte
                                 // Data item of a split table of such addresses: that address
-    bool pointerHigh = false;   // the immediate is the high byte, else the low
     int pointerDelta = 0;       // the immediate's byte is of pointer + pointerDelta (RTS: -1)
-    GraphicShape shape = GraphicShape::Sprite;  // Graphics: what it is a row of
     std::int32_t shapeIndex = -1;  // Graphics: the sprite's or character's number in its range
                                    // where this row begins one, else -1
+    bool pointerHigh = false;   // the immediate is the high byte, else the low
+    GraphicShape shape = GraphicShape::Sprite;  // Graphics: what it is a row of
     bool userComment = false;   // `comment` is the user's: it replaces the device comment too
 };
 
@@ -167,7 +170,20 @@ struct AnalysedProgram {
 
     // How an operand naming `address` is written.
     Reference ReferenceFor(int address) const;
-    ReferenceIndex ReferenceIndexFor(int address) const;
+    ReferenceIndex ReferenceIndexFor(int address) const {
+        // Without moved blocks or names inside the body, an address in the
+        // body is one look into the label index (the writers ask this of
+        // every operand).
+        const std::int64_t offset = static_cast<std::int64_t>(address) - loadAddress;
+        if (moved.empty() && !innerSymbols && offset >= 0 && offset < static_cast<std::int64_t>(labelAt.size())) {
+            const auto at = static_cast<std::size_t>(offset);
+            if (labelAt[at] < 0) return {};
+            return {Reference::Kind::Label, static_cast<std::size_t>(labelAt[at]), labelPlus[at]};
+        }
+        return LookUpReference(address);
+    }
+    // ReferenceIndexFor's general case.
+    ReferenceIndex LookUpReference(int address) const;
 };
 
 // Separates code from data, makes labels and picks the names of the machine

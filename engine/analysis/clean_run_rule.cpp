@@ -16,7 +16,7 @@ std::int64_t NextCleanRun(const CodeMap& map, std::int64_t from) {
     std::int64_t o = from < 0 ? 0 : from;
     while (o < size) {
         if (!open(o)) {
-            ++o;
+            o = map.RoleAt(o) == Role::Unknown ? o + 1 : map.NextUnknown(o);
             continue;
         }
         // A lone RTS or RTI between two pieces of code: dead code after a

@@ -1,5 +1,8 @@
 #include "analysis/code_map.h"
 
+#include <algorithm>
+
+#include "analysis/register_values.h"
 #include "cpu/operand_shapes.h"
 
 namespace korpel::analysis {
@@ -15,6 +18,8 @@ CodeMap::CodeMap(std::span<const std::uint8_t> body, int loadAddress, bool undoc
       named_(body.size(), 0),
       written_(body.size(), 0),
       storeTargets_(body.size(), 0) {
+    // Room for the opcodes of a body of code: it grows without copies.
+    opcodes_.reserve(body.size() / 2 + 1);
     // The absolute stores (STY, STA, STX: $8C-$8E) and the absolute
     // instructions that read what they name.
     static constexpr std::uint8_t kReads[] = {0xAD, 0xAE, 0xAC, 0xEE, 0xCE, 0x6D, 0xED, 0xCD, 0xEC,
@@ -28,6 +33,21 @@ CodeMap::CodeMap(std::span<const std::uint8_t> body, int loadAddress, bool undoc
         const std::int64_t target = OffsetOf(body[i + 1] | body[i + 2] << 8);
         if (target >= 0) storeTargets_[static_cast<std::size_t>(target)] |= store ? kStored : kReadToo;
     }
+}
+
+const std::vector<std::pair<int, std::int64_t>>& CodeMap::StoresByAddress() const {
+    if (storesOf_ == opcodes_.size()) return stores_;
+    const auto known = static_cast<std::ptrdiff_t>(stores_.size());
+    for (; storesOf_ < opcodes_.size(); ++storesOf_) {
+        const std::int64_t o = opcodes_[storesOf_];
+        const cpu::OpcodeInfo& info = InfoAt(o);
+        if ((info.mode == cpu::ZeroPage || info.mode == cpu::Absolute) && StoredRegister(info) != 0)
+            stores_.emplace_back(OperandAddress(o), o);
+    }
+    // The new ones sorted, then merged with those sorted before.
+    std::sort(stores_.begin() + known, stores_.end());
+    std::inplace_merge(stores_.begin(), stores_.begin() + known, stores_.end());
+    return stores_;
 }
 
 int CodeMap::ImmediateAt(std::int64_t offset) const {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cpu/opcode_info.h"
@@ -44,10 +46,22 @@ public:
     }
 
     Role RoleAt(std::int64_t offset) const { return role_[static_cast<std::size_t>(offset)]; }
+    // The first undecided byte at or after `offset`, or Size(): the scans
+    // for undecided stretches pass the decided ones in one move.
+    std::int64_t NextUnknown(std::int64_t offset) const {
+        if (offset >= Size()) return Size();
+        static_assert(static_cast<int>(Role::Unknown) == 0);
+        const void* at = std::memchr(role_.data() + offset, 0, static_cast<std::size_t>(Size() - offset));
+        return at == nullptr ? Size() : static_cast<const Role*>(at) - role_.data();
+    }
     // The offsets of every opcode traced so far, in the order they were
     // traced: the scans over the code visit these rather than every byte.
     const std::vector<std::int64_t>& Opcodes() const { return opcodes_; }
     void AddOpcode(std::int64_t offset) { opcodes_.push_back(offset); }
+    // The traced stores, absolute or zero page, as (the address they name,
+    // their offset) in that order. Kept up as more code is traced: the rules
+    // that ask it each round asked it of every opcode again.
+    const std::vector<std::pair<int, std::int64_t>>& StoresByAddress() const;
     // The pointers of the JMP (pointer) instructions traced so far.
     void NoteIndirectJump(int pointer) { indirectPointers_.push_back(pointer); }
     const std::vector<int>& IndirectPointers() const { return indirectPointers_; }
@@ -161,6 +175,8 @@ private:
     std::vector<std::uint8_t> storeTargets_;  // bit 0 stored into, bit 1 read
     static constexpr std::uint8_t kStored = 1, kReadToo = 2;
     std::vector<std::int64_t> opcodes_;
+    mutable std::vector<std::pair<int, std::int64_t>> stores_;  // StoresByAddress, of
+    mutable std::size_t storesOf_ = 0;                          // the first storesOf_ opcodes
     std::vector<int> indirectPointers_;
     bool guessing_ = false;
     std::map<std::int64_t, std::string> notes_;

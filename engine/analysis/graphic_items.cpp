@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "analysis/data_lines.h"
 
 namespace korpel::analysis {
 
@@ -65,8 +64,9 @@ GraphicMarks::GraphicMarks(int loadAddress, std::int64_t size, const AnalysisOpt
     }
 }
 
-void GraphicMarks::AppendItems(std::vector<Item>& items, std::span<const std::uint8_t> body, std::int64_t from,
-                               std::int64_t to, const std::vector<std::uint8_t>& breaks) const {
+void GraphicMarks::AppendItems(std::vector<Item>& items, std::int64_t from, std::int64_t to,
+                               const std::vector<std::uint8_t>& breaks,
+                               const std::function<void(std::int64_t, std::int64_t)>& plain) const {
     std::int64_t o = from;
     while (o < to) {
         const auto at = static_cast<std::size_t>(o);
@@ -75,7 +75,7 @@ void GraphicMarks::AppendItems(std::vector<Item>& items, std::span<const std::ui
                start_[static_cast<std::size_t>(end)] == start_[at])
             ++end;
         if (shape_[at] == 0)
-            AppendDataItems(items, body, o, end, breaks);
+            plain(o, end);
         else
             AppendRows(items, o, end, breaks);
         o = end;

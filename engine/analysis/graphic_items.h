@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -24,11 +25,13 @@ public:
     bool Covers(std::int64_t from, std::int64_t to) const;
 
     // Appends the items for the data bytes [from, to): rows of the marked
-    // graphics in their shape, plain data lines between them. A row is cut
-    // where `breaks` is set (a label or a name stands there), as a data
-    // line is.
-    void AppendItems(std::vector<Item>& items, std::span<const std::uint8_t> body, std::int64_t from,
-                     std::int64_t to, const std::vector<std::uint8_t>& breaks) const;
+    // graphics in their shape; each stretch between them goes to `plain`,
+    // which lists it as any data is listed (its text found, its case kept).
+    // A row is cut where `breaks` is set (a label or a name stands there),
+    // as a data line is.
+    void AppendItems(std::vector<Item>& items, std::int64_t from, std::int64_t to,
+                     const std::vector<std::uint8_t>& breaks,
+                     const std::function<void(std::int64_t, std::int64_t)>& plain) const;
 
 private:
     void AppendRows(std::vector<Item>& items, std::int64_t from, std::int64_t to,

@@ -28,10 +28,7 @@ struct Writes {
 // The vectors of every traced JMP (vector).
 std::vector<JumpVector> JumpVectors(const CodeMap& map) {
     std::vector<JumpVector> vectors;
-    for (const std::int64_t o : map.Opcodes()) {
-        const cpu::OpcodeInfo& info = map.InfoAt(o);
-        if (info.mode != cpu::Indirect || info.op != cpu::Op::JMP) continue;
-        const int vector = map.OperandAddress(o);
+    for (const int vector : map.IndirectPointers()) {
         // The 6502 takes the high byte from the start of the same page when
         // the vector's low byte is at $xxFF.
         vectors.push_back({vector, (vector & 0xFF00) | ((vector + 1) & 0xFF)});

@@ -4,35 +4,38 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace korpel::analysis {
 
 std::vector<std::uint8_t> OperandTargets(const CodeMap& map) {
     // 1 for a target, 2 for one that an indexed operand names (a table).
     std::vector<std::uint8_t> targets(static_cast<std::size_t>(map.Size()), 0);
-    std::vector<std::int64_t> named;  // the targets' offsets, each once
     for (const std::int64_t o : map.Opcodes()) {
         const std::int64_t to = map.OffsetOf(map.OperandAddress(o));
         if (to < 0) continue;
         const cpu::AddressingMode mode = map.InfoAt(o).mode;
         const bool indexed = mode == cpu::AbsoluteX || mode == cpu::AbsoluteY || mode == cpu::ZeroPageX || mode == cpu::ZeroPageY;
         std::uint8_t& t = targets[static_cast<std::size_t>(to)];
-        if (t == 0) named.push_back(to);
         t = indexed ? 2 : std::max<std::uint8_t>(t, 1);
     }
-    for (std::int64_t o : map.PointedAt()) {
-        if (targets[static_cast<std::size_t>(o)] == 0) named.push_back(o);
-        targets[static_cast<std::size_t>(o)] = 1;
-    }
-    std::sort(named.begin(), named.end());
+    for (std::int64_t o : map.PointedAt()) targets[static_cast<std::size_t>(o)] = 1;
     // Two named data bytes side by side, both named alike, are one 16-bit
     // variable (LDA ptr, LDA ptr+1) or one table of pairs (LDA t,X, LDA
     // t+1,X): one label, the second byte as its +1. A variable beside a
     // table keeps its own.
     auto isData = [&](std::int64_t o) { return map.RoleAt(o) != Role::Opcode && map.RoleAt(o) != Role::Operand; };
+    // The targets in offset order (each is changed only as it is visited),
+    // eight bytes a look past the stretches that name none.
     std::int64_t paired = -1;  // the second byte of the last pair
-    for (const std::int64_t o : named) {
-        if (o == 0 || o - 1 == paired) continue;  // the byte after a pair keeps its own label
+    const std::int64_t size = map.Size();
+    for (std::int64_t o = 1; o < size; ++o) {
+        if (std::uint64_t eight; o + 8 <= size && (std::memcpy(&eight, targets.data() + o, 8), eight == 0)) {
+            o += 7;
+            continue;
+        }
+        if (targets[static_cast<std::size_t>(o)] == 0) continue;
+        if (o - 1 == paired) continue;  // the byte after a pair keeps its own label
         const std::uint8_t here = targets[static_cast<std::size_t>(o)];
         if (here != targets[static_cast<std::size_t>(o - 1)] || !isData(o) || !isData(o - 1)) continue;
         targets[static_cast<std::size_t>(o)] = 0;

@@ -48,18 +48,6 @@ PointerRead ReadBefore(const CodeMap& map, std::int64_t store) {
     return {map.OperandAddress(load), y};
 }
 
-// The traced stores, absolute or zero page, by the address they name.
-std::vector<std::pair<int, std::int64_t>> StoresByAddress(const CodeMap& map) {
-    std::vector<std::pair<int, std::int64_t>> stores;
-    for (const std::int64_t o : map.Opcodes()) {
-        const cpu::OpcodeInfo& info = map.InfoAt(o);
-        if ((info.mode == cpu::ZeroPage || info.mode == cpu::Absolute) && StoredRegister(info) != 0)
-            stores.emplace_back(map.OperandAddress(o), o);
-    }
-    std::sort(stores.begin(), stores.end());
-    return stores;
-}
-
 // Where the program points `pointer` with immediates (LDA #<t STA p LDA #>t
 // STA p+1), and the constant it adds to it (LDA p CLC ADC #s STA p); -1
 // each when not known.
@@ -116,7 +104,6 @@ std::vector<FoundEntry> RecordTableEntries(const CodeMap& map, std::span<const s
                                            std::vector<TableSlot>* slots) {
     std::vector<FoundEntry> entries;
     std::vector<int> walked;  // pointers whose records are taken already
-    std::vector<std::pair<int, std::int64_t>> stores;  // made at the first need
     for (const std::int64_t store : fresh) {
         const cpu::OpcodeInfo& info = map.InfoAt(store);
         if (info.op != cpu::Op::STA || (info.mode != cpu::Absolute && info.mode != cpu::ZeroPage)) continue;
@@ -142,9 +129,8 @@ std::vector<FoundEntry> RecordTableEntries(const CodeMap& map, std::span<const s
         const int key = lowRead.pointer << 8 | lowRead.y;
         if (std::find(walked.begin(), walked.end(), key) != walked.end()) continue;
         walked.push_back(key);
-        if (stores.empty()) stores = StoresByAddress(map);
         int base, stride;
-        PointerWalk(map, stores, lowRead.pointer, base, stride);
+        PointerWalk(map, map.StoresByAddress(), lowRead.pointer, base, stride);
         if (base < 0 || stride <= 0 || stride > kLongestRecord || lowRead.y + 1 >= stride) continue;
         const EndMark end = EndOfRecords(map, lowRead.pointer);
         for (int r = 0; r < kMostRecords; ++r) {

@@ -135,7 +135,10 @@ std::vector<std::int64_t> Trace(CodeMap& map, std::span<const std::int64_t> star
                 break;
             }
             map.SetRole(offset, Role::Opcode);
-            for (int k = 1; k < info.length; ++k) map.SetRole(offset + k, Role::Operand);
+            // At most two operand bytes, set one by one (as a loop this
+            // becomes a call per instruction).
+            if (info.length > 1) map.SetRole(offset + 1, Role::Operand);
+            if (info.length > 2) map.SetRole(offset + 2, Role::Operand);
             marked.push_back(offset);
             map.AddOpcode(offset);
             if (info.op == cpu::Op::JMP && info.mode == cpu::Indirect) map.NoteIndirectJump(map.OperandAddress(offset));

@@ -83,6 +83,13 @@ void AddUserBreaks(const CodeMap& map, const AnalysisOptions& options, std::vect
     for (const auto* texts : {&options.names, &options.comments, &options.notes})
         for (const UserText& t : *texts)
             if (Inside(map, t.address)) breaks[static_cast<std::size_t>(map.OffsetOf(t.address))] = 1;
+    // A mark changes its own bytes only: the data line it starts in ends
+    // where it starts, and the one it ends in where it ends.
+    for (const Mark& mark : options.marks) {
+        if (Inside(map, mark.range.first)) breaks[static_cast<std::size_t>(map.OffsetOf(mark.range.first))] = 1;
+        if (mark.range.last < 0xFFFF && Inside(map, mark.range.last + 1))
+            breaks[static_cast<std::size_t>(map.OffsetOf(mark.range.last + 1))] = 1;
+    }
 }
 
 void AddNamedTargets(const CodeMap& map, const AnalysisOptions& options, const std::vector<Item>& items,

@@ -28,7 +28,8 @@ void AppendMarkedItems(std::vector<Item>& items, const CodeMap& map, std::int64_
                        MarkedKind kind, const std::vector<std::uint8_t>& breaks);
 
 // Sets the break flag at every body offset the user's names, comments and
-// notes give, so that data starts an item there.
+// notes give, and where each of the user's marks starts and ends, so that
+// data starts an item there.
 void AddUserBreaks(const CodeMap& map, const AnalysisOptions& options, std::vector<std::uint8_t>& breaks);
 
 // The offsets of the user's names that start an item: they get a label even

@@ -161,6 +161,10 @@ VicGraphics FindVicGraphics(const CodeMap& map) {
     std::vector<std::pair<std::int64_t, Bits>> setups;  // $D018 stores
     for (const Store& s : stores) {
         if (s.indexed) continue;
+        // What the store holds matters only at the set-up registers.
+        if (s.address != kBankSelect && s.address != kMemorySetup && s.address != kControl1 &&
+            s.address != kControl2 && s.address != kSpriteMulticolour)
+            continue;
         const Bits bits = StoredBits(map, s.at);
         if (s.address == kBankSelect && (bits.known & 3) == 3 && bank < 0) bank = (3 - (bits.value & 3)) * 0x4000;
         if (s.address == kMemorySetup) setups.push_back({s.at, bits});

@@ -1,6 +1,8 @@
 #include "listing/analysed_listing.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -75,6 +77,9 @@ private:
         text_.clear();
     }
     void Columns(std::int64_t offset, std::uint32_t length);
+    // The same columns written at `p` (room for 32 characters); returns the
+    // place behind them.
+    char* PutColumns(char* p, std::int64_t offset, std::uint32_t length) const;
     // Tells `lines_` of the item line just written: its text runs from
     // `start` to `end` in text_, its comment (when it has one) from
     // `comment` to the end.
@@ -93,6 +98,7 @@ private:
     void WordLine(const Item& item);
     const std::string& NameOf(const analysis::ReferenceIndex& ref) const;  // a label's or symbol's
     std::string Operand(int address, int digits, bool jump = false) const;
+
     // An immediate's value behind the "#", or a split table's byte behind
     // the directive: "<L_0827", "$05".
     std::string ImmediateValue(const Item& item, std::uint8_t value) const;
@@ -124,14 +130,23 @@ private:
     std::string text_;
     std::int64_t line_ = 0;
     c64::CommentText device_;
+    const cpu::OpcodeInfo* decode_ = &cpu::DecodeOpcode(0, program_.undocumented);  // the decoder's 256 entries
+    source::InstructionPieceCache pieceCache_{acme_.assembler};
+    // Room that each instruction line reuses: the line, an immediate's
+    // value, an undocumented instruction's text for its comment.
+    std::vector<char> scratch_;
+    std::string operandText_, undocumented_;
+    char* Scratch(std::size_t size) {
+        if (scratch_.size() < size) scratch_.resize(size);
+        return scratch_.data();
+    }
     std::size_t nextSlot_ = 0;  // the first table slot not yet in the map
 };
 
 bool Writer::WritesUndocumentedMnemonic(const Item& item) const {
     if (item.kind != ItemKind::Instruction) return false;
     const std::uint8_t opcode = body_[static_cast<std::size_t>(item.offset)];
-    const cpu::OpcodeInfo& info = cpu::DecodeOpcode(opcode, program_.undocumented);
-    return !info.documented && cpu::UndocumentedMnemonic(opcode, acme_.assembler) != nullptr;
+    return !decode_[opcode].documented && cpu::UndocumentedMnemonic(opcode, acme_.assembler) != nullptr;
 }
 
 void Writer::Header(std::string_view fileName, const std::vector<std::string>& notes) {
@@ -193,23 +208,30 @@ void Writer::Told(std::size_t start, std::size_t end, std::size_t comment) const
                   comment < text.size() ? text.substr(comment) : std::string_view()});
 }
 
+char* Writer::PutColumns(char* p, std::int64_t offset, std::uint32_t length) const {
+    if (options_.ShowAddresses) {
+        p = text::PutHex4(p, static_cast<unsigned>(program_.AddressAt(offset)));
+        *p++ = ' ';
+        *p++ = ' ';
+    } else if (options_.Analyze) {
+        std::memset(p, ' ', kItemIndent);
+        p += kItemIndent;
+    }
+    if (options_.ShowRawBytes) {
+        // The blank field in one move, then each byte's digits into it.
+        std::memset(p, ' ', 16);
+        const std::uint8_t* bytes = body_.data() + offset;
+        for (std::uint32_t i = 0; i < length && i < 5; ++i) text::PutHex2(p + 3 * i, bytes[i]);
+        p += kRawByteField;
+    }
+    return p;
+}
+
 void Writer::Columns(std::int64_t offset, std::uint32_t length) {
     lineOffset_ = offset;
     lineLength_ = length;
-    if (options_.ShowAddresses) {
-        text::AppendHex(text_, static_cast<unsigned>(program_.AddressAt(offset)), 4);
-        text_ += "  ";
-    } else if (options_.Analyze) {
-        text_.append(kItemIndent, ' ');
-    }
-    if (options_.ShowRawBytes) {
-        const std::size_t start = text_.size();
-        for (std::uint32_t i = 0; i < length && i < 5; ++i) {
-            text::AppendHex(text_, body_[static_cast<std::size_t>(offset + i)], 2);
-            text_ += ' ';
-        }
-        text_.append(start + kRawByteField - text_.size(), ' ');
-    }
+    char columns[32];
+    text_.append(columns, static_cast<std::size_t>(PutColumns(columns, offset, length) - columns));
 }
 
 void Writer::Text(const std::string& text, std::string_view comment, bool deviceComment) {
@@ -262,15 +284,14 @@ std::string Writer::ImmediateValue(const Item& item, std::uint8_t value) const {
 void Writer::Instruction(const Item& item) {
     const std::size_t at = static_cast<std::size_t>(item.offset);
     const std::uint8_t opcode = body_[at];
-    const cpu::OpcodeInfo& info = cpu::DecodeOpcode(opcode, program_.undocumented);
+    const cpu::OpcodeInfo& info = decode_[opcode];
     const int address = program_.AddressAt(item.offset);
     const std::uint8_t operands[2] = {item.length > 1 ? body_[at + 1] : std::uint8_t{0},
                                       item.length > 2 ? body_[at + 2] : std::uint8_t{0}};
     const int value = cpu::OperandValueOf(info.mode, operands, address);
+    const source::InstructionPieces& pieces = pieceCache_.Of(opcode, info);
+    const bool acme = pieces.assemblerMnemonic;
 
-    std::string text;
-    const bool acme = source::PutMnemonic(text, info, opcode, acme_.assembler);
-    if (!acme) text = info.mnemonic;
     // A label or name that stands for an address below $0100 would let the
     // assembler pick another length than the bytes have: say which.
     const analysis::ReferenceIndex target = program_.ReferenceIndexFor(item.target);
@@ -278,43 +299,120 @@ void Writer::Instruction(const Item& item) {
                        (target.kind == Reference::Kind::Symbol &&
                         (!analysis::JumpsTo(info) || analysis::IsKernalEntry(item.target, program_.machine.id) ||
                          program_.symbols[target.index].user));
+    std::string_view suffix;
     if (named && item.target >= 0 && item.target < 0x100) {
-        if (cpu::IsAbsoluteMode(info.mode)) text += acme_.absolute.mnemonicSuffix;
-        if (cpu::IsZeroPageMode(info.mode) && target.kind == Reference::Kind::Label) text += acme_.zeroPage.mnemonicSuffix;
+        if (cpu::IsAbsoluteMode(info.mode)) suffix = acme_.absolute.mnemonicSuffix;
+        if (cpu::IsZeroPageMode(info.mode) && target.kind == Reference::Kind::Label) suffix = acme_.zeroPage.mnemonicSuffix;
     }
-    const cpu::OperandShape& shape = ShapeOf(info.mode);
-    if (info.mode == cpu::Immediate)
-        source::PutOperand(text, info.mode, ImmediateValue(item, operands[0]));
-    else if (shape.value != cpu::OperandValue::None)
-        source::PutOperand(text, info.mode, Operand(value, shape.digits, info.mode == cpu::Absolute && analysis::JumpsTo(info)));
+    // The operand's value: a number, a name and how far past it, or an
+    // immediate's byte of a label.
+    const cpu::OperandShape& shape = cpu::ShapeOf(info.mode);
+    char number[8] = {'$'};
+    std::string_view operand, plus;
+    char plusText[8] = {'+'};
+    if (info.mode == cpu::Immediate) {
+        operandText_ = ImmediateValue(item, operands[0]);
+        operand = operandText_;
+    } else if (shape.value != cpu::OperandValue::None) {
+        // The operand names the item's target, whose reference is known.
+        const analysis::ReferenceIndex ref = value == item.target ? target : program_.ReferenceIndexFor(value);
+        const bool jump = info.mode == cpu::Absolute && analysis::JumpsTo(info);
+        if (ref.kind == Reference::Kind::Number ||
+            (jump && ref.kind == Reference::Kind::Symbol && !analysis::IsKernalEntry(value, program_.machine.id) &&
+             !program_.symbols[ref.index].user)) {
+            char* end = shape.digits == 2 ? text::PutHex2(number + 1, static_cast<unsigned>(value))
+                                          : text::PutHex4(number + 1, static_cast<unsigned>(value));
+            operand = std::string_view(number, static_cast<std::size_t>(end - number));
+        } else {
+            operand = NameOf(ref);
+            if (ref.plus > 0) {
+                char* end = std::to_chars(plusText + 1, plusText + sizeof plusText, ref.plus).ptr;
+                plus = std::string_view(plusText, static_cast<std::size_t>(end - plusText));
+            }
+        }
+    }
 
-    std::string comment;
+    // The line is put together in place: the columns, the instruction, its
+    // comment.
+    const std::string_view userText(item.comment);
+    char* const line = Scratch(64 + operand.size() + c64::kMaxCommentLength + userText.size() + 32);
+    lineOffset_ = item.offset;
+    lineLength_ = item.length;
+    char* p = PutColumns(line, item.offset, item.length);
+    char* const text = p;
+    auto put = [&p](std::string_view piece) {
+        if (piece.empty()) return;  // an empty view may hold no pointer at all
+        std::memcpy(p, piece.data(), piece.size());
+        p += piece.size();
+    };
+    // The fixed pieces go as whole blocks: one move each instead of a call.
+    auto put8 = [&p](const char* block, std::size_t length) {
+        std::memcpy(p, block, 8);
+        p += length;
+    };
+    p = pieces.mnemonic.PutAt(p);
+    if (!suffix.empty()) put(suffix);
+    if (shape.value != cpu::OperandValue::None) {
+        *p++ = ' ';
+        p = pieces.before.PutAt(p);
+        if (operand.data() == number)
+            put8(number, operand.size());
+        else
+            put(operand);
+        if (!plus.empty()) put8(plusText, plus.size());
+        p = pieces.after.PutAt(p);
+    }
+    std::string_view first;
     bool device = false;
     if (!acme) {
         // No ACME mnemonic gives this opcode back: the bytes, with the
         // instruction in the comment.
-        comment = text + " (undocumented)";
-        text.clear();
-        source::PutByteList(text, acme_.byteDirective, body_.data() + at, item.length);
+        undocumented_.assign(text, p);
+        undocumented_ += " (undocumented)";
+        first = undocumented_;
+        p = source::PutByteList(text, byteBlock_, body_.data() + at, item.length);
     } else if (info.length == 3 && comments_ && !item.userComment) {
         device_.Clear();
         comments_(value, device_);
-        comment = device_.View();
-        device = !comment.empty();
+        first = device_.View();
+        device = !first.empty();
     }
+    // The user's comment stands alone; the bytes' note stays with them.
+    std::string_view joint;
     if (item.userComment) {
-        // The user's comment stands alone; the bytes' note stays with them.
-        if (acme) comment.clear();
-        if (!comment.empty()) comment += "; ";
-        comment += item.comment;
-    } else if (!item.comment.empty()) {
-        if (device) comment += ".";
-        if (!comment.empty()) comment += " ";
-        comment += item.comment;
+        if (acme) first = {};
+        if (!first.empty()) joint = "; ";
+    } else if (!userText.empty()) {
+        if (device) joint = first.empty() ? "." : ". ";
+        else if (!first.empty()) joint = " ";
         device = false;
     }
-    Columns(item.offset, item.length);
-    Text(text, comment, device);
+    const std::string_view second = item.userComment || !userText.empty() ? userText : std::string_view();
+    const std::size_t base = text_.size();
+    const std::size_t length = static_cast<std::size_t>(p - text);
+    std::size_t commentAt = 0;
+    if (first.empty() && joint.empty() && second.empty()) {
+        while (p > line && p[-1] == ' ') --p;
+    } else {
+        const std::size_t width = length < kTextField ? kTextField - length : 1;
+        std::memset(p, ' ', width);
+        p += width;
+        *p++ = ';';
+        *p++ = ' ';
+        commentAt = static_cast<std::size_t>(p - line);
+        put(first);
+        put(joint);
+        put(second);
+        if (device) *p++ = '.';
+    }
+    text_.append(line, static_cast<std::size_t>(p - line));
+    if (lines_) {
+        const std::size_t start = base + static_cast<std::size_t>(text - line);
+        if (commentAt == 0)
+            Told(std::min(start, text_.size()), text_.size(), text_.size());
+        else
+            Told(start, start + length, base + commentAt);
+    }
     if (info.flow == cpu::Flow::Return) {
         for (int blank = 0; blank < 2; ++blank) {
             NewLine();
@@ -342,22 +440,7 @@ void Writer::DataLines(const Item& item) {
         // The line is put together in place: data lines are most of a
         // listing of data.
         char line[64];
-        char* p = line;
-        if (options_.ShowAddresses) {
-            p = text::PutHex4(p, static_cast<unsigned>(program_.AddressAt(offset)));
-            *p++ = ' ';
-            *p++ = ' ';
-        } else if (options_.Analyze) {
-            p = std::fill_n(p, kItemIndent, ' ');
-        }
-        if (options_.ShowRawBytes) {
-            char* const field = p;
-            for (std::uint32_t i = 0; i < n; ++i) {
-                p = text::PutHex2(p, bytes[i]);
-                *p++ = ' ';
-            }
-            while (p < field + kRawByteField) *p++ = ' ';
-        }
+        char* p = PutColumns(line, offset, n);
         char* const start = p;
         p = source::PutByteList(p, byteBlock_, bytes, n);
         const std::size_t textLength = static_cast<std::size_t>(p - start);

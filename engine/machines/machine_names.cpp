@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -72,13 +73,17 @@ private:
     std::vector<int> entries_;
 };
 
+// Each machine's index is made the first time it is asked for: a program
+// for one machine pays for no other's.
 const MachineIndex& IndexOf(MachineId machine) {
-    static const auto indexes = [] {
-        std::array<std::unique_ptr<MachineIndex>, 7> built;
-        for (const Machine& m : Machines()) built[static_cast<std::size_t>(m.id)] = std::make_unique<MachineIndex>(m.data());
-        return built;
-    }();
-    return *indexes[static_cast<std::size_t>(machine)];
+    static std::array<std::once_flag, 7> once;
+    static std::array<std::unique_ptr<MachineIndex>, 7> built;
+    const auto at = static_cast<std::size_t>(machine);
+    std::call_once(once[at], [machine, at] {
+        for (const Machine& m : Machines())
+            if (m.id == machine) built[at] = std::make_unique<MachineIndex>(m.data());
+    });
+    return *built[at];
 }
 
 }  // namespace

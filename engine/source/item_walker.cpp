@@ -12,13 +12,15 @@ constexpr std::int64_t kBank = 0x10000;
 
 std::vector<Piece> PiecesCutAtWraps(const analysis::AnalysedProgram& program) {
     std::vector<Piece> pieces;
+    pieces.reserve(program.items.size() + 2);
     const std::int64_t size = program.bodyLength;
     const std::int64_t load = program.loadAddress & 0xFFFF;
     std::int64_t at = 0;
+    std::int64_t nextWrap = kBank - load;  // the first offset past `at` where the addresses start again
     auto add = [&](std::int64_t end, const analysis::Item* item) {
         while (at < end) {
-            const std::int64_t wrap = kBank - (load + at) % kBank;
-            const std::int64_t length = std::min(end - at, wrap);
+            while (nextWrap <= at) nextWrap += kBank;
+            const std::int64_t length = std::min(end - at, nextWrap - at);
             pieces.push_back({at, length, length == end - at ? item : nullptr});
             if (length != end - at) item = nullptr;  // an item split by the wrap goes as bytes
             at += length;

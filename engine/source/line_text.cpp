@@ -14,8 +14,22 @@ bool PutMnemonic(std::string& out, const cpu::OpcodeInfo& info, std::uint8_t opc
     return true;
 }
 
+void InstructionPieceCache::Make(InstructionPieces& pieces, std::uint8_t opcode, const cpu::OpcodeInfo& info) const {
+    auto fill = [](TextBlock& block, std::string_view from) {
+        block.length = std::min(from.size(), sizeof block.text);
+        if (block.length > 0) std::memcpy(block.text, from.data(), block.length);
+    };
+    std::string mnemonic;
+    pieces.assemblerMnemonic = PutMnemonic(mnemonic, info, opcode, assembler_);
+    if (!pieces.assemblerMnemonic && info.mnemonic) mnemonic = info.mnemonic;
+    fill(pieces.mnemonic, mnemonic);
+    fill(pieces.before, cpu::ShapeOf(info.mode).before);
+    fill(pieces.after, cpu::ShapeOf(info.mode).after);
+    pieces.known = true;
+}
+
 void PutOperand(std::string& out, cpu::AddressingMode mode, std::string_view value) {
-    const cpu::OperandShape& shape = ShapeOf(mode);
+    const cpu::OperandShape& shape = cpu::ShapeOf(mode);
     if (shape.value == cpu::OperandValue::None) return;
     out += ' ';
     out += shape.before;

@@ -22,6 +22,40 @@ namespace korpel::source {
 // assembler spells it. False, having appended nothing, where it has none.
 bool PutMnemonic(std::string& out, const cpu::OpcodeInfo& info, std::uint8_t opcode, cpu::Assembler assembler);
 
+// An opcode's fixed pieces of text as an assembler writes them, made once per
+// opcode a writer meets: the mnemonic (PutMnemonic's; the decoder's where the
+// assembler has none) and the text before and after the operand's value, each
+// in a block of eight that a line put together in place copies whole (only
+// `length` characters of it count).
+struct TextBlock {
+    char text[8] = {};
+    std::size_t length = 0;
+    // Copies the block to `p` (room for eight); returns the end of the text.
+    char* PutAt(char* p) const {
+        std::memcpy(p, text, sizeof text);
+        return p + length;
+    }
+};
+struct InstructionPieces {
+    bool known = false;
+    bool assemblerMnemonic = false;  // the mnemonic is the assembler's own
+    TextBlock mnemonic, before, after;
+};
+class InstructionPieceCache {
+public:
+    explicit InstructionPieceCache(cpu::Assembler assembler) : assembler_(assembler) {}
+    const InstructionPieces& Of(std::uint8_t opcode, const cpu::OpcodeInfo& info) {
+        InstructionPieces& pieces = pieces_[opcode];
+        if (!pieces.known) Make(pieces, opcode, info);
+        return pieces;
+    }
+
+private:
+    void Make(InstructionPieces& pieces, std::uint8_t opcode, const cpu::OpcodeInfo& info) const;
+    cpu::Assembler assembler_;
+    InstructionPieces pieces_[256];
+};
+
 // Appends the operand of an instruction in `mode`: a blank, then `value` with
 // the mode's text around it (cpu/operand_shapes.h); nothing for a mode
 // without an operand.

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <span>
+#include <unordered_set>
 #include <vector>
 
 #include "cpu/instruction_set.h"
@@ -13,6 +16,17 @@
 namespace korpel::source {
 
 using text::Lower;
+
+// Words an assembler reads as no name, in lower case.
+struct ReservedSet {
+    std::unordered_set<std::string> words;
+    bool lettersOnly = true;  // no word holds anything but letters
+
+    void Insert(std::string word);
+    // Most names hold a digit or a "_" ("L_C00E") and so are no word of a
+    // set of letters only, without a look into it.
+    bool Holds(const std::string& lower) const;
+};
 
 namespace {
 
@@ -25,55 +39,107 @@ constexpr std::array<std::string_view, 36> kCommonReserved = {
     "tas", "shs", "las", "lae", "lds", "jam", "kil", "hlt", "a",   "x",   "y",   "s",
 };
 
-bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+// The characters of a name, ASCII only whatever the locale.
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsNameChar(char c) { return IsLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
 
-// The words `dialect` reads as no name, in lower case.
-std::unordered_set<std::string> ReservedWordsOf(const Dialect& dialect) {
-    std::unordered_set<std::string> words;
-    for (const char* mnemonic : cpu::MnemonicTable) words.insert(Lower(mnemonic));
-    for (std::string_view word : kCommonReserved) words.insert(std::string(word));
-    for (std::string_view word : dialect.reservedWords) words.insert(Lower(word));
-    return words;
+// The words `dialect` reads as no name.
+ReservedSet ReservedWordsOf(const Dialect& dialect) {
+    ReservedSet set;
+    for (const char* mnemonic : cpu::MnemonicTable) set.Insert(Lower(mnemonic));
+    for (std::string_view word : kCommonReserved) set.Insert(std::string(word));
+    for (std::string_view word : dialect.reservedWords) set.Insert(Lower(word));
+    return set;
 }
 
-// Each dialect's words, made once: a name is checked against them for every
-// label a source or a project names.
-const std::unordered_set<std::string>& ReservedWords(const Dialect& dialect) {
-    static const std::vector<std::unordered_set<std::string>> kWords = [] {
-        std::vector<std::unordered_set<std::string>> words;
-        for (const Dialect* known : Dialects()) words.push_back(ReservedWordsOf(*known));
-        return words;
-    }();
+// Each dialect's words, made once and only for a dialect asked for (a
+// source is written in one): a name is checked against them for every label
+// a source or a project names.
+const ReservedSet& ReservedWords(const Dialect& dialect) {
+    static std::mutex made;
+    static std::vector<std::unique_ptr<ReservedSet>> kWords(Dialects().size());
     const std::span<const Dialect* const> dialects = Dialects();
-    for (std::size_t i = 0; i < dialects.size(); ++i)
-        if (dialects[i] == &dialect) return kWords[i];
-    thread_local std::unordered_set<std::string> other;  // a dialect of no table: made afresh
+    for (std::size_t i = 0; i < dialects.size(); ++i) {
+        if (dialects[i] != &dialect) continue;
+        const std::lock_guard<std::mutex> lock(made);
+        if (!kWords[i]) kWords[i] = std::make_unique<ReservedSet>(ReservedWordsOf(dialect));
+        return *kWords[i];
+    }
+    thread_local ReservedSet other;  // a dialect of no table: made afresh
     other = ReservedWordsOf(dialect);
     return other;
 }
 
 }  // namespace
 
-bool NameTable::Reserved(const std::string& lower) const { return ReservedWords(dialect_).count(lower) != 0; }
+void ReservedSet::Insert(std::string word) {
+    lettersOnly = lettersOnly && std::all_of(word.begin(), word.end(), IsLetter);
+    words.insert(std::move(word));
+}
+
+bool ReservedSet::Holds(const std::string& lower) const {
+    if (lettersOnly && !std::all_of(lower.begin(), lower.end(), IsLetter)) return false;
+    return words.count(lower) != 0;
+}
+
+NameTable::NameTable(const Dialect& dialect) : reserved_(ReservedWords(dialect)) {}
+
+bool NameTable::Reserved(const std::string& lower) const { return reserved_.Holds(lower); }
+
+void NameTable::Reserve(std::size_t count) {
+    taken_.reserve(count);
+    std::size_t slots = 16;
+    while (slots < 2 * count) slots *= 2;
+    if (slots > slots_.size()) Grow(slots);
+}
+
+void NameTable::Grow(std::size_t slots) {
+    slots_.assign(slots, 0);
+    const std::size_t mask = slots - 1;
+    for (std::size_t i = 0; i < taken_.size(); ++i) {
+        std::size_t at = std::hash<std::string_view>{}(taken_[i]) & mask;
+        while (slots_[at] != 0) at = (at + 1) & mask;
+        slots_[at] = static_cast<std::uint32_t>(i + 1);
+    }
+}
+
+bool NameTable::Take(const std::string& lower) {
+    if (2 * (taken_.size() + 1) > slots_.size()) Grow(std::max<std::size_t>(16, 2 * slots_.size()));
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = std::hash<std::string_view>{}(lower) & mask;
+    for (; slots_[at] != 0; at = (at + 1) & mask)
+        if (taken_[slots_[at] - 1] == lower) return false;
+    taken_.push_back(lower);
+    slots_[at] = static_cast<std::uint32_t>(taken_.size());
+    return true;
+}
 
 bool ReservedInAnyDialect(std::string_view name) {
-    static const std::unordered_set<std::string> kAll = [] {
-        std::unordered_set<std::string> all;
-        for (const Dialect* dialect : Dialects()) all.merge(ReservedWordsOf(*dialect));
+    static const ReservedSet kAll = [] {
+        ReservedSet all;
+        for (const Dialect* dialect : Dialects())
+            for (const std::string& word : ReservedWordsOf(*dialect).words) all.Insert(word);
         return all;
     }();
-    return kAll.count(Lower(name)) != 0;
+    return kAll.Holds(Lower(name));
 }
 
 std::string NameTable::Add(std::string_view wanted) {
     std::string name;
-    for (char c : wanted) name += IsNameChar(c) && static_cast<unsigned char>(c) < 0x80 ? c : '_';
-    if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0]))) name = "N_" + name;
-    if (Reserved(Lower(name))) name += '_';
-    const std::string unique = text::UniqueName(
-        name, [this](const std::string& n) { return taken_.count(Lower(n)) != 0 || Reserved(Lower(n)); });
-    taken_.insert(Lower(unique));
-    return unique;
+    name.reserve(wanted.size() + 4);
+    for (char c : wanted) name += IsNameChar(c) ? c : '_';
+    if (name.empty() || !IsLetter(name[0])) name.insert(0, "N_");
+    auto lower = [this](const std::string& n) -> const std::string& {
+        lower_.assign(n);
+        text::MakeLower(lower_);
+        return lower_;
+    };
+    if (Reserved(lower(name))) name += '_';
+    // A free name is taken in the same look into the table that finds it free.
+    return text::UniqueName(name, [&](const std::string& n) {
+        const std::string& folded = lower(n);
+        return Reserved(folded) || !Take(folded);
+    });
 }
 
 }  // namespace korpel::source

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 #include "source/dialect.h"
 
@@ -16,20 +17,32 @@ namespace korpel::source {
 // directive rather than as a name (regardless of case).
 bool ReservedInAnyDialect(std::string_view name);
 
+struct ReservedSet;
+
 class NameTable {
 public:
-    explicit NameTable(const Dialect& dialect) : dialect_(dialect) {}
+    explicit NameTable(const Dialect& dialect);
 
     // `wanted` itself where it is free, otherwise a changed form of it.
     std::string Add(std::string_view wanted);
+    // Room for `count` names, so that adding them builds the table once.
+    void Reserve(std::size_t count);
 
     // Whether the dialect reads the lower-case `lower` as no name.
     bool Reserved(const std::string& lower) const;
 
 private:
+    // Takes `lower` where no name has it yet; whether it was free.
+    bool Take(const std::string& lower);
+    void Grow(std::size_t slots);
 
-    const Dialect& dialect_;
-    std::unordered_set<std::string> taken_;  // lower case
+    const ReservedSet& reserved_;
+    // The names taken, in lower case, found through an open table of
+    // their indices plus one (0: an empty slot): a source names thousands
+    // of labels, and a node per name cost more than the rest of the naming.
+    std::vector<std::string> taken_;
+    std::vector<std::uint32_t> slots_;
+    std::string lower_;  // room for the lower-case form of a name tried
 };
 
 }  // namespace korpel::source

@@ -5,7 +5,6 @@
 namespace korpel::source {
 
 namespace {
-constexpr std::size_t kIndent = 8;
 constexpr std::size_t kCommentColumn = 32;
 // The most comment text on one line. dasm is the strictest: it reads at most
 // 1,024 characters of a line, and with many blanks in a comment it breaks
@@ -50,13 +49,21 @@ void PutPieces(std::string& out, std::string_view comment, std::size_t column) {
 std::string Hex(unsigned value, int digits) { return text::Hex(value, digits); }
 
 void PutHex(std::string& out, unsigned value, int digits) {
-    out += '$';
-    text::AppendHex(out, value, digits);
+    char number[12] = {'$'};
+    char* p = number + 1;
+    if (digits == 2)
+        p = text::PutHex2(p, value);
+    else if (digits == 4)
+        p = text::PutHex4(p, value);
+    else
+        for (int shift = 4 * (digits - 1); shift >= 0 && p < number + sizeof number; shift -= 4)
+            *p++ = text::kHexDigits[(value >> shift) & 0xF];
+    out.append(number, static_cast<std::size_t>(p - number));
 }
 
 void PutLine(std::string& out, std::string_view text, std::string_view comment) {
     const std::size_t start = out.size();
-    out.append(kIndent, ' ');
+    out.append(kLineIndent, ' ');
     out += text;
     if (comment.empty()) {
         out += '\n';

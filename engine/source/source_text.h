@@ -10,6 +10,9 @@ std::string Hex(unsigned value, int digits);
 // The same, appended to `out`.
 void PutHex(std::string& out, unsigned value, int digits);
 
+// How far PutLine indents a line.
+inline constexpr std::size_t kLineIndent = 8;
+
 // A directive or instruction line: indented, with an optional comment. A
 // comment longer than every assembler takes on one line goes on over lines
 // of its own in the comment column.

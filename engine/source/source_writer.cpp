@@ -1,6 +1,8 @@
 #include "source/source_writer.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cctype>
 #include <cstring>
 #include <vector>
@@ -116,6 +118,7 @@ private:
     bool IsPieceStart(std::int64_t offset) const { return std::binary_search(starts_.begin(), starts_.end(), offset); }
 
     void NameEverything() {
+        names_.Reserve(program_.symbols.size() + program_.labels.size());
         symbolNames_.reserve(program_.symbols.size());
         for (std::size_t i = 0; i < program_.symbols.size(); ++i) {
             symbolNames_.push_back(names_.Add(program_.symbols[i].name));
@@ -179,8 +182,14 @@ private:
             // wrapping it; such a sum is written as the number.
             if (base + std::int64_t{reference.plus} == value && (base < 0x100) == (value < 0x100)) {
                 out += (label ? labelNames_ : symbolNames_)[reference.index];
-                if (reference.plus > 0) out += '+';
-                if (reference.plus != 0) out += std::to_string(reference.plus);
+                if (reference.plus != 0) {
+                    char plus[16] = {'+'};
+                    const char* end = std::to_chars(plus + 1, plus + sizeof plus, reference.plus).ptr;
+                    if (reference.plus > 0)
+                        out.append(plus, static_cast<std::size_t>(end - plus));
+                    else
+                        out.append(plus + 1, static_cast<std::size_t>(end - plus - 1));
+                }
                 return;
             }
         }
@@ -218,13 +227,11 @@ private:
     // it assembles to the same bytes; otherwise writes nothing.
     bool WriteInstruction(const Piece& piece, const std::string& comment) {
         const std::uint8_t* bytes = body_.data() + piece.offset;
-        const cpu::OpcodeInfo& info = cpu::DecodeOpcode(bytes[0], program_.undocumented);
+        const cpu::OpcodeInfo& info = decode_[bytes[0]];
         if (!info.IsInstruction() || info.length != piece.length) return false;
         const int address = AddressOf(piece.offset);
-        // The line is put together in one buffer kept for its room.
-        std::string& text = text_;
-        text.clear();
-        if (!PutMnemonic(text, info, bytes[0], dialect_.assembler)) {
+        const InstructionPieces& pieces = pieceCache_.Of(bytes[0], info);
+        if (!pieces.assemblerMnemonic) {
             const std::string instruction(cpu::FormatOpcode(info, bytes + 1, address).Text());
             WriteBytes(piece.offset, piece.length,
                        Joined(instruction + ": no " + std::string(dialect_.name) + " mnemonic gives " + Hex(bytes[0], 2),
@@ -233,6 +240,7 @@ private:
         }
         const int value = cpu::OperandValueOf(info.mode, bytes + 1, address);
         value_.clear();
+        std::string_view suffix;  // behind the mnemonic
         switch (cpu::ShapeOf(info.mode).value) {
             case cpu::OperandValue::None: break;
             case cpu::OperandValue::BranchTarget:
@@ -252,15 +260,47 @@ private:
             case cpu::OperandValue::Word:
                 // An address below $100 in an absolute mode keeps its width.
                 if (cpu::IsAbsoluteMode(info.mode) && value < 0x100) {
-                    text += dialect_.absolute.mnemonicSuffix;
+                    suffix = dialect_.absolute.mnemonicSuffix;
                     value_ += dialect_.absolute.operandPrefix;
                 }
                 PutExpression(value_, value, 4);
                 break;
         }
-        PutOperand(text, info.mode, value_);
-        PutLine(out_, text, comment);
+        if (!comment.empty()) {
+            std::string& text = text_;
+            text.assign(pieces.mnemonic.text, pieces.mnemonic.length);
+            text += suffix;
+            PutOperand(text, info.mode, value_);
+            PutLine(out_, text, comment);
+            return true;
+        }
+        // Most lines have no comment: put together in place, as PutLine and
+        // PutOperand would.
+        const cpu::OperandShape& shape = cpu::ShapeOf(info.mode);
+        char* const line = Scratch(kLineIndent + suffix.size() + value_.size() + 48);
+        char* p = line;
+        std::memset(p, ' ', kLineIndent);
+        p += kLineIndent;
+        p = pieces.mnemonic.PutAt(p);
+        if (!suffix.empty()) {
+            std::memcpy(p, suffix.data(), suffix.size());
+            p += suffix.size();
+        }
+        if (shape.value != cpu::OperandValue::None) {
+            *p++ = ' ';
+            p = pieces.before.PutAt(p);
+            std::memcpy(p, value_.data(), value_.size());
+            p += value_.size();
+            p = pieces.after.PutAt(p);
+        }
+        *p++ = '\n';
+        out_.append(line, static_cast<std::size_t>(p - line));
         return true;
+    }
+
+    char* Scratch(std::size_t size) {
+        if (scratch_.size() < size) scratch_.resize(size);
+        return scratch_.data();
     }
 
     // "<L_0827" (behind the "#") where the analysis found the byte to be half
@@ -315,6 +355,8 @@ private:
     const AnalysedProgram& program_;
     std::span<const std::uint8_t> body_;
     const Dialect& dialect_;
+    const cpu::OpcodeInfo* decode_ = &cpu::DecodeOpcode(0, program_.undocumented);  // the decoder's 256 entries
+    InstructionPieceCache pieceCache_{dialect_.assembler};
     const SourceOptions& options_;
     SourceShape shape_;
     NameTable names_;
@@ -322,6 +364,7 @@ private:
     program::ListingSink* sink_ = nullptr;
     std::string out_;
     std::string text_, value_, comment_;  // kept for their room
+    std::vector<char> scratch_;
     std::vector<Piece> pieces_;
     std::vector<std::int64_t> starts_;
     std::vector<std::string> symbolNames_, labelNames_;
@@ -333,7 +376,10 @@ void Writer::Write(const Piece& piece) {
     comment_.clear();
     if (piece.item && options_.comments) PutCommentText(piece.item->comment, comment_);
     const std::string& comment = comment_;
-    if (piece.item && piece.item->kind == ItemKind::Instruction && WriteInstruction(piece, comment)) return;
+    if (piece.item && piece.item->kind == ItemKind::Instruction && WriteInstruction(piece, comment)) {
+        Flush(false);
+        return;
+    }
     if (piece.item && (piece.item->kind == ItemKind::Text || piece.item->kind == ItemKind::ScreenText)) {
         WriteText(piece, piece.item->kind == ItemKind::Text ? dialect_.petscii : dialect_.screen, comment);
         Flush(false);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstring>
 #include <string>
 
 namespace korpel::text {
@@ -7,10 +9,20 @@ namespace korpel::text {
 // Upper-case hex digits, as listings, sources and messages write numbers.
 inline constexpr char kHexDigits[] = "0123456789ABCDEF";
 
+// The two digits of every byte value, in a row: listings write a few for
+// every line.
+inline constexpr auto kHexPairs = [] {
+    std::array<char, 512> pairs{};
+    for (int value = 0; value < 256; ++value) {
+        pairs[2 * value] = kHexDigits[value >> 4];
+        pairs[2 * value + 1] = kHexDigits[value & 0xF];
+    }
+    return pairs;
+}();
+
 // Two and four hex digits of `value` at `p`; returns the place behind them.
 inline char* PutHex2(char* p, unsigned value) {
-    p[0] = kHexDigits[(value >> 4) & 0xF];
-    p[1] = kHexDigits[value & 0xF];
+    std::memcpy(p, &kHexPairs[2 * (value & 0xFF)], 2);
     return p + 2;
 }
 inline char* PutHex4(char* p, unsigned value) { return PutHex2(PutHex2(p, (value >> 8) & 0xFF), value & 0xFF); }

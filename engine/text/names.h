@@ -1,16 +1,21 @@
 #pragma once
 
-#include <cctype>
 #include <string>
 #include <string_view>
 
 namespace korpel::text {
 
+// Puts the ASCII letters of `text` in lower case, where it stands.
+inline void MakeLower(std::string& text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+}
+
 // `text` with its ASCII letters in lower case, as names and extensions are
 // compared regardless of case.
 inline std::string Lower(std::string_view text) {
     std::string lower(text);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    MakeLower(lower);
     return lower;
 }
 

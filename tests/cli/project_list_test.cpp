@@ -205,5 +205,46 @@ TEST(KorpelListProject, GraphicsMarksInTheListingAndTheSource) {
     EXPECT_NE(source.out.find("; multicolour character 0 at $3089\n"), std::string::npos) << source.out;
 }
 
+// Marks, comments and notes that start inside a data line split it there; a
+// comment or a note inside an instruction is a warning naming its line.
+TEST(KorpelListProject, MarksCommentsAndNotesStartAnywhereInData) {
+    TempDir dir;
+    // LDA #$00, JSR $1006, RTS, RTS; 32 zeros; 48 bytes of $FF; "HELLO".
+    Bytes file = {0x00, 0x10, 0xA9, 0x00, 0x20, 0x06, 0x10, 0x60, 0x60};
+    for (int i = 0; i < 32 + 48; ++i) file.push_back(i < 32 ? 0x00 : 0xFF);
+    for (std::uint8_t b : {0x48, 0x45, 0x4C, 0x4C, 0x4F}) file.push_back(b);
+    dir.Write("split.prg", file);
+    WriteText(dir, "split.korpel",
+              "korpel-project 1\n"
+              "program split.prg\n"
+              "data $100F-$1012\n"
+              "sprites $1017-$1056\n"
+              "comment $100B in the fill\n"
+              "note $1014 a note\n"
+              "comment $1003 inside the jsr\n"
+              "note $1001 inside the lda\n");
+    const Outcome run = KorpelList({"--project=split.korpel"}, dir.Path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("1006  60             RTS\n\n\n"
+                           "1007  00 00 00 00    !byte $00,$00,$00,$00\n"
+                           "100B  00 00 00 00    !byte $00,$00,$00,$00   ; in the fill\n"
+                           "100F  00 00 00 00    !byte $00,$00,$00,$00\n"
+                           "1013  00             !byte $00\n"
+                           "; a note\n"
+                           "1014  00 00 00       !byte $00,$00,$00\n"
+                           "; sprite 0 at $1017\n"
+                           "1017  00 00 00       !byte %00000000,%00000000,%00000000\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.err, "korpel-list: warning: split.korpel:7: the comment at $1003 lies inside JSR $1006 at $1002\n"
+                       "korpel-list: warning: split.korpel:8: the note at $1001 lies inside LDA #$00 at $1000\n");
+    if (std::system("command -v acme >/dev/null 2>&1") != 0) GTEST_SKIP() << "acme (Debian package acme) missing";
+    const Outcome source = KorpelList({"--project=split.korpel", "--syntax=acme", "-o", "split.asm"}, dir.Path());
+    ASSERT_EQ(source.status, 0) << source.err;
+    const std::string command = "cd '" + dir.Path().string() + "' && acme --format cbm -o again.prg split.asm";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(test::ReadAll(dir.File("again.prg")), test::ReadAll(dir.File("split.prg")));
+}
+
 }  // namespace
 }  // namespace korpel

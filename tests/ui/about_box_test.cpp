@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <functional>
 #include <vector>
 
@@ -62,14 +64,15 @@ protected:
 TEST_F(AboutBox, ShowsNameVersionPictureAndTermsAndCloses) {
     Start();
     Form1->Show();
-    responder.onModal = [](TForm& form) {
+    responder.onModal = [this](TForm& form) {
         auto* box = dynamic_cast<TForm2*>(&form);
         ASSERT_NE(box, nullptr);
         QWidget* window = box->QtWindow();
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(QApplication::activeModalWidget(), window);  // the main window takes no input
         EXPECT_EQ(window->windowTitle(), "About...");
-        EXPECT_EQ(window->pos(), QPoint(444, 148));
+        const QPoint offCentre = window->geometry().center() - Form1->QtWindow()->frameGeometry().center();
+        EXPECT_LE(offCentre.manhattanLength(), 2) << offCentre.x() << "," << offCentre.y();
         // A dialog's caption bar with a close box only: nothing to minimise
         // or maximise it with.
         EXPECT_EQ(window->windowType(), Qt::Dialog);
@@ -136,19 +139,31 @@ TEST_F(AboutBox, ALargerFontGrowsTheBoxAroundItsText) {
     EXPECT_GT(box.ClientArea()->DesignSize().width(), 213);
 }
 
-TEST_F(AboutBox, ItsCloseBoxDismissesItAndAMovedBoxOpensAtItsPlaceAgain) {
+TEST_F(AboutBox, ItsCloseBoxDismissesItAndItOpensCentredOnTheMainWindow) {
     const std::string demo = Write("demo.prg", kDemo);
     Start({demo});
     Form1->Show();
     std::vector<QPoint> openedAt;
     responder.onModal = [&](TForm& form) {
-        openedAt.push_back(form.QtWindow()->pos());
+        openedAt.push_back(form.QtWindow()->geometry().center());
         form.QtWindow()->move(10, 20);
         form.QtWindow()->close();
     };
+    // Centred on the main window, wherever that stands.
+    const QPoint centre = Form1->QtWindow()->frameGeometry().center();
     OpenAbout();
     OpenAbout();
-    EXPECT_EQ(openedAt, (std::vector<QPoint>{{444, 148}, {444, 148}}));
+    ASSERT_EQ(openedAt.size(), 2u);
+    for (const QPoint& at : openedAt) {
+        EXPECT_LE(std::abs(at.x() - centre.x()), 1) << at.x() << " " << centre.x();
+        EXPECT_LE(std::abs(at.y() - centre.y()), 1) << at.y() << " " << centre.y();
+    }
+    Form1->QtWindow()->move(Form1->QtWindow()->pos() + QPoint(60, 40));
+    const QPoint moved = Form1->QtWindow()->frameGeometry().center();
+    OpenAbout();
+    ASSERT_EQ(openedAt.size(), 3u);
+    EXPECT_LE(std::abs(openedAt[2].x() - moved.x()), 1);
+    EXPECT_LE(std::abs(openedAt[2].y() - moved.y()), 1);
     EXPECT_EQ(ViewText(), ListingOf(demo, 1, 1, true));
     EXPECT_TRUE(Form1->Session.ProgramImage.IsLoaded());
 }

@@ -114,6 +114,21 @@ TEST_F(GraphicsViewTest, ThePanelFollowsTheCursorStepsAndGoesToTheItemClicked) {
     EXPECT_EQ(QApplication::focusWidget(), View());
 }
 
+// A rendering again (an option toggled) keeps the panel on the cursor's
+// item, which the rendering keeps the cursor on.
+TEST_F(GraphicsViewTest, ThePanelKeepsFollowingTheCursorThroughARendering) {
+    Open();
+    Click({"View", "Graphics"});
+    PutCursorOn(LineOf("2081"));
+    ASSERT_EQ(Panel().From(), 0x2081);
+    Click({"Options", "Undocumented Opcodes"});
+    EXPECT_EQ(CursorLine(), LineOf("2081"));
+    EXPECT_EQ(Panel().From(), 0x2081);
+    EXPECT_EQ(Panel().Caption(), "sprites from $2081");
+    Click({"Options", "Undocumented Opcodes"});
+    EXPECT_EQ(Panel().From(), 0x2081);
+}
+
 TEST_F(GraphicsViewTest, ModeColumnsScaleAndColoursAreKept) {
     Open();
     Click({"View", "Graphics"});

@@ -123,6 +123,13 @@ TEST_F(Navigation, GoToAnAddressInsideAnInstructionLandsOnThatInstruction) {
     EXPECT_EQ(CursorLine(), LineOf("C012"));
     EXPECT_TRUE(AtLineStart());
     EXPECT_EQ(Message(), "$C014 lies inside the item at $C012.");
+    // The message is the command's: it stays while the cursor does, and the
+    // next move ends it.
+    QApplication::processEvents();
+    EXPECT_EQ(Message(), "$C014 lies inside the item at $C012.");
+    Key(Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(Message(), "");
 }
 
 TEST_F(Navigation, GoToWhatNamesNoLineSaysSoAndTheCursorStays) {

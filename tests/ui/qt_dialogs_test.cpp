@@ -2,6 +2,7 @@
 // tests script; here they run for real, answered by simulated keys.
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QLabel>
@@ -238,6 +239,95 @@ TEST(QtChoiceDialog, AFilteredListNarrowsAsOneTypes) {
                          QTest::keyClick(focus, Qt::Key_Return);
                      });
     EXPECT_EQ(result, 3);
+}
+
+// A box of several lines: Return makes a new line, Ctrl+Return accepts.
+TEST(QtInputDialog, ReturnMakesANewLineAndCtrlReturnAccepts) {
+    InputRequest request;
+    request.caption = "Note";
+    request.prompt = "Note above $0827, one or more lines:";
+    request.multiLine = true;
+    const std::optional<std::string> text = AskAndAnswer(
+        [&](QtModalResponder& responder) { return responder.AskText(request); },
+        [](QWidget* dialog) {
+            QWidget* focus = dialog->focusWidget();
+            ASSERT_NE(focus, nullptr);
+            QTest::keyClicks(focus, "one");
+            QTest::keyClick(focus, Qt::Key_Return);
+            EXPECT_TRUE(dialog->isVisible());
+            QTest::keyClicks(focus, "two");
+            QTest::keyClick(focus, Qt::Key_Return, Qt::ControlModifier);
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "Ctrl+Return left the box open; focus on "
+                              << focus->metaObject()->className();
+                static_cast<QDialog*>(dialog)->reject();
+            }
+        });
+    EXPECT_EQ(text, "one\ntwo");
+}
+
+// The box is wide enough that the window manager need not cut its title.
+TEST(QtInputDialog, HasRoomForItsTitle) {
+    InputRequest request;
+    request.caption = "Open Raw Binary";
+    request.prompt = "Address:";
+    AskAndAnswer([&](QtModalResponder& responder) { return responder.AskText(request); },
+                 [](QWidget* dialog) {
+                     const int title = QFontMetrics(dialog->font()).horizontalAdvance(dialog->windowTitle());
+                     EXPECT_GE(dialog->width(), title + 100) << dialog->width() << " for " << title;
+                     QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
+                 });
+}
+
+// A text and a choice: the text has the focus, selected, so typing replaces
+// it; letters typed in the list select the row they start; a refused answer
+// is said in the box, which stays open until one passes.
+TEST(QtTextChoiceDialog, TypingReplacesTheTextAndChoosesTheRowAndRefusalsStayInTheBox) {
+    TextChoiceRequest request;
+    request.caption = "Mark Range";
+    request.textLabel = "&Range:";
+    request.text = "$0801-$0810";
+    request.listLabel = "&Kind:";
+    request.rows = {"Code", "Data", "Text", "Multicolour Sprites", "Multicolour Characters"};
+    request.selected = 1;
+    int checks = 0;
+    request.check = [&](const std::string& text, int) {
+        ++checks;
+        return text == "$C000-$C0FF" ? std::string() : "\"" + text + "\" will not do.";
+    };
+    const std::optional<TextChoice> result = AskAndAnswer(
+        [&](QtModalResponder& responder) { return responder.AskTextChoice(request); },
+        [](QWidget* dialog) {
+            EXPECT_EQ(dialog->windowTitle(), "Mark Range");
+            auto* text = qobject_cast<QLineEdit*>(dialog->focusWidget());
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(text->selectedText(), "$0801-$0810");
+            QTest::keyClicks(text, "$C000");
+            EXPECT_EQ(text->text(), "$C000");
+            auto* list = dialog->findChild<QListWidget*>();
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(list->currentRow(), 1);
+            list->setFocus();
+            QTest::keyClicks(list, "multicolour c");
+            EXPECT_EQ(list->currentRow(), 4);
+            // Return on the refused text: said, the box stays, the text
+            // selected again for the next try.
+            text->setFocus();
+            QTest::keyClick(text, Qt::Key_Return);
+            EXPECT_TRUE(dialog->isVisible());
+            QLabel* said = nullptr;
+            for (QLabel* label : dialog->findChildren<QLabel*>())
+                if (label->text() == "\"$C000\" will not do.") said = label;
+            ASSERT_NE(said, nullptr);
+            EXPECT_TRUE(said->isVisible());
+            EXPECT_EQ(text->selectedText(), "$C000");
+            QTest::keyClicks(text, "$C000-$C0FF");
+            QTest::keyClick(text, Qt::Key_Return);
+        });
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->text, "$C000-$C0FF");
+    EXPECT_EQ(result->row, 4);
+    EXPECT_EQ(checks, 2);
 }
 
 // The type asked to show first is selected, and the one the person picks

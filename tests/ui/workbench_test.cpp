@@ -9,6 +9,7 @@
 #include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -181,6 +182,116 @@ TEST_F(Workbench, MarksNamesCommentsAndNotesAreStepsToUndoAndRedo) {
     EXPECT_TRUE(Shows("080D  A2 00          LDX #$00"));
 }
 
+// Edit > Mark Range... (R): the selection's range proposed, the kinds in
+// the Edit menu's order, one step to undo, the same statement the project
+// file holds; what is wrong is said in the box, which stays open.
+TEST_F(Workbench, MarkRangeMarksATypedRangeAsOneStep) {
+    const std::vector<std::string> kinds = {"Code", "Data", "Text", "Screen Codes", "Address Table", "Sprites",
+                                            "Multicolour Sprites", "Characters", "Multicolour Characters",
+                                            "Entry Point", "Undefine"};
+    auto row = [&](const std::string& kind) {
+        return static_cast<int>(std::find(kinds.begin(), kinds.end(), kind) - kinds.begin());
+    };
+    OpenHello();
+    QAction* item = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"Edit", "Mark Range..."});
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->shortcut().toString().toStdString(), "R");
+    CursorTo("082D");
+    responder.Fill(TextChoice{"$082D-$0838", row("Screen Codes")});
+    Key(Qt::Key_R);
+    ASSERT_EQ(responder.textChoices.size(), 1u);
+    const TextChoiceRequest& asked = responder.textChoices[0];
+    EXPECT_EQ(asked.caption, "Mark Range");
+    EXPECT_EQ(asked.rows, kinds);
+    EXPECT_EQ(asked.text, "$082D-$082D");  // the line's bytes: PHA
+    EXPECT_TRUE(Form1->AnalyzeCode1->Checked());
+    EXPECT_TRUE(Shows("082D  48 45 4C 4C 4F !scr")) << ViewText();
+    EXPECT_NE(project::WriteProject(Form1->Workbench1->Project()).find("\nscreen $082D-$0838\n"), std::string::npos);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(Shows("!scr"));
+    EXPECT_EQ(project::WriteProject(Form1->Workbench1->Project()).find("screen"), std::string::npos);
+
+    // Labels as Go to takes them; a selection of several lines is proposed
+    // whole; the kind chosen last comes first.
+    View()->SendScintilla(Sci::SCI_SETSEL, 0UL, 0L);
+    CursorTo("080D");
+    const long from = View()->SendScintilla(Sci::SCI_GETCURRENTPOS);
+    CursorTo("0812");
+    View()->SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(from),
+                          View()->SendScintilla(Sci::SCI_GETLINEENDPOSITION,
+                                                View()->SendScintilla(Sci::SCI_LINEFROMPOSITION,
+                                                                      View()->SendScintilla(Sci::SCI_GETCURRENTPOS))));
+    responder.Fill(TextChoice{"L_082D-$0838", row("Text")});
+    Key(Qt::Key_R);
+    EXPECT_EQ(responder.textChoices.at(1).text, "$080D-$0813");
+    EXPECT_EQ(responder.textChoices.at(1).selected, row("Screen Codes"));
+    EXPECT_NE(project::WriteProject(Form1->Workbench1->Project()).find("\ntext $082D-$0838\n"), std::string::npos);
+
+    // Refused: said in the box, nothing changed; then cancelled.
+    const std::string before = project::WriteProject(Form1->Workbench1->Project());
+    for (const char* wrong : {"$0838-$082D", "$0700-$0810", "$0810-$2000", "nowhere-$0810", ""})
+        responder.Fill(TextChoice{wrong, row("Data")});
+    responder.Fill(std::nullopt);
+    Key(Qt::Key_R);
+    EXPECT_EQ(responder.said,
+              (std::vector<std::string>{"The range ends at $082D, before its start $0838.",
+                                        "$0700 is outside the program ($0801-$083A).",
+                                        "$2000 is outside the program ($0801-$083A).",
+                                        "\"nowhere\" is no address; type it as $C000, C000 or 0xC000, or a label.",
+                                        "Type the range as START-END: $C000-$C0FF, C000-C0FF or labels."}));
+    EXPECT_EQ(project::WriteProject(Form1->Workbench1->Project()), before);
+    EXPECT_EQ(QApplication::focusWidget(), View());
+
+    // Entry Point and Undefine take the range too.
+    responder.Fill(TextChoice{"$0839", row("Entry Point")});
+    Key(Qt::Key_R);
+    EXPECT_NE(project::WriteProject(Form1->Workbench1->Project()).find("\nentry $0839\n"), std::string::npos);
+    responder.Fill(TextChoice{"$0820-$083A", row("Undefine")});
+    Key(Qt::Key_R);
+    EXPECT_EQ(project::WriteProject(Form1->Workbench1->Project()).find("entry"), std::string::npos);
+    EXPECT_EQ(project::WriteProject(Form1->Workbench1->Project()).find("text"), std::string::npos);
+}
+
+// After Go to an address inside a line, the commands start there: a comment,
+// a note or a mark inside a data line splits it; a comment or a note inside
+// an instruction is refused, naming the instruction.
+TEST_F(Workbench, GoToInsideALineAndTheCommandsStartThere) {
+    OpenHello();
+    CursorTo("080D");
+    Key(Qt::Key_E);
+    auto goTo = [&](const char* address) {
+        responder.Enter(address);
+        Key(Qt::Key_G, Qt::ControlModifier);
+    };
+    const std::string before = project::WriteProject(Form1->Workbench1->Project());
+    goTo("$0815");
+    responder.Press(mbOK);
+    Key(Qt::Key_Semicolon);
+    goTo("$0816");
+    responder.Press(mbOK);
+    Key(Qt::Key_Insert);
+    ASSERT_EQ(responder.messages.size(), 2u);
+    EXPECT_EQ(responder.messages[0].detail, "$0815 lies inside JSR $FFD2 at $0814");
+    EXPECT_EQ(responder.messages[1].detail, "$0816 lies inside JSR $FFD2 at $0814");
+    EXPECT_EQ(project::WriteProject(Form1->Workbench1->Project()), before);
+
+    goTo("$0830");
+    responder.Enter("the comma");
+    Key(Qt::Key_Semicolon);
+    EXPECT_TRUE(Shows("082D  48 45 4C       !byte $48,$45,$4C       ; HEL\n"
+                      "0830  4C 4F 2C 20 57 !pet \"lo, world\"        ; the comma\n"))
+        << ViewText();
+    goTo("$083A");
+    Key(Qt::Key_W);
+    EXPECT_TRUE(Shows("0839  0D             !byte $0D\n083A  00             !byte $00")) << ViewText();
+    EXPECT_NE(project::WriteProject(Form1->Workbench1->Project()).find("\nwords $083A-$083A\n"), std::string::npos);
+    // Off the line, the item's own start again.
+    CursorTo("0839");
+    responder.Enter("cr");
+    Key(Qt::Key_N);
+    EXPECT_EQ(responder.inputs.back().prompt, "Name for $0839 (empty: the automatic one):");
+}
+
 TEST_F(Workbench, AProjectIsSavedOpenedAtStartAndAskedForBeforeItIsDropped) {
     OpenHello();
     CursorTo("0827");
@@ -321,7 +432,7 @@ TEST_F(Workbench, TheContextMenuHoldsTheCommandsWithFollowAndFindReferences) {
     for (QAction* action : menu->actions())
         if (!action->isSeparator()) texts.push_back(action->text().remove(QLatin1Char('&')).toStdString());
     EXPECT_EQ(texts, (std::vector<std::string>{"Follow", "Find References", "Undo", "Redo", "Copy", "Rename...",
-                                               "Comment...", "Note...", "Code", "Data", "Text", "Screen Codes",
+                                               "Comment...", "Note...", "Mark Range...", "Code", "Data", "Text", "Screen Codes",
                                                "Address Table", "Sprites", "Multicolour Sprites", "Characters",
                                                "Multicolour Characters", "Entry Point", "Undefine"}));
 }

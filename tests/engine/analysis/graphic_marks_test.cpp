@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/hints.h"
+#include "analysis/marks.h"
 #include "analysis_fixture.h"
 #include "text/address_text.h"
 #include "listing/listing_map.h"
@@ -89,6 +90,32 @@ TEST(GraphicMarks, CharactersMulticolourAndOverlaps) {
               std::string::npos);
     EXPECT_NE(text.find("; multicolour character 1 at $2010\n" + row + "%00010000\n"), std::string::npos);
     EXPECT_NE(text.find(row + "%00010011\n" + row + "$02,$02,$02,$02"), std::string::npos);
+}
+
+TEST(GraphicMarks, EachChangesItsOwnBytesOnly) {
+    // A SYS line, code that prints "Hello world!" in the lower-case set, the
+    // text at $0820, zeros, 64 bytes of $81 at $084B and "Bye!" at $088B.
+    Bytes body = {0x0B, 0x08, 0x0A, 0x00, 0x9E, 0x32, 0x30, 0x36, 0x31, 0x00, 0x00, 0x00, 0xA9, 0x0E, 0x20,
+                  0xD2, 0xFF, 0xA2, 0x00, 0xBD, 0x20, 0x08, 0xF0, 0x06, 0x20, 0xD2, 0xFF, 0xE8, 0xD0, 0xF5,
+                  0x60, 0xC8, 0x45, 0x4C, 0x4C, 0x4F, 0x20, 0x57, 0x4F, 0x52, 0x4C, 0x44, 0x21};
+    body.resize(body.size() + 31, 0x00);
+    body.resize(body.size() + 64, 0x81);
+    for (std::uint8_t b : {0xC2, 0x59, 0x45, 0x21, 0x00}) body.push_back(b);
+    const std::string hello = "0820  C8 45 4C 4C 4F !pet \"Hello world!\"\n";
+    const std::string bye = "088B  C2 59 45 21    !byte $C2,$59,$45,$21   ; Bye!\n";
+    listing::ListingOptions options;
+    options.Analyze = 1;
+    ASSERT_NE(Listed(0x0801, body, options).find(hello + "082C  00 00 00 00    !fill 31,$00\n"), std::string::npos);
+    // A mark on the $81 bytes, and one that starts among the zeros.
+    for (const analysis::MarkKindFacts& kind : analysis::MarkKinds()) {
+        if (kind.meaning != analysis::MarkMeaning::Graphic) continue;
+        for (const text::AddressRange range : {text::AddressRange{0x084B, 0x088A}, text::AddressRange{0x0841, 0x0880}}) {
+            options.Marks = {{kind.kind, range}};
+            const std::string text = Listed(0x0801, body, options);
+            EXPECT_NE(text.find(hello), std::string::npos) << kind.keyword << "\n" << text;
+            EXPECT_NE(text.find(bye), std::string::npos) << kind.keyword << "\n" << text;
+        }
+    }
 }
 
 TEST(GraphicMarks, OutsideTheBodyIsRefusedAndPlainListingIgnoresThem) {

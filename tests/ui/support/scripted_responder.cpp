@@ -28,6 +28,7 @@ ScriptedResponder::~ScriptedResponder() {
     EXPECT_TRUE(choices_.empty()) << choices_.size() << " scripted file choices were never asked for";
     EXPECT_TRUE(picks_.empty()) << picks_.size() << " scripted list choices were never asked for";
     EXPECT_TRUE(entries_.empty()) << entries_.size() << " scripted text entries were never asked for";
+    EXPECT_TRUE(fills_.empty()) << fills_.size() << " scripted box answers were never asked for";
 }
 
 std::optional<std::string> ScriptedResponder::AskText(const InputRequest& request) {
@@ -39,6 +40,25 @@ std::optional<std::string> ScriptedResponder::AskText(const InputRequest& reques
     std::optional<std::string> text = std::move(entries_.front());
     entries_.pop_front();
     return text;
+}
+
+std::optional<TextChoice> ScriptedResponder::AskTextChoice(const TextChoiceRequest& request) {
+    textChoices.push_back(request);
+    if (fills_.empty()) {
+        ADD_FAILURE() << "unexpected box: " << request.caption;
+        return std::nullopt;
+    }
+    // As a person would: an answer the box refuses is said in it, and the
+    // next one is tried; with none left the box is cancelled.
+    while (!fills_.empty()) {
+        std::optional<TextChoice> answer = std::move(fills_.front());
+        fills_.pop_front();
+        if (!answer) return std::nullopt;
+        const std::string why = request.check ? request.check(answer->text, answer->row) : std::string();
+        if (why.empty()) return answer;
+        said.push_back(why);
+    }
+    return std::nullopt;
 }
 
 TModalResult ScriptedResponder::AskMessage(const MessageRequest& request) {

@@ -40,6 +40,9 @@ public:
     }
     // The next input query is answered with this text, or cancelled.
     void Enter(std::optional<std::string> text) { entries_.push_back(std::move(text)); }
+    // The next text-and-choice box is answered with this text and row, or
+    // cancelled; an answer it refuses (said in `said`) goes on to the next.
+    void Fill(std::optional<TextChoice> answer) { fills_.push_back(std::move(answer)); }
     // Runs while a form is shown modally; it must set the form's ModalResult
     // (for instance by clicking its button). Without one the form is closed.
     std::function<void(TForm&)> onModal;
@@ -55,6 +58,8 @@ public:
     std::vector<FileDialogRequest> fileDialogs;
     std::vector<ListChoiceRequest> listChoices;
     std::vector<InputRequest> inputs;
+    std::vector<TextChoiceRequest> textChoices;
+    std::vector<std::string> said;  // what text-and-choice boxes refused
     std::vector<ProgressRequest> progress;
     int progressReports = 0;
     int modalRuns = 0;
@@ -64,6 +69,7 @@ public:
     std::optional<int> AskChoice(const ListChoiceRequest& request) override;
     std::optional<int> AskChoiceAndOption(const ListChoiceRequest& request, int& option) override;
     std::optional<std::string> AskText(const InputRequest& request) override;
+    std::optional<TextChoice> AskTextChoice(const TextChoiceRequest& request) override;
     std::optional<std::string> AskFileNameAndType(const FileDialogRequest& request, int& filterIndex) override;
     void RunModal(TForm& form) override;
     std::unique_ptr<ProgressMonitor> BeginProgress(const ProgressRequest& request) override;
@@ -75,6 +81,7 @@ private:
     std::deque<std::optional<int>> picks_;
     std::deque<int> pickOptions_;
     std::deque<std::optional<std::string>> entries_;
+    std::deque<std::optional<TextChoice>> fills_;
     int cancelAt_ = 0;
     std::function<bool(std::uint64_t, std::uint64_t)> cancelWhen_;
     std::deque<int> types_;

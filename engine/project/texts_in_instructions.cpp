@@ -1,0 +1,58 @@
+#include "project/texts_in_instructions.h"
+
+#include <algorithm>
+#include <array>
+
+#include "analysis/analysed_program.h"
+#include "cpu/opcode_info.h"
+#include "text/address_text.h"
+
+namespace korpel::project {
+
+std::string InsideInstruction(int address, int start, std::span<const std::uint8_t> instruction, bool undocumented) {
+    if (instruction.empty()) return {};
+    std::array<std::uint8_t, 2> operands{};
+    std::copy_n(instruction.begin() + 1, std::min<std::size_t>(instruction.size() - 1, operands.size()), operands.begin());
+    const cpu::FormattedInstruction text =
+        cpu::FormatOpcode(cpu::DecodeOpcode(instruction[0], undocumented), operands.data(), start);
+    std::string said = text::FormatAddress(static_cast<unsigned>(address));
+    said.append(" lies inside ").append(text.Text()).append(" at ").append(text::FormatAddress(static_cast<unsigned>(start)));
+    return said;
+}
+
+std::vector<std::string> TextsInsideInstructions(const Project& project, std::string_view fileName,
+                                                 std::span<const std::uint8_t> body, int loadAddress,
+                                                 const listing::ListingOptions& options) {
+    std::vector<std::string> warnings;
+    if (project.Comments().empty() && project.Notes().empty()) return warnings;
+    const analysis::AnalysedProgram program = analysis::Analyse(body, loadAddress, listing::AnalysisOptionsOf(options));
+    auto check = [&](const AddressText& t, const char* what) {
+        const std::int64_t offset = std::int64_t{t.address} - loadAddress;
+        auto item = std::upper_bound(program.items.begin(), program.items.end(), offset,
+                                     [](std::int64_t o, const analysis::Item& i) { return o < i.offset; });
+        if (item == program.items.begin()) return;
+        --item;
+        if (item->kind != analysis::ItemKind::Instruction || item->offset == offset ||
+            offset >= item->offset + item->length)
+            return;
+        std::string& warning = warnings.emplace_back(fileName);
+        if (t.line > 0) warning.append(":").append(std::to_string(t.line));
+        warning.append(": the ").append(what).append(" at ");
+        warning.append(InsideInstruction(t.address, loadAddress + static_cast<int>(item->offset),
+                                         body.subspan(static_cast<std::size_t>(item->offset), item->length),
+                                         program.undocumented));
+    };
+    for (const AddressText& t : project.Comments()) check(t, "comment");
+    std::uint16_t last = 0;
+    bool any = false;
+    for (const AddressText& t : project.Notes()) {
+        // A note of several lines is one warning.
+        if (any && t.address == last) continue;
+        any = true;
+        last = t.address;
+        check(t, "note");
+    }
+    return warnings;
+}
+
+}  // namespace korpel::project
