@@ -6,6 +6,7 @@
 #include "program/listing_sink.h"
 #include "program/own_file.h"
 #include "program/write_whole_file.h"
+#include "project/texts_in_instructions.h"
 #include "source/dialects.h"
 #include "text/address_text.h"
 
@@ -17,15 +18,17 @@ namespace {
 
 using project::Edit;
 
-// The address an edit names, the start of a line of the listing: a
-// comment or a note stands at an item, not inside one.
+// The address a comment or a note names: anywhere in data (the line
+// splits there), at an instruction's first byte, never inside it.
 std::optional<std::uint16_t> ItemAddress(Workspace& workspace, const ToolArgs& args, std::string& fault) {
     const std::optional<std::uint16_t> address = workspace.AddressOf(args.Text("address"), fault);
     if (!address || !workspace.InBody(*address, fault)) return std::nullopt;
     const listing::ItemLine* line = workspace.Listing().LineAt(*address);
-    if (line && line->address != *address) {
-        fault = text::FormatAddress(*address) + " lies inside the line at " +
-                text::FormatAddress(static_cast<unsigned>(line->address)) + ": give that address";
+    if (line && line->kind == listing::LineKind::Instruction && line->address != *address) {
+        const std::vector<std::uint8_t>& body = *workspace.Image().Body;
+        const auto bytes = std::span<const std::uint8_t>(body).subspan(static_cast<std::size_t>(line->offset), line->length);
+        fault = project::InsideInstruction(*address, line->address, bytes, workspace.Options().Undocumented != 0) +
+                ": give " + text::FormatAddress(static_cast<unsigned>(line->address));
         return std::nullopt;
     }
     return address;

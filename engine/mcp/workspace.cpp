@@ -10,6 +10,7 @@
 #include "opening/name_meaning.h"
 #include "opening/open_name.h"
 #include "project/project_program.h"
+#include "project/texts_in_instructions.h"
 
 namespace korpel::mcp {
 
@@ -68,6 +69,8 @@ bool Workspace::Open(const std::string& name, const OpenChoices& choices, std::s
         if (!project::ApplyProject(*opened.project, name, image.LoadAddress, image.BodyLength(), changed, options,
                                    warnings, fault))
             return false;
+        for (std::string& w : project::TextsInsideInstructions(*opened.project, name, body, image.LoadAddress, options))
+            warnings.push_back(std::move(w));
     }
     image_ = std::move(image);
     session_.Opened(image_.FileName, image_, opened.project ? &*opened.project : nullptr,

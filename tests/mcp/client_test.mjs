@@ -14,9 +14,9 @@ const examples = process.env.KORPEL_EXAMPLES_DIR;
 const dir = mkdtempSync(join(tmpdir(), "korpel-mcp-"));
 let client;
 
-// The tools the issue names, in the server's order; references, routines
-// and operand join them with the engine's references and operand forms.
-const kTools = ["open", "listing", "item", "labels", "rename", "comment", "note", "mark", "undo", "redo",
+// The tools the issue names, in the server's order; routines and operand
+// join them with the engine's routines and operand forms.
+const kTools = ["open", "listing", "item", "references", "labels", "rename", "comment", "note", "mark", "undo", "redo",
                 "save_project", "export_source", "run", "unpack", "picture"];
 
 const call = (name, args = {}) => client.callTool({ name, arguments: args });
@@ -79,6 +79,13 @@ test("opens a program, reads its listing and an item", async () => {
   assert.deepEqual(item, { address: 0x080F, offset: 14, bytes: "BD2D08", kind: "instruction", text: "LDA L_082D,X",
                            label: "L_080F", comment: null, references: [0x082D] });
   assert.match(await ok("labels", { filter: "chr" }), /^\$FFD2  CHROUT/m);
+  // Who refers: both halves of the handler's address, a byte inside a
+  // line's bytes for the whole line, a name outside the program.
+  assert.equal(await ok("references", { address: "$0827" }),
+               "2 lines refer to the line at $0827 (L_0827):\n$081B  LDA #<L_0827\n$0820  LDA #>L_0827\n");
+  assert.match(await ok("references", { address: "$0830" }), /the line at \$082D \(L_082D\):\n\$080F  L_080F: LDA L_082D,X\n/);
+  assert.match(await ok("references", { address: "CHROUT" }), /^1 line refers to \$FFD2:\n\$0814  JSR CHROUT\n$/);
+  assert.match(await ok("references", { address: "$0812" }), /Nothing in the listing refers to the line at \$0812/);
   await fault("item", { address: "$C000" }, /\$C000 lies outside the program's body: \$0801-\$083A/);
   await fault("item", { address: "nowhere" }, /"nowhere" is neither an address/);
 });
@@ -88,7 +95,9 @@ test("renames, comments, notes and marks, with undo and redo", async () => {
   await fault("rename", { address: "$0827", name: "9bad" }, /the name "9bad" starts with a digit/);
   await fault("rename", { address: "$0827", name: "PRINT_LOOP" }, /is given to \$080F already/);
   assert.match(await ok("comment", { address: "print_loop", text: "next character" }), /; next character/);
-  await fault("comment", { address: "$0810", text: "x" }, /\$0810 lies inside the line at \$080F/);
+  await fault("comment", { address: "$0810", text: "x" }, /\$0810 lies inside LDA \$082D,X at \$080F: give \$080F/);
+  // In data a comment may start anywhere: the line splits there.
+  assert.match(await ok("comment", { address: "$0834", text: "world" }), /^\$0834  !pet "world"  ; world$/m);
   await ok("note", { address: "$080D", text: "Prints the greeting,\nthen sets up the interrupt." });
   assert.match(await ok("listing", { from: "$080D", to: "$080D" }), /^; Prints the greeting,\n; then sets up the interrupt\.\n080D/m);
   await ok("mark", { range: "$0839-$083A", kind: "words" });
@@ -113,7 +122,8 @@ test("saves the project, never over the program, and opens it again", async () =
   assert.match(project, /^program hello\.prg$/m);
   assert.match(project, /^label \$080F print_loop$/m);
   assert.match(project, /^comment \$080F next character$/m);
-  assert.match(await ok("open", { path: "hello.korpel" }), /The project hello\.korpel holds 0 marks, 1 name, 1 comment, 2 lines of notes/);
+  assert.match(project, /^comment \$0834 world$/m);
+  assert.match(await ok("open", { path: "hello.korpel" }), /The project hello\.korpel holds 0 marks, 1 name, 2 comments, 2 lines of notes/);
   assert.match(await ok("listing", { from: "$080F", to: "$080F" }), /print_loop:/);
 });
 
