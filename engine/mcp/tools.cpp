@@ -49,6 +49,12 @@ const std::vector<Tool>& Table() {
          "addresses it refers to.",
          {{"address", ArgType::Address, true, kAddress}},
          true, true, ItemTool},
+        {"references", "Who refers to an address",
+         "The lines of the listing whose operand or table bytes lead to the line that holds an address (to any of "
+         "its bytes: LDA table+5 refers to the table), or, outside the program, to the address itself ($D020, "
+         "CHROUT), each as the listing writes it, at most 2,000.",
+         {{"address", ArgType::Address, true, kAddress}},
+         true, true, ReferencesTool},
         {"labels", "List the labels",
          "Every name the listing uses with its address: the labels of the program, and the machine's and your "
          "names outside it; narrowed to those holding `filter` (any case).",

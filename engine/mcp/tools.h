@@ -11,6 +11,7 @@ namespace korpel::mcp {
 ToolResult OpenTool(Workspace& workspace, const ToolArgs& args);
 ToolResult ListingTool(Workspace& workspace, const ToolArgs& args);
 ToolResult ItemTool(Workspace& workspace, const ToolArgs& args);
+ToolResult ReferencesTool(Workspace& workspace, const ToolArgs& args);
 ToolResult LabelsTool(Workspace& workspace, const ToolArgs& args);
 
 // Editing and saving: tools_editing.cpp.
@@ -35,6 +36,7 @@ std::string Summary(Workspace& workspace);
 // The listing's line for the item at `address`, as a line of text with its
 // address ("$080F  LDA L_082D,X"), or empty.
 std::string LineText(Workspace& workspace, std::uint16_t address);
+std::string LineText(const listing::ItemLine& line);
 
 // The mark kinds by their project keywords, and "entry" and "undefine".
 std::vector<std::string> MarkChoices();

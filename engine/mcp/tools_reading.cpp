@@ -76,14 +76,17 @@ std::string Summary(Workspace& workspace) {
     return out;
 }
 
+std::string LineText(const listing::ItemLine& line) {
+    std::string out = text::FormatAddress(static_cast<unsigned>(line.address)) + "  ";
+    if (!line.label.empty()) out += line.label + ": ";
+    out += line.text;
+    if (!line.comment.empty()) out += "  ; " + line.comment;
+    return out;
+}
+
 std::string LineText(Workspace& workspace, std::uint16_t address) {
     const listing::ItemLine* line = workspace.Listing().LineAt(address);
-    if (!line) return {};
-    std::string out = text::FormatAddress(static_cast<unsigned>(line->address)) + "  ";
-    if (!line->label.empty()) out += line->label + ": ";
-    out += line->text;
-    if (!line->comment.empty()) out += "  ; " + line->comment;
-    return out;
+    return line ? LineText(*line) : std::string();
 }
 
 ToolResult OpenTool(Workspace& workspace, const ToolArgs& args) {
@@ -142,6 +145,37 @@ ToolResult ItemTool(Workspace& workspace, const ToolArgs& args) {
     if (!line) return ToolResult::Fault("no item of the listing holds " + text::FormatAddress(*address));
     const program::ProgramImage& image = workspace.Image();
     return ToolResult::Text(listing::ItemJson(*line, image.Body ? *image.Body : std::vector<std::uint8_t>{}));
+}
+
+ToolResult ReferencesTool(Workspace& workspace, const ToolArgs& args) {
+    std::string fault;
+    const std::optional<std::uint16_t> address = workspace.AddressOf(args.Text("address"), fault);
+    if (!address) return ToolResult::Fault(fault);
+    const listing::ItemListing& listing = workspace.Listing();
+    // In the program, whatever refers to any byte of the line that holds
+    // the address (LDA table+5 refers to the table's line); outside it, to
+    // the address itself.
+    int first = *address, last = *address;
+    std::string what = text::FormatAddress(*address);
+    std::string outside;
+    if (const listing::ItemLine* line = workspace.InBody(*address, outside) ? listing.LineAt(*address) : nullptr) {
+        first = line->address;
+        last = line->address + static_cast<int>(line->length) - 1;
+        what = "the line at " + text::FormatAddress(static_cast<unsigned>(first)) +
+               (line->label.empty() ? std::string() : " (" + line->label + ")");
+    }
+    std::string out;
+    std::size_t found = 0;
+    for (const listing::ItemLine& line : listing.items) {
+        const auto at = std::lower_bound(line.references.begin(), line.references.end(), first);
+        if (at == line.references.end() || *at > last) continue;
+        if (++found <= static_cast<std::size_t>(kMostLines)) out += LineText(line) + "\n";
+    }
+    if (found == 0) return ToolResult::Text("Nothing in the listing refers to " + what + ".");
+    ToolResult result = ToolResult::Text(Count(found, "line refers", "lines refer") + " to " + what + ":\n" + out);
+    if (found > static_cast<std::size_t>(kMostLines))
+        result.AddText(std::to_string(found - static_cast<std::size_t>(kMostLines)) + " more are left out.");
+    return result;
 }
 
 ToolResult LabelsTool(Workspace& workspace, const ToolArgs& args) {
