@@ -1,10 +1,11 @@
-// korpel-mcp's input: the bytes are the stdio transport's stream, one
-// message a line, handled as the server handles them on a small program
-// that is open from the start. No crash, no hang; every reply is one line
-// of JSON-RPC 2.0 with a result or an error. The tools that write files,
-// open other files or run the program are left out (a fuzzed path could
-// reach any file, a fuzzed run take its whole budget); their checking of
-// arguments is the same table's as the others'.
+// korpel-mcp's input: the bytes are the stdio transport's stream, framed
+// by korpel-mcp's own reader (a message a line) and handled as the server
+// handles them on a small program that is open from the start. No crash,
+// no hang; every reply is one line of JSON-RPC 2.0 with a result or an
+// error. The tools that write files, open other files or run the program
+// are left out (a fuzzed path could reach any file, a fuzzed run take its
+// whole budget); their checking of arguments is the same table's as the
+// others'.
 #include <unistd.h>
 
 #include <cstddef>
@@ -18,6 +19,7 @@
 
 #include "mcp/json_rpc.h"
 #include "mcp/mcp_server.h"
+#include "mcp/message_reader.h"
 #include "mcp/workspace.h"
 
 namespace {
@@ -68,12 +70,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> warnings;
     if (!workspace.Open(ProgramPath(), {}, fault, warnings)) std::abort();
     korpel::mcp::Server server(workspace, "fuzz");
-    std::string_view stream(reinterpret_cast<const char*>(data), size);
-    for (int n = 0; n < 64 && !stream.empty(); ++n) {
-        const std::size_t end = stream.find('\n');
-        const std::string_view line = stream.substr(0, end);
-        stream = end == std::string_view::npos ? std::string_view() : stream.substr(end + 1);
-        if (LeftOut(line)) continue;
+    if (size == 0) return 0;
+    // Framed as korpel-mcp frames its standard input.
+    std::FILE* stream = ::fmemopen(const_cast<std::uint8_t*>(data), size, "r");
+    if (!stream) std::abort();
+    korpel::mcp::MessageReader reader(stream);
+    std::string line;
+    using Got = korpel::mcp::MessageReader::Got;
+    for (int n = 0; n < 64; ++n) {
+        const Got got = reader.Next(line);
+        if (got == Got::End) break;
+        if (got == Got::TooLong || LeftOut(line)) continue;
         const std::optional<std::string> reply = korpel::mcp::HandleLine(line, server);
         if (!reply) continue;
         if (reply->find('\n') != std::string::npos) std::abort();
@@ -81,5 +88,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!answer.is_object() || answer.value("jsonrpc", "") != "2.0") std::abort();
         if (answer.contains("result") == answer.contains("error")) std::abort();
     }
+    std::fclose(stream);
     return 0;
 }

@@ -7,19 +7,20 @@ namespace korpel::mcp {
 MessageReader::Got MessageReader::Next(std::string& message) {
     message.clear();
     bool tooLong = false, any = false;
-    char block[64 * 1024];
-    while (std::fgets(block, sizeof block, stream_)) {
+    // Byte by byte, so that a NUL in a line stays in it (and the line is no
+    // JSON) instead of ending it early.
+    int c;
+    while ((c = getc_unlocked(stream_)) != EOF) {
         any = true;
-        std::string_view piece(block);
-        const bool ends = !piece.empty() && piece.back() == '\n';
-        if (ends) piece.remove_suffix(1);
-        if (!tooLong && message.size() + piece.size() > kLongestMessage) {
+        if (c == '\n') break;
+        if (tooLong) continue;
+        if (message.size() == kLongestMessage) {
             tooLong = true;
             message.clear();
             message.shrink_to_fit();
+            continue;
         }
-        if (!tooLong) message.append(piece);
-        if (ends) break;
+        message.push_back(static_cast<char>(c));
     }
     if (!any) return Got::End;
     if (tooLong) return Got::TooLong;

@@ -113,7 +113,8 @@ TEST(McpProtocol, AToolsFaultIsAResultAndAMalformedCallAnError) {
 TEST(McpProtocol, ReadsOneMessageALineAndSkipsOneTooLong) {
     test::TempDir dir;
     const std::string big(kLongestMessage + 10, ' ');
-    const std::string text = "first\r\n\nsecond\n" + big + "\nlast";
+    const std::string nul("nul\0inside", 10);
+    const std::string text = "first\r\n\nsecond\n" + nul + "\n" + big + "\nlast";
     dir.Write("in", test::Bytes(text.begin(), text.end()));
     std::FILE* in = std::fopen(dir.File("in").c_str(), "r");
     ASSERT_TRUE(in);
@@ -126,6 +127,8 @@ TEST(McpProtocol, ReadsOneMessageALineAndSkipsOneTooLong) {
     EXPECT_EQ(message, "");
     EXPECT_EQ(reader.Next(message), Got::Message);
     EXPECT_EQ(message, "second");
+    EXPECT_EQ(reader.Next(message), Got::Message);  // the NUL ends neither the line nor the next one
+    EXPECT_EQ(message, nul);
     EXPECT_EQ(reader.Next(message), Got::TooLong);
     EXPECT_EQ(reader.Next(message), Got::Message);
     EXPECT_EQ(message, "last");
