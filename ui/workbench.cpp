@@ -259,7 +259,12 @@ void Workbench::UpdateTitle() {
         form_.SetCaption(kTitle);
         return;
     }
-    form_.SetCaption((Modified() ? "*" : "") + BaseName(form_.Session.ProgramImage.FileName) + " - " + kTitle);
+    form_.SetCaption(TitleState + (Modified() ? "*" : "") + BaseName(form_.Session.ProgramImage.FileName) + " - " + kTitle);
+}
+
+void Workbench::SetDebugStops(std::vector<std::uint16_t> breakpoints, std::vector<text::AddressRange> watches) {
+    session_.SetDebugStops(std::move(breakpoints), std::move(watches));
+    UpdateTitle();
 }
 
 void Workbench::UpdateCommands() {

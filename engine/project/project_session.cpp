@@ -69,18 +69,29 @@ Edit ProjectSession::Change(const std::function<void(Project&)>& change) {
 
 bool ProjectSession::Undo() {
     if (undo_.empty()) return false;
-    redo_.push_back(std::move(project_));
-    project_ = std::move(undo_.back());
-    undo_.pop_back();
+    StepTo(undo_, redo_);
     return true;
 }
 
 bool ProjectSession::Redo() {
     if (redo_.empty()) return false;
-    undo_.push_back(std::move(project_));
-    project_ = std::move(redo_.back());
-    redo_.pop_back();
+    StepTo(redo_, undo_);
     return true;
+}
+
+void ProjectSession::StepTo(std::vector<Project>& from, std::vector<Project>& to) {
+    Project next = std::move(from.back());
+    from.pop_back();
+    next.breakpoints = project_.breakpoints;
+    next.watches = project_.watches;
+    to.push_back(std::move(project_));
+    project_ = std::move(next);
+}
+
+void ProjectSession::SetDebugStops(std::vector<std::uint16_t> breakpoints, std::vector<text::AddressRange> watches) {
+    project_.breakpoints = std::move(breakpoints);
+    project_.watches = std::move(watches);
+    SortDebugStops(project_);
 }
 
 Edit ProjectSession::Rename(std::uint16_t address, const std::string& given, std::string& fault) {

@@ -68,6 +68,10 @@ public:
     // points off it.
     Edit Mark(text::AddressRange range, std::optional<analysis::MarkKind> kind);
     Edit AddEntry(std::uint16_t address);
+    // The debugger's breakpoints and watched ranges, kept in the project but
+    // outside the steps: the commands that set them take them off too, and
+    // undo and redo leave them as they are.
+    void SetDebugStops(std::vector<std::uint16_t> breakpoints, std::vector<text::AddressRange> watches);
 
     // Whether there is work not saved: the project differs from the file as
     // last read or written, or, once it has a file, the CPU or the machine
@@ -83,6 +87,10 @@ public:
               std::string& error);
 
 private:
+    // Undo's or redo's step: the last of `from` becomes the project, which
+    // goes onto `to`; the debugger's stops stay.
+    void StepTo(std::vector<Project>& from, std::vector<Project>& to);
+
     Project project_;
     std::vector<Project> undo_, redo_;
     std::string projectPath_;

@@ -104,6 +104,25 @@ TEST(ProjectSession, UndoAndRedoGoStepByStep) {
     EXPECT_TRUE(session.Current().Entries().empty());
 }
 
+TEST(ProjectSession, TheDebuggersStopsAreNoStepAndStayThroughUndo) {
+    TempDir dir;
+    const program::ProgramImage image = SmallProgram(dir);
+    ProjectSession session;
+    session.Opened(dir.File("p.prg"), image);
+    std::string fault;
+    EXPECT_EQ(session.Rename(0x1000, "main", fault), Edit::Changed);
+    session.SetDebugStops({0x1004, 0x1002, 0x1004}, {{0x1008, 0x1009}});
+    EXPECT_TRUE(session.Undo());
+    EXPECT_FALSE(session.CanUndo());  // the stops were no step
+    EXPECT_EQ(session.Current().NameAt(0x1000), nullptr);
+    EXPECT_EQ(session.Current().breakpoints, (std::vector<std::uint16_t>{0x1002, 0x1004}));
+    EXPECT_TRUE(session.Redo());
+    EXPECT_EQ(session.Current().NameAt(0x1000)->text, "main");
+    EXPECT_EQ(session.Current().breakpoints.size(), 2u);
+    ASSERT_EQ(session.Current().watches.size(), 1u);
+    EXPECT_EQ(session.Current().watches[0].first, 0x1008);
+}
+
 // Saved with the undocumented opcodes, the machine found from the file.
 const KeptOptions kUndocumented{.undocumented = true, .machine = std::nullopt};
 
