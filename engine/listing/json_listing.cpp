@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "emulation/run_report.h"
+#include "listing/run_options.h"
 #include "listing/write_listing.h"
 #include "program/program_image.h"
 #include "program/program_sha256.h"
@@ -92,10 +92,8 @@ private:
         program["load_address"] = image_.LoadAddress;
         program["end"] = image_.LoadAddress + image_.BodyLength();
         std::string why;
-        const std::optional<std::uint16_t> entry =
-            image_.Facts.startState
-                ? std::optional<std::uint16_t>(image_.Facts.startState->pc)
-                : emulation::ProgramEntry(static_cast<std::uint16_t>(image_.LoadAddress), body, why);
+        // Where a run starts, as --run starts it.
+        const std::optional<std::uint16_t> entry = RunEntry(image_, std::nullopt, why);
         program["entry"] = entry ? ordered_json(*entry) : ordered_json(nullptr);
         program["sha256"] = program::ProgramSha256(image_.LoadAddress, body);
         ordered_json moved = ordered_json::array();

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "emulation/run_report.h"
 #include "listing/json_listing.h"
+#include "listing/run_options.h"
 #include "mcp/tools.h"
 #include "text/address_text.h"
 #include "text/hex_text.h"
@@ -38,10 +38,8 @@ std::string Summary(Workspace& workspace) {
                Count(static_cast<std::size_t>(image.BodyLength()), "byte", "bytes");
     }
     std::string why;
-    const std::optional<std::uint16_t> entry =
-        image.Facts.startState ? std::optional<std::uint16_t>(image.Facts.startState->pc)
-                               : emulation::ProgramEntry(static_cast<std::uint16_t>(image.LoadAddress),
-                                                         image.Body ? *image.Body : std::vector<std::uint8_t>{}, why);
+    // Where a run starts, as run starts it.
+    const std::optional<std::uint16_t> entry = listing::RunEntry(image, std::nullopt, why);
     out += entry ? ", entry " + text::FormatAddress(*entry) : ", no entry (" + why + ")";
     out += ".\n";
     // What the analysis found, by kind of line.
