@@ -82,7 +82,7 @@ std::optional<Workbench::CursorOperand> Workbench::OperandAtCursor(bool quiet) c
 }
 
 std::string Workbench::FormRefusal(const std::function<void(project::Project&)>& change, std::uint16_t address) const {
-    project::Project changed = project_;
+    project::Project changed = Project();
     change(changed);
     if (!changed.OperandAt(address)) return {};
     // The listing's own options with the project as it would be, analysed
@@ -115,7 +115,7 @@ bool Workbench::OperandFormClick(const std::string& form) {
 void Workbench::NextFormClick() {
     const std::optional<CursorOperand> operand = OperandAtCursor();
     if (!operand) return;
-    const project::AddressText* own = project_.OperandAt(operand->address);
+    const project::AddressText* own = Project().OperandAt(operand->address);
     const std::string now = own ? own->text : "";
     // From its own form (or a name) on to decimal; past one that cannot
     // write the operand (a character for an address) to the next.
@@ -134,7 +134,7 @@ void Workbench::NextFormClick() {
 void Workbench::NameFormClick() {
     const std::optional<CursorOperand> operand = OperandAtCursor();
     if (!operand) return;
-    const project::AddressText* own = project_.OperandAt(operand->address);
+    const project::AddressText* own = Project().OperandAt(operand->address);
     // A name it has already is offered to change.
     std::string ignored, text;
     if (own) {
@@ -159,8 +159,8 @@ void Workbench::NameFormClick() {
     const bool constant = !known && operand->immediate && form->plus == 0 && form->half == 0;
     if (constant) {
         why = project::CheckName(form->name);
-        if (why.empty() && project_.AddressOfName(form->name))
-            why = "the name \"" + form->name + "\" is given to " + text::Hex(*project_.AddressOfName(form->name), 4) + " already";
+        if (why.empty() && Project().AddressOfName(form->name))
+            why = "the name \"" + form->name + "\" is given to " + text::Hex(*Project().AddressOfName(form->name), 4) + " already";
         if (!why.empty()) {
             ShowNoticeBox({"Not a Name!", "Operand Format", why});
             return;
@@ -187,7 +187,7 @@ void Workbench::FillOperandFormatMenu() {
     if (!operand) return;
     CharacterForm1->SetEnabled(operand->immediate);
     ScreenCodeForm1->SetEnabled(operand->immediate);
-    const project::AddressText* own = project_.OperandAt(operand->address);
+    const project::AddressText* own = Project().OperandAt(operand->address);
     const std::string now = own ? own->text : "";
     const std::pair<classlib::TMenuItem*, const char*> marks[] = {
         {AutomaticForm1, ""}, {HexForm1, "hex"}, {DecimalForm1, "decimal"},
@@ -197,14 +197,14 @@ void Workbench::FillOperandFormatMenu() {
     // The constants of the operand's value: the project's, then, for a byte
     // of a machine with the VIC-II, the C64's colours and bits.
     std::vector<std::pair<std::string, std::string>> offered;  // name, caption
-    for (const project::NamedConstant& c : project_.Constants())
+    for (const project::NamedConstant& c : Project().Constants())
         if (c.value == operand->value) offered.push_back({c.name, c.name + " (" + c.text + ")"});
     const listing::ListedProgram* listed = form_.Navigation1->Navigator().Listed();
     const bool vicII = listed && (listed->program.machine.id == machines::MachineId::C64 ||
                                   listed->program.machine.id == machines::MachineId::C128);
     if (operand->immediate && vicII)
         for (const c64::MachineConstant& c : c64::MachineConstants())
-            if (c.value == operand->value && !project_.ConstantNamed(c.name))
+            if (c.value == operand->value && !Project().ConstantNamed(c.name))
                 offered.push_back({std::string(c.name), std::string(c.name) + " (" + std::string(c.meaning) + ")"});
     for (std::size_t i = 0; i < offered.size() && i < ConstantForms1.size(); ++i) {
         classlib::TMenuItem* slot = ConstantForms1[i];
