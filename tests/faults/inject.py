@@ -74,6 +74,9 @@ FAULTS = [
  ('58 the screen at $0800 before any set-up', 'engine/analysis/vic_setup.cpp', 'if (screens.empty()) screens.push_back(bank + 0x400);', 'if (screens.empty()) screens.push_back(bank + 0x800);'),
  ("59 LOAD's end one short", 'engine/emulation/kernal_io.cpp', '    c.PokeWord(kEnd, at);\n    Untalk(c);', '    c.PokeWord(kEnd, static_cast<std::uint16_t>(at - 1));\n    Untalk(c);'),
  ('60 a tape name keeps its shifted-space padding', 'engine/images/t64_image.cpp', '(name[length - 1] == 0x20 || name[length - 1] == 0xA0 || name[length - 1] == 0x00)', '(name[length - 1] == 0x20 || name[length - 1] == 0x00)'),
+ ("61 ISTOP's start-up vector one off", 'engine/emulation/rom_routines.cpp', '0xF157, 0xF1CA, 0xF6ED, 0xF13E,', '0xF157, 0xF1CA, 0xF6EE, 0xF13E,'),
+ ("62 an NTSC machine's flag", 'engine/emulation/c64_machine.cpp', 'r[0x02A6] = 1;', 'r[0x02A6] = 0;'),
+ ('63 the last device 9', 'engine/emulation/c64_machine.cpp', 'r[0xBA] = 8;', 'r[0xBA] = 9;'),
 ]
 
 
