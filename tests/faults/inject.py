@@ -36,7 +36,7 @@ FAULTS = [
  ("20 a register's name mistyped", "engine/c64/device_comments.cpp", '"VIC Sprite 3 - y position"', '"VIC Sprite 3 - x position"'),
  ("21 CHRIN and CHROUT swapped", "engine/c64/rom_names.cpp", '{0xFFCF, 3, "CHRIN"},  {0xFFD2, 3, "CHROUT"},', '{0xFFCF, 3, "CHROUT"}, {0xFFD2, 3, "CHRIN"},'),
  ("22 ICLOSE and IOPEN swapped", "engine/c64/rom_names.cpp", '{0x031A, 2, "IOPEN"},\n    {0x031C, 2, "ICLOSE"},', '{0x031A, 2, "ICLOSE"},\n    {0x031C, 2, "IOPEN"},'),
- ("23 a new change keeps the redo", "ui/workbench.cpp", "    undo_.push_back(before);\n    redo_.clear();", "    undo_.push_back(before);"),
+ ("23 a new change keeps the redo", "engine/project/project_session.cpp", "    undo_.push_back(before);\n    redo_.clear();", "    undo_.push_back(before);"),
  ("24 light blue's blue off by one", "engine/graphics/c64_palette.cpp", "{0x6C, 0x5E, 0xB5},  // 14 light blue", "{0x6C, 0x5E, 0xB6},  // 14 light blue"),
  ("25 JMP ($xxFF) reads its high byte from the next page", "engine/analysis/indirect_jump_rule.cpp", "vectors.push_back({vector, (vector & 0xFF00) | ((vector + 1) & 0xFF)});", "vectors.push_back({vector, vector + 1});"),
  ("26 !pet stops at 'y'", "engine/source/text_forms.cpp", "    if (c >= 'a' && c <= 'z') return c - 0x20;", "    if (c >= 'a' && c <= 'y') return c - 0x20;"),
