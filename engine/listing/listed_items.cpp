@@ -153,6 +153,8 @@ ItemListing ListItems(const program::ProgramImage& image, ListingOptions options
     program::StringSink sink;
     ListingControl control;
     control.lines = &gatherer;
+    std::shared_ptr<const ListedProgram> shape;
+    control.listed = &shape;
     // What lies past $FFFF has no address of its own to be found by: the
     // listing ends soon after it starts.
     const std::uint64_t covered = static_cast<std::uint64_t>(
@@ -160,6 +162,7 @@ ItemListing ListItems(const program::ProgramImage& image, ListingOptions options
     control.proceed = [covered](std::uint64_t done) { return done < covered; };
     WriteListing(image, options, comments, sink, control);
     listing.text = std::move(sink.text);
+    listing.shape = std::move(shape);
     const std::int64_t end = static_cast<std::int64_t>(covered);
     const auto past = std::find_if(listing.items.begin(), listing.items.end(),
                                    [end](const ItemLine& line) { return line.offset >= end; });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <climits>
+#include <memory>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "analysis/analysed_program.h"
 #include "c64/comment_source.h"
 #include "listing/listed_lines.h"
+#include "listing/listed_program.h"
 #include "listing/listing_options.h"
 
 namespace korpel::program {
@@ -56,6 +58,8 @@ struct ItemListing {
     std::vector<ItemLine> items;      // one per line of an item, in body order
     std::vector<NamedAddress> names;  // the labels in body order, then the machine's names by address
     std::vector<NoteLine> notes;      // the user's notes in body order, line by line
+    // What it was written from: the analysis, who refers to what, the routines.
+    std::shared_ptr<const ListedProgram> shape;
     std::vector<analysis::MovedBlock> moved;
     std::string machine;              // the machine the listing is for ("c64")
     int loadAddress = 0;
