@@ -60,6 +60,11 @@ const std::vector<Tool>& Table() {
          "names outside it; narrowed to those holding `filter` (any case).",
          {{"filter", ArgType::Text, false, "a part of the name"}},
          true, true, LabelsTool},
+        {"routines", "List the routines",
+         "Every routine the analysis found (the JSR targets that are code, the entries, the handlers the program "
+         "stores into the machine's vectors) with its label, its length up to its last RTS, RTI or JMP before the "
+         "next routine, the JSRs that call it and why it is one, at most 2,000.",
+         {}, true, true, RoutinesTool},
         {"rename", "Name an address",
          "Gives an address a name of your own (letters, digits and _, not starting with a digit, at most 64 "
          "characters, no mnemonic or directive, unique in any case); an empty name gives the automatic one back. "
@@ -83,6 +88,14 @@ const std::vector<Tool>& Table() {
          {{"range", ArgType::Range, true, "START-END ($C000-$C0FF), both included, or one address"},
           {"kind", ArgType::Choice, true, "what the range is", MarkChoices}},
          false, true, MarkTool},
+        {"operand", "Write an operand",
+         "Writes the operand of the instruction at an address in a form of your choice: hex, decimal, binary, char "
+         "(the PETSCII character), screen (the screen code's character), or a name with an offset or one of its "
+         "bytes (WHITE, table+2, SCREEN-1, <table, >table: a label, a C64 name or a constant); an empty form gives "
+         "the operand its own form back. A form that does not give the operand's bytes is refused.",
+         {{"address", ArgType::Address, true, kAddress},
+          {"form", ArgType::Text, true, "the form, as above"}},
+         false, true, OperandTool},
         {"undo", "Undo", "Undoes the last rename, comment, note or mark.", {}, false, true, UndoTool},
         {"redo", "Redo", "Does again what undo undid.", {}, false, true, RedoTool},
         {"save_project", "Save the project",

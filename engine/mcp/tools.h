@@ -13,12 +13,14 @@ ToolResult ListingTool(Workspace& workspace, const ToolArgs& args);
 ToolResult ItemTool(Workspace& workspace, const ToolArgs& args);
 ToolResult ReferencesTool(Workspace& workspace, const ToolArgs& args);
 ToolResult LabelsTool(Workspace& workspace, const ToolArgs& args);
+ToolResult RoutinesTool(Workspace& workspace, const ToolArgs& args);
 
 // Editing and saving: tools_editing.cpp.
 ToolResult RenameTool(Workspace& workspace, const ToolArgs& args);
 ToolResult CommentTool(Workspace& workspace, const ToolArgs& args);
 ToolResult NoteTool(Workspace& workspace, const ToolArgs& args);
 ToolResult MarkTool(Workspace& workspace, const ToolArgs& args);
+ToolResult OperandTool(Workspace& workspace, const ToolArgs& args);
 ToolResult UndoTool(Workspace& workspace, const ToolArgs& args);
 ToolResult RedoTool(Workspace& workspace, const ToolArgs& args);
 ToolResult SaveProjectTool(Workspace& workspace, const ToolArgs& args);

@@ -110,6 +110,27 @@ ToolResult MarkTool(Workspace& workspace, const ToolArgs& args) {
                    span + " is marked as " + std::string(facts->caption), range->first);
 }
 
+ToolResult OperandTool(Workspace& workspace, const ToolArgs& args) {
+    std::string fault;
+    const std::optional<std::uint16_t> address = workspace.AddressOf(args.Text("address"), fault);
+    if (!address || !workspace.InBody(*address, fault)) return ToolResult::Fault(fault);
+    const std::string at = text::FormatAddress(*address);
+    const listing::ItemLine* line = workspace.Listing().LineAt(*address);
+    if (!line || line->kind != listing::LineKind::Instruction || line->address != *address)
+        return ToolResult::Fault(at + " starts no instruction" +
+                                 (line ? ": the line there starts at " +
+                                             text::FormatAddress(static_cast<unsigned>(line->address)) + " (" + line->text + ")"
+                                       : std::string()));
+    if (line->length < 2) return ToolResult::Fault(line->text + " at " + at + " has no operand");
+    const std::string form = project::OneLine(args.Text("form"));
+    const Edit edit = workspace.Session().Operand(*address, form, fault, [&](const project::Project& changed) {
+        return workspace.FormRefusal(changed, *address);
+    });
+    return Outcome(workspace, edit, fault,
+                   form.empty() ? "the operand at " + at + " has its own form" : "the operand at " + at + " is written " + form,
+                   *address);
+}
+
 ToolResult UndoTool(Workspace& workspace, const ToolArgs&) {
     if (!workspace.Session().Undo()) return ToolResult::Fault("there is nothing to undo");
     workspace.Changed();

@@ -176,6 +176,29 @@ ToolResult ReferencesTool(Workspace& workspace, const ToolArgs& args) {
     return result;
 }
 
+ToolResult RoutinesTool(Workspace& workspace, const ToolArgs&) {
+    const listing::ListedProgram& shape = *workspace.Listing().shape;
+    if (shape.routines.empty()) return ToolResult::Text("The analysis found no routine.");
+    std::string out = Count(shape.routines.size(), "routine", "routines") + " (address, label, length, callers, why):\n";
+    std::size_t n = 0;
+    for (; n < shape.routines.size() && n < static_cast<std::size_t>(kMostLines); ++n) {
+        const analysis::Routine& r = shape.routines[n];
+        out += text::FormatAddress(r.address) + "  " +
+               (r.label >= 0 ? shape.program.labels[static_cast<std::size_t>(r.label)].name : std::string("-")) + "  " +
+               Count(static_cast<std::size_t>(r.length), "byte", "bytes") + "  " +
+               Count(static_cast<std::size_t>(r.callers), "JSR", "JSRs");
+        std::string why;
+        for (const auto& [bit, word] : {std::pair{analysis::kCalled, "called"}, std::pair{analysis::kEntry, "entry"},
+                                        std::pair{analysis::kHandler, "handler"}})
+            if (r.why & bit) why += (why.empty() ? "" : ", ") + std::string(word);
+        out += "  " + why + "\n";
+    }
+    ToolResult result = ToolResult::Text(out);
+    if (n < shape.routines.size())
+        result.AddText(std::to_string(shape.routines.size() - n) + " more routines are left out.");
+    return result;
+}
+
 ToolResult LabelsTool(Workspace& workspace, const ToolArgs& args) {
     const std::string filter = Lower(args.Text("filter"));
     std::vector<const listing::NamedAddress*> found;

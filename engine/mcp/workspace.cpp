@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "text/address_text.h"
+#include "analysis/analysed_program.h"
 #include "c64/device_comments.h"
 #include "listing/run_options.h"
 #include "opening/chooser.h"
@@ -95,6 +96,17 @@ listing::ListingOptions Workspace::Options() const {
     project::PutProjectOptions(session_.Current(), options);
     if (unpacked_) listing::AddUnpackNotes(options, *unpacked_);
     return options;
+}
+
+std::string Workspace::FormRefusal(const project::Project& changed, std::uint16_t address) const {
+    listing::ListingOptions options = Options();
+    project::PutProjectOptions(changed, options);
+    static const std::vector<std::uint8_t> kNoBody;
+    const analysis::AnalysedProgram program = analysis::Analyse(
+        image_.Body ? *image_.Body : kNoBody, image_.LoadAddress, listing::AnalysisOptionsOf(options, image_.Facts));
+    for (const analysis::RefusedForm& refused : program.refusedForms)
+        if (refused.address == address) return "the operand keeps its form: " + refused.reason;
+    return {};
 }
 
 const listing::ItemListing& Workspace::Listing() {

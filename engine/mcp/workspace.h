@@ -47,6 +47,9 @@ public:
     listing::ListingOptions Options() const;
     // The analysed listing as it now stands, made again after every change.
     const listing::ItemListing& Listing();
+    // Why the analysis of the program with `changed` in place of the project
+    // leaves the operand at `address` in its own form, or empty.
+    std::string FormRefusal(const project::Project& changed, std::uint16_t address) const;
     // The project changed: the listing is made again when next asked for.
     void Changed() { listing_.reset(); }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "analysis/operand_forms.h"
 #include "program/own_file.h"
 #include "program/program_image.h"
 #include "program/write_whole_file.h"
@@ -113,6 +114,19 @@ Edit ProjectSession::Comment(std::uint16_t address, const std::string& given, st
         return Edit::Refused;
     }
     return Change([&](Project& p) { p.SetComment(address, text); });
+}
+
+Edit ProjectSession::Operand(std::uint16_t address, const std::string& given, std::string& fault,
+                             const std::function<std::string(const Project&)>& refusal) {
+    const std::string form = OneLine(given);
+    if (!form.empty() && !analysis::ParseOperandForm(form, fault)) return Edit::Refused;
+    Project changed = project_;
+    changed.SetOperand(address, form);
+    if (!form.empty()) {
+        fault = refusal(changed);
+        if (!fault.empty()) return Edit::Refused;
+    }
+    return Change([&](Project& p) { p.SetOperand(address, form); });
 }
 
 Edit ProjectSession::Note(std::uint16_t address, const std::string& text, std::string& fault) {

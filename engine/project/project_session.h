@@ -72,6 +72,12 @@ public:
     // outside the steps: the commands that set them take them off too, and
     // undo and redo leave them as they are.
     void SetDebugStops(std::vector<std::uint16_t> breakpoints, std::vector<text::AddressRange> watches);
+    // Writes the operand of the instruction at `address` in `form`
+    // ("decimal", "WHITE", "table+2"; empty: its own form again). A form
+    // that does not read is refused, as is one `refusal` gives a reason for
+    // (it is handed the project with the form: what the analysis says of it).
+    Edit Operand(std::uint16_t address, const std::string& form, std::string& fault,
+                 const std::function<std::string(const Project&)>& refusal);
 
     // Whether there is work not saved: the project differs from the file as
     // last read or written, or, once it has a file, the CPU or the machine

@@ -14,9 +14,9 @@ const examples = process.env.KORPEL_EXAMPLES_DIR;
 const dir = mkdtempSync(join(tmpdir(), "korpel-mcp-"));
 let client;
 
-// The tools the issue names, in the server's order; routines and operand
-// join them with the engine's routines and operand forms.
-const kTools = ["open", "listing", "item", "references", "labels", "rename", "comment", "note", "mark", "undo", "redo",
+// The tools the issue names, in the server's order.
+const kTools = ["open", "listing", "item", "references", "labels", "routines", "rename", "comment", "note", "mark",
+                "operand", "undo", "redo",
                 "save_project", "export_source", "run", "unpack", "picture"];
 
 const call = (name, args = {}) => client.callTool({ name, arguments: args });
@@ -86,6 +86,9 @@ test("opens a program, reads its listing and an item", async () => {
   assert.match(await ok("references", { address: "$0830" }), /the line at \$082D \(L_082D\):\n\$080F  L_080F: LDA L_082D,X\n/);
   assert.match(await ok("references", { address: "CHROUT" }), /^1 line refers to \$FFD2:\n\$0814  JSR CHROUT\n$/);
   assert.match(await ok("references", { address: "$0812" }), /Nothing in the listing refers to the line at \$0812/);
+  // The entry runs from $080D to its RTS at $0826, the handler is INC and JMP.
+  assert.equal(await ok("routines"), "2 routines (address, label, length, callers, why):\n" +
+               "$080D  -  26 bytes  0 JSRs  entry\n$0827  L_0827  6 bytes  0 JSRs  handler\n");
   await fault("item", { address: "$C000" }, /\$C000 lies outside the program's body: \$0801-\$083A/);
   await fault("item", { address: "nowhere" }, /"nowhere" is neither an address/);
 });
@@ -110,6 +113,14 @@ test("renames, comments, notes and marks, with undo and redo", async () => {
   await fault("redo", { times: 2 }, /redo takes no argument "times": it takes none/);
   await fault("mark", { range: "$0839-$0900", kind: "data" }, /\$0900 lies outside the program's body/);
   await fault("mark", { range: "$0839", kind: "bogus" }, /is one of code, data, text, screen, words/);
+  // $27, the low byte of the handler's address, in binary; a form that is
+  // not the operand's value, an instruction without one.
+  assert.match(await ok("operand", { address: "$081B", form: "binary" }), /^\$081B  LDA #%00100111$/m);
+  await fault("operand", { address: "$0827", form: "WHITE" }, /the operand keeps its form: WHITE is \$01/);
+  await fault("operand", { address: "$0817", form: "hex" }, /INX at \$0817 has no operand/);
+  await fault("operand", { address: "$0810", form: "hex" }, /\$0810 starts no instruction/);
+  await ok("undo");
+  assert.match(await ok("listing", { from: "$081B", to: "$081B" }), /LDA #<L_0827$/m);
 });
 
 test("saves the project, never over the program, and opens it again", async () => {

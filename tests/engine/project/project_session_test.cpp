@@ -63,6 +63,38 @@ TEST(ProjectSession, EditsAreCheckedAsOnePersonGivesThem) {
     EXPECT_TRUE(session.Current().NotesAt(0x1002).empty());
 }
 
+TEST(ProjectSession, AnOperandFormIsCheckedThenOneStep) {
+    TempDir dir;
+    const program::ProgramImage image = SmallProgram(dir);
+    ProjectSession session;
+    session.Opened(dir.File("p.prg"), image);
+    std::string fault;
+    // What the analysis would say, and the project it was asked about.
+    std::string verdict;
+    std::string seen;
+    const auto refusal = [&](const Project& changed) {
+        seen = changed.OperandAt(0x1000) ? changed.OperandAt(0x1000)->text : "";
+        return verdict;
+    };
+    EXPECT_EQ(session.Operand(0x1000, "table+", fault, refusal), Edit::Refused);
+    EXPECT_FALSE(fault.empty());
+    EXPECT_EQ(seen, "");  // a form that does not read is not even tried
+    verdict = "WHITE is $01, not the operand's $00";
+    EXPECT_EQ(session.Operand(0x1000, "WHITE", fault, refusal), Edit::Refused);
+    EXPECT_EQ(seen, "WHITE");
+    EXPECT_EQ(fault, verdict);
+    EXPECT_EQ(session.Current().OperandAt(0x1000), nullptr);
+    verdict.clear();
+    EXPECT_EQ(session.Operand(0x1000, " decimal ", fault, refusal), Edit::Changed);
+    EXPECT_EQ(session.Current().OperandAt(0x1000)->text, "decimal");
+    EXPECT_EQ(session.Operand(0x1000, "decimal", fault, refusal), Edit::Unchanged);
+    verdict = "never asked";  // the own form is always there to go back to
+    EXPECT_EQ(session.Operand(0x1000, "", fault, refusal), Edit::Changed);
+    EXPECT_EQ(session.Current().OperandAt(0x1000), nullptr);
+    ASSERT_TRUE(session.Undo());
+    EXPECT_EQ(session.Current().OperandAt(0x1000)->text, "decimal");
+}
+
 TEST(ProjectSession, UndoAndRedoGoStepByStep) {
     TempDir dir;
     const program::ProgramImage image = SmallProgram(dir);
