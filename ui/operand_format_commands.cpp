@@ -81,9 +81,7 @@ std::optional<Workbench::CursorOperand> Workbench::OperandAtCursor(bool quiet) c
     return operand;
 }
 
-std::string Workbench::FormRefusal(const std::function<void(project::Project&)>& change, std::uint16_t address) const {
-    project::Project changed = Project();
-    change(changed);
+std::string Workbench::FormRefusal(const project::Project& changed, std::uint16_t address) const {
     if (!changed.OperandAt(address)) return {};
     // The listing's own options with the project as it would be, analysed
     // as the rendering would.
@@ -99,16 +97,24 @@ std::string Workbench::FormRefusal(const std::function<void(project::Project&)>&
     return {};
 }
 
+// The session's edit, as korpel-mcp's `operand` makes it: checked against
+// the analysis this listing runs, one step to undo.
+project::Edit Workbench::WriteOperand(std::uint16_t address, const std::string& form, std::string& why,
+                                      const std::optional<project::NamedConstant>& constant) {
+    const project::Edit edit = session_.Operand(
+        address, form, why, [&](const project::Project& changed) { return FormRefusal(changed, address); }, constant);
+    if (edit == project::Edit::Changed) Show();
+    return edit;
+}
+
 bool Workbench::OperandFormClick(const std::string& form) {
     const std::optional<CursorOperand> operand = OperandAtCursor();
     if (!operand) return false;
-    const auto change = [&](project::Project& p) { p.SetOperand(operand->address, form); };
-    const std::string why = FormRefusal(change, operand->address);
-    if (!why.empty()) {
+    std::string why;
+    if (WriteOperand(operand->address, form, why) == project::Edit::Refused) {
         form_.Navigation1->Navigator().Say("The operand keeps its form: " + why + ".");
         return false;
     }
-    Change(change);
     return true;
 }
 
@@ -123,11 +129,9 @@ void Workbench::NextFormClick() {
     for (std::size_t i = 0; i < std::size(kCycle); ++i)
         if (now == kCycle[i]) at = i;
     for (std::size_t step = 1; step <= std::size(kCycle); ++step) {
-        const std::string next = kCycle[(at + step) % std::size(kCycle)];
-        const auto change = [&](project::Project& p) { p.SetOperand(operand->address, next); };
-        if (!FormRefusal(change, operand->address).empty()) continue;
-        Change(change);
-        return;
+        std::string why;
+        if (WriteOperand(operand->address, kCycle[(at + step) % std::size(kCycle)], why) != project::Edit::Refused)
+            return;
     }
 }
 
@@ -166,16 +170,10 @@ void Workbench::NameFormClick() {
             return;
         }
     }
-    const auto change = [&](project::Project& p) {
-        if (constant) p.SetConstant(form->name, static_cast<std::uint16_t>(operand->value), value);
-        p.SetOperand(operand->address, text);
-    };
-    why = FormRefusal(change, operand->address);
-    if (!why.empty()) {
+    std::optional<project::NamedConstant> named;
+    if (constant) named = project::NamedConstant{form->name, static_cast<std::uint16_t>(operand->value), value};
+    if (WriteOperand(operand->address, text, why, named) == project::Edit::Refused)
         ShowNoticeBox({"The Name Does Not Fit!", "Operand Format", why});
-        return;
-    }
-    Change(change);
 }
 
 void Workbench::FillOperandFormatMenu() {

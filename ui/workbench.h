@@ -144,7 +144,9 @@ private:
     std::optional<CursorOperand> OperandAtCursor(bool quiet = false) const;
     // Why the project with `change` cannot write the form at `address`;
     // empty when it can.
-    std::string FormRefusal(const std::function<void(project::Project&)>& change, std::uint16_t address) const;
+    std::string FormRefusal(const project::Project& changed, std::uint16_t address) const;
+    project::Edit WriteOperand(std::uint16_t address, const std::string& form, std::string& why,
+                               const std::optional<project::NamedConstant>& constant = std::nullopt);
 
 public:
     // The view's context menu: Follow and Find References, then the Edit

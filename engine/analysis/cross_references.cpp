@@ -75,7 +75,19 @@ CrossReferences::CrossReferences(const AnalysedProgram& program, std::span<const
     for (int a = 0; a < kAddresses; ++a) start_[a + 1u] += start_[static_cast<std::size_t>(a)];
     references_.resize(found.size());
     std::vector<std::uint32_t> next(start_.begin(), start_.end() - 1);
-    for (const CrossReference& r : found) references_[next[r.to]++] = r;
+    // `found` stands in body order: where each one goes is the index by place.
+    byPlace_.reserve(found.size());
+    for (const CrossReference& r : found) {
+        byPlace_.push_back(next[r.to]);
+        references_[next[r.to]++] = r;
+    }
+}
+
+void CrossReferences::From(std::int64_t first, std::int64_t last, std::vector<CrossReference>& out) const {
+    out.clear();
+    auto at = std::lower_bound(byPlace_.begin(), byPlace_.end(), first,
+                               [this](std::uint32_t n, std::int64_t offset) { return references_[n].fromOffset < offset; });
+    for (; at != byPlace_.end() && references_[*at].fromOffset <= last; ++at) out.push_back(references_[*at]);
 }
 
 std::span<const CrossReference> CrossReferences::To(int address) const {

@@ -47,6 +47,9 @@ public:
     void ToLabel(const AnalysedProgram& program, std::size_t index, std::vector<CrossReference>& out) const;
     // The same for a writer that walks the items and has the label's at hand.
     void ToLabel(const Label& label, const Item& item, std::vector<CrossReference>& out) const;
+    // The references standing at body offsets `first` to `last` (both
+    // included), in body order: what a line refers to.
+    void From(std::int64_t first, std::int64_t last, std::vector<CrossReference>& out) const;
     // How many JSRs call `address`.
     int CallsTo(int address) const;
     std::size_t Size() const { return references_.size(); }
@@ -54,6 +57,7 @@ public:
 private:
     std::vector<CrossReference> references_;  // by `to`, then in body order
     std::vector<std::uint32_t> start_;        // per address, its first reference; one more at the end
+    std::vector<std::uint32_t> byPlace_;      // the references' indexes in body order
 };
 
 // The address of the label or C64 name the user's form writes `item`'s

@@ -54,11 +54,11 @@ public:
     Writer(const AnalysedProgram& program, std::span<const std::uint8_t> body, const ListingOptions& options,
            const c64::CommentSource& comments, program::ListingSink& sink, ListingMap* map,
            const std::function<bool(std::uint64_t)>& proceed, ListedLines* lines, ListingMarks* marks,
-           const analysis::CrossReferences* references)
+           const analysis::CrossReferences* references, const analysis::CrossReferences* index)
         : program_(program), body_(body), options_(options), comments_(comments), sink_(sink), map_(map),
           proceed_(proceed), lines_(lines), marks_(marks), references_(references) {
         text_.reserve(kFlushAt + 4096);
-        if (lines_) lines_->Begin(program_);
+        if (lines_) lines_->Begin(program_, index);
     }
 
     void Header(std::string_view fileName, const std::vector<std::string>& notes);
@@ -720,11 +720,12 @@ bool WriteAnalysedListing(const analysis::AnalysedProgram& program, std::span<co
                           const analysis::CrossReferences* references) {
     if (map) map->Clear();
     if (marks) marks->marks.clear();
-    // The references are asked for once and built once.
+    // The references are asked for once and built once: for the label
+    // lines, and for the lines told to `lines`, shown or not.
     std::optional<analysis::CrossReferences> own;
-    if (options.ShowReferences && !references) references = &own.emplace(program, body);
+    if ((options.ShowReferences || lines) && !references) references = &own.emplace(program, body);
     Writer writer(program, body, options, comments, sink, map, proceed, lines, marks,
-                  options.ShowReferences ? references : nullptr);
+                  options.ShowReferences ? references : nullptr, references);
     writer.Header(fileName, notes);
     writer.Items();
     writer.Finish();

@@ -44,8 +44,9 @@ private:
 
 }  // namespace
 
-void ItemLines::Begin(const analysis::AnalysedProgram& program) {
+void ItemLines::Begin(const analysis::AnalysedProgram& program, const analysis::CrossReferences* references) {
     program_ = &program;
+    references_ = references;
     ItemListing head;
     head.loadAddress = program.loadAddress;
     head.bodyLength = program.bodyLength;
@@ -80,16 +81,13 @@ void ItemLines::Line(const ListedLine& line) {
         if (nextLabel_ < labels.size() && labels[nextLabel_].offset == item.offset) out.label = labels[nextLabel_].name;
     }
     above_ = -1;
-    // What the line leads to: its operand, and the table bytes it holds.
+    // What the line leads to, as the analysis's index of references has it
+    // (Search > References... asks the same): its operand, or the name the
+    // user wrote it by, the byte of an address it takes, its table's slots.
     std::vector<int>& refs = out.references;
-    if (first && item.target >= 0 && (item.kind == ItemKind::Instruction || item.kind == ItemKind::Word))
-        refs.push_back(item.target);
-    if (first && item.pointer >= 0) refs.push_back(item.pointer);
-    if (item.kind != ItemKind::Instruction) {
-        const auto& slots = program_->tableSlots;
-        while (nextSlot_ < slots.size() && slots[nextSlot_].offset < line.offset) ++nextSlot_;
-        for (std::size_t n = nextSlot_; n < slots.size() && slots[n].offset < line.offset + line.length; ++n)
-            refs.push_back(slots[n].address);
+    if (references_) {
+        references_->From(line.offset, line.offset + line.length - 1, referring_);
+        for (const analysis::CrossReference& reference : referring_) refs.push_back(reference.to);
     }
     std::sort(refs.begin(), refs.end());
     refs.erase(std::unique(refs.begin(), refs.end()), refs.end());

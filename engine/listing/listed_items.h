@@ -79,7 +79,7 @@ struct ItemListing {
 // listing writes each as it comes.
 class ItemLines : public ListedLines {
 public:
-    void Begin(const analysis::AnalysedProgram& program) final;
+    void Begin(const analysis::AnalysedProgram& program, const analysis::CrossReferences* references) final;
     void Above(std::int64_t line) final;
     void Line(const ListedLine& line) final;
 
@@ -91,8 +91,10 @@ protected:
 
 private:
     const analysis::AnalysedProgram* program_ = nullptr;
+    const analysis::CrossReferences* references_ = nullptr;
+    std::vector<analysis::CrossReference> referring_;  // the line's, kept for its room
     std::int64_t above_ = -1;
-    std::size_t nextLabel_ = 0, nextSlot_ = 0;
+    std::size_t nextLabel_ = 0;
 };
 
 // The analysed listing of `image` with `options` (analysed whatever they

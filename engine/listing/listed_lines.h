@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "analysis/analysed_program.h"
+#include "analysis/cross_references.h"
 
 namespace korpel::listing {
 
@@ -23,8 +24,9 @@ struct ListedLine {
 class ListedLines {
 public:
     virtual ~ListedLines() = default;
-    // Before anything else: the analysis the listing shows.
-    virtual void Begin(const analysis::AnalysedProgram& program) = 0;
+    // Before anything else: the analysis the listing shows, and its index
+    // of references (null when the listing has none).
+    virtual void Begin(const analysis::AnalysedProgram& program, const analysis::CrossReferences* references) = 0;
     virtual void Line(const ListedLine& line) = 0;
     // A line above the next item's first line that belongs to it: its label,
     // a line of the user's note, a graphic's heading.

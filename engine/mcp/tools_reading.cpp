@@ -4,6 +4,7 @@
 #include "listing/json_listing.h"
 #include "listing/run_options.h"
 #include "mcp/tools.h"
+#include "analysis/cross_references.h"
 #include "text/address_text.h"
 #include "text/hex_text.h"
 
@@ -162,13 +163,19 @@ ToolResult ReferencesTool(Workspace& workspace, const ToolArgs& args) {
         what = "the line at " + text::FormatAddress(static_cast<unsigned>(first)) +
                (line->label.empty() ? std::string() : " (" + line->label + ")");
     }
+    // The analysis's own index of references (Search > References... asks
+    // it too): operands, bytes of addresses, table slots, operands written
+    // by a name (STA count+1 refers to count).
     std::string out;
     std::size_t found = 0;
-    for (const listing::ItemLine& line : listing.items) {
-        const auto at = std::lower_bound(line.references.begin(), line.references.end(), first);
-        if (at == line.references.end() || *at > last) continue;
-        if (++found <= static_cast<std::size_t>(kMostLines)) out += LineText(line) + "\n";
-    }
+    const listing::ItemLine* last_line = nullptr;
+    if (listing.shape)
+        for (const analysis::CrossReference& reference : listing.shape->references.ToRange(first, last)) {
+            const listing::ItemLine* line = listing.LineAt(reference.from);
+            if (!line || line == last_line) continue;
+            last_line = line;
+            if (++found <= static_cast<std::size_t>(kMostLines)) out += LineText(*line) + "\n";
+        }
     if (found == 0) return ToolResult::Text("Nothing in the listing refers to " + what + ".");
     ToolResult result = ToolResult::Text(Count(found, "line refers", "lines refer") + " to " + what + ":\n" + out);
     if (found > static_cast<std::size_t>(kMostLines))

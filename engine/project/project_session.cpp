@@ -117,16 +117,21 @@ Edit ProjectSession::Comment(std::uint16_t address, const std::string& given, st
 }
 
 Edit ProjectSession::Operand(std::uint16_t address, const std::string& given, std::string& fault,
-                             const std::function<std::string(const Project&)>& refusal) {
+                             const std::function<std::string(const Project&)>& refusal,
+                             const std::optional<NamedConstant>& constant) {
     const std::string form = OneLine(given);
     if (!form.empty() && !analysis::ParseOperandForm(form, fault)) return Edit::Refused;
+    const auto write = [&](Project& p) {
+        if (constant) p.SetConstant(constant->name, constant->value, constant->text);
+        p.SetOperand(address, form);
+    };
     Project changed = project_;
-    changed.SetOperand(address, form);
+    write(changed);
     if (!form.empty()) {
         fault = refusal(changed);
         if (!fault.empty()) return Edit::Refused;
     }
-    return Change([&](Project& p) { p.SetOperand(address, form); });
+    return Change(write);
 }
 
 Edit ProjectSession::Note(std::uint16_t address, const std::string& text, std::string& fault) {

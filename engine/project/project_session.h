@@ -76,8 +76,10 @@ public:
     // ("decimal", "WHITE", "table+2"; empty: its own form again). A form
     // that does not read is refused, as is one `refusal` gives a reason for
     // (it is handed the project with the form: what the analysis says of it).
+    // A `constant` the form names is added in the same step.
     Edit Operand(std::uint16_t address, const std::string& form, std::string& fault,
-                 const std::function<std::string(const Project&)>& refusal);
+                 const std::function<std::string(const Project&)>& refusal,
+                 const std::optional<NamedConstant>& constant = std::nullopt);
 
     // Whether there is work not saved: the project differs from the file as
     // last read or written, or, once it has a file, the CPU or the machine

@@ -121,6 +121,13 @@ test("renames, comments, notes and marks, with undo and redo", async () => {
   await fault("operand", { address: "$0810", form: "hex" }, /\$0810 starts no instruction/);
   await ok("undo");
   assert.match(await ok("listing", { from: "$081B", to: "$081B" }), /LDA #<L_0827$/m);
+  // The greeting's table written as the handler's label plus 6: the handler
+  // is referred to by the name, in the tool and in the line's data.
+  assert.match(await ok("operand", { address: "$080F", form: "L_0827+6" }), /^\$080F  print_loop: LDA L_0827\+6,X  ; next character$/m);
+  assert.match(await ok("references", { address: "$0827" }), /^3 lines refer to the line at \$0827 \(L_0827\):\n\$080F  print_loop: LDA L_0827\+6,X  ; next character\n/);
+  assert.deepEqual(JSON.parse(await ok("item", { address: "$080F" })).references, [0x0827, 0x082D]);
+  await ok("undo");
+  assert.match(await ok("references", { address: "$0827" }), /^2 lines refer/);
 });
 
 test("saves the project, never over the program, and opens it again", async () => {

@@ -93,6 +93,25 @@ TEST(ProjectSession, AnOperandFormIsCheckedThenOneStep) {
     EXPECT_EQ(session.Current().OperandAt(0x1000), nullptr);
     ASSERT_TRUE(session.Undo());
     EXPECT_EQ(session.Current().OperandAt(0x1000)->text, "decimal");
+    // A new name with its constant: the check sees both, a refusal keeps
+    // neither, and one undo takes both away.
+    const NamedConstant zero{"ZERO", 0, "$00"};
+    bool constantSeen = false;
+    const auto both = [&](const Project& changed) {
+        constantSeen = changed.ConstantNamed("ZERO") != nullptr;
+        return verdict;
+    };
+    verdict = "refused";
+    EXPECT_EQ(session.Operand(0x1000, "ZERO", fault, both, zero), Edit::Refused);
+    EXPECT_TRUE(constantSeen);
+    EXPECT_EQ(session.Current().ConstantNamed("ZERO"), nullptr);
+    verdict.clear();
+    EXPECT_EQ(session.Operand(0x1000, "ZERO", fault, both, zero), Edit::Changed);
+    EXPECT_EQ(session.Current().OperandAt(0x1000)->text, "ZERO");
+    ASSERT_NE(session.Current().ConstantNamed("ZERO"), nullptr);
+    ASSERT_TRUE(session.Undo());
+    EXPECT_EQ(session.Current().ConstantNamed("ZERO"), nullptr);
+    EXPECT_EQ(session.Current().OperandAt(0x1000)->text, "decimal");
 }
 
 TEST(ProjectSession, UndoAndRedoGoStepByStep) {
