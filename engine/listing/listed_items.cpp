@@ -82,7 +82,7 @@ void ItemLines::Line(const ListedLine& line) {
     }
     above_ = -1;
     // What the line leads to, as the analysis's index of references has it
-    // (Search > References... asks the same): its operand, or the name the
+    // (the label lines of Show References ask the same): its operand, or the name the
     // user wrote it by, the byte of an address it takes, its table's slots.
     std::vector<int>& refs = out.references;
     if (references_) {

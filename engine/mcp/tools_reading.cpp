@@ -163,8 +163,8 @@ ToolResult ReferencesTool(Workspace& workspace, const ToolArgs& args) {
         what = "the line at " + text::FormatAddress(static_cast<unsigned>(first)) +
                (line->label.empty() ? std::string() : " (" + line->label + ")");
     }
-    // The analysis's own index of references (Search > References... asks
-    // it too): operands, bytes of addresses, table slots, operands written
+    // The analysis's own index of references (the label lines of Show
+    // References ask it too): operands, bytes of addresses, table slots, operands written
     // by a name (STA count+1 refers to count).
     std::string out;
     std::size_t found = 0;
