@@ -113,12 +113,12 @@ TEST_F(Workbench, MarksNamesCommentsAndNotesAreStepsToUndoAndRedo) {
     Key(Qt::Key_E);
     EXPECT_TRUE(Form1->AnalyzeCode1->Checked());
     // The analysis finds the text by itself.
-    EXPECT_TRUE(Shows("L_082D:\n082D  48 45 4C 4C 4F !pet \"hello, world\"\n0839  0D 00          !byte $0D,$00"))
+    EXPECT_TRUE(Shows("L_082D:\n082D  48 45 4C...    !pet \"hello, world\"\n0839  0D 00          !byte $0D,$00"))
         << ViewText();
     // Screen codes over the selected line's bytes: the user's mark wins.
     CursorTo("082D");
     Key(Qt::Key_S);
-    EXPECT_TRUE(Shows("082D  48 45 4C 4C 4F !scr")) << ViewText();
+    EXPECT_TRUE(Shows("082D  48 45 4C...    !scr")) << ViewText();
     EXPECT_FALSE(Shows("!pet")) << ViewText();
     EXPECT_EQ(Title(), "*hello.prg - Korpel v1.0b");
 
@@ -167,7 +167,7 @@ TEST_F(Workbench, MarksNamesCommentsAndNotesAreStepsToUndoAndRedo) {
     Key(Qt::Key_Y, Qt::ControlModifier);
     Key(Qt::Key_Y, Qt::ControlModifier);
     Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_TRUE(Shows("082D  48 45 4C 4C 4F !scr"));
+    EXPECT_TRUE(Shows("082D  48 45 4C...    !scr"));
     EXPECT_TRUE(Shows("irq:\n"));
 
     // Undefine takes the mark off; D and C mark data and code.
@@ -205,7 +205,7 @@ TEST_F(Workbench, MarkRangeMarksATypedRangeAsOneStep) {
     EXPECT_EQ(asked.rows, kinds);
     EXPECT_EQ(asked.text, "$082D-$082D");  // the line's bytes: PHA
     EXPECT_TRUE(Form1->AnalyzeCode1->Checked());
-    EXPECT_TRUE(Shows("082D  48 45 4C 4C 4F !scr")) << ViewText();
+    EXPECT_TRUE(Shows("082D  48 45 4C...    !scr")) << ViewText();
     EXPECT_NE(project::WriteProject(Form1->Workbench1->Project()).find("\nscreen $082D-$0838\n"), std::string::npos);
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_FALSE(Shows("!scr"));
@@ -279,7 +279,7 @@ TEST_F(Workbench, GoToInsideALineAndTheCommandsStartThere) {
     responder.Enter("the comma");
     Key(Qt::Key_Semicolon);
     EXPECT_TRUE(Shows("082D  48 45 4C       !byte $48,$45,$4C       ; HEL\n"
-                      "0830  4C 4F 2C 20 57 !pet \"lo, world\"        ; the comma\n"))
+                      "0830  4C 4F 2C...    !pet \"lo, world\"        ; the comma\n"))
         << ViewText();
     goTo("$083A");
     Key(Qt::Key_W);
