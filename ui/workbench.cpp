@@ -315,14 +315,10 @@ bool Workbench::Prepare(const std::string& path, korpel::program::ProgramImage& 
             ShowNoticeBox({"Failed to Open the Project!", "Open Project", error});
             return false;
         }
-        const bool hasChanged = !warnings.empty();
-        for (const std::string& w : project::TextsInsideInstructions(*opened, openedPath, body, candidate.LoadAddress, options))
-            warnings.push_back(w);
         if (!warnings.empty()) {
             std::string detail;
             for (const std::string& w : warnings) detail += (detail.empty() ? "" : "\n") + w;
-            ShowNoticeBox({hasChanged ? "The Program Has Changed" : "A Comment Lies Inside an Instruction", "Open Project",
-                           detail});
+            ShowNoticeBox({"The Program Has Changed", "Open Project", detail});
         }
         options.ShowAddresses = form_.Session.ListingOptions.ShowAddresses;
         options.ShowRawBytes = form_.Session.ListingOptions.ShowRawBytes;
@@ -363,6 +359,16 @@ void Workbench::ProgramLoaded(const std::string& path, const project::Project* o
         project::ApplyProject(*opened, "", image.LoadAddress, image.BodyLength(), true, unused, ignored, error,
                               &project_);
         projectPath_ = openedPath;
+        // The listing shown says where its instructions are.
+        const ListingNavigator& navigator = form_.Navigation1->Navigator();
+        if (navigator.Mapped()) {
+            std::string detail;
+            for (const std::string& w : project::TextsInsideInstructions(
+                     project_, openedPath, body, image.LoadAddress, form_.Session.ListingOptions.Undocumented != 0,
+                     project::InstructionsOf(navigator.Map())))
+                detail += (detail.empty() ? "" : "\n") + w;
+            if (!detail.empty()) ShowNoticeBox({"A Comment Lies Inside an Instruction", "Open Project", detail});
+        }
         // Open Recent brings the project back, not only its program.
         form_.Navigation1->ProgramLoaded(projectPath_);
         if (!project_.sha256.empty()) project_.sha256 = project::ProgramSha256(image.LoadAddress, body);

@@ -384,6 +384,20 @@ TEST_F(Workbench, ABadProjectIsSaidAndShowsNothing) {
     EXPECT_EQ(Title(), "Korpel v1.0b");
 }
 
+// A project's comment inside an instruction is said when it opens, naming
+// its line; the listing shows it with the instruction.
+TEST_F(Workbench, AProjectsCommentInsideAnInstructionIsAWarning) {
+    Write("hello.prg", HelloIrq());
+    const std::string project = dir.File("hello.korpel");
+    std::ofstream(project) << "korpel-project 1\nprogram hello.prg\ncomment $0815 print it\nnote $0814 print\n";
+    responder.Press(mbOK);
+    Open({project});
+    ASSERT_EQ(responder.messages.size(), 1u);
+    EXPECT_EQ(responder.messages[0].text, "A Comment Lies Inside an Instruction");
+    EXPECT_EQ(responder.messages[0].detail, project + ":3: the comment at $0815 lies inside JSR $FFD2 at $0814");
+    EXPECT_TRUE(Shows("; print\n0814  20 D2 FF       JSR CHROUT              ; print it\n")) << ViewText();
+}
+
 TEST_F(Workbench, ImportLabelsTakesTheNamesOfALabelFileAsOneStep) {
     OpenHello();
     const std::string labels = dir.File("hello.lbl");
