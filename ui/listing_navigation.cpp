@@ -184,7 +184,7 @@ ListingNavigation::ListingNavigation(TForm1& form)
     // their order; Reload brings its own access key and takes none of theirs.
     OpenRecent1 = NewItem(this, form.File1, form.File1->IndexOf(form.Open1) + 1, "Open Recent", nullptr);
     Reload1 = NewItem(this, form.File1, form.File1->IndexOf(OpenRecent1) + 1, "Re&load", &Self::ReloadClick,
-                      QKeySequence(Qt::Key_F5));
+                      QKeySequence(Qt::CTRL | Qt::Key_R));
     Reload1->SetEnabled(form.SaveAs1->Enabled());
 
     NewItem(this, form.Options1, -1, "-", nullptr);
@@ -284,7 +284,7 @@ void ListingNavigation::LayOutBelowView() {
     if (!findBar_->isHidden()) height += findBar_->sizeHint().height();
     if (!references_->isHidden()) height += kReferencesHeight;
     for (QWidget* panel : panels_)
-        if (!panel->isHidden()) height += kPanelHeight;
+        if (!panel->isHidden()) height += std::max(kPanelHeight, panel->minimumHeight());
     auto* below = static_cast<BelowView*>(belowView_);
     below->QtWidget()->setVisible(height > 0);
     below->SetBounds(kViewLeft, kViewHeight - height, kViewWidth, height);

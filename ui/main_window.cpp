@@ -11,6 +11,7 @@
 #include "formats/format_file.h"
 #include "kept_place.h"
 #include "file_functions.h"
+#include "debugger.h"
 #include "graphics_view.h"
 #include "korpel_icon.h"
 #include "listing_navigation.h"
@@ -172,6 +173,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     Machines1 = new MachineMenu(*this);
     Workbench1 = new Workbench(*this);
     Graphics1 = new GraphicsView(*this);
+    Debugger1 = new Debugger(*this);
     new RawBinaryOpening(*this);
 
     OnCreate = [this](TObject* sender) { FormCreate(sender); };
@@ -222,11 +224,13 @@ void OpenProgramFile(TForm1& form, const std::string& path, OpenAs how) {
     // Reload and Open Recent come back to this very file, also inside an image.
     form.Navigation1->ProgramLoaded(form.Session.ProgramImage.FileName);
     form.Workbench1->ProgramLoaded(form.Session.ProgramImage.FileName, opened.project ? &*opened.project : nullptr, path);
+    form.Debugger1->ProgramLoaded();
 }
 
 bool OpenUnpacked(TForm1& form, korpel::program::ProgramImage unpacked) {
     if (Cancelled(RenderListing(form, unpacked))) return false;
     form.Session.ProgramImage = std::move(unpacked);
+    form.Debugger1->ProgramLoaded();
     return true;
 }
 

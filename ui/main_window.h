@@ -20,6 +20,7 @@ namespace korpel::ui {
 
 using namespace korpel::classlib;
 
+class Debugger;
 class GraphicsView;
 class ListingNavigation;
 class MachineMenu;
@@ -63,6 +64,8 @@ public:
     Workbench* Workbench1;
     // The View menu: the graphics panel and the program map.
     GraphicsView* Graphics1;
+    // The Run menu and the debugger's panels.
+    Debugger* Debugger1;
     // The dialogs that answer what opening a name leaves open.
     WindowChooser Chooser1;
     // The program shown, its options and the working file.

@@ -20,6 +20,9 @@ const QRgb kShades[] = {qRgb(0xF0, 0xF0, 0xF0), qRgb(0x35, 0x6A, 0xC8), qRgb(0xA
                         qRgb(0x3C, 0xA0, 0x50), qRgb(0xB0, 0x50, 0xC0), qRgb(0xD0, 0x60, 0x40)};
 const QColor kMark(0xF0, 0xC0, 0x00);
 constexpr int kMarkBand = 3;
+// Code that ran under the debugger: a band on the right edge.
+const QColor kRan(0x18, 0x18, 0x18);
+constexpr int kRanBand = 4;
 
 // The first item on or after `line`, or null.
 const listing::ListedItem* ItemFromLine(const listing::ListingMap& map, std::int64_t line) {
@@ -61,6 +64,13 @@ void ProgramMapStrip::SetListing(const listing::ListingMap* map, std::vector<gra
     update();
 }
 
+void ProgramMapStrip::SetRan(std::vector<graphics::MarkedStretch> ran) {
+    if (ran.empty() && ran_.empty()) return;
+    ran_ = std::move(ran);
+    Rebuild();
+    update();
+}
+
 void ProgramMapStrip::Place() {
     const QRect viewport = view_.viewport()->geometry();
     setGeometry(viewport.right() + 1 - kWidth, viewport.top(), kWidth, viewport.height());
@@ -79,11 +89,16 @@ void ProgramMapStrip::Rebuild() {
     rows_ = QImage();
     if (!map_ || rows <= 0 || map_->BodyLength() <= 0) return;
     const std::vector<graphics::StripRow> strip = graphics::ProgramStrip(*map_, rows, marks_);
-    rows_ = QImage(2, rows, QImage::Format_RGB32);
+    rows_ = QImage(3, rows, QImage::Format_RGB32);
     for (int r = 0; r < rows; ++r) {
         const graphics::StripRow& row = strip[static_cast<std::size_t>(r)];
         rows_.setPixel(0, r, kShades[static_cast<int>(row.shade)]);
         rows_.setPixel(1, r, row.marked ? kMark.rgb() : kShades[static_cast<int>(row.shade)]);
+        rows_.setPixel(2, r, kShades[static_cast<int>(row.shade)]);
+    }
+    for (const graphics::MarkedStretch& ran : ran_) {
+        const graphics::StripSpan span = graphics::StripRowsOf(map_->BodyLength(), rows, ran.first, ran.last);
+        for (int r = std::max(0, span.top); r <= std::min(rows - 1, span.bottom); ++r) rows_.setPixel(2, r, kRan.rgb());
     }
 }
 
@@ -106,6 +121,8 @@ void ProgramMapStrip::PaintOn(QPainter& painter) {
     // mark's band.
     painter.drawImage(QRect(kMarkBand, 0, width() - kMarkBand, height()), rows_, QRect(0, 0, 1, height()));
     painter.drawImage(QRect(0, 0, kMarkBand, height()), rows_, QRect(1, 0, 1, height()));
+    if (!ran_.empty())
+        painter.drawImage(QRect(width() - kRanBand, 0, kRanBand, height()), rows_, QRect(2, 0, 1, height()));
     const graphics::StripSpan place = ViewRows();
     if (place.top >= 0) {
         painter.setPen(QPen(QColor(0, 0, 0), 1));

@@ -30,6 +30,9 @@ public:
     // The listing now shown (null: none), with the user's marks.
     void SetListing(const listing::ListingMap* map, std::vector<graphics::MarkedStretch> marks);
     void SetShown(bool shown);
+    // The stretches of the body that ran under the debugger, shaded on the
+    // strip's right edge (empty: none).
+    void SetRan(std::vector<graphics::MarkedStretch> ran);
 
     // The body offset a point of the strip stands for, or -1.
     std::int64_t OffsetAt(int y) const;
@@ -53,6 +56,7 @@ private:
     QsciScintilla& view_;
     const listing::ListingMap* map_ = nullptr;
     std::vector<graphics::MarkedStretch> marks_;
+    std::vector<graphics::MarkedStretch> ran_;
     QImage rows_;       // one pixel a row, built when the map or the height changes
     long oldMargin_ = 0;
 };

@@ -268,7 +268,14 @@ void Workbench::UpdateTitle() {
         form_.SetCaption(kTitle);
         return;
     }
-    form_.SetCaption((Modified() ? "*" : "") + BaseName(form_.Session.ProgramImage.FileName) + " - " + kTitle);
+    form_.SetCaption(TitleState + (Modified() ? "*" : "") + BaseName(form_.Session.ProgramImage.FileName) + " - " + kTitle);
+}
+
+void Workbench::SetDebugStops(std::vector<std::uint16_t> breakpoints, std::vector<text::AddressRange> watches) {
+    project_.breakpoints = std::move(breakpoints);
+    project_.watches = std::move(watches);
+    project::SortDebugStops(project_);
+    UpdateTitle();
 }
 
 void Workbench::UpdateCommands() {

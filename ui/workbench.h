@@ -59,8 +59,13 @@ public:
     // saved it or chose Discard; false on Cancel or a failed save.
     bool MayDiscard();
     bool Modified() const;
-    // The title for the program and the project as they now stand.
+    // The title for the program and the project as they now stand, after
+    // TitleState (the debugger's "[running] ").
     void UpdateTitle();
+    std::string TitleState;
+    // The debugger's breakpoints and watched ranges, kept in the project
+    // (no undo step: the commands that set them take them off too).
+    void SetDebugStops(std::vector<std::uint16_t> breakpoints, std::vector<text::AddressRange> watches);
     const project::Project& Project() const { return project_; }
     const std::string& ProjectPath() const { return projectPath_; }
 

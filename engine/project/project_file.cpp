@@ -108,6 +108,7 @@ public:
             return std::nullopt;
         }
         project_.Assign(std::move(entries_), marks_, std::move(names_), std::move(comments_), std::move(notes_));
+        SortDebugStops(project_);
         return std::move(project_);
     }
 
@@ -139,6 +140,8 @@ private:
         if (s.keyword == "cpu") return Cpu(s.rest, number);
         if (s.keyword == "machine") return Machine(s.rest, number);
         if (s.keyword == "entry") return Entry(s.rest, number);
+        if (s.keyword == "break") return Break(s.rest, number);
+        if (s.keyword == "watch") return Watch(s.rest, number);
         if (const analysis::MarkKindFacts* kind = analysis::FindMarkKind(s.keyword)) return Mark(kind->kind, s.rest, number);
         if (s.keyword == "label") return Label(s.rest, number);
         if (s.keyword == "comment" || s.keyword == "note") return Text(s.keyword, s.rest, number);
@@ -208,6 +211,22 @@ private:
         // The first statement for an address stands.
         if (!entered_[*address]) entries_.push_back({*address, number});
         entered_[*address] = true;
+        return true;
+    }
+
+    bool Break(std::string_view rest, int number) {
+        std::string why;
+        const auto address = text::ParseAddress(rest, why);
+        if (!address) return Fail(number, why);
+        project_.breakpoints.push_back(*address);
+        return true;
+    }
+
+    bool Watch(std::string_view rest, int number) {
+        std::string why;
+        const auto range = text::ParseAddressRange(rest, why);
+        if (!range) return Fail(number, why);
+        project_.watches.push_back(*range);
         return true;
     }
 
@@ -466,6 +485,16 @@ std::string CheckName(std::string_view name) {
     return {};
 }
 
+void SortDebugStops(Project& project) {
+    std::ranges::sort(project.breakpoints);
+    project.breakpoints.erase(std::unique(project.breakpoints.begin(), project.breakpoints.end()), project.breakpoints.end());
+    const auto key = [](const text::AddressRange& r) { return std::pair{r.first, r.last}; };
+    std::ranges::sort(project.watches, {}, key);
+    project.watches.erase(std::unique(project.watches.begin(), project.watches.end(),
+                                      [&](const auto& a, const auto& b) { return key(a) == key(b); }),
+                          project.watches.end());
+}
+
 std::optional<Project> ParseProject(std::string_view text, std::string_view fileName, std::string& error) {
     return Parser(fileName).Parse(text, error);
 }
@@ -485,6 +514,12 @@ std::string WriteProject(const Project& project) {
     for (const AddressText& t : project.Names()) out += "label " + text::FormatAddress(t.address) + " " + t.text + "\n";
     for (const AddressText& t : project.Comments()) out += "comment " + text::FormatAddress(t.address) + " " + t.text + "\n";
     for (const AddressText& t : project.Notes()) out += "note " + text::FormatAddress(t.address) + " " + t.text + "\n";
+    Project sorted;
+    sorted.breakpoints = project.breakpoints;
+    sorted.watches = project.watches;
+    SortDebugStops(sorted);
+    for (const std::uint16_t address : sorted.breakpoints) out += "break " + text::FormatAddress(address) + "\n";
+    for (const text::AddressRange& r : sorted.watches) out += "watch " + text::FormatRange(r.first, r.last) + "\n";
     return out;
 }
 

@@ -45,6 +45,10 @@ public:
     std::string sha256;        // 64 lower-case hex digits of the program file, or empty
     bool undocumented = false; // cpu 6510
     std::optional<machines::MachineId> machine;  // machine NAME; none: found from the file
+    // The debugger's stops, in address order, each once: `break ADDR`
+    // (an instruction start) and `watch RANGE` (a write into it).
+    std::vector<std::uint16_t> breakpoints;
+    std::vector<text::AddressRange> watches;
 
     const std::vector<EntryPoint>& Entries() const { return entries_; }
     const std::vector<MarkedRange>& Marks() const { return marks_; }
@@ -97,6 +101,9 @@ std::string CheckName(std::string_view name);
 // Reads a project file's text; `fileName` heads the errors
 // ("hello.korpel:3: unknown statement "frobnicate""). On failure returns
 // nothing with `error` saying why.
+// Puts the breakpoints and watches in address order, each once.
+void SortDebugStops(Project& project);
+
 std::optional<Project> ParseProject(std::string_view text, std::string_view fileName, std::string& error);
 
 // The project as its file: the header lines, then by kind, then by address.

@@ -93,7 +93,7 @@ TEST_F(WindowSettings, TheMenusHoldTheirItemsWithAccessKeysAndStartStates) {
     }
     // The File menu's own items keep their order; Open Recent and Reload
     // come after Open..., the project's commands after Export Source...;
-    // the Edit menu after File, the View and Search menus between Options and Help.
+    // the Edit menu after File, the View and Search menus between Options and Help, then Run.
     auto texts = [](const QList<QAction*>& actions) {
         std::vector<std::string> shown;
         for (QAction* action : actions) shown.push_back(action->isSeparator() ? "-" : action->text().toStdString());
@@ -105,9 +105,14 @@ TEST_F(WindowSettings, TheMenusHoldTheirItemsWithAccessKeysAndStartStates) {
                                                           "Save Project &As...", "&Import Labels...", "&Unpack",
                                                           "Save Unpac&ked Program As...", "-", "&Exit"}));
     EXPECT_EQ(texts(Form1->MainMenu1->QtMenuBar()->actions()),
-              (std::vector<std::string>{"&File", "&Edit", "&Options", "&View", "&Search", "&Help"}));
+              (std::vector<std::string>{"&File", "&Edit", "&Options", "&View", "&Search", "&Run", "&Help"}));
     const QList<QAction*> view = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"View"})->menu()->actions();
-    EXPECT_EQ(texts(view), (std::vector<std::string>{"&Graphics", "&Program Map"}));
+    EXPECT_EQ(texts(view), (std::vector<std::string>{"&Graphics", "&Program Map", "-", "&Registers", "&Memory",
+                                                     "&Stack", "S&creen"}));
+    const QList<QAction*> run = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"Run"})->menu()->actions();
+    EXPECT_EQ(texts(run), (std::vector<std::string>{"&Start / Continue", "&Pause", "S&top", "-", "Step &Into",
+                                                    "Step &Over", "St&ep Out", "&Run to Cursor", "-",
+                                                    "Toggle &Breakpoint", "&Watch Memory...", "-", "Re&al Speed"}));
     const QList<QAction*> options = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"Options"})->menu()->actions();
     EXPECT_EQ(texts(options), (std::vector<std::string>{"&Show Addresses", "Show &Raw Bytes", "&Device Comments",
                                                         "&Machine", "-", "&Analyze Code and Data", "&Undocumented Opcodes",

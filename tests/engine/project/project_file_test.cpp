@@ -52,6 +52,9 @@ TEST(ProjectFile, GoodLinesAreRead) {
         {"note $0840 The program's main part.", "note $0840 The program's main part.\n"},
         {"note $0840 Grüße, ünïcode", "note $0840 Grüße, ünïcode\n"},
         {"label $0840 main_loop\r", "label $0840 main_loop\n"},
+        {"break $0840", "break $0840\n"},
+        {"break e5cd", "break $E5CD\n"},
+        {"watch $D020-$D020", "watch $D020-$D020\n"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -100,6 +103,9 @@ TEST(ProjectFile, BadLinesNameTheFileAndTheLine) {
         {"program again.prg", "hello.korpel:3: a second \"program\" statement"},
         {"sha256 1234", "hello.korpel:3: \"sha256\" takes 64 hex digits"},
         {"korpel-project 1", "hello.korpel:3: a second \"korpel-project\" statement"},
+        {"break", "hello.korpel:3: '' is no address: hex digits expected"},
+        {"watch $D020", "hello.korpel:3: '$D020' is no range: START-END expected"},
+        {"watch $D021-$D020", "hello.korpel:3: '$D021-$D020' is no range: its start lies above its end"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -152,6 +158,11 @@ TEST(ProjectFile, WritesAFixedOrderAndReadsItBackToTheSameBytes) {
         "screen $2000-$203F\n"
         "chars-mc $3800-$3807\n"
         "sprites $2040-$207F\n"
+        "watch $0400-$07E7\n"
+        "break $0850\n"
+        "watch $D020-$D020\n"
+        "break $0840\n"
+        "break $0850\n"
         "sha256 " + std::string(64, 'a') + "\n";
     const std::string expected =
         "korpel-project 1\n"
@@ -174,7 +185,11 @@ TEST(ProjectFile, WritesAFixedOrderAndReadsItBackToTheSameBytes) {
         "comment $0840 set up the screen\n"
         "note $0830 above\n"
         "note $0840 second line of a note\n"
-        "note $0840 third\n";
+        "note $0840 third\n"
+        "break $0840\n"
+        "break $0850\n"
+        "watch $0400-$07E7\n"
+        "watch $D020-$D020\n";
     std::string error;
     const auto first = Parse(text, error);
     ASSERT_TRUE(first) << error;
