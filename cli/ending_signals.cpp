@@ -18,7 +18,9 @@ void OnEndingSignal(int signal) {
 }  // namespace
 
 void CleanUpOnSignals() {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    // Every signal whose default is to end the process; SIGKILL cannot be
+    // caught, which is why a temporary has no name where that can be had.
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF}) {
         struct sigaction action {};
         if (::sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) continue;
         action = {};

@@ -28,6 +28,7 @@
 #include "project_command.h"
 #include "project/texts_in_instructions.h"
 #include "run_command.h"
+#include "run_files.h"
 #include "source_command.h"
 
 #ifndef KORPEL_VERSION
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
     if (line.action == CommandLine::Action::Help) return Print(cli::UsageText());
     if (line.action == CommandLine::Action::Version) return Print(cli::VersionText(KORPEL_VERSION));
 
+    // Nothing the run reads may be written over, however it is named.
+    if (!cli::CheckRunFiles(line, error)) return Fail(error);
     if (line.directory) return cli::RunDirectory(line, kName);
     cli::ListedInput listed;
     if (!cli::ReadListedInput(line, listed, error)) return Fail(error);

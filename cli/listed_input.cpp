@@ -10,6 +10,7 @@
 #include "output_file.h"
 #include "program/file_identity.h"
 #include "program/listing_sink.h"
+#include "run_files.h"
 
 namespace korpel::cli {
 
@@ -42,15 +43,19 @@ bool ReadListedInput(const CommandLine& line, ListedInput& input, std::string& e
 
 std::optional<program::ProgramFile> OpenListedProgram(const CommandLine& line, const ListedInput& input, const program::ShowNotice& warn,
                                              program::Notice& failure) {
-    // Neither the listing nor the label file may take any of the files joined.
+    // No output may take any of the files joined.
     for (const std::string& also : input.also) {
         const program::FileIdentity identity =
             opening::InputIdentity(opening::MeaningOfName(also, opening::NameSource::Also));
-        for (const std::string* out : {&line.output, &line.labels}) {
-            if (!out->empty() && program::SameFile(identity, *out)) {
-                failure = {"Failed to Open!", "File Error", *out + ": it is the file " + also + " given to --also"};
+        for (const RunOutput& out : RunOutputs(line)) {
+            if (program::SameFile(identity, out.path)) {
+                failure = {"Failed to Open!", "File Error", out.path + ": it is the file " + also + " given to --also"};
                 return std::nullopt;
             }
+        }
+        if (line.output.empty() && program::SameFile(identity, STDOUT_FILENO)) {
+            failure = {"Failed to Open!", "File Error", "standard output is the file " + also + " given to --also"};
+            return std::nullopt;
         }
     }
     opening::GivenChooser chooser(GivenChoicesOf(line));

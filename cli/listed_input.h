@@ -27,8 +27,9 @@ struct ListedInput {
 // False, with `error` saying why, when the project cannot be read.
 bool ReadListedInput(const CommandLine& line, ListedInput& input, std::string& error);
 
-// The program to list, ready to be read front to back. Neither the listing
-// nor the label file may be one of the files joined. Warnings go to `warn`;
+// The program to list, ready to be read front to back. No output (the
+// listing, the label file, the unpacked program, standard output) may be one
+// of the files joined. Warnings go to `warn`;
 // on failure returns nothing and `failure` says why.
 std::optional<program::ProgramFile> OpenListedProgram(const CommandLine& line, const ListedInput& input, const program::ShowNotice& warn,
                                              program::Notice& failure);

@@ -68,7 +68,8 @@ bool UnpackForListing(CommandLine& line, program::ProgramImage& program, std::st
         return false;
     }
     emulation::UnpackRequest request;
-    request.entry = line.emulation.entry;
+    std::string why;
+    request.entry = listing::RunEntry(program, line.emulation.entry, why);  // empty: Unpack says why
     request.cycleBudget = line.emulation.cycles;
     const emulation::UnpackResult result =
         emulation::Unpack(static_cast<std::uint16_t>(program.LoadAddress), *program.Body, request);

@@ -17,6 +17,31 @@
 
 namespace korpel::fuzz {
 
+// The image listed plainly and analysed (with `analysed`), the listing's
+// map checked against the text: the heading's notes shift no item off its
+// line, so the first item's line starts with its address.
+inline void ListBothWays(const program::ProgramImage& image, bool analysed = true) {
+    for (int analyze : {0, 1}) {
+        if (analyze && !analysed) continue;
+        listing::ListingOptions options;
+        options.Analyze = analyze;
+        program::StringSink sink;
+        listing::ListingMap map;
+        listing::WriteListing(image, options, c64::CommentSource(c64::LookupDeviceComment), sink, &map);
+        if (map.Items().empty()) continue;
+        const listing::ListedItem& first = map.Items().front();
+        std::size_t at = 0;
+        for (std::int64_t line = 0; line < first.line; ++line) {
+            at = sink.text.find('\n', at);
+            if (at == std::string::npos) std::abort();
+            ++at;
+        }
+        char address[8];
+        std::snprintf(address, sizeof address, "%04X", map.AddressOf(first.offset));
+        if (sink.text.compare(at, 4, address) != 0) std::abort();
+    }
+}
+
 inline void ListEveryWay(const formats::OpenedFormat& opened) {
     (void)formats::FormatDirectoryLines(opened);
     std::vector<std::optional<unsigned>> banks{std::nullopt};
@@ -32,26 +57,7 @@ inline void ListEveryWay(const formats::OpenedFormat& opened) {
             if (failure.detail.empty()) std::abort();
             continue;
         }
-        for (int analyze : {0, 1}) {
-            listing::ListingOptions options;
-            options.Analyze = analyze;
-            program::StringSink sink;
-            listing::ListingMap map;
-            listing::WriteListing(image, options, c64::CommentSource(c64::LookupDeviceComment), sink, &map);
-            // The heading's notes shift no item off its line: the first
-            // item's line starts with its address.
-            if (map.Items().empty()) continue;
-            const listing::ListedItem& first = map.Items().front();
-            std::size_t at = 0;
-            for (std::int64_t line = 0; line < first.line; ++line) {
-                at = sink.text.find('\n', at);
-                if (at == std::string::npos) std::abort();
-                ++at;
-            }
-            char address[8];
-            std::snprintf(address, sizeof address, "%04X", map.AddressOf(first.offset));
-            if (sink.text.compare(at, 4, address) != 0) std::abort();
-        }
+        ListBothWays(image);
     }
 }
 

@@ -86,8 +86,11 @@ void RunCommands::UnpackClick() {
         form_.StatusBar1->SetSimpleText("Not unpacked: " + *refused);
         throw classlib::Exception("Cannot Unpack!", form_.Session.ProgramImage.FileName + ": " + *refused);
     }
+    korpel::emulation::UnpackRequest request;
+    std::string why;
+    request.entry = korpel::listing::RunEntry(form_.Session.ProgramImage, std::nullopt, why);  // empty: Unpack says why
     const korpel::emulation::UnpackResult result = korpel::emulation::Unpack(
-        static_cast<std::uint16_t>(form_.Session.ProgramImage.LoadAddress), *form_.Session.ProgramImage.Body, {});
+        static_cast<std::uint16_t>(form_.Session.ProgramImage.LoadAddress), *form_.Session.ProgramImage.Body, request);
     if (!result.unpacked) {
         form_.StatusBar1->SetSimpleText("Not unpacked: " + result.error);
         throw classlib::Exception("Cannot Unpack!", form_.Session.ProgramImage.FileName + ": " + result.error);

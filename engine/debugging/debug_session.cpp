@@ -7,6 +7,7 @@
 #include "cpu/opcode_info.h"
 #include "emulation/run_report.h"
 #include "emulation/start_state.h"
+#include "listing/run_options.h"
 #include "program/program_image.h"
 
 namespace korpel::debugging {
@@ -57,7 +58,7 @@ bool DebugSession::Start(const program::ProgramImage& program, std::optional<std
         emulation::ResumeFrom(*machine_, load, body, *program.Facts.startState, entry, &inputs);
     } else {
         std::string why;
-        if (!entry) entry = emulation::ProgramEntry(load, body, why);
+        entry = listing::RunEntry(program, entry, why);  // PROGRAM's start, a tune's init, a cartridge's cold start
         if (!entry) {
             error = program.FileName + ": " + why;
             return false;

@@ -196,7 +196,9 @@ std::optional<BankMemory> CartridgeBank(const std::string& path, const Cartridge
         failure = {"File Not Found!", "File Error", path + ": it holds no bank " + std::to_string(bank) + "; its banks are " + list};
         return std::nullopt;
     }
-    std::sort(pieces.begin(), pieces.end(), [](const MemoryPiece& a, const MemoryPiece& b) { return a.address < b.address; });
+    // Packets at one address stay in the file's order: the later one wins.
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const MemoryPiece& a, const MemoryPiece& b) { return a.address < b.address; });
     MergedMemory merged = MergePieces(pieces);
     BankMemory memory;
     memory.loadAddress = merged.loadAddress;
@@ -222,6 +224,7 @@ std::optional<BankMemory> CartridgeBank(const std::string& path, const Cartridge
             // The vectors themselves are data.
             if (wordAt(0xFFFA) >= 0) memory.facts.data.push_back({0xFFFA, 0xFFFF});
             memory.facts.entries.push_back({static_cast<std::uint16_t>(reset), "RESET"});
+            memory.facts.start = static_cast<std::uint16_t>(reset);
             memory.facts.notes.push_back("Reset vector: " + text::FormatAddress(static_cast<unsigned>(reset)));
         }
     } else {
@@ -231,6 +234,7 @@ std::optional<BankMemory> CartridgeBank(const std::string& path, const Cartridge
             const int cold = wordAt(0x8000), warm = wordAt(0x8002);
             memory.facts.data.push_back({0x8000, 0x8008});  // the vectors and the signature
             memory.facts.entries.push_back({static_cast<std::uint16_t>(cold), "COLD_START"});
+            memory.facts.start = static_cast<std::uint16_t>(cold);
             memory.facts.entries.push_back({static_cast<std::uint16_t>(warm), "WARM_START"});
             memory.facts.notes.push_back("CBM80: cold start " + text::FormatAddress(static_cast<unsigned>(cold)) + ", warm start " +
                                          text::FormatAddress(static_cast<unsigned>(warm)));

@@ -17,10 +17,10 @@ void JoinMemory(program::ProgramImage& image, std::vector<program::ProgramImage>
         static const std::vector<std::uint8_t> kNone;
         const std::vector<std::uint8_t>& body = p->Body ? *p->Body : kNone;
         pieces.push_back({p->FileName, static_cast<unsigned>(p->LoadAddress), body});
-        const unsigned last = static_cast<unsigned>(p->LoadAddress) + static_cast<unsigned>(body.size()) - 1;
+        const auto load = static_cast<unsigned>(p->LoadAddress);
         notes.push_back("File: " + p->FileName + " at " +
-                        (body.empty() ? text::FormatAddress(static_cast<unsigned>(p->LoadAddress)) + " (empty)"
-                                      : text::FormatRange(static_cast<unsigned>(p->LoadAddress), last > 0xFFFF ? 0xFFFF : last)));
+                        (body.empty() ? text::FormatAddress(load) + " (empty)"
+                                      : text::MemoryRange(load, load + static_cast<unsigned>(body.size()) - 1, true)));
     }
     MergedMemory merged = MergePieces(pieces);
     for (const std::string& overlap : merged.overlaps) {
@@ -28,6 +28,9 @@ void JoinMemory(program::ProgramImage& image, std::vector<program::ProgramImage>
         if (warn) warn(FormatWarning(image.FileName, overlap));
     }
     program::FileFacts facts = image.Facts;
+    // A run starts where the program would start alone, not at the lowest
+    // file.
+    if (!facts.loadedAt) facts.loadedAt = static_cast<std::uint16_t>(image.LoadAddress);
     for (program::ProgramImage& m : more) {
         facts.notes.insert(facts.notes.end(), m.Facts.notes.begin(), m.Facts.notes.end());
         facts.entries.insert(facts.entries.end(), m.Facts.entries.begin(), m.Facts.entries.end());

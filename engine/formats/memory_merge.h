@@ -24,7 +24,8 @@ struct MergedMemory {
     unsigned loadAddress = 0;
     std::vector<std::uint8_t> body;
     std::vector<text::AddressRange> gaps;
-    std::vector<std::string> overlaps;  // "b.prg overwrites a.prg at $1000-$10FF"
+    std::vector<std::string> overlaps;  // "b.prg overwrites a.prg at $1000-$10FF"; past the
+                                        // first ten, one line counts the rest ("and 12 more overlaps")
 };
 
 MergedMemory MergePieces(const std::vector<MemoryPiece>& pieces);

@@ -168,10 +168,17 @@ std::optional<SidTune> ReadSid(const std::string& path, std::span<const std::uin
         notices.Warn("its flags " + text::FormatAddress(h.flags) + " set bits this version leaves reserved");
     if (h.version >= 2) {
         const unsigned pageStart = h.startPage << 8, pageEnd = pageStart + (h.pageLength << 8);
-        if ((h.startPage == 0 || h.startPage == 0xFF) && h.pageLength != 0)
+        const bool pages = h.startPage != 0 && h.startPage != 0xFF;
+        if (!pages && h.pageLength != 0)
             notices.Warn("its page length is " + std::to_string(h.pageLength) + " where the start page " +
                  text::FormatByte(h.startPage) + " gives none");
-        else if (h.startPage != 0 && h.startPage != 0xFF && pageStart <= last && pageEnd > tune.loadAddress)
+        else if (pages && h.pageLength == 0)
+            notices.Warn("its page length is 0 where the start page " + text::FormatByte(h.startPage) + " gives free pages");
+        else if (pages && pageEnd > 0x10000)
+            notices.Warn("its free pages from " + text::FormatAddress(pageStart) + " run past $FFFF: " +
+                         std::to_string((pageEnd - 0x10000) >> 8) + " of its " + std::to_string(h.pageLength) +
+                         " pages too many");
+        if (pages && h.pageLength != 0 && pageStart <= last && pageEnd > tune.loadAddress)
             notices.Warn("its free pages from " + text::FormatAddress(pageStart) + " overlap the data");
     }
     if (h.version >= 3 && h.secondSid != 0 && SecondSidAddress(h) == 0)
@@ -214,8 +221,11 @@ std::vector<std::string> SidHeaderLines(const SidTune& tune) {
             lines.push_back("Free pages: none needed outside the data");
         else if (h.startPage == 0xFF)
             lines.push_back("Free pages: none");
-        else
-            lines.push_back("Free pages: " + text::FormatRange(h.startPage << 8, ((h.startPage + h.pageLength) << 8) - 1));
+        else if (h.pageLength == 0)
+            lines.push_back("Free pages: none given (page length 0)");
+        else  // no further than $FFFF, where memory ends
+            lines.push_back("Free pages: " +
+                            text::FormatRange(h.startPage << 8, std::min(((h.startPage + h.pageLength) << 8) - 1, 0xFFFFu)));
     }
     auto extra = [&](const char* which, unsigned address, unsigned modelBits) {
         const unsigned model = modelBits == 0 ? h.flags >> 4 & 3 : modelBits;
@@ -237,7 +247,10 @@ program::FileFacts SidFacts(const SidTune& tune) {
         return facts;
     }
     const bool basic = h.rsid && (h.flags & kSpecificFlag) != 0;
-    if (!basic) facts.entries.push_back({static_cast<std::uint16_t>(tune.initAddress), "INIT"});
+    if (!basic) {
+        facts.entries.push_back({static_cast<std::uint16_t>(tune.initAddress), "INIT"});
+        facts.start = static_cast<std::uint16_t>(tune.initAddress);  // a run calls init, as a player does
+    }
     // Play 0: init installs the routine as its interrupt. Running init finds
     // it for certain, however the vector is set (copied, computed, the
     // 6510's own vector with the KERNAL banked out); where it finds nothing

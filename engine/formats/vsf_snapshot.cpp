@@ -64,6 +64,7 @@ std::optional<Snapshot> ReadSnapshot(const std::string& path, std::span<const st
     }
 
     std::optional<Module> cpu, mem;
+    bool cpuAgain = false, memAgain = false;
     while (at < bytes.size()) {
         if (bytes.size() - at < kModuleHeader) {
             notices.Warn("it ends in " + std::to_string(bytes.size() - at) + " bytes that are no whole module header");
@@ -82,8 +83,19 @@ std::optional<Snapshot> ReadSnapshot(const std::string& path, std::span<const st
         m.data = at + kModuleHeader;
         m.size = size - kModuleHeader;
         s.modules.push_back(m.name);
-        if ((m.name == "MAINCPU" || m.name == "MAINC64CPU") && !cpu) cpu = m;
-        if (m.name == "C64MEM" && !mem) mem = m;
+        // A module given twice: the first is read, and the file says so once.
+        const auto take = [&](std::optional<Module>& slot, bool& warned, const char* what) {
+            if (!slot) {
+                slot = m;
+            } else if (!warned) {
+                warned = true;
+                notices.Warn("its " + std::string(what) + " module \"" + m.name + "\" comes again at offset " +
+                             std::to_string(at) + "; the first, at offset " + std::to_string(slot->data - kModuleHeader) +
+                             ", is read");
+            }
+        };
+        if (m.name == "MAINCPU" || m.name == "MAINC64CPU") take(cpu, cpuAgain, "main CPU");
+        if (m.name == "C64MEM") take(mem, memAgain, "C64 memory");
         at += size;
     }
     if (!mem) return notices.Refuse("it holds no C64 memory module (C64MEM)");

@@ -152,9 +152,7 @@ bool Writer::WritesUndocumentedMnemonic(const Item& item) const {
 
 void Writer::Header(std::string_view fileName, const std::vector<std::string>& notes) {
     for (const std::string& note : options_.HeaderNotes) text_ += note + "\n";
-    text_ += "\n; Disassembly of ";
-    text_ += fileName;
-    text_ += "\n";
+    text_ += DisassemblyLine(fileName);
     text_ += NoteLines(notes);
     line_ = 2 + static_cast<std::int64_t>(options_.HeaderNotes.size() + notes.size());
     for (const analysis::MovedBlock& b : program_.moved) {

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "emulation/run_report.h"
+#include "listing/run_options.h"
 #include "program/program_image.h"
 #include "program/program_sha256.h"
 #include "text/hex_text.h"
@@ -23,9 +23,8 @@ ordered_json ProgramJson(const program::ProgramImage& image, const ItemListing& 
     program["load_address"] = image.LoadAddress;
     program["end"] = image.LoadAddress + image.BodyLength();
     std::string why;
-    const std::optional<std::uint16_t> entry =
-        image.Facts.startState ? std::optional<std::uint16_t>(image.Facts.startState->pc)
-                               : emulation::ProgramEntry(static_cast<std::uint16_t>(image.LoadAddress), body, why);
+    // Where a run starts, as --run starts it.
+    const std::optional<std::uint16_t> entry = RunEntry(image, std::nullopt, why);
     program["entry"] = entry ? ordered_json(*entry) : ordered_json(nullptr);
     program["sha256"] = program::ProgramSha256(image.LoadAddress, body);
     ordered_json moved = ordered_json::array();

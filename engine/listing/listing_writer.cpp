@@ -26,19 +26,6 @@ static_assert(cpu::kMaxInstructionText < kInstructionField);
 using text::PutHex2;
 using text::PutHex4;
 
-// Line breaks as the view counts them: CR LF, a lone CR and LF each end one.
-std::int64_t LineBreaks(std::string_view text) {
-    std::int64_t breaks = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++breaks;
-        } else if (text[i] == '\r') {
-            ++breaks;
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        }
-    }
-    return breaks;
-}
 
 constexpr char kBlanks[] = "                ";  // 16
 
@@ -86,6 +73,12 @@ bool ListingWriter::Proceed(std::size_t offset) {
 
 void ListingWriter::Finish() { Flush(); }
 
+std::string DisassemblyLine(std::string_view fileName) {
+    std::string line = "\n; Disassembly of ";
+    for (const char c : fileName) line += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+    return line + "\n";
+}
+
 std::string NoteLines(const std::vector<std::string>& notes) {
     std::string text;
     for (const std::string& note : notes) text += "; " + note + "\n";
@@ -102,18 +95,13 @@ void ListingWriter::WriteHeader(std::string_view fileName, int loadAddress, cons
         Put(note);
         Put("\n");
     }
-    Put("\n; Disassembly of ");
-    Put(fileName);
-    Put("\n");
+    Put(DisassemblyLine(fileName));
     Put(NoteLines(notes));
     Put("\n*=$");
     Put({origin, 4});
     Put("\n\n");
     address_ = static_cast<std::uint32_t>(loadAddress) & 0xFFFFu;
-    // A CR at the name's end joins the LF after it into one break.
-    if (map_)
-        line_ = LineBreaks(std::string(fileName) + "\n") + 4 +
-                static_cast<std::int64_t>(options_.HeaderNotes.size() + notes.size());
+    if (map_) line_ = 5 + static_cast<std::int64_t>(options_.HeaderNotes.size() + notes.size());
     offset_ = 0;
 }
 

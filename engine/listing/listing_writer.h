@@ -32,6 +32,11 @@ struct ListingControl {
 // The heading's note lines ("; Name: Tune"), one per note, for every writer.
 std::string NoteLines(const std::vector<std::string>& notes);
 
+// The heading's line naming the program, after a blank line, for every
+// writer: "; Disassembly of NAME", a control character in the name (a line
+// break, an escape) shown as '?', so the heading stays one line.
+std::string DisassemblyLine(std::string_view fileName);
+
 // Writes one listing: the header, then the body's items front to back. The
 // body may arrive in windows, so a listing of any size needs little memory.
 // It stops early once the sink has failed or `control` says so; from then on

@@ -9,6 +9,19 @@
 
 namespace korpel::listing {
 
+std::optional<std::uint16_t> RunEntry(const program::ProgramImage& image, std::optional<std::uint16_t> given, std::string& why) {
+    if (given) return given;
+    const program::FileFacts& facts = image.Facts;
+    if (facts.startState) return facts.startState->pc;
+    if (facts.start) return facts.start;
+    static const std::vector<std::uint8_t> kNone;
+    const std::span<const std::uint8_t> body(image.Body ? *image.Body : kNone);
+    const auto load = static_cast<unsigned>(image.LoadAddress);
+    const unsigned at = facts.loadedAt.value_or(load);
+    if (at < load || at - load > body.size()) return emulation::ProgramEntry(static_cast<std::uint16_t>(load), body, why);
+    return emulation::ProgramEntry(static_cast<std::uint16_t>(at), body.subspan(at - load), why);
+}
+
 std::string AddTraceFindings(const program::ProgramImage& image, ListingOptions& options, std::uint64_t cycles,
                              std::optional<std::uint16_t> entry, const std::optional<std::string>& disk) {
     if (!image.Body) return "no program to run";
@@ -18,8 +31,7 @@ std::string AddTraceFindings(const program::ProgramImage& image, ListingOptions&
     // A snapshot resumes where it was caught.
     const program::StartState* state = image.Facts.startState ? &*image.Facts.startState : nullptr;
     std::string why;
-    if (!entry && state) entry = state->pc;
-    if (!entry) entry = emulation::ProgramEntry(load, body, why);
+    entry = RunEntry(image, entry, why);
     if (!entry) return "not traced: " + why;
     // A program opened from a disk image has its disk in drive 8.
     emulation::RunInputs inputs;

@@ -13,6 +13,13 @@ namespace korpel::listing {
 
 inline constexpr std::uint64_t kDefaultTraceCycles = 20'000'000;
 
+// Where a run of the loaded program starts: `given` (--entry), else where a
+// snapshot was caught, else where the file says (a tune's init, a
+// cartridge's cold start), else as SYS starts the program (its BASIC line's
+// SYS, else its load address), the program itself rather than any file
+// joined around it. Empty with `why` when there is no telling.
+std::optional<std::uint16_t> RunEntry(const program::ProgramImage& image, std::optional<std::uint16_t> given, std::string& why);
+
 // Trace by running: runs the loaded program from `entry` (empty: its SYS
 // line or load address) for up to `cycles` cycles and adds what it found to
 // the analysis: every instruction start executed on the loaded bytes as an

@@ -29,9 +29,14 @@ struct FileFacts {
     std::string interruptName;                      // the label of the routine the code installs as
                                                     // its interrupt, when no entry names it
     std::optional<StartState> startState;           // a run starts here rather than by SYS
+    std::optional<std::uint16_t> start;             // a run starts here: a tune's init, a cartridge's
+                                                    // cold start or reset
+    std::optional<std::uint16_t> loadedAt;          // with other files joined around it, where the
+                                                    // program itself lies (a run starts as SYS
+                                                    // would start it there)
 
     bool Empty() const { return notes.empty() && entries.empty() && symbols.empty() && data.empty() && interruptName.empty() &&
-                                 !startState; }
+                                 !startState && !start && !loadedAt; }
 };
 
 }  // namespace korpel::program

@@ -1,13 +1,18 @@
 #include "program/replace_file.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace korpel::program {
@@ -20,6 +25,11 @@ constexpr int kMaxLinks = 40;
 std::string DirectoryOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string DirectoryToOpen(const std::string& path) {
+    const std::string head = DirectoryOf(path);
+    return head.empty() ? "." : head;
 }
 
 // The mode a newly created file gets.
@@ -51,11 +61,62 @@ int Remember(const std::string& name) {
     return -1;
 }
 
+// The name an unnamed file open on `fd` can be linked from.
+std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// `pattern` (ending in XXXXXX) with the X's made letters and digits at random.
+std::string RandomName(std::string pattern) {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char noise[6];
+    if (::getrandom(noise, sizeof noise, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof noise)) {
+        const unsigned long mix = static_cast<unsigned long>(std::time(nullptr)) * 2654435761u ^
+                                  static_cast<unsigned long>(::getpid()) ^ static_cast<unsigned long>(std::rand());
+        for (std::size_t i = 0; i < sizeof noise; ++i) noise[i] = static_cast<unsigned char>(mix >> (i * 5));
+    }
+    const std::size_t at = pattern.size() - sizeof noise;
+    for (std::size_t i = 0; i < sizeof noise; ++i) pattern[at + i] = kLetters[noise[i] % (sizeof kLetters - 1)];
+    return pattern;
+}
+
+// The descriptor of this process that `link` (in /proc) names, or -1 when it
+// names another process's or none: /proc/PID/fd/N and
+// /proc/PID/task/TID/fd/N with PID ours, by whatever way they are reached
+// (/proc/self, /proc/thread-self, /dev/fd).
+int OwnDescriptor(const std::string& link) {
+    char resolved[PATH_MAX];
+    if (!::realpath(DirectoryToOpen(link).c_str(), resolved)) return -1;
+    const std::string directory = resolved;
+    const std::string own = "/proc/" + std::to_string(::getpid()) + "/";
+    if (directory.rfind(own, 0) != 0) return -1;
+    const std::string rest = directory.substr(own.size());
+    const bool task = rest.rfind("task/", 0) == 0 && rest.size() > 8 && rest.compare(rest.size() - 3, 3, "/fd") == 0 &&
+                      rest.find_first_not_of("0123456789", 5) == rest.size() - 3;
+    if (rest != "fd" && !task) return -1;
+    const std::string number = link.substr(link.find_last_of('/') + 1);
+    if (number.empty() || number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos) return -1;
+    return std::atoi(number.c_str());
+}
+
 }  // namespace
 
 void RemoveTemporariesNow() noexcept {
     for (TemporarySlot& slot : slots)
         if (slot.inUse) ::unlink(slot.name);
+}
+
+namespace {
+
+// Whether `name` would be in /proc, where nothing can be created or renamed.
+bool InProc(const std::string& name) {
+    struct statfs where {};
+    return ::statfs(DirectoryToOpen(name).c_str(), &where) == 0 && where.f_type == PROC_SUPER_MAGIC;
+}
+
+}  // namespace
+
+bool IsDescriptorLink(const std::string& name) {
+    struct stat info {};
+    return ::lstat(name.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && InProc(name);
 }
 
 int FollowLinks(const std::string& path, std::string& target) {
@@ -67,7 +128,7 @@ int FollowLinks(const std::string& path, std::string& target) {
             target = name;  // to be created
             return 0;
         }
-        if (!S_ISLNK(info.st_mode)) {
+        if (!S_ISLNK(info.st_mode) || IsDescriptorLink(name)) {
             target = name;
             return 0;
         }
@@ -94,27 +155,76 @@ std::string TemporaryPatternFor(const std::string& target) {
 
 ReplacementFile::~ReplacementFile() { Abandon(); }
 
-int ReplacementFile::Open(const std::string& path) {
+int ReplacementFile::Open(const std::string& path, Temporary temporary) {
     Abandon();
     if (path.empty()) return ENOENT;
     if (const int error = FollowLinks(path, target_)) return error;
+    if (IsDescriptorLink(target_)) return OpenDescriptorPath(target_);
+    // Nothing else there is made or replaced: what exists is written as is.
+    if (InProc(target_)) return OpenInPlace(target_, O_WRONLY | O_NOCTTY);
 
     struct stat existing {};
     const bool exists = ::stat(target_.c_str(), &existing) == 0;
-    if (exists && !S_ISREG(existing.st_mode)) {
-        // O_NOCTTY: a terminal named here must not become ours.
-        fd_ = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+    // O_NOCTTY: a terminal named here must not become ours.
+    if (exists && !S_ISREG(existing.st_mode)) return OpenInPlace(target_, O_WRONLY | O_TRUNC | O_NOCTTY);
+
+    // A name the directory cannot hold fails now, not once all is written.
+    const std::string base = target_.substr(DirectoryOf(target_).size());
+    const long nameMax = ::pathconf(DirectoryToOpen(target_).c_str(), _PC_NAME_MAX);
+    if (nameMax > 0 && base.size() > static_cast<std::size_t>(nameMax)) return ENAMETOOLONG;
+
+    const mode_t mode = exists ? existing.st_mode & 07777 : NewFileMode();
+    if (temporary == Temporary::Unnamed && OpenUnnamed(mode) == 0) return 0;
+    return OpenNamed(mode);
+}
+
+int ReplacementFile::OpenInPlace(const std::string& name, int flags) {
+    fd_ = ::open(name.c_str(), flags | O_CLOEXEC);
+    if (fd_ < 0) return errno;
+    inPlace_ = true;
+    return 0;
+}
+
+int ReplacementFile::OpenDescriptorPath(const std::string& link) {
+    // One of ours: a copy of it shares its offset and its O_APPEND with
+    // every other writer, as the shell's own writes after the run do.
+    if (const int own = OwnDescriptor(link); own >= 0) {
+        fd_ = ::fcntl(own, F_DUPFD_CLOEXEC, 0);
         if (fd_ < 0) return errno;
+        if ((::fcntl(fd_, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+            ::close(fd_);
+            fd_ = -1;
+            return EBADF;
+        }
         inPlace_ = true;
         return 0;
     }
+    // Another process's: opened anew, appending, so nothing there is lost.
+    return OpenInPlace(link, O_WRONLY | O_APPEND | O_NOCTTY);
+}
 
+int ReplacementFile::OpenUnnamed(mode_t mode) {
+    fd_ = ::open(DirectoryToOpen(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd_ < 0) return errno;
+    // It can be linked in only through its name in /proc.
+    struct stat info {};
+    if (::stat(DescriptorPath(fd_).c_str(), &info) != 0 || ::fchmod(fd_, mode) != 0) {
+        const int error = errno;
+        ::close(fd_);
+        fd_ = -1;
+        return error;
+    }
+    unnamed_ = true;
+    return 0;
+}
+
+int ReplacementFile::OpenNamed(mode_t mode) {
     std::string pattern = TemporaryPatternFor(target_);
     fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ < 0) return errno;
     temporary_ = pattern;
     slot_ = Remember(temporary_);
-    if (::fchmod(fd_, exists ? existing.st_mode & 07777 : NewFileMode()) != 0) {
+    if (::fchmod(fd_, mode) != 0) {
         const int error = errno;
         Abandon();
         return error;
@@ -134,12 +244,35 @@ int ReplacementFile::Write(std::string_view bytes) {
     return 0;
 }
 
+int ReplacementFile::LinkUnnamed() {
+    const std::string from = DescriptorPath(fd_);
+    // Where no file is yet, the complete text takes the name at once.
+    if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (errno != EEXIST) return errno;
+    // A name cannot be linked over: the text gets one of its own beside the
+    // old file, for the moment a rename takes, and a signal in that moment
+    // still finds it.
+    const std::string pattern = TemporaryPatternFor(target_);
+    for (int tries = 0; tries < 100; ++tries) {
+        temporary_ = RandomName(pattern);
+        slot_ = Remember(temporary_);
+        if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, temporary_.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+        const int error = errno;
+        Forget();
+        temporary_.clear();
+        if (error != EEXIST) return error;
+    }
+    return EEXIST;
+}
+
 int ReplacementFile::Commit() {
     if (fd_ < 0) return EBADF;
     int error = 0;
     // The text is on the disk before its name is: a crash in between leaves
     // the old file, never an empty new one.
     if (!inPlace_ && ::fsync(fd_) != 0) error = errno;
+    // An unnamed file is linked while it is still open: closed, it is gone.
+    if (unnamed_ && error == 0) error = LinkUnnamed();
     if (::close(fd_) != 0 && error == 0) error = errno;
     fd_ = -1;
     if (!temporary_.empty()) {
@@ -150,6 +283,7 @@ int ReplacementFile::Commit() {
     // Only now: until the rename, a signal must still find the name.
     Forget();
     inPlace_ = false;
+    unnamed_ = false;
     return error;
 }
 
@@ -165,6 +299,7 @@ void ReplacementFile::Abandon() {
     Forget();
     temporary_.clear();
     inPlace_ = false;
+    unnamed_ = false;
 }
 
 }  // namespace korpel::program

@@ -30,6 +30,15 @@ std::string FormatAddress(unsigned address) { return Hex(address & 0xFFFFu, 4); 
 
 std::string FormatRange(unsigned first, unsigned last) { return FormatAddress(first) + "-" + FormatAddress(last); }
 
+std::string MemoryRange(unsigned first, unsigned last, bool range) {
+    constexpr unsigned kTop = 0xFFFF;
+    const auto past = [](unsigned n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes") + " past $FFFF"; };
+    if (first > kTop) return past(last - first + 1);
+    const unsigned top = last < kTop ? last : kTop;
+    const std::string within = first == top && !range ? FormatAddress(first) : FormatRange(first, top);
+    return last > kTop ? within + " and " + past(last - kTop) : within;
+}
+
 std::string FormatByte(unsigned value) { return Hex(value & 0xFFu, 2); }
 
 std::optional<std::uint16_t> ParseAddress(std::string_view text, std::string& error) {

@@ -30,6 +30,12 @@ std::string FormatAddress(unsigned address);
 // "$1000-$10FF", as messages and header lines write a range.
 std::string FormatRange(unsigned first, unsigned last);
 
+// Where bytes lie in memory, as messages name it: "$1000-$10FF" ("$1000"
+// for one byte, unless `range`), and for bytes kept past $FFFF (as a
+// program file's are) "$FFF0-$FFFF and 16 bytes past $FFFF" or "16 bytes
+// past $FFFF", never an address that wraps.
+std::string MemoryRange(unsigned first, unsigned last, bool range = false);
+
 // "$0F": a byte (the low eight bits of `value`).
 std::string FormatByte(unsigned value);
 

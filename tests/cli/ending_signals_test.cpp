@@ -48,7 +48,7 @@ pid_t Start(const fs::path& dir, const std::vector<std::string>& args, const int
             ::close(input[0]);
             ::close(input[1]);
         }
-        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) std::signal(s, SIG_DFL);
+        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ, SIGPIPE, SIGUSR1, SIGALRM}) std::signal(s, SIG_DFL);
         if (limit != 0) {
             const rlimit size{limit, limit};
             ::setrlimit(RLIMIT_FSIZE, &size);
@@ -62,8 +62,21 @@ pid_t Start(const fs::path& dir, const std::vector<std::string>& args, const int
     return pid;
 }
 
-TEST(EndingSignals, KillingTheRunRemovesItsTemporaryAndKeepsTheOldFile) {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+// Whether `pid` holds a file open in `dir` other than `err`: the temporary
+// it writes the listing to, which has no name in the directory.
+bool WritesInto(pid_t pid, const fs::path& dir) {
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ignored)) {
+        const std::string to = fs::read_symlink(entry.path(), ignored).string();
+        if (to.rfind(dir.string() + "/", 0) == 0 && to != (dir / "err").string()) return true;
+    }
+    return false;
+}
+
+// Whatever ends the run, SIGKILL included, no temporary is left: it never
+// had a name.
+TEST(EndingSignals, KillingTheRunLeavesNoTemporaryAndKeepsTheOldFile) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL, SIGPIPE, SIGUSR1, SIGALRM}) {
         SCOPED_TRACE(strsignal(signal));
         TempDir dir;
         std::ofstream(dir.File("out.txt")) << "old";
@@ -77,11 +90,10 @@ TEST(EndingSignals, KillingTheRunRemovesItsTemporaryAndKeepsTheOldFile) {
         ASSERT_EQ(::write(input[1], some.data(), some.size()), static_cast<ssize_t>(some.size()));
 
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (Others(dir.Path(), {"out.txt", "err"}).empty() && std::chrono::steady_clock::now() < deadline)
+        while (!WritesInto(pid, dir.Path()) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        const std::vector<std::string> during = Others(dir.Path(), {"out.txt", "err"});
-        ASSERT_EQ(during.size(), 1u) << "no temporary appeared";
-        EXPECT_EQ(during[0].rfind("out.txt.korpel-", 0), 0u) << during[0];
+        ASSERT_TRUE(WritesInto(pid, dir.Path())) << "no temporary was opened";
+        EXPECT_EQ(Others(dir.Path(), {"out.txt", "err"}), std::vector<std::string>{}) << "the temporary has a name";
 
         ::kill(pid, signal);
         int status = 0;

@@ -5,7 +5,7 @@
 
 #include <QImage>
 
-#include "graphics/c64_palette.h"
+#include "pepto_palette.h"
 #include "korpel_list_run.h"
 #include "temp_dir.h"
 
@@ -42,10 +42,8 @@ Bytes SpriteProgram() {
     return file;
 }
 
-QRgb Colour(int number) {
-    const graphics::Rgb& c = graphics::C64Palette()[static_cast<std::size_t>(number)];
-    return qRgb(c.red, c.green, c.blue);
-}
+// The colour as published (Pepto's table), never the product's own.
+QRgb Colour(int number) { return qRgb(0, 0, 0) | test::kPepto[number].rgb; }
 
 TEST(KorpelListPicture, SpritesReadBackPixelByPixel) {
     TempDir dir;
@@ -93,6 +91,41 @@ TEST(KorpelListPicture, MulticolourCharactersAndBytesOutside) {
     EXPECT_EQ(image.pixel(8, 0), Colour(1));
     EXPECT_EQ(image.pixel(0, 8), Colour(11));
     EXPECT_EQ(image.pixel(15, 15), Colour(0));  // the one outside
+}
+
+// --colours gives background, foreground, multicolour 1 and multicolour 2
+// in that order; each bit pair draws in the colour the VIC-II gives it:
+// characters 01 $D022, 10 $D023, 11 colour memory; sprites 01 $D025,
+// 10 the sprite's colour, 11 $D026. Every palette entry is asked for once.
+TEST(KorpelListPicture, FourColoursInTheirOrderForEachBitPair) {
+    TempDir dir;
+    // A multicolour character row and a multicolour sprite row: 00 01 10 11.
+    Bytes chars = {0x00, 0x30};
+    for (int row = 0; row < 8; ++row) chars.push_back(0b00011011);
+    dir.Write("c.prg", chars);
+    Bytes sprite = {0x00, 0x20};
+    for (int row = 0; row < 21; ++row) sprite.insert(sprite.end(), {0b00011011, 0b00011011, 0b00011011});
+    sprite.push_back(0);
+    dir.Write("s.prg", sprite);
+    const struct {
+        const char* args;
+        int colours[8];  // the pixels of the first row, left to right
+    } cases[] = {
+        {"--picture=chars-mc --from=$3000 --colours=6,7,2,5 -o x.png c.prg", {6, 6, 2, 2, 5, 5, 7, 7}},
+        {"--picture=sprites-mc --from=$2000 --colours=6,7,2,5 -o x.png s.prg", {6, 6, 2, 2, 7, 7, 5, 5}},
+        {"--picture=chars-mc --from=$3000 --colours=black,light-green,orange,purple -o x.png c.prg", {0, 0, 8, 8, 4, 4, 13, 13}},
+        {"--picture=sprites-mc --from=$2000 --colours=$B,$A,9,light-blue -o x.png s.prg", {11, 11, 9, 9, 10, 10, 14, 14}},
+        {"--picture=chars --from=$3000 --colours=3,1 -o x.png c.prg", {3, 3, 3, 1, 1, 3, 1, 1}},
+        {"--picture=chars --from=$3000 --colours=15,12 -o x.png c.prg", {15, 15, 15, 12, 12, 15, 12, 12}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Outcome run = KorpelList(Words(c.args), dir.Path());
+        ASSERT_EQ(run.status, 0) << run.err;
+        const QImage image(QString::fromStdString(dir.File("x.png")));
+        ASSERT_FALSE(image.isNull());
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(image.pixel(x, 0), Colour(c.colours[x])) << x;
+    }
 }
 
 TEST(KorpelListPicture, UsageErrorsAndAFailureKeepTheOldFile) {

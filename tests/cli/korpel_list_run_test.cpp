@@ -43,6 +43,50 @@ TEST(KorpelListRun, ReportsWhereTheProgramStoppedAndWhatItPrinted) {
     EXPECT_NE(entry.out.find("printed:\nK\n"), std::string::npos) << entry.out;
 }
 
+// A run starts where PROGRAM starts, whatever --also lays around it (a JAM
+// at the lowest address here), and a tune's run calls its init, as a
+// player does, not its load address (another JAM).
+TEST(KorpelListRun, StartsWhereTheProgramOrTheTunesInitStarts) {
+    TempDir dir;
+    dir.Write("p.prg", kPrinter);
+    // $C000: LDA #'O' / JSR CHROUT / JMP $C005.
+    dir.Write("c.prg", {0x00, 0xC0, 0xA9, 0x4F, 0x20, 0xD2, 0xFF, 0x4C, 0x05, 0xC0});
+    dir.Write("jam.bin", {0x02, 0x02, 0x02, 0x02});
+    // $1000: JAM JAM JAM, then init at $1003: LDA #'I' / JSR CHROUT / RTS.
+    test::SidFields tune;
+    tune.init = 0x1003;
+    tune.play = 0x1003;
+    dir.Write("t.sid", test::SidTuneBytes(tune, {0x02, 0x02, 0x02, 0xA9, 0x49, 0x20, 0xD2, 0xFF, 0x60}));
+    // A cartridge's CBM80 header, its cold start at $8009: LDA #'C' / JSR CHROUT / JMP $800E.
+    Bytes rom = {0x09, 0x80, 0x09, 0x80, 0xC3, 0xC2, 0xCD, 0x38, 0x30, 0xA9, 0x43, 0x20, 0xD2, 0xFF, 0x4C, 0x0E, 0x80};
+    rom.resize(0x2000, 0xFF);
+    dir.Write("c.crt", test::CrtBytes({}, {{.image = rom}}));
+    const struct {
+        std::vector<std::string> args;
+        const char* stop;
+        const char* printed;
+    } cases[] = {
+        {{"--run", "c.crt"}, "stopped at \\$800E after [0-9]+ cycles: the instruction jumps to itself", "C"},
+        {{"--run", "c.prg", "--also=jam.bin@$1000"}, "stopped at \\$C005 after [0-9]+ cycles: the instruction jumps to itself",
+         "O"},
+        // Below a BASIC program: its SYS line is read where it lies.
+        {{"--run", "p.prg", "--also=jam.bin@$0400"}, "stopped at \\$0817 after [0-9]+ cycles: the instruction jumps to itself",
+         "OK"},
+        {{"--run", "t.sid"}, "stopped at \\$[0-9A-F]{4} after [0-9]+ cycles: the program (returned to BASIC|called BASIC's READY)", "I"},
+        {{"--run", "--load-address=$0F00", "jam.bin", "--also=t.sid"}, "stopped at \\$0F00 after [0-9]+ cycles: .*JAM.*", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        const Outcome run = KorpelList(c.args, dir.Path());
+        EXPECT_EQ(run.status, 0) << run.err;
+        // The report goes on with the screen; its head says where the run went.
+        EXPECT_TRUE(std::regex_search(run.out, std::regex(std::string(c.stop) + "\nregisters: .*\nprinted:\n" + c.printed +
+                                                          (*c.printed ? "\n" : "")),
+                                      std::regex_constants::match_continuous))
+            << run.out;
+    }
+}
+
 // 10 SYS 2061: LDA #$01, STA $D020, INC $D020, then jumps to itself.
 const Bytes kBorder = {0x01, 0x08, 0x0B, 0x08, 0x0A, 0x00, 0x9E, 0x32, 0x30, 0x36, 0x31, 0x00, 0x00, 0x00,
                        0xA9, 0x01, 0x8D, 0x20, 0xD0, 0xEE, 0x20, 0xD0, 0x4C, 0x15, 0x08};

@@ -278,6 +278,78 @@ TEST(KorpelList, RefusesALabelFileThatIsTheOutputUnderAnotherName) {
     EXPECT_EQ(apart.status, 0) << apart.err;
 }
 
+// Every file the run reads besides the program: the project and the label
+// file it imports are as safe from -o, --labels and standard output.
+TEST(KorpelList, RefusesToWriteOverTheProjectOrTheLabelsItReads) {
+    TempDir dir;
+    dir.Write("demo.prg", kDemo);
+    const std::string project = "korpel-project 1\nprogram demo.prg\nentry $C000\n";
+    const std::string labels = "al C:c002 .loop\n";
+    std::ofstream(dir.File("p.korpel")) << project;
+    std::ofstream(dir.File("in.lbl")) << labels;
+    std::filesystem::create_symlink("p.korpel", dir.File("link.korpel"));
+    std::filesystem::create_hard_link(dir.File("in.lbl"), dir.File("hard.lbl"));
+    const struct {
+        std::vector<std::string> args;
+        const char* appendTo;  // standard output appended to this file, or none
+        std::string err;
+    } cases[] = {
+        {{"--project", "p.korpel", "-o", "p.korpel"}, nullptr, "p.korpel: the output file is the project file"},
+        {{"--project", "p.korpel", "-o", "link.korpel"}, nullptr, "link.korpel: the output file is the project file"},
+        {{"--project", "p.korpel", "--analyze", "--labels", "./p.korpel"}, nullptr,
+         "./p.korpel: the label file is the project file"},
+        {{"--project", "p.korpel"}, "p.korpel", "standard output is the project file"},
+        {{"--import-labels", "in.lbl", "--analyze", "-o", "in.lbl", "demo.prg"}, nullptr,
+         "in.lbl: the output file is the file given to --import-labels"},
+        {{"--import-labels", "in.lbl", "--analyze", "--labels", "hard.lbl", "demo.prg"}, nullptr,
+         "hard.lbl: the label file is the file given to --import-labels"},
+        {{"--import-labels", "in.lbl", "--analyze", "demo.prg"}, "in.lbl",
+         "standard output is the file given to --import-labels"},
+        {{"--unpack", "--save-program", "p.korpel", "--project", "p.korpel"}, nullptr,
+         "p.korpel: the unpacked program file is the project file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.err);
+        const std::string appended = c.appendTo ? dir.File(c.appendTo) : std::string();
+        const Outcome run =
+            KorpelList(c.args, dir.Path(), {.stdoutPath = c.appendTo ? appended.c_str() : nullptr, .appendStdout = true});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "korpel-list: " + c.err + "\n");
+        EXPECT_EQ(test::ReadAll(dir.File("p.korpel")), project);
+        EXPECT_EQ(test::ReadAll(dir.File("in.lbl")), labels);
+    }
+    // Both read and written elsewhere, all is well.
+    const Outcome fine = KorpelList({"--project", "p.korpel", "--import-labels", "in.lbl", "-o", "out.txt"}, dir.Path());
+    EXPECT_EQ(fine.status, 0) << fine.err;
+    EXPECT_NE(test::ReadAll(dir.File("out.txt")).find("\nloop:\n"), std::string::npos);
+}
+
+// -o naming standard output, or any open descriptor, writes through it: a
+// log the shell appends to keeps what it had and what the shell writes
+// after, and a pipe carries the listing.
+TEST(KorpelList, WritesThroughADescriptorsPath) {
+    TempDir dir;
+    dir.Write("demo.prg", kDemo);
+    const std::string listing = test::ListingFixture("demo.lst", "demo.prg");
+    const std::string tool = KORPEL_LIST_PATH;
+    for (const char* name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+        SCOPED_TRACE(name);
+        std::ofstream(dir.File("log.txt")) << "before\n";
+        const std::string command = "cd '" + dir.Path().string() + "' && { '" + tool + "' -o " + name +
+                                    " demo.prg; echo \" status $?\"; echo after; } >> log.txt";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        EXPECT_EQ(test::ReadAll(dir.File("log.txt")), "before\n" + listing + " status 0\nafter\n");
+
+        const std::string piped = "cd '" + dir.Path().string() + "' && { '" + tool + "' -o " + name +
+                                  " demo.prg 2>&1; echo \" status $?\"; } | cat > piped.txt";
+        ASSERT_EQ(std::system(piped.c_str()), 0);
+        EXPECT_EQ(test::ReadAll(dir.File("piped.txt")), listing + " status 0\n");
+    }
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) files += entry.is_regular_file();
+    EXPECT_EQ(files, 3) << "the program, the log and the pipe's copy, and nothing left beside them";
+}
+
 TEST(KorpelList, WritesOutputFilesWithNamesUpToTheLongestAllowed) {
     TempDir dir;
     dir.Write("demo.prg", kDemo);

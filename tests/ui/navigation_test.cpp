@@ -530,6 +530,35 @@ TEST_F(AnalysedNavigation, TheMachinesNamesAreTargetsOfReferencesAndGoTo) {
     EXPECT_EQ(CursorLine(), LineStarting("CINV "));
 }
 
+// Names that read as hex too are the names: the KERNAL's FA ($BA, the
+// device number) rather than $00FA, a label "fade" named by hand rather than
+// $FADE; with a '$' they are addresses.
+TEST_F(AnalysedNavigation, ANameThatReadsAsHexIsTheName) {
+    // $1000: LDA $BA / STA $D020 / RTS.
+    Open({0x00, 0x10, 0xA5, 0xBA, 0x8D, 0x20, 0xD0, 0x60});
+    Click({"Options", "Analyze Code and Data"});
+    ASSERT_NE(ViewText().find("LDA FA"), std::string::npos) << ViewText();
+    PutCursorOn(LineStarting("1005"));
+    responder.Enter("fade");
+    Key(Qt::Key_N);
+    ASSERT_NE(ViewText().find("fade:\n1005"), std::string::npos) << ViewText();
+
+    PutCursorOn(LineStarting("1000"));
+    GoTo("fa");
+    EXPECT_EQ(CursorLine(), LineStarting("FA "));
+    EXPECT_EQ(Message(), "fa is $00BA, outside the program; this line defines it.");
+    PutCursorOn(LineStarting("1000"));
+    GoTo("fade");
+    EXPECT_EQ(CursorLine(), LineStarting("1005"));
+    EXPECT_EQ(Message(), "");
+    PutCursorOn(LineStarting("1000"));
+    GoTo("$FA");
+    EXPECT_EQ(Message(), "$00FA is outside the program ($1000-$1005).");
+    GoTo("$fade");
+    EXPECT_EQ(Message(), "$FADE is outside the program ($1000-$1005).");
+    EXPECT_EQ(CursorLine(), LineStarting("1000"));
+}
+
 TEST_F(Navigation, ToggledOptionsKeepTheItemItsPlaceOnScreenAndTheHistory) {
     Bytes long_ = Calls();
     long_.resize(2 + 0x400, 0xEA);

@@ -64,5 +64,36 @@ TEST(FindText, AgreesWithAPlainSearchEverywhere) {
     }
 }
 
+// Every printable character at each place of the needle, the text holding
+// it in the other case: a letter matches its other case only when case does
+// not matter, and nothing else changes (the skip table covers every letter,
+// not only the few the random texts hold).
+TEST(FindText, EveryCharacterAtEveryPlaceOfTheNeedle) {
+    auto otherCase = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return static_cast<char>(std::islower(u) ? std::toupper(u) : std::tolower(u));
+    };
+    for (int c = 0x20; c < 0x7F; ++c)
+        for (std::size_t place = 0; place < 3; ++place) {
+            std::string needle = "q5%";
+            needle[place] = static_cast<char>(c);
+            std::string shown = needle;
+            for (char& s : shown) s = otherCase(s);
+            // Each length of lead-in puts the other-case copy under the
+            // window's last character at some step.
+            for (std::size_t lead = 0; lead < 4; ++lead) {
+                const std::string text = std::string("mn#").substr(0, lead) + shown + "-" + needle + "uv";
+                for (bool forward : {true, false})
+                    for (bool matchCase : {true, false})
+                        for (const std::size_t from : {std::size_t{0}, std::size_t{4}, text.size()}) {
+                            const auto expected = Naive(text, needle, from, forward, matchCase);
+                            const auto found = FindText(text, needle, from, forward, matchCase);
+                            ASSERT_EQ(found.has_value(), expected.has_value()) << "'" << text << "' '" << needle << "'";
+                            if (found) ASSERT_EQ(found->position, expected->position) << "'" << text << "' '" << needle << "'";
+                        }
+            }
+        }
+}
+
 }  // namespace
 }  // namespace korpel::ui

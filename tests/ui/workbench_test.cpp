@@ -2,6 +2,7 @@
 // marks, names, comments, notes, undo and redo, the project file, the title
 // and the question before unsaved work is dropped.
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QClipboard>
 #include <QMenu>
 #include <QTimer>
@@ -105,6 +106,13 @@ TEST_F(Workbench, TheViewTakesNoTypingButKeepsItsCursorAndCopy) {
     EXPECT_EQ(Title(), "hello.prg - Korpel v1.0b");
 }
 
+// The file's SHA-256 as Qt's own hash computes it: a second way to the
+// project's sha256 line, not the one the project writes with.
+std::string Sha256Of(const Bytes& file) {
+    const QByteArray bytes(reinterpret_cast<const char*>(file.data()), static_cast<qsizetype>(file.size()));
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
+}
+
 TEST_F(Workbench, MarksNamesCommentsAndNotesAreStepsToUndoAndRedo) {
     OpenHello();
     EXPECT_FALSE(Form1->AnalyzeCode1->Checked());
@@ -169,6 +177,25 @@ TEST_F(Workbench, MarksNamesCommentsAndNotesAreStepsToUndoAndRedo) {
     Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(Shows("082D  48 45 4C...    !scr"));
     EXPECT_TRUE(Shows("irq:\n"));
+
+    // A new change after an undo drops what could have been redone: the
+    // comment and the note undone stay undone.
+    EXPECT_FALSE(Shows("; flash the border"));
+    EXPECT_TRUE(Form1->Workbench1->Redo1->Enabled());
+    CursorTo("0827");
+    responder.Enter("border");
+    Key(Qt::Key_Semicolon);
+    EXPECT_TRUE(Shows("; border\n")) << ViewText();
+    EXPECT_FALSE(Form1->Workbench1->Redo1->Enabled());
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(Shows("; The interrupt routine.")) << ViewText();
+    EXPECT_TRUE(Shows("; border\n"));
+    // Undone, the new change gives back the name before it.
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(Shows("; border\n"));
+    EXPECT_TRUE(Shows("irq:\n"));
+    EXPECT_TRUE(Shows("082D  48 45 4C 4C 4F !scr"));
 
     // Undefine takes the mark off; D and C mark data and code.
     CursorTo("082D");
@@ -308,7 +335,7 @@ TEST_F(Workbench, AProjectIsSavedOpenedAtStartAndAskedForBeforeItIsDropped) {
     EXPECT_EQ(responder.fileDialogs[0].filter, "Korpel projects (*.korpel)|*.korpel");
     EXPECT_EQ(ReadAll(project), "korpel-project 1\n"
                                 "program hello.prg\n"
-                                "sha256 " + project::ProgramSha256(0x0801, Bytes(file.begin() + 2, file.end())) + "\n"
+                                "sha256 " + Sha256Of(file) + "\n"
                                 "words $0839-$083A\n"
                                 "label $0827 irq\n");
     EXPECT_EQ(Title(), "hello.prg - Korpel v1.0b");

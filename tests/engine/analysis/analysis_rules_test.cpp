@@ -207,6 +207,21 @@ TEST_F(AnalysisRules, DispatchThroughTablesAndVectors) {
          "  lda #<one\n  sta vec\n  lda #>one\n  sta vec+1\n  jsr go\n  lda $fb\n  sta vec\ngo jmp (vec)\n"
          "vec !word 0\none jsr $2000\n  rts\n",
          {}, {0x1017, 0x101A}},
+        {"a vector at $xxFF, whose high byte the 6502 reads from $xx00 of the same page (not $xx00 + $100, "
+         "which holds another)",
+         "  lda #<one\n  sta $c0ff\n  lda #>one\n  sta $c000\n  lda #$20\n  sta $c100\n  jmp ($c0ff)\n"
+         "one jsr $2000\n  rts\n",
+         {0x1012, 0x1015}, {}},
+        {"a zero-page vector at $FF takes its high byte from $00",
+         "  lda #<one\n  sta $ff\n  lda #>one\n  sta $00\n  lda #$20\n  sta $0100\n  jmp ($00ff)\n"
+         "one jsr $2000\n  rts\n",
+         {0x1010, 0x1013}, {}},
+        {"a pointer set up for a routine elsewhere: low byte first, then high, through A",
+         "  lda #<one\n  sta $fb\n  lda #>one\n  sta $fc\n  jsr $2000\n  rts\none lda #1\n  sta $d020\n  rts\n",
+         {0x100C, 0x100E, 0x1011}, {}},
+        {"a pointer set up for a routine elsewhere: high byte first, then low, through A and X",
+         "  lda #>one\n  sta $fc\n  ldx #<one\n  stx $fb\n  jsr $2000\n  rts\none lda #1\n  sta $d020\n  rts\n",
+         {0x100C, 0x100E, 0x1011}, {}},
         {"one-byte offsets stored as a vector's low byte, the high byte an immediate, the index masked",
          "  lda $fb\n  and #1\n  tay\n  lda offs,y\n  sta vec\n  lda #>one\n  sta vec+1\n  jmp (vec)\nvec !word 0\n"
          "offs !byte <one, <two\none jsr $2000\n  rts\ntwo jsr $2001\n  rts\n",
@@ -240,6 +255,17 @@ TEST_F(AnalysisRules, EachHalfStoredIntoAVectorNamesItsOwnRoutine) {
         "  sta vec+1\ngo jmp (vec)\nvec !word 0\none jsr $2000\n  rts\n  !fill 256, 0\ntwo jsr $2001\n  rts\n");
     ExpectPointers(Analyse(body, 0x1000, {}),
                    {{0x1000, 0x101C, false}, {0x1005, 0x101C, true}, {0x100D, 0x1120, false}, {0x1012, 0x1120, true}});
+}
+
+// A pointer set up for a routine elsewhere, in either order of its halves:
+// each immediate is written as its half of the routine's label.
+TEST_F(AnalysisRules, EachImmediateOfAPointerNamesItsHalf) {
+    const char* lowFirst =
+        "  lda #<one\n  sta $fb\n  lda #>one\n  sta $fc\n  jsr $2000\n  rts\none lda #1\n  sta $d020\n  rts\n";
+    ExpectPointers(Analyse(test::AssembleAcme(lowFirst), 0x1000, {}), {{0x1000, 0x100C, false}, {0x1004, 0x100C, true}});
+    const char* highFirst =
+        "  lda #>one\n  sta $fc\n  ldx #<one\n  stx $fb\n  jsr $2000\n  rts\none lda #1\n  sta $d020\n  rts\n";
+    ExpectPointers(Analyse(test::AssembleAcme(highFirst), 0x1000, {}), {{0x1000, 0x100C, true}, {0x1004, 0x100C, false}});
 }
 
 // The readable text of data follows the character set the program uses:
@@ -295,6 +321,23 @@ TEST_F(AnalysisRules, TextRunsAreFoundInData) {
         }
     const std::vector<std::pair<std::int64_t, std::int64_t>> expected = {{4, 13}, {36, 9}};
     EXPECT_EQ(texts, expected);
+}
+
+// Which bytes text is made of, byte by byte: letters of both cases ($41-$5A,
+// $C1-$DA), blanks, digits and punctuation ($20-$40, $5B-$5F) and RETURN
+// inside; nothing else. Each byte stands between letters that alone would
+// be too short to be text.
+TEST(TextBytes, EachByteIsTextOrNotAsThePetsciiTableHasIt) {
+    for (int b = 0; b < 256; ++b) {
+        const std::vector<std::uint8_t> body = {0x41, 0x42, 0x43, 0x44, static_cast<std::uint8_t>(b), 0x45, 0x46, 0x47, 0x48};
+        const bool text = b == 0x0D || (b >= 0x20 && b <= 0x5F) || (b >= 0xC1 && b <= 0xDA);
+        const std::vector<analysis::TextRun> runs =
+            analysis::TextRunsIn(body, 0, static_cast<std::int64_t>(body.size()), std::vector<std::uint8_t>(body.size(), 0));
+        EXPECT_EQ(runs.size(), text ? 1u : 0u) << "$" << std::hex << b;
+        if (text && runs.size() == 1) {
+            EXPECT_EQ(runs[0].length, 9) << "$" << std::hex << b;
+        }
+    }
 }
 
 // Screen codes are text where the program copies them to the screen; the

@@ -332,6 +332,12 @@ TEST(ReadablePetscii, WritesEachCharacterClassAsTheTableHasIt) {
         {0x8C, "{f8}"},       {0x90, "{blk}"},      {0x91, "{up}"},        {0x92, "{rvs off}"},
         {0x93, "{clr}"},      {0x94, "{inst}"},     {0x9D, "{left}"},      {0x9E, "{yel}"},
         {0x9F, "{cyn}"},      {0xA0, "{shift space}"},
+        // The rest of the User's Guide's control codes, each by its key or colour.
+        {0x08, "{lock}"},     {0x09, "{unlock}"},   {0x0E, "{lower}"},     {0x86, "{f3}"},
+        {0x87, "{f5}"},       {0x88, "{f7}"},       {0x89, "{f2}"},        {0x8A, "{f4}"},
+        {0x8B, "{f6}"},       {0x8D, "{shift return}"}, {0x8E, "{upper}"}, {0x95, "{brn}"},
+        {0x96, "{lred}"},     {0x97, "{gry1}"},     {0x98, "{gry2}"},      {0x99, "{lgrn}"},
+        {0x9A, "{lblu}"},     {0x9B, "{gry3}"},     {0x9C, "{pur}"},
     };
     for (const auto& c : cases) EXPECT_EQ(ReadablePetscii(c.code), c.readable) << "$" << std::hex << int(c.code);
 }

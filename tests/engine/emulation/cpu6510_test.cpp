@@ -399,6 +399,36 @@ TEST(Cpu6510, UnstableStoresAndTheHighBytePlusOne) {
     EXPECT_EQ(bus->memory[0x1234], 0x13);
 }
 
+// The MCS6500 manual: zero page indexed addresses and the pointers of
+// (zp,X) and (zp),Y stay in page zero, wrapping from $FF to $00 rather
+// than reaching page one. Page one holds other values to show a miss.
+TEST(Cpu6510, ZeroPageAddressesWrapWithinPageZero) {
+    auto bus = std::make_unique<FlatBus>();
+    FlatCpu cpu(*bus);
+    auto& m = bus->memory;
+    Load(cpu, {0, 0x20, 0x05, U, 0, 0xFF});
+    // LDA $F0,X / LDX $F0,Y / LDA ($FF),Y / LDX #$01 / LDA ($FE,X) / STA $FF,X
+    const std::uint8_t code[] = {0xB5, 0xF0, 0xB6, 0xF0, 0xB1, 0xFF, 0xA2, 0x01, 0xA1, 0xFE, 0x95, 0xFF};
+    std::memcpy(&m[kCode], code, sizeof code);
+    m[0x0010] = 0x11, m[0x0110] = 0x99;   // $F0 + X($20)
+    m[0x00F5] = 0x01, m[0x01F5] = 0x99;   // $F0 + Y($05): no wrap, the plain case
+    m[0x00FF] = 0x00, m[0x0000] = 0x30, m[0x0100] = 0x40;  // the pointer at $FF: $3000
+    m[0x3005] = 0x22, m[0x4005] = 0x99;
+    m[0x3000] = 0x33, m[0x4000] = 0x99;
+    Step(cpu);
+    EXPECT_EQ(cpu.regs.a, 0x11);
+    Step(cpu);
+    EXPECT_EQ(cpu.regs.x, 0x01);
+    Step(cpu);
+    EXPECT_EQ(cpu.regs.a, 0x22);
+    Step(cpu);
+    Step(cpu);  // ($FE + X($01)) is the pointer at $FF, its high byte at $00
+    EXPECT_EQ(cpu.regs.a, 0x33);
+    Step(cpu);  // $FF + X($01) is $00
+    EXPECT_EQ(m[0x0000], 0x33);
+    EXPECT_EQ(m[0x0100], 0x40);
+}
+
 TEST(Cpu6510, JumpsCallsAndTheStack) {
     auto bus = std::make_unique<FlatBus>();
     FlatCpu cpu(*bus);

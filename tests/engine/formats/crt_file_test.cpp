@@ -4,6 +4,8 @@
 #include "format_listing.h"
 #include "formats/crt_file.h"
 #include "formats/format_file.h"
+#include "opening/open_name.h"
+#include "program/program_image.h"
 
 namespace korpel::test {
 namespace {
@@ -204,6 +206,29 @@ TEST_F(Cartridge, EveryBrokenFieldIsRefusedOrWarned) {
             EXPECT_NE(all.find(broken.message), std::string::npos) << broken.what << ": " << all;
         }
     }
+}
+
+// Packets at one address of a bank are laid in the file's order, so the
+// last one's bytes are the ones listed, however many there are; their
+// overlaps are counted past the first few.
+TEST(CartridgePackets, AtOneAddressTheFilesLastPacketWins) {
+    TempDir dir;
+    std::vector<CrtChipFields> chips;
+    for (unsigned i = 0; i < 200; ++i) chips.push_back({0, 0x8000, 0, Bytes(i == 199 ? 0x20 : 0x10, static_cast<std::uint8_t>(i))});
+    const std::string path = dir.Write("many.crt", CrtBytes({}, chips));
+    program::ProgramImage image;
+    program::Notice failure;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(opening::OpenNamedFile(image, path, failure, [&](const program::Notice& n) { warnings.push_back(n.detail); }))
+        << failure.detail;
+    ASSERT_TRUE(image.Body);
+    ASSERT_EQ(image.Body->size(), 0x20u);
+    for (const std::uint8_t b : *image.Body) EXPECT_EQ(b, 199);
+    std::size_t overlapNotes = 0;
+    for (const std::string& note : image.Facts.notes) overlapNotes += note.rfind("Overlap: ", 0) == 0;
+    EXPECT_EQ(overlapNotes, 11u);
+    EXPECT_NE(std::find(image.Facts.notes.begin(), image.Facts.notes.end(), "Overlap: and 189 more overlaps"),
+              image.Facts.notes.end());
 }
 
 TEST_F(Cartridge, ABankItDoesNotHoldIsRefusedNamingTheBanks) {

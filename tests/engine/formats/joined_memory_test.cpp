@@ -5,6 +5,7 @@
 #include "formats/joined_memory.h"
 #include "formats/memory_merge.h"
 #include "opening/open_name.h"
+#include "text/address_text.h"
 #include "listing/write_listing.h"
 #include "program/program_image.h"
 
@@ -41,6 +42,45 @@ TEST(JoinedMemory, GapsBetweenFilesAreData) {
     EXPECT_TRUE(m.overlaps.empty());
     EXPECT_TRUE(Overlaps({{"x", 0x1000, a}, {"y", 0x1004, b}}).empty());  // touching is no overlap
     EXPECT_EQ(Overlaps({{"x", 0x1000, a}, {"y", 0x1003, b}}), std::vector<std::string>{"y overwrites x at $1003"});
+    // An empty file stretches the memory nowhere, below or above.
+    const formats::MergedMemory empty = formats::MergePieces({{"none", 0xC000, {}}, {"low", 0x0801, a}, {"zero", 0x0000, {}}});
+    EXPECT_EQ(empty.loadAddress, 0x0801u);
+    EXPECT_EQ(empty.body.size(), 4u);
+    EXPECT_TRUE(empty.gaps.empty());
+    EXPECT_EQ(formats::MergePieces({{"none", 0xC000, {}}}).loadAddress, 0xC000u);
+}
+
+// Bytes kept past $FFFF are named as such, never as an address that wraps
+// to $0000; past ten overlaps, one line counts the rest.
+TEST(JoinedMemory, OverlapsPastTheTopAndManyOverlapsAreNamedPlainly) {
+    const Bytes high(32, 0xEA), higher(32, 0x60), one(1, 0x02);
+    EXPECT_EQ(Overlaps({{"a", 0xFFF0, high}, {"b", 0xFFF8, higher}}),
+              std::vector<std::string>{"b overwrites a at $FFF8-$FFFF and 16 bytes past $FFFF"});
+    EXPECT_EQ(Overlaps({{"a", 0xFFF0, high}, {"b", 0xFFFF, one}}), std::vector<std::string>{"b overwrites a at $FFFF"});
+    const Bytes beyond(3, 0x00);
+    // a: $FFF0-$1000F; c lies wholly past $FFFF, over a's bytes there.
+    EXPECT_EQ(Overlaps({{"a", 0xFFF0, high}, {"c", 0x10001, beyond}}), std::vector<std::string>{"c overwrites a at 3 bytes past $FFFF"});
+    EXPECT_EQ(text::MemoryRange(0xFFFF, 0x10000), "$FFFF and 1 byte past $FFFF");
+    program::ProgramImage top;
+    top.FileName = "top.prg";
+    top.LoadAddress = 0xFFF0;
+    top.Body = high;
+    std::vector<program::ProgramImage> more(1);
+    more[0].FileName = "one.prg";
+    more[0].LoadAddress = 0x1000;
+    more[0].Body = one;
+    formats::JoinMemory(top, more, {});
+    EXPECT_EQ(top.Facts.notes.at(0), "File: top.prg at $FFF0-$FFFF and 16 bytes past $FFFF");
+    EXPECT_EQ(top.Facts.notes.at(1), "File: one.prg at $1000-$1000");
+    EXPECT_EQ(text::MemoryRange(0x1000, 0x10FF), "$1000-$10FF");
+
+    std::vector<formats::MemoryPiece> many;
+    for (int i = 0; i < 1000; ++i) many.push_back({std::string("p").append(std::to_string(i)), 0x8000, one});
+    const std::vector<std::string> lines = Overlaps(many);
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_EQ(lines[0], "p1 overwrites p0 at $8000");
+    EXPECT_EQ(lines[9], "p10 overwrites p9 at $8000");
+    EXPECT_EQ(lines[10], "and 989 more overlaps");
 }
 
 TEST(JoinedMemory, TheListingCoversAllFilesAndTheirGapsAsData) {

@@ -5,6 +5,7 @@
 #include "format_files.h"
 #include "format_listing.h"
 #include "formats/format_file.h"
+#include "emulation/installed_interrupt.h"
 #include "formats/sid_file.h"
 
 namespace korpel::test {
@@ -264,6 +265,8 @@ const BrokenField kBroken[] = {
     {"reserved flags", [](SidFields& f) { f.flags = 0x0414; }, "its flags $0414 set bits this version leaves reserved", false},
     {"page length without a page", [](SidFields& f) { f.pageLength = 4; }, "its page length is 4 where the start page $00 gives none", false},
     {"free pages over the data", [](SidFields& f) { f.startPage = 0x10, f.pageLength = 1; }, "its free pages from $1000 overlap the data", false},
+    {"free pages past $FFFF", [](SidFields& f) { f.startPage = 0xF0, f.pageLength = 0x20; }, "its free pages from $F000 run past $FFFF: 16 of its 32 pages too many", false},
+    {"a start page without a length", [](SidFields& f) { f.startPage = 0x20; }, "its page length is 0 where the start page $20 gives free pages", false},
     {"second SID odd", [](SidFields& f) { f.version = 3, f.second = 0x43; }, "its second SID address byte $43 names no SID address", false},
     {"second SID in the first's place", [](SidFields& f) { f.version = 3, f.second = 0x40; }, "its second SID address byte $40 names no SID", false},
     {"reserved byte in v3", [](SidFields& f) { f.version = 3, f.second = 0x42, f.third = 0x44; }, "its reserved byte $7B is $44, not 0", false},
@@ -292,6 +295,68 @@ TEST_F(SidTune, EveryBrokenHeaderFieldIsRefusedOrWarned) {
             EXPECT_NE(all.find(path + ": " + broken.message), std::string::npos) << broken.what << ": " << all;
         }
     }
+}
+
+// The heading's free pages: from the start page for the length, never past
+// $FFFF and never backwards.
+TEST_F(SidTune, TheFreePagesLineNamesTheRangeAsFarAsMemoryGoes) {
+    const struct {
+        unsigned startPage, pageLength;
+        const char* line;
+    } cases[] = {
+        {0x00, 0x00, "Free pages: none needed outside the data"},
+        {0xFF, 0x00, "Free pages: none"},
+        {0x20, 0x10, "Free pages: $2000-$2FFF"},
+        {0x20, 0x01, "Free pages: $2000-$20FF"},
+        {0xF0, 0x10, "Free pages: $F000-$FFFF"},
+        {0xF0, 0x20, "Free pages: $F000-$FFFF"},
+        {0x10, 0xFF, "Free pages: $1000-$FFFF"},
+        {0x20, 0x00, "Free pages: none given (page length 0)"},
+    };
+    for (const auto& c : cases) {
+        SidFields fields;
+        fields.startPage = c.startPage, fields.pageLength = c.pageLength;
+        program::Notice failure;
+        std::optional<formats::OpenedFormat> opened = formats::OpenFormatFile(Write(fields, kPlayer), failure);
+        ASSERT_TRUE(opened) << failure.detail;
+        const std::vector<std::string> lines = formats::FormatDirectoryLines(*opened);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << c.line;
+    }
+}
+
+// HVSC's SID_file_format.txt: a second or third SID at $D000 + 16 times
+// the byte, for even bytes $42-$7E ($D420-$D7E0) and $E0-$FE ($DE00-$DFE0);
+// every other byte names none. Each end of both ranges, and just past.
+TEST(SidAddresses, TheExtraSidsLieWhereTheirByteSays) {
+    const struct {
+        unsigned byte, address;
+    } cases[] = {{0x42, 0xD420}, {0x44, 0xD440}, {0x7E, 0xD7E0}, {0xE0, 0xDE00}, {0xFE, 0xDFE0},
+                 {0x40, 0}, {0x41, 0}, {0x43, 0}, {0x7F, 0}, {0x80, 0}, {0xDE, 0}, {0xDF, 0}, {0xE1, 0},
+                 {0xFF, 0}, {0x00, 0}};
+    for (const auto& c : cases) {
+        formats::SidHeader header;
+        header.version = 4;
+        header.secondSid = static_cast<std::uint8_t>(c.byte);
+        header.thirdSid = static_cast<std::uint8_t>(c.byte);
+        EXPECT_EQ(formats::SecondSidAddress(header), c.address) << std::hex << c.byte;
+        EXPECT_EQ(formats::ThirdSidAddress(header), c.address) << std::hex << c.byte;
+        header.version = 2;  // no second SID before version 3, no third before 4
+        EXPECT_EQ(formats::SecondSidAddress(header), 0u);
+        header.version = 3;
+        EXPECT_EQ(formats::ThirdSidAddress(header), 0u);
+    }
+}
+
+// The same document's PSID environment: a player calls init with $01 at
+// $37 below $A000, $36 up to $CFFF (BASIC out), $35 in $D000-$DFFF (I/O
+// out too) and $34 from $E000 (all RAM). Each edge.
+TEST(SidAddresses, InitRunsWithThePortItsAddressAsks) {
+    const struct {
+        std::uint16_t init;
+        std::uint8_t port;
+    } cases[] = {{0x0801, 0x37}, {0x9FFF, 0x37}, {0xA000, 0x36}, {0xBFFF, 0x36}, {0xC000, 0x36}, {0xCFFF, 0x36},
+                 {0xD000, 0x35}, {0xDFFF, 0x35}, {0xE000, 0x34}, {0xFFFF, 0x34}};
+    for (const auto& c : cases) EXPECT_EQ(emulation::PsidInitPort(c.init), c.port) << std::hex << c.init;
 }
 
 TEST_F(SidTune, AValidTuneGivesNoWarning) {

@@ -60,6 +60,37 @@ TEST_F(Snapshot, AnOlderCpuModuleWithTheShortClock) {
     EXPECT_EQ(opened->AsSnapshot()->cpu.a, 0x11u);
 }
 
+// A second memory module (or CPU module) is no silent choice: the first is
+// read, the RAM listed is its RAM, and a warning says so, once however
+// many follow.
+TEST_F(Snapshot, ASecondMemoryModuleIsAWarningAndTheFirstIsRead) {
+    VsfFields f;
+    Bytes bytes = VsfBytes(f, ram_);
+    const std::size_t end = bytes.size();
+    Bytes other(4 + 0x10000, 0x02);
+    for (int i = 0; i < 3; ++i) {
+        const Bytes again = VsfModule("C64MEM", 0, 0, other);
+        bytes.insert(bytes.end(), again.begin(), again.end());
+    }
+    const Bytes cpuAgain = VsfModule("MAINCPU", 1, 2, Bytes(23, 0));
+    bytes.insert(bytes.end(), cpuAgain.begin(), cpuAgain.end());
+    const std::string path = dir_.Write("twice.vsf", bytes);
+    program::Notice failure;
+    std::optional<formats::OpenedFormat> opened = formats::OpenFormatFile(path, failure);
+    ASSERT_TRUE(opened) << failure.detail;
+    std::vector<std::string> warnings;
+    for (const program::Notice& n : opened->warnings) warnings.push_back(n.detail);
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[0].rfind(path + ": its C64 memory module \"C64MEM\" comes again at offset " + std::to_string(end) +
+                                    "; the first, at offset ",
+                                0),
+              0u)
+        << warnings[0];
+    EXPECT_NE(warnings[1].find("its main CPU module \"MAINCPU\" comes again"), std::string::npos) << warnings[1];
+    EXPECT_EQ(opened->AsSnapshot()->cpu.a, 0x11u);
+    EXPECT_NE(FormatListing(path).find("JSR L_0819"), std::string::npos) << "the first module's RAM";
+}
+
 TEST_F(Snapshot, AnotherMachineOrAMissingModuleIsAClearError) {
     struct Case {
         const char* what;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graphics/c64_palette.h"
+#include "pepto_palette.h"
 #include "graphics/memory_picture.h"
 
 namespace korpel::graphics {
@@ -37,13 +38,17 @@ std::vector<std::string> Rows(const IndexedPicture& picture, int left, int top, 
 }
 
 TEST(C64Palette, PeptoColoursAndNames) {
-    // Spot checks against the published table: black, white, red, light grey.
+    // Every entry against the published table, and every name.
     const auto& p = C64Palette();
-    EXPECT_EQ(p[0].red + p[0].green + p[0].blue, 0);
-    EXPECT_EQ(p[1].red & p[1].green & p[1].blue, 0xFF);
-    EXPECT_EQ((std::vector<int>{p[2].red, p[2].green, p[2].blue}), (std::vector<int>{0x68, 0x37, 0x2B}));
-    EXPECT_EQ((std::vector<int>{p[15].red, p[15].green, p[15].blue}), (std::vector<int>{0x95, 0x95, 0x95}));
-    EXPECT_EQ(ColourName(14), "light blue");
+    for (int i = 0; i < 16; ++i) {
+        const std::uint32_t rgb = static_cast<std::uint32_t>(p[static_cast<std::size_t>(i)].red) << 16 |
+                                  static_cast<std::uint32_t>(p[static_cast<std::size_t>(i)].green) << 8 |
+                                  p[static_cast<std::size_t>(i)].blue;
+        EXPECT_EQ(rgb, test::kPepto[i].rgb) << "colour " << i;
+        EXPECT_EQ(ColourName(i), test::kPepto[i].name) << "colour " << i;
+        EXPECT_EQ(ParseColour(test::kPepto[i].name), i);
+    }
+    EXPECT_EQ(ColourName(16), "");
     const struct {
         const char* text;
         std::optional<int> colour;

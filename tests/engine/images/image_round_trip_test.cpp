@@ -156,6 +156,39 @@ TEST_F(ImageRoundTrip, FilesOnTheDirectoryTrackAreStillFiles) {
     Check("dirtrack.d64", {"-t"}, "D64");
 }
 
+// A file that fills nearly the whole disk, so cc1541 puts it on every
+// track, the last zones and (on a D71) the second side too: it must come
+// back byte for byte, which it does only if every track's sectors are found
+// where the format's zones put them.
+TEST(ImageTracks, AFileOverEveryTrackComesBackWhole) {
+    const struct {
+        const char* name;
+        std::vector<std::string> flags;
+        std::size_t blocks;  // a little under what the empty disk holds
+    } cases[] = {
+        {"full.d64", {}, 650}, {"full40.d64", {"-4"}, 730}, {"full.d71", {}, 1300}, {"full.d81", {}, 3100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        Bytes program = RandomBytes(c.blocks * 254, static_cast<std::uint32_t>(c.blocks));
+        program[0] = 0x01;
+        program[1] = 0x08;
+        const std::string local = dir.Write("full.prg", program);
+        const std::string path = dir.File(c.name);
+        const ToolRun made = MakeImage(path, {{local, "full", {}}}, dir, c.flags);
+        ASSERT_EQ(made.status, 0) << made.output;
+        program::Notice failure;
+        std::optional<images::OpenedImage> image = OpenImage(path, failure);
+        ASSERT_TRUE(image) << failure.detail;
+        ASSERT_EQ(image->directory.entries.size(), 1u);
+        images::FileContents contents;
+        std::string error;
+        ASSERT_TRUE(image->format->ReadFile(image->bytes, image->directory.entries[0], contents, error)) << error;
+        EXPECT_TRUE(contents.warning.empty()) << contents.warning;
+        EXPECT_TRUE(contents.bytes == program) << "the file read back differs";
+    }
+}
+
 TEST(ImageDirectoryLines, HaveTheC64sLayout) {
     TempDir dir;
     const std::string path = dir.File("layout.d64");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace korpel::images {
@@ -28,6 +29,26 @@ TEST(ReadableName, EveryByteIsPlainAsciiAndTypesBackToItself) {
     }
     EXPECT_EQ(ReadableName(std::vector<std::uint8_t>{0x41, 0x61, 0xC1, 0x5C, 0xA0, 0x00, 0x5D, 0x2A}),
               "AAA{$5C}{$A0}{$00}]*");
+}
+
+// Every byte of a name, class by class as the PETSCII table has them: the
+// letters in either case and at $61-$7A as capitals, $20-$40, '[' and ']'
+// as themselves, every other byte (the pound, the arrows, graphics,
+// controls, the shifted space) as {$XX}.
+TEST(ReadableName, EachByteAsItsClassShowsIt) {
+    for (int b = 0; b < 256; ++b) {
+        std::string expected;
+        if (b >= 0x41 && b <= 0x5A) expected = std::string(1, static_cast<char>(b));
+        else if (b >= 0x61 && b <= 0x7A) expected = std::string(1, static_cast<char>(b - 0x20));
+        else if (b >= 0xC1 && b <= 0xDA) expected = std::string(1, static_cast<char>(b - 0x80));
+        else if ((b >= 0x20 && b <= 0x40) || b == 0x5B || b == 0x5D) expected = std::string(1, static_cast<char>(b));
+        else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "{$%02X}", b);
+            expected = escaped;
+        }
+        EXPECT_EQ(ReadableName(std::vector<std::uint8_t>{static_cast<std::uint8_t>(b)}), expected) << b;
+    }
 }
 
 TEST(NameMatches, AsCommodoreDosMatches) {

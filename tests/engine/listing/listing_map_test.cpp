@@ -101,19 +101,30 @@ TEST(ListingMap, EveryItemSitsOnItsLineForRandomBodiesAndEveryOptionSet) {
     }
 }
 
-TEST(ListingMap, LineBreaksInTheFileNameMoveEveryItem) {
+// A line break or other control character in the file name is shown as
+// '?', so the heading keeps its one line and no item moves.
+TEST(ListingMap, LineBreaksInTheFileNameAreShownAsQuestionMarks) {
     const Bytes body = {0xA9, 0x01, 0x60, 0xEA, 0xAD};
-    // name, lines before the first item
-    const std::vector<std::pair<std::string, std::int64_t>> cases = {
-        {"a\nb.prg", 7}, {"a\r\nb.prg", 7}, {"a\rb.prg", 7}, {"a\r", 6}, {"\n\n", 8}, {"a\r\r\n", 8}};
-    for (const auto& [name, header] : cases) {
+    // name, the heading's line
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"a\nb.prg", "; Disassembly of a?b.prg"}, {"a\r\nb.prg", "; Disassembly of a??b.prg"},
+        {"a\rb.prg", "; Disassembly of a?b.prg"}, {"\x1b[2Jx", "; Disassembly of ?[2Jx"},
+        {"\t\x7f\xc3\xa4", "; Disassembly of ??\xc3\xa4"}};
+    for (const auto& [name, heading] : cases) {
         SCOPED_TRACE(name);
         const program::ProgramImage image = ImageOf(0xC000, body, name);
-        ExpectMapMatchesText(image, {1, 1}, {}, header);
-        listing::ListingMap map;
-        program::StringSink sink;
-        listing::WriteListing(image, {1, 1}, {}, sink, &map);
-        EXPECT_EQ(map.Items().front().line, header);
+        ExpectMapMatchesText(image, {1, 1}, {}, 6);
+        for (const bool analysed : {false, true}) {
+            listing::ListingMap map;
+            program::StringSink sink;
+            listing::ListingOptions options{1, 1};
+            options.Analyze = analysed;
+            listing::WriteListing(image, options, {}, sink, &map);
+            EXPECT_EQ(sink.text.substr(0, heading.size() + 2), "\n" + heading + "\n") << analysed;
+            if (!analysed) {
+                EXPECT_EQ(map.Items().front().line, 6);
+            }
+        }
     }
 }
 

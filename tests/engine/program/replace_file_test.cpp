@@ -21,6 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::ReadAll;
 using test::TempDir;
+using program::RemoveTemporariesNow;
+using program::ReplacementFile;
 
 // The names in `dir`, so a test can tell that no temporary was left.
 std::vector<std::string> Names(const std::string& dir) {
@@ -43,37 +45,152 @@ mode_t ModeOf(const std::string& path) {
     return info.st_mode & 07777;
 }
 
+// Both ways the text can grow: unnamed, where nothing but the target is
+// ever seen in the directory, and the named fallback.
 TEST(ReplacementFile, TheOldFileStaysUntilTheNewOneIsComplete) {
-    TempDir dir;
-    const std::string path = dir.File("out.txt");
-    {
-        program::ReplacementFile fresh;  // a new file: the mode a created file gets
-        ASSERT_EQ(fresh.Open(path), 0);
-        EXPECT_FALSE(fresh.InPlace());
-        EXPECT_FALSE(fs::exists(path)) << "visible before it is complete";
-        ASSERT_EQ(fresh.Write("first"), 0);
-        ASSERT_EQ(fresh.Commit(), 0);
+    for (const ReplacementFile::Temporary kind : {ReplacementFile::Temporary::Unnamed, ReplacementFile::Temporary::Named}) {
+        const bool unnamed = kind == ReplacementFile::Temporary::Unnamed;
+        SCOPED_TRACE(unnamed ? "unnamed" : "named");
+        TempDir dir;
+        const std::string path = dir.File("out.txt");
+        {
+            ReplacementFile fresh;  // a new file: the mode a created file gets
+            ASSERT_EQ(fresh.Open(path, kind), 0);
+            EXPECT_FALSE(fresh.InPlace());
+            EXPECT_EQ(fresh.Unnamed(), unnamed);
+            EXPECT_FALSE(fs::exists(path)) << "visible before it is complete";
+            EXPECT_EQ(Names(dir.Path()).size(), unnamed ? 0u : 1u);
+            ASSERT_EQ(fresh.Write("first"), 0);
+            ASSERT_EQ(fresh.Commit(), 0);
+        }
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        EXPECT_EQ(ModeOf(path), 0666 & ~mask);
+        EXPECT_EQ(ReadAll(path), "first");
+
+        ::chmod(path.c_str(), 0640);
+        {
+            ReplacementFile second;
+            ASSERT_EQ(second.Open(path, kind), 0);
+            ASSERT_EQ(second.Write("second, longer"), 0);
+            EXPECT_EQ(ReadAll(path), "first") << "replaced before Commit";
+            // The target, and beside it the temporary only where it has a name.
+            EXPECT_EQ(Names(dir.Path()).size(), unnamed ? 1u : 2u);
+        }  // abandoned
+        EXPECT_EQ(ReadAll(path), "first");
+        EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"out.txt"});
+
+        ReplacementFile third;
+        ASSERT_EQ(third.Open(path, kind), 0);
+        ASSERT_EQ(third.Write("third"), 0);
+        ASSERT_EQ(third.Commit(), 0);
+        EXPECT_EQ(ReadAll(path), "third");
+        EXPECT_EQ(ModeOf(path), 0640u) << "the replaced file's mode";
+        EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"out.txt"});
     }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    EXPECT_EQ(ModeOf(path), 0666 & ~mask);
-    EXPECT_EQ(ReadAll(path), "first");
+}
 
-    ::chmod(path.c_str(), 0640);
-    {
-        program::ReplacementFile second;
-        ASSERT_EQ(second.Open(path), 0);
-        ASSERT_EQ(second.Write("second, longer"), 0);
-        EXPECT_EQ(ReadAll(path), "first") << "replaced before Commit";
-        EXPECT_EQ(Names(dir.Path()).size(), 2u);  // the target and the temporary beside it
-    }  // abandoned
-    EXPECT_EQ(ReadAll(path), "first");
-    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"out.txt"});
+// A process that dies while it writes: with the text unnamed, nothing is
+// left however it ends (SIGKILL here, which no handler sees); with a named
+// temporary, the handler's RemoveTemporariesNow takes it away.
+TEST(ReplacementFile, AKilledWriterLeavesNothingBehind) {
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed, SIGKILL" : "named, removed by the handler");
+        TempDir dir;
+        const std::string path = dir.File("out.txt");
+        std::ofstream(path) << "old";
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ReplacementFile file;
+            if (file.Open(path, unnamed ? ReplacementFile::Temporary::Unnamed : ReplacementFile::Temporary::Named) != 0 ||
+                file.Write("half of it") != 0)
+                ::_exit(10);
+            if (!unnamed) {
+                RemoveTemporariesNow();
+                ::_exit(0);
+            }
+            ::write(ready[1], "r", 1);
+            ::pause();
+            ::_exit(11);
+        }
+        ::close(ready[1]);
+        char got = 0;
+        if (unnamed) {
+            ASSERT_EQ(::read(ready[0], &got, 1), 1);
+            ::kill(pid, SIGKILL);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ::close(ready[0]);
+        EXPECT_TRUE(unnamed ? WIFSIGNALED(status) : WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(ReadAll(path), "old");
+        EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"out.txt"});
+    }
+}
 
-    ASSERT_EQ(Replace(path, "third"), 0);
-    EXPECT_EQ(ReadAll(path), "third");
-    EXPECT_EQ(ModeOf(path), 0640u) << "the replaced file's mode";
-    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"out.txt"});
+// An open descriptor named by its path is written through, whatever it
+// leads to: a log opened for appending keeps its text and takes what comes
+// after, a pipe carries the text, and neither is replaced.
+TEST(ReplacementFile, ADescriptorsPathIsWrittenThroughTheOpenFile) {
+    TempDir dir;
+    const std::string log = dir.File("log.txt");
+    std::ofstream(log) << "before\n";
+    const int appending = ::open(log.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(appending, 0);
+    struct stat was {};
+    ASSERT_EQ(::stat(log.c_str(), &was), 0);
+    const std::string number = std::to_string(appending);
+    for (const std::string& name : {"/proc/self/fd/" + number, "/dev/fd/" + number}) {
+        SCOPED_TRACE(name);
+        ReplacementFile file;
+        ASSERT_EQ(file.Open(name), 0);
+        EXPECT_TRUE(file.InPlace());
+        ASSERT_EQ(file.Write("listing\n"), 0);
+        ASSERT_EQ(file.Commit(), 0);
+    }
+    ASSERT_EQ(::write(appending, "after\n", 6), 6);
+    ::close(appending);
+    EXPECT_EQ(ReadAll(log), "before\nlisting\nlisting\nafter\n");
+    struct stat is {};
+    ASSERT_EQ(::stat(log.c_str(), &is), 0);
+    EXPECT_EQ(is.st_ino, was.st_ino) << "the log was replaced";
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"log.txt"});
+
+    // Opened without O_APPEND (the shell's >): the text goes where the
+    // descriptor stands, and what is written after follows it.
+    const std::string plain = dir.File("plain.txt");
+    const int truncated = ::open(plain.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(truncated, 0);
+    ASSERT_EQ(::write(truncated, "head ", 5), 5);
+    ASSERT_EQ(Replace("/dev/fd/" + std::to_string(truncated), "listing "), 0);
+    ASSERT_EQ(::write(truncated, "tail", 4), 4);
+    ::close(truncated);
+    EXPECT_EQ(ReadAll(plain), "head listing tail");
+    fs::remove(plain);
+
+    // A link of one's own to the descriptor's path is followed to it.
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    fs::create_symlink("/dev/fd/" + std::to_string(pipe[1]), dir.File("to-pipe"));
+    ASSERT_EQ(Replace(dir.File("to-pipe"), "through"), 0);
+    char got[16] = {};
+    EXPECT_EQ(::read(pipe[0], got, sizeof got), 7);
+    EXPECT_STREQ(got, "through");
+    EXPECT_TRUE(fs::is_symlink(dir.File("to-pipe")));
+
+    // Standard output as the shell leaves it, if it is a file or a pipe.
+    ReplacementFile out;
+    EXPECT_EQ(out.Open("/dev/stdout"), 0);
+    EXPECT_TRUE(out.InPlace());
+    out.Abandon();
+
+    // The read end cannot be written; a descriptor not open is no file.
+    EXPECT_EQ(Replace("/dev/fd/" + std::to_string(pipe[0]), "x"), EBADF);
+    ::close(pipe[0]);
+    ::close(pipe[1]);
+    EXPECT_EQ(Replace("/proc/self/fd/" + std::to_string(pipe[1]), "x"), ENOENT);
 }
 
 TEST(ReplacementFile, ALinkStaysALinkAndTheFileItLeadsToIsReplaced) {
