@@ -195,7 +195,7 @@ TEST_F(Workbench, MarksNamesCommentsAndNotesAreStepsToUndoAndRedo) {
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_FALSE(Shows("; border\n"));
     EXPECT_TRUE(Shows("irq:\n"));
-    EXPECT_TRUE(Shows("082D  48 45 4C 4C 4F !scr"));
+    EXPECT_TRUE(Shows("082D  48 45 4C...    !scr"));
 
     // Undefine takes the mark off; D and C mark data and code.
     CursorTo("082D");
