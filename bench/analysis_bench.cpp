@@ -15,7 +15,9 @@
 #include "analysis_score.h"
 #include "c64/device_comments.h"
 #include "cpu/instruction_set.h"
+#include "listing/program_source.h"
 #include "listing/write_listing.h"
+#include "source/dialects.h"
 #include "program/program_image.h"
 #include "cc65_samples.h"
 #include "program_images.h"
@@ -130,5 +132,59 @@ void BM_AnalysisScoreCc65(benchmark::State& state) {
     state.counters["data_bytes"] = static_cast<double>(total.data);
 }
 BENCHMARK(BM_AnalysisScoreCc65)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Real programs of 20-30 KB built with cc65 as the run starts (the ones
+// bench/compare-da65-real.sh sets against da65): cc65's nachtm sample, 27 KB
+// of mostly music data, and bench/programs/library_tour.c, 23 KB of mostly
+// code. Argument 0 the analysis alone, 1 the analysed listing (analysis
+// included), 2 the ACME source (analysis included); the whole process
+// adds its start and the writing of the file to these.
+const test::ProgramFile& RealProgram(int which) {
+    static const std::vector<test::ProgramFile> programs = [] {
+        std::vector<test::ProgramFile> built(2);
+        if (!test::HaveCc65()) return built;
+        static const test::TempDir dir;
+        if (const auto nachtm = test::BuildCc65Sample(dir, "nachtm", "-O")) built[0] = test::ReadProgramFile(nachtm->prg);
+        const std::string source = dir.File("library_tour.c"), prg = dir.File("library_tour.prg");
+        std::filesystem::copy_file(KORPEL_BENCH_PROGRAMS_DIR "/library_tour.c", source);
+        const std::string command = "cl65 -t c64 -O -o '" + prg + "' '" + source + "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) == 0) built[1] = test::ReadProgramFile(prg);
+        return built;
+    }();
+    return programs[static_cast<std::size_t>(which)];
+}
+
+void BM_RealProgram(benchmark::State& state) {
+    const test::ProgramFile& file = RealProgram(static_cast<int>(state.range(0)));
+    if (file.load < 0 || file.body.empty()) {
+        state.SkipWithError("cl65 or its samples (Debian package cc65) not installed");
+        return;
+    }
+    program::ProgramImage image;
+    image.Body = file.body;
+    image.LoadAddress = file.load;
+    image.FileName = state.range(0) == 0 ? "nachtm.prg" : "library_tour.prg";
+    listing::ListingOptions options{1, 1};
+    options.Analyze = 1;
+    const source::Dialect& acme = *source::FindDialect("acme");
+    for (auto _ : state) {
+        if (state.range(1) == 0) {
+            benchmark::DoNotOptimize(analysis::Analyse(file.body, file.load, {}).items.size());
+        } else if (state.range(1) == 1) {
+            CountingSink sink;
+            listing::WriteListing(image, options, c64::LookupDeviceComment, sink);
+            benchmark::DoNotOptimize(sink.bytes);
+        } else {
+            CountingSink sink;
+            std::string error;
+            listing::WriteProgramSource(file.body, file.load, image.FileName, options, true, acme, sink, error);
+            benchmark::DoNotOptimize(sink.bytes);
+        }
+    }
+}
+BENCHMARK(BM_RealProgram)
+    ->ArgNames({"program", "what"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -25,12 +25,22 @@ for name in nachtm tour; do
     "da65 --cpu 6502 --start-addr $start -o $work/da65.s $work/$name.bin" \
     "$list --analyze -o $work/korpel.txt $prg" \
     "$list --syntax acme -o $work/korpel.a $prg" >/dev/null
-  python3 - "$work/$name.json" <<'PY'
+  # The same onto standard output (hyperfine sends it to /dev/null): the
+  # work without the file, which korpel-list writes beside its target,
+  # syncs and renames into place and da65 writes over in place.
+  hyperfine -N --warmup 10 --runs 200 --export-json "$work/$name-stdout.json" \
+    "da65 --cpu 6502 --start-addr $start $work/$name.bin" \
+    "$list --analyze $prg" \
+    "$list --syntax acme $prg" >/dev/null
+  for json in "$work/$name.json" "$work/$name-stdout.json"; do
+    python3 - "$json" <<'PY'
 import json, sys
 runs = json.load(open(sys.argv[1]))["results"]
 cpu = [r["user"] + r["system"] for r in runs]
-for r, c in zip(runs, cpu):
-    print(f"  {c * 1000:6.2f} ms CPU ({r['mean'] * 1000:6.2f} ms wall)  {r['command'].split(' -o ')[0].split('/')[-1]}")
+print("  into a file (-o):" if "-stdout" not in sys.argv[1] else "  onto standard output:")
+for r, c, what in zip(runs, cpu, ["da65", "korpel-list --analyze", "korpel-list --syntax acme"]):
+    print(f"  {c * 1000:6.2f} ms CPU ({r['mean'] * 1000:6.2f} ms wall)  {what}")
 print(f"  --analyze: {cpu[1] / cpu[0]:.2f} of da65's CPU time; --syntax acme: {cpu[2] / cpu[0]:.2f}")
 PY
+  done
 done

@@ -1,10 +1,11 @@
 #include "source_command.h"
 
-#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "command_line.h"
 #include "source/dialects.h"
+#include "source/source_writer.h"
 #include "listing/program_source.h"
 #include "program/listing_sink.h"
 #include "output_file.h"
@@ -16,19 +17,32 @@ bool WriteSourceOutput(const CommandLine& line, const program::ProgramImage& pro
     const source::Dialect& dialect = *source::FindDialect(line.syntax);
     static const std::vector<std::uint8_t> kNoBody;
     const std::vector<std::uint8_t>& body = program.Body ? *program.Body : kNoBody;
-    // Refused before the output is touched, so -o's file stays as it was.
-    program::StringSink text;
-    // Room for the source at once (a few lines of text per 8 bytes of
-    // body): growing it by doubling copied it and touched every new page.
-    constexpr std::size_t kMostRoom = std::size_t{64} << 20;
-    text.text.reserve(std::min(kMostRoom, 16 * body.size() + 4096));
-    std::string why;
-    if (!listing::WriteProgramSource(body, program.LoadAddress, program.FileName, line.listing, line.comments, dialect,
-                                    text, why, program.Facts)) {
+    auto refused = [&](const std::string& why) {
         error = program.FileName + ": no exact " + std::string(dialect.name) + " source: " + why;
         return false;
+    };
+    // Refused before the output is touched, so -o's file stays as it was;
+    // then the source goes out as it is written, block by block.
+    const std::string refusal =
+        source::ExportRefusal(dialect, program.LoadAddress, static_cast<std::int64_t>(body.size()));
+    if (!refusal.empty()) return refused(refusal);
+    OutputFile output;
+    if (!line.output.empty() && !output.Open(line.output, error)) return false;
+    program::FileSink sink(output.Stream());
+    std::string why;
+    const bool made = listing::WriteProgramSource(body, program.LoadAddress, program.FileName, line.listing,
+                                                  line.comments, dialect, sink, why, program.Facts);
+    const bool written = sink.Finish();
+    if (!made) {
+        output.Close(false, error);
+        return refused(why);
     }
-    return WriteTextOutput(line.output, text.text, error);
+    if (!written) {
+        error = (line.output.empty() ? std::string("standard output") : line.output) + ": " + std::strerror(sink.Error());
+        output.Close(false, error);
+        return false;
+    }
+    return output.Close(true, error);
 }
 
 }  // namespace korpel::cli

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "analysis/register_values.h"
 #include "cpu/operand_shapes.h"
 
 namespace korpel::analysis {
@@ -18,6 +17,12 @@ CodeMap::CodeMap(std::span<const std::uint8_t> body, int loadAddress, bool undoc
       named_(body.size(), 0),
       written_(body.size(), 0),
       storeTargets_(body.size(), 0) {
+    for (int op = 0; op < 256; ++op) {
+        const cpu::OpcodeInfo& info = decode_[op];
+        addressKind_[op] = !info.IsInstruction() || info.length < 2 || info.mode == cpu::Immediate
+                               ? cpu::OperandValue::None
+                               : cpu::ShapeOf(info.mode).value;
+    }
     // Room for the opcodes of a body of code: it grows without copies.
     opcodes_.reserve(body.size() / 2 + 1);
     // The absolute stores (STY, STA, STX: $8C-$8E) and the absolute
@@ -35,19 +40,12 @@ CodeMap::CodeMap(std::span<const std::uint8_t> body, int loadAddress, bool undoc
     }
 }
 
-const std::vector<std::pair<int, std::int64_t>>& CodeMap::StoresByAddress() const {
-    if (storesOf_ == opcodes_.size()) return stores_;
-    const auto known = static_cast<std::ptrdiff_t>(stores_.size());
-    for (; storesOf_ < opcodes_.size(); ++storesOf_) {
-        const std::int64_t o = opcodes_[storesOf_];
-        const cpu::OpcodeInfo& info = InfoAt(o);
-        if ((info.mode == cpu::ZeroPage || info.mode == cpu::Absolute) && StoredRegister(info) != 0)
-            stores_.emplace_back(OperandAddress(o), o);
-    }
-    // The new ones sorted, then merged with those sorted before.
-    std::sort(stores_.begin() + known, stores_.end());
-    std::inplace_merge(stores_.begin(), stores_.begin() + known, stores_.end());
-    return stores_;
+std::vector<std::int64_t> CodeMap::StoresTo(int address) const {
+    std::vector<std::int64_t> offsets;
+    for (const auto& [to, offset] : stores_)
+        if (to == address) offsets.push_back(offset);
+    std::sort(offsets.begin(), offsets.end());
+    return offsets;
 }
 
 int CodeMap::ImmediateAt(std::int64_t offset) const {

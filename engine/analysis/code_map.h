@@ -58,10 +58,12 @@ public:
     // traced: the scans over the code visit these rather than every byte.
     const std::vector<std::int64_t>& Opcodes() const { return opcodes_; }
     void AddOpcode(std::int64_t offset) { opcodes_.push_back(offset); }
-    // The traced stores, absolute or zero page, as (the address they name,
-    // their offset) in that order. Kept up as more code is traced: the rules
-    // that ask it each round asked it of every opcode again.
-    const std::vector<std::pair<int, std::int64_t>>& StoresByAddress() const;
+    // The traced stores, absolute or zero page, noted as they are traced
+    // (the address each names); and the offsets of those into `address`, in
+    // offset order: the rules that ask this each round looked at every
+    // opcode again.
+    void NoteStore(int address, std::int64_t offset) { stores_.emplace_back(address, offset); }
+    std::vector<std::int64_t> StoresTo(int address) const;
     // The pointers of the JMP (pointer) instructions traced so far.
     void NoteIndirectJump(int pointer) { indirectPointers_.push_back(pointer); }
     const std::vector<int>& IndirectPointers() const { return indirectPointers_; }
@@ -79,12 +81,16 @@ public:
     }
     // The 16-bit address the operand of the instruction at `offset` names
     // (a branch's target), or -1 for none.
+    // (As cpu::OperandAddress of the opcode's mode, with the kind of value
+    // found in one look per opcode: every rule asks this of every opcode.)
     int OperandAddress(std::int64_t offset) const {
-        const cpu::OpcodeInfo& info = InfoAt(offset);
-        if (!info.IsInstruction() || offset + info.length > Size()) return -1;
-        if (info.length < 2) return -1;  // implied or accumulator: no operand bytes to read
-        const std::uint8_t operands[2] = {Byte(offset + 1), info.length > 2 ? Byte(offset + 2) : std::uint8_t{0}};
-        return korpel::cpu::OperandAddress(info.mode, operands, AddressOf(offset));
+        const std::uint8_t opcode = Byte(offset);
+        const cpu::OperandValue kind = addressKind_[opcode];
+        if (kind == cpu::OperandValue::None || offset + decode_[opcode].length > Size()) return -1;
+        const std::uint8_t low = Byte(offset + 1);
+        if (kind == cpu::OperandValue::BranchTarget) return cpu::BranchTarget(AddressOf(offset), low);
+        if (kind == cpu::OperandValue::Byte) return low;
+        return low | (decode_[opcode].length > 2 ? Byte(offset + 2) : 0) << 8;
     }
     // The immediate operand at `offset`, or -1 when the instruction has none.
     int ImmediateAt(std::int64_t offset) const;
@@ -166,6 +172,10 @@ private:
     bool undocumented_;
     const machines::Machine* machine_ = &machines::MachineOf(machines::MachineId::C64);
     const cpu::OpcodeInfo* decode_;  // the decoder's 256 entries for this opcode set
+    // Per opcode, what its operand's address is made of: None where it
+    // names none (no instruction, implied, accumulator, immediate, or no
+    // operand bytes).
+    cpu::OperandValue addressKind_[256];
     std::vector<Role> role_;
     std::vector<Force> force_;
     std::vector<std::uint8_t> read_;   // flags, a byte each: a bit vector costs
@@ -175,8 +185,7 @@ private:
     std::vector<std::uint8_t> storeTargets_;  // bit 0 stored into, bit 1 read
     static constexpr std::uint8_t kStored = 1, kReadToo = 2;
     std::vector<std::int64_t> opcodes_;
-    mutable std::vector<std::pair<int, std::int64_t>> stores_;  // StoresByAddress, of
-    mutable std::size_t storesOf_ = 0;                          // the first storesOf_ opcodes
+    std::vector<std::pair<int, std::int64_t>> stores_;  // in the order traced
     std::vector<int> indirectPointers_;
     bool guessing_ = false;
     std::map<std::int64_t, std::string> notes_;

@@ -51,12 +51,9 @@ PointerRead ReadBefore(const CodeMap& map, std::int64_t store) {
 // Where the program points `pointer` with immediates (LDA #<t STA p LDA #>t
 // STA p+1), and the constant it adds to it (LDA p CLC ADC #s STA p); -1
 // each when not known.
-void PointerWalk(const CodeMap& map, const std::vector<std::pair<int, std::int64_t>>& stores, int pointer, int& base,
-                 int& stride) {
+void PointerWalk(const CodeMap& map, int pointer, int& base, int& stride) {
     base = stride = -1;
-    auto it = std::lower_bound(stores.begin(), stores.end(), std::pair<int, std::int64_t>{pointer, -1});
-    for (; it != stores.end() && it->first == pointer; ++it) {
-        const std::int64_t o = it->second;
+    for (const std::int64_t o : map.StoresTo(pointer)) {
         const StoredImmediate low = ImmediateStored(map, o);
         if (low.value >= 0 && base < 0) {
             const StoredImmediate high = NearbyStoredImmediate(map, o, pointer + 1);
@@ -130,7 +127,7 @@ std::vector<FoundEntry> RecordTableEntries(const CodeMap& map, std::span<const s
         if (std::find(walked.begin(), walked.end(), key) != walked.end()) continue;
         walked.push_back(key);
         int base, stride;
-        PointerWalk(map, map.StoresByAddress(), lowRead.pointer, base, stride);
+        PointerWalk(map, lowRead.pointer, base, stride);
         if (base < 0 || stride <= 0 || stride > kLongestRecord || lowRead.y + 1 >= stride) continue;
         const EndMark end = EndOfRecords(map, lowRead.pointer);
         for (int r = 0; r < kMostRecords; ++r) {

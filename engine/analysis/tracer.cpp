@@ -4,6 +4,7 @@
 #include <string>
 
 #include "analysis/inline_data_rule.h"
+#include "analysis/register_values.h"
 #include "cpu/opcode_info.h"
 #include "text/address_text.h"
 
@@ -105,7 +106,9 @@ bool SplitSkipByte(CodeMap& map, std::int64_t offset, bool guessedStart) {
 }  // namespace
 
 std::vector<std::int64_t> Trace(CodeMap& map, std::span<const std::int64_t> starts) {
-    std::vector<std::int64_t> marked;
+    // What this trace marks is the tail it adds to the map's opcodes, in
+    // the same order: copied out once at the end rather than grown alongside.
+    const std::size_t before = map.Opcodes().size();
     // Pending paths: where each begins and the instruction that leads there
     // (-1 for a start).
     std::vector<std::pair<std::int64_t, std::int64_t>> pending;
@@ -139,8 +142,9 @@ std::vector<std::int64_t> Trace(CodeMap& map, std::span<const std::int64_t> star
             // becomes a call per instruction).
             if (info.length > 1) map.SetRole(offset + 1, Role::Operand);
             if (info.length > 2) map.SetRole(offset + 2, Role::Operand);
-            marked.push_back(offset);
             map.AddOpcode(offset);
+            if ((info.mode == cpu::ZeroPage || info.mode == cpu::Absolute) && StoredRegister(info) != 0)
+                map.NoteStore(map.OperandAddress(offset), offset);
             if (info.op == cpu::Op::JMP && info.mode == cpu::Indirect) map.NoteIndirectJump(map.OperandAddress(offset));
 
             const int target = map.OperandAddress(offset);
@@ -189,7 +193,7 @@ std::vector<std::int64_t> Trace(CodeMap& map, std::span<const std::int64_t> star
             }
         }
     }
-    return marked;
+    return std::vector<std::int64_t>(map.Opcodes().begin() + static_cast<std::ptrdiff_t>(before), map.Opcodes().end());
 }
 
 }  // namespace korpel::analysis

@@ -35,4 +35,15 @@ std::vector<Piece> PiecesCutAtWraps(const analysis::AnalysedProgram& program) {
     return pieces;
 }
 
+bool ItemsArePieces(const analysis::AnalysedProgram& program) {
+    const std::int64_t size = program.bodyLength;
+    if (size > kBank - (program.loadAddress & 0xFFFF)) return false;
+    std::int64_t at = 0;
+    for (const analysis::Item& item : program.items) {
+        if (item.offset != at || item.length == 0 || item.offset + item.length > size) return false;
+        at += item.length;
+    }
+    return at == size;
+}
+
 }  // namespace korpel::source

@@ -44,6 +44,10 @@ public:
 // where the addresses wrap past $FFFF (an item split so goes as bytes): what
 // an assembler can place.
 std::vector<Piece> PiecesCutAtWraps(const analysis::AnalysedProgram& program);
+// Whether those pieces are the items themselves, one each (the items cover
+// the body end to end and no address wraps inside it): then the items can
+// be walked as they are, with no list of pieces made.
+bool ItemsArePieces(const analysis::AnalysedProgram& program);
 
 // Tells `emitter` about every piece of `pieces` (in body order) and what
 // stands before it: the end and start of moved blocks, a wrap, the notes,

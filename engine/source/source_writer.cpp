@@ -60,14 +60,17 @@ public:
     void WriteTo(program::ListingSink& sink) {
         sink_ = &sink;
         out_.reserve(kBlock + 4096);
-        pieces_ = PiecesCutAtWraps(program_);
-        starts_.reserve(pieces_.size());
-        for (const Piece& piece : pieces_) starts_.push_back(piece.offset);
+        // Most programs' items are the pieces as they stand: no copy of them.
+        wholeItems_ = ItemsArePieces(program_);
+        if (!wholeItems_) pieces_ = PiecesCutAtWraps(program_);
         NameEverything();
         WriteHeading();
         WriteEquates();
         BeginBody(dialect_, shape_, out_);
-        WalkPieces(program_, pieces_, *this);
+        if (wholeItems_)
+            WalkItems(program_, *this);
+        else
+            WalkPieces(program_, pieces_, *this);
         EndBody(dialect_, out_);
         Flush(true);
     }
@@ -115,7 +118,14 @@ private:
     // address there.
     int AddressOf(std::int64_t offset) const { return program_.AddressAt(offset); }
 
-    bool IsPieceStart(std::int64_t offset) const { return std::binary_search(starts_.begin(), starts_.end(), offset); }
+    bool IsPieceStart(std::int64_t offset) const {
+        auto starts = [offset](const auto& pieces) {
+            auto it = std::lower_bound(pieces.begin(), pieces.end(), offset,
+                                       [](const auto& piece, std::int64_t o) { return piece.offset < o; });
+            return it != pieces.end() && it->offset == offset;
+        };
+        return wholeItems_ ? starts(program_.items) : starts(pieces_);
+    }
 
     void NameEverything() {
         names_.Reserve(program_.symbols.size() + program_.labels.size());
@@ -365,8 +375,8 @@ private:
     std::string out_;
     std::string text_, value_, comment_;  // kept for their room
     std::vector<char> scratch_;
-    std::vector<Piece> pieces_;
-    std::vector<std::int64_t> starts_;
+    bool wholeItems_ = false;  // the items are the pieces (ItemsArePieces)
+    std::vector<Piece> pieces_;  // else the pieces, made for this walk
     std::vector<std::string> symbolNames_, labelNames_;
     std::vector<bool> atItem_;  // per label: written at its item rather than as an equate only
     std::vector<std::size_t> equatedLabels_;
