@@ -39,7 +39,11 @@ const listing::ListedItem* ItemFromLine(const listing::ListingMap& map, std::int
 std::vector<graphics::MarkedStretch> Marks(const korpel::listing::ListingOptions& options, int load) {
     std::vector<graphics::MarkedStretch> marks;
     if (!options.Analyze) return marks;
-    for (const analysis::Mark& mark : options.Marks) marks.push_back({mark.range.first - load, mark.range.last - load});
+    for (const analysis::Mark& mark : options.Marks) {
+        marks.push_back({mark.range.first - load, mark.range.last - load});
+        if (analysis::FactsOf(mark.kind).meaning == analysis::MarkMeaning::Split)
+            marks.push_back({mark.second.first - load, mark.second.last - load});
+    }
     for (std::uint16_t entry : options.Entries) marks.push_back({entry - load, entry - load});
     return marks;
 }

@@ -91,6 +91,7 @@ Workbench::Workbench(TForm1& form) : TComponent(&form), form_(form) {
     MarkRange1 = NewItem(this, Edit1, -1, "Mark Range...", [this] { MarkRangeClick(); }, QKeySequence(Qt::Key_R));
     // One item per kind of mark, as the table of kinds gives them.
     for (const analysis::MarkKindFacts& kind : analysis::MarkKinds()) {
+        if (kind.shortcut.empty()) continue;  // two ranges: Mark Range only
         const analysis::MarkKind mark = kind.kind;
         MarkItems.push_back(NewItem(this, Edit1, -1, kind.caption.data(), [this, mark] { MarkClick(mark); },
                                     QKeySequence(QString::fromLatin1(kind.shortcut.data(), static_cast<qsizetype>(kind.shortcut.size())))));
@@ -601,18 +602,27 @@ void Workbench::MarkRangeClick() {
     if (!form_.Session.ProgramImage.IsLoaded() || !form_.Navigation1->Navigator().Mapped()) return;
     // The kinds of marks as the table gives them, then the two commands
     // that take a range as well.
+    // A split table takes a second range, as long as the first.
     struct Choice {
         std::string caption;
-        std::function<void(project::Project&, text::AddressRange)> apply;
+        std::function<void(project::Project&, text::AddressRange, text::AddressRange)> apply;
     };
     std::vector<Choice> choices;
+    std::vector<int> split;
     for (const analysis::MarkKindFacts& kind : analysis::MarkKinds()) {
         const analysis::MarkKind mark = kind.kind;
+        if (kind.meaning == analysis::MarkMeaning::Split) {
+            split.push_back(static_cast<int>(choices.size()));
+            choices.push_back({std::string(kind.caption), [mark](project::Project& p, text::AddressRange r, text::AddressRange s) {
+                                   p.SetSplit({r, mark, 0, s});
+                               }});
+            continue;
+        }
         choices.push_back({std::string(kind.caption),
-                           [mark](project::Project& p, text::AddressRange r) { p.SetMark(r, mark); }});
+                           [mark](project::Project& p, text::AddressRange r, text::AddressRange) { p.SetMark(r, mark); }});
     }
-    choices.push_back({"Entry Point", [](project::Project& p, text::AddressRange r) { p.AddEntry(r.first); }});
-    choices.push_back({"Undefine", &Workbench::Undefine});
+    choices.push_back({"Entry Point", [](project::Project& p, text::AddressRange r, text::AddressRange) { p.AddEntry(r.first); }});
+    choices.push_back({"Undefine", [](project::Project& p, text::AddressRange r, text::AddressRange) { Undefine(p, r); }});
 
     classlib::TextChoiceRequest request;
     request.caption = "Mark Range";
@@ -629,13 +639,23 @@ void Workbench::MarkRangeClick() {
         text::AddressRange unused;
         return ReadRange(text, unused);
     };
+    request.secondLabel = "&Second range (high bytes, or low for High/Low):";
+    request.secondRows = split;
+    request.checkSecond = [this](const classlib::TextChoice& answer) {
+        text::AddressRange first, second;
+        ReadRange(answer.text, first);
+        if (std::string why = ReadRange(answer.second, second); !why.empty()) return "Second range: " + why;
+        const std::string why = analysis::CheckSplit(first, second);
+        return why.empty() ? why : "The " + why.substr(4) + ".";
+    };
     const std::optional<classlib::TextChoice> answer = classlib::CurrentModalResponder().AskTextChoice(request);
     form_.RichEdit1->Editor()->setFocus(Qt::OtherFocusReason);
     if (!answer || answer->row < 0 || answer->row >= static_cast<int>(choices.size())) return;
-    text::AddressRange range;
+    text::AddressRange range, second;
     if (!ReadRange(answer->text, range).empty()) return;
+    if (std::find(split.begin(), split.end(), answer->row) != split.end() && !ReadRange(answer->second, second).empty()) return;
     lastRangeKind_ = answer->row;
-    Change([&](project::Project& p) { choices[static_cast<std::size_t>(answer->row)].apply(p, range); });
+    Change([&](project::Project& p) { choices[static_cast<std::size_t>(answer->row)].apply(p, range, second); });
 }
 
 void Workbench::ImportLabelsClick() {

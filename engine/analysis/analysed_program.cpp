@@ -180,13 +180,15 @@ std::optional<std::vector<TableSlot>> FindMoreCode(CodeMap& map) {
 // The table bytes that lead to code, read once the code is known: every
 // address table and every pair of split tables the rules take as such. The
 // address tables' are read again unless `addressTables` holds them already.
-std::vector<TableSlot> FindTableSlots(const CodeMap& map, std::optional<std::vector<TableSlot>> addressTables) {
+std::vector<TableSlot> FindTableSlots(const CodeMap& map, std::optional<std::vector<TableSlot>> addressTables,
+                                      std::span<const Mark> marks) {
     std::vector<TableSlot> slots;
     if (addressTables)
         slots = std::move(*addressTables);
     else
         AddressTableEntries(map, &slots);
     SplitTableEntries(map, map.Opcodes(), &slots);
+    MarkedSplitEntries(map, marks, &slots);
     RecordTableEntries(map, map.Opcodes(), &slots);
     std::sort(slots.begin(), slots.end(), [](const TableSlot& a, const TableSlot& b) { return a.offset < b.offset; });
     slots.erase(std::unique(slots.begin(), slots.end(),
@@ -563,6 +565,11 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
     entries = ProgramEntries(map, basic);
     entries.insert(entries.end(), hinted.begin(), hinted.end());
     FindCertainCode(map, entries);
+    // The user's split tables lead to code as surely as the user's entries.
+    if (const std::vector<FoundEntry> marked = MarkedSplitEntries(map, options.marks); !marked.empty()) {
+        map.SetGuessing(false);
+        FollowRules(map, TraceFound(map, marked));
+    }
     MarkFiller(map, basic);
     // A threaded interpreter's dictionary: its code fields lead to code.
     const std::vector<ThreadedHeader> dictionary = FindDictionary(map);
@@ -608,7 +615,7 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
     for (const FoundGraphic& g : vic.graphics)
         if (g.kind == FoundGraphic::Kind::Bitmap)
             for (std::int64_t o = g.offset; o < g.offset + g.length; o += kBitmapCell) breaks[static_cast<std::size_t>(o)] = 1;
-    program.tableSlots = FindTableSlots(map, std::move(addressTables));
+    program.tableSlots = FindTableSlots(map, std::move(addressTables), options.marks);
     program.items = MakeItems(map, part, basic, std::move(breaks), WithTableWords(map, kinds, program.tableSlots, basic, dictionary),
                               graphics, program.lowerCase, options.findText, blocks);
     PointTableWords(program.items, program.tableSlots, part);

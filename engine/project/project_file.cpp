@@ -108,6 +108,7 @@ public:
             return std::nullopt;
         }
         project_.Assign(std::move(entries_), marks_, std::move(names_), std::move(comments_), std::move(notes_));
+        for (const MarkedRange& split : splits_) project_.SetSplit(split);
         SortDebugStops(project_);
         return std::move(project_);
     }
@@ -232,6 +233,20 @@ private:
 
     bool Mark(analysis::MarkKind kind, std::string_view rest, int number) {
         std::string why;
+        if (analysis::FactsOf(kind).meaning == analysis::MarkMeaning::Split) {
+            // Two ranges: "split $1000-$100F $1010-$101F".
+            const Statement two = Split(rest);
+            const std::string keyword(analysis::FactsOf(kind).keyword);
+            if (two.rest.empty()) return Fail(number, "\"" + keyword + "\" needs two ranges, START-END START-END");
+            const auto first = text::ParseAddressRange(two.keyword, why);
+            if (!first) return Fail(number, why);
+            const auto second = text::ParseAddressRange(two.rest, why);
+            if (!second) return Fail(number, why);
+            why = analysis::CheckSplit(*first, *second);
+            if (!why.empty()) return Fail(number, "\"" + keyword + "\": " + why);
+            splits_.push_back({*first, kind, number, *second});
+            return true;
+        }
         const auto range = text::ParseAddressRange(rest, why);
         if (!range) return Fail(number, why);
         marks_.push_back({*range, kind, number});
@@ -292,6 +307,7 @@ private:
     // into the project at once at the end.
     std::vector<EntryPoint> entries_;
     std::vector<MarkedRange> marks_;
+    std::vector<MarkedRange> splits_;
     std::vector<AddressText> names_, comments_, notes_;
     std::vector<bool> entered_ = std::vector<bool>(0x10000), commented_ = std::vector<bool>(0x10000);
     std::vector<int> named_ = std::vector<int>(0x10000, -1);  // index into names_
@@ -313,6 +329,8 @@ void Project::RemoveEntry(std::uint16_t address) {
 }
 
 void Project::SetMark(text::AddressRange range, std::optional<analysis::MarkKind> kind, int line) {
+    auto shares = [&](const text::AddressRange& r) { return r.first <= range.last && range.first <= r.last; };
+    std::erase_if(splits_, [&](const MarkedRange& s) { return shares(s.range) || shares(s.second); });
     // The marks are in address order and never overlap, so those that share
     // bytes with `range` stand together: the first whose end is not before
     // it, up to the first that starts behind it.
@@ -330,6 +348,12 @@ void Project::SetMark(text::AddressRange range, std::optional<analysis::MarkKind
         pieces.push_back({{static_cast<std::uint16_t>(range.last + 1), end.range.last}, end.kind, end.line});
     }
     marks_.insert(marks_.erase(first, last), pieces.begin(), pieces.end());
+}
+
+void Project::SetSplit(const MarkedRange& split) {
+    SetMark(split.range, std::nullopt);
+    SetMark(split.second, std::nullopt);
+    splits_.push_back(split);
 }
 
 void Project::SetName(std::uint16_t address, std::string name, int line) {
@@ -511,6 +535,11 @@ std::string WriteProject(const Project& project) {
         for (const MarkedRange& m : project.Marks())
             if (m.kind == kind.kind)
                 out += std::string(kind.keyword) + " " + text::FormatRange(m.range.first, m.range.last) + "\n";
+    for (const analysis::MarkKindFacts& kind : analysis::MarkKinds())
+        for (const MarkedRange& m : project.Splits())
+            if (m.kind == kind.kind)
+                out += std::string(kind.keyword) + " " + text::FormatRange(m.range.first, m.range.last) + " " +
+                       text::FormatRange(m.second.first, m.second.last) + "\n";
     for (const AddressText& t : project.Names()) out += "label " + text::FormatAddress(t.address) + " " + t.text + "\n";
     for (const AddressText& t : project.Comments()) out += "comment " + text::FormatAddress(t.address) + " " + t.text + "\n";
     for (const AddressText& t : project.Notes()) out += "note " + text::FormatAddress(t.address) + " " + t.text + "\n";

@@ -540,6 +540,37 @@ TEST_P(SourceRoundTrip, AddressTablesFoundByTheAnalysisNameTheirRoutines) {
     EXPECT_NE(second.find(word + " L_1013-1\n"), std::string::npos) << second;
 }
 
+// Split tables marked by hand, as a project file gives them: each kind,
+// tables whose entries lie outside the body or in the middle of an
+// instruction, and equal bytes a fill would take; each entry's routine is
+// code and each byte names it.
+TEST_P(SourceRoundTrip, SplitTablesMarkedByHand) {
+    // RTS / low, high bytes of $1010, $1014 / low, high bytes of $1018-1,
+    // $101C-1 / $FFD2 and $1011 (inside INC) / 3 zeros / four routines.
+    const Bytes body = {0x60, 0x10, 0x14, 0x10, 0x10, 0x17, 0x1B, 0x10, 0x10, 0xD2, 0x11, 0xFF, 0x10, 0x00, 0x00,
+                        0x00, 0xEE, 0x20, 0xD0, 0x60, 0xCE, 0x20, 0xD0, 0x60, 0xEE, 0x21, 0xD0, 0x60, 0xCE, 0x21, 0xD0, 0x60};
+    const char* const projects[] = {
+        "split $1001-$1002 $1003-$1004\nsplit-rts $1005-$1006 $1007-$1008\nsplit $1009-$100A $100B-$100C\n",
+        "split-hl $1003-$1004 $1001-$1002\nsplit-rts $1005-$1006 $1007-$1008\n",
+        "data $1000-$101F\nsplit $1001-$1002 $1003-$1004\n",  // the routines data: plain bytes
+    };
+    std::vector<Case> cases;
+    for (const char* statements : projects) {
+        std::string error;
+        const auto p = project::ParseProject(std::string("korpel-project 1\nprogram t.prg\n") + statements, "t.korpel", error);
+        ASSERT_TRUE(p) << error;
+        cases.push_back({statements, 0x1000, body,
+                         analysis::Analyse(body, 0x1000, listing::AnalysisOptionsOf(test::ProjectOptions(*p)))});
+    }
+    Check(cases);
+    for (int i : {0, 1}) {
+        const std::string text = test::SourceOf(cases[i].program, cases[i].body, dialect());
+        for (const char* name : {"<L_1010", "<L_1014", ">L_1010", ">L_1014", "L_1018-1", "L_101C-1"})
+            EXPECT_NE(text.find(name), std::string::npos) << name << "\n" << text;
+    }
+    EXPECT_EQ(test::SourceOf(cases[2].program, cases[2].body, dialect()).find("L_10"), std::string::npos);
+}
+
 // Programs with random marks, names, comments and notes, as a project
 // gives them: strings, address tables and the user's names must not change
 // a byte.

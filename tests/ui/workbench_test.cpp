@@ -215,6 +215,7 @@ TEST_F(Workbench, MarksNamesCommentsAndNotesAreStepsToUndoAndRedo) {
 TEST_F(Workbench, MarkRangeMarksATypedRangeAsOneStep) {
     const std::vector<std::string> kinds = {"Code", "Data", "Text", "Screen Codes", "Address Table", "Sprites",
                                             "Multicolour Sprites", "Characters", "Multicolour Characters",
+                                            "Low/High Address Table", "High/Low Address Table", "RTS Table",
                                             "Entry Point", "Undefine"};
     auto row = [&](const std::string& kind) {
         return static_cast<int>(std::find(kinds.begin(), kinds.end(), kind) - kinds.begin());
@@ -277,6 +278,28 @@ TEST_F(Workbench, MarkRangeMarksATypedRangeAsOneStep) {
     Key(Qt::Key_R);
     EXPECT_EQ(project::WriteProject(Form1->Workbench1->Project()).find("entry"), std::string::npos);
     EXPECT_EQ(project::WriteProject(Form1->Workbench1->Project()).find("text"), std::string::npos);
+
+    // The split tables take the second range, for their rows only; what is
+    // wrong with it is said; one step to undo.
+    const std::string unsplit = project::WriteProject(Form1->Workbench1->Project());
+    responder.Fill(TextChoice{"$0830-$0831", row("RTS Table"), "$0832-$0834"});
+    responder.Fill(TextChoice{"$0830-$0831", row("RTS Table"), "$0831-$0832"});
+    responder.Fill(TextChoice{"$0830-$0831", row("RTS Table"), "$0832-$0900"});
+    responder.Fill(TextChoice{"$0830-$0831", row("High/Low Address Table"), "$0838-$0839"});
+    Key(Qt::Key_R);
+    const TextChoiceRequest& split = responder.textChoices.back();
+    EXPECT_EQ(split.secondRows, (std::vector<int>{row("Low/High Address Table"), row("High/Low Address Table"), row("RTS Table")}));
+    EXPECT_EQ(std::vector<std::string>(responder.said.end() - 3, responder.said.end()),
+              (std::vector<std::string>{"The ranges $0830-$0831 and $0832-$0834 differ in length (2 and 3 bytes).",
+                                        "The ranges $0830-$0831 and $0831-$0832 overlap.",
+                                        "Second range: $0900 is outside the program ($0801-$083A)."}));
+    EXPECT_NE(project::WriteProject(Form1->Workbench1->Project()).find("\nsplit-hl $0830-$0831 $0838-$0839\n"), std::string::npos);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(project::WriteProject(Form1->Workbench1->Project()), unsplit);
+    // A plain kind leaves the second line alone.
+    responder.Fill(TextChoice{"$0830-$0831", row("Data"), "nonsense"});
+    Key(Qt::Key_R);
+    EXPECT_NE(project::WriteProject(Form1->Workbench1->Project()).find("\ndata $0830-$0831\n"), std::string::npos);
 }
 
 // After Go to an address inside a line, the commands start there: a comment,
