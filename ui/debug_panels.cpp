@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "debugging/debug_session.h"
+#include "event_dispatch.h"
 #include "debugging/screen_view.h"
 #include "emulation/screen_editor.h"
 #include "graphics/c64_palette.h"
@@ -66,7 +67,7 @@ RegistersPanel::RegistersPanel(const DebugContext& context) : context_(context) 
         fields_[i]->setObjectName(QString::fromLatin1(kNames[i]));
         fields_[i]->setFont(FixedFont());
         fields_[i]->setMaximumWidth(QFontMetrics(FixedFont()).horizontalAdvance(QStringLiteral("$FFFF__")) + 12);
-        QObject::connect(fields_[i], &QLineEdit::editingFinished, this, [this] { Edited(); });
+        QObject::connect(fields_[i], &QLineEdit::editingFinished, this, [this] { classlib::Dispatch([this] { Edited(); }); });
         grid->addWidget(fields_[i], i, 1);
     }
     auto* flagRow = new QHBoxLayout();
@@ -75,7 +76,7 @@ RegistersPanel::RegistersPanel(const DebugContext& context) : context_(context) 
         flags_[i] = new QCheckBox(QString(QChar(kFlags[i])));
         flags_[i]->setObjectName(QStringLiteral("flag") + QChar(kFlags[i]));
         if (kFlags[i] == '-' || kFlags[i] == 'B') flags_[i]->setEnabled(false);  // not flags a program keeps
-        QObject::connect(flags_[i], &QCheckBox::toggled, this, [this] { Edited(); });
+        QObject::connect(flags_[i], &QCheckBox::toggled, this, [this] { classlib::Dispatch([this] { Edited(); }); });
         flagRow->addWidget(flags_[i]);
     }
     grid->addWidget(new QLabel(QStringLiteral("P")), 5, 0);
@@ -150,7 +151,7 @@ MemoryPanel::MemoryPanel(const DebugContext& context) : context_(context) {
     expression_->setObjectName(QStringLiteral("expression"));
     expression_->setPlaceholderText(QStringLiteral("Address, label or expression: $0400, L_0827, ($FB),Y"));
     expression_->setText(QStringLiteral("$0400"));
-    QObject::connect(expression_, &QLineEdit::returnPressed, this, [this] { Refresh(); });
+    QObject::connect(expression_, &QLineEdit::returnPressed, this, [this] { classlib::Dispatch([this] { Refresh(); }); });
     layout->addWidget(expression_);
     table_ = new QTableWidget(kRows, 17);
     table_->setFont(FixedFont());
@@ -169,7 +170,8 @@ MemoryPanel::MemoryPanel(const DebugContext& context) : context_(context) {
     table_->setHorizontalHeaderLabels(columns);
     table_->horizontalHeader()->resizeSection(16, metrics.horizontalAdvance(QString(16, 'W')) + 8);
     table_->verticalHeader()->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("$FFFF")) + 12);
-    QObject::connect(table_, &QTableWidget::cellChanged, this, [this](int row, int column) { CellEdited(row, column); });
+    QObject::connect(table_, &QTableWidget::cellChanged, this,
+                     [this](int row, int column) { classlib::Dispatch([&] { CellEdited(row, column); }); });
     layout->addWidget(table_, 1);
     Refresh();
 }
@@ -289,6 +291,15 @@ void DrawRows(QImage& image, int x, int y, const std::uint8_t* rows, QRgb fore, 
     }
 }
 
+// Draws a multicolour cell: each pair of bits one double-wide pixel in one
+// of four colours.
+void DrawPairs(QImage& image, int x, int y, const std::uint8_t* rows, const std::array<QRgb, 4>& colours) {
+    for (int r = 0; r < kCell; ++r) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y + r)) + x;
+        for (int b = 0; b < kCell; ++b) line[b] = colours[(rows[r / kScale] >> (6 - 2 * (b / (2 * kScale)))) & 3];
+    }
+}
+
 // The cell's pixels of a glyph Korpel draws with a font, one bit a pixel
 // (bit 15 the leftmost), drawn once for each code and set.
 using CellBits = std::array<std::uint16_t, kCell>;
@@ -347,10 +358,28 @@ void ScreenPanel::Refresh() {
     const debugging::ScreenView view = debugging::ReadScreen(machine);
     picture_.fill(Colour(view.border));
     if (!view.blank) {
+        using Mode = debugging::ScreenView::Mode;
         const auto ram = machine.Ram();
+        const auto rowsAt = [&](unsigned address) {
+            std::array<std::uint8_t, 8> rows{};
+            for (unsigned r = 0; r < 8; ++r) rows[r] = ram[static_cast<std::uint16_t>(address + r)];
+            return rows;
+        };
+        const QRgb background = Colour(view.background[0]).rgb();
         for (int cell = 0; cell < 1000; ++cell) {
             const int x = kBorder + (cell % 40) * kCell, y = kBorder + (cell / 40) * kCell;
             std::uint8_t code = view.codes[cell];
+            if (view.mode == Mode::Bitmap) {
+                // The screen byte gives the cell's colours, colour RAM the
+                // fourth of a multicolour bitmap.
+                const std::array<std::uint8_t, 8> rows = rowsAt(view.bitmap + cell * 8u);
+                const QRgb high = Colour(code >> 4).rgb(), low = Colour(code & 15).rgb();
+                if (view.multicolourBitmap)
+                    DrawPairs(picture_, x, y, rows.data(), {background, high, low, Colour(view.colours[cell]).rgb()});
+                else
+                    DrawRows(picture_, x, y, rows.data(), high, low);
+                continue;
+            }
             QRgb back = Colour(view.background[0]).rgb();
             if (view.mode == debugging::ScreenView::Mode::ExtendedColour) {
                 back = Colour(view.background[code >> 6]).rgb();
@@ -358,9 +387,15 @@ void ScreenPanel::Refresh() {
             }
             const QRgb fore = Colour(view.colours[cell]).rgb();
             if (view.charset) {
-                std::array<std::uint8_t, 8> rows{};
-                for (int r = 0; r < 8; ++r) rows[r] = ram[static_cast<std::uint16_t>(*view.charset + code * 8 + r)];
-                DrawRows(picture_, x, y, rows.data(), fore, back);
+                const std::array<std::uint8_t, 8> rows = rowsAt(*view.charset + code * 8u);
+                // Multicolour text: a colour of 8 or more makes the cell's
+                // pairs of bits $D021-$D023 and the colour's low three bits.
+                if (view.mode == Mode::MulticolourText && (view.colours[cell] & 8))
+                    DrawPairs(picture_, x, y, rows.data(),
+                              {background, Colour(view.background[1]).rgb(), Colour(view.background[2]).rgb(),
+                               Colour(view.colours[cell] & 7).rgb()});
+                else
+                    DrawRows(picture_, x, y, rows.data(), fore, back);
                 continue;
             }
             const graphics::ScreenGlyph glyph = graphics::ScreenGlyphOf(code, view.lowerCase);
@@ -405,6 +440,10 @@ bool ScreenPanel::event(QEvent* event) {
 }
 
 void ScreenPanel::keyPressEvent(QKeyEvent* event) {
+    if (!classlib::Dispatch([&] { Typed(event); })) event->accept();
+}
+
+void ScreenPanel::Typed(QKeyEvent* event) {
     if (event->matches(QKeySequence::Copy)) {
         QApplication::clipboard()->setText(QString::fromStdString(text_));
         context_.say("Copied the screen as text");

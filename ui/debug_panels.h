@@ -109,6 +109,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void Typed(QKeyEvent* event);
     const DebugContext& context_;
     QImage picture_;
     std::string text_;

@@ -8,6 +8,7 @@
 #include <Qsci/qsciscintilla.h>
 #include <algorithm>
 
+#include "event_dispatch.h"
 #include "exceptions.h"
 #include "graphics_view.h"
 #include "input_query.h"
@@ -63,7 +64,7 @@ std::string Hex4(unsigned value) { return text::Hex(value, 4); }
 
 }  // namespace
 
-Debugger::Debugger(TForm1& form) : TComponent(&form), form_(form), timer_(new QTimer(form.QtWindow())) {
+Debugger::Debugger(TForm1& form) : TComponent(&form), form_(form), timer_(std::make_unique<QTimer>()) {
     classlib::TMenuItem* bar = form.MainMenu1->Items();
     Run1 = new classlib::TMenuItem(this);
     Run1->SetCaption("Run");
@@ -105,7 +106,7 @@ Debugger::Debugger(TForm1& form) : TComponent(&form), form_(form), timer_(new QT
         splitter_->addWidget(panel);
     splitter_->setStretchFactor(2, 2);
     splitter_->setStretchFactor(3, 3);
-    screen_->onTyped = [this] {
+    screen_->onTyped = [this] {  // called through the dispatch point
         // A program that stopped to wait for a key goes on with it.
         if (live_ && !Running() && lastStop_ && lastStop_->cause == StopCause::Machine &&
             lastStop_->machine.kind == emulation::StopKind::Waits)
@@ -133,8 +134,9 @@ Debugger::Debugger(TForm1& form) : TComponent(&form), form_(form), timer_(new QT
             const int width = std::max(800, splitter_->width());
             splitter_->setSizes({width * 15 / 100, width * 17 / 100, width * 34 / 100, width * 34 / 100});
         });
-    QObject::connect(splitter_, &QSplitter::splitterMoved, panels_,
-                     [this](int, int) { Settings().setValue(kSplitKey, splitter_->saveState()); });
+    QObject::connect(splitter_, &QSplitter::splitterMoved, panels_, [this](int, int) {
+        classlib::Dispatch([this] { Settings().setValue(kSplitKey, splitter_->saveState()); });
+    });
     form.Navigation1->AddBelowView(panels_);
     LayOutPanels();
 
@@ -157,11 +159,12 @@ Debugger::Debugger(TForm1& form) : TComponent(&form), form_(form), timer_(new QT
         if (before) before();
         ListingChanged();
     };
-    QObject::connect(timer_, &QTimer::timeout, timer_, [this] { Slice(); });
+    QObject::connect(timer_.get(), &QTimer::timeout, timer_.get(), [this] { classlib::Dispatch([this] { Slice(); }); });
     UpdateCommands();
 }
 
-Debugger::~Debugger() = default;
+// The timer goes first: no slice runs on a half-destroyed debugger.
+Debugger::~Debugger() { timer_.reset(); }
 
 std::string Debugger::TitleState() const {
     if (!live_) return {};

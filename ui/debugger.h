@@ -107,7 +107,7 @@ private:
     int programLoad_ = 0;
     std::int64_t programLength_ = 0;
     std::optional<debugging::SessionStop> lastStop_;
-    QTimer* timer_;
+    std::unique_ptr<QTimer> timer_;
     std::int64_t pcLine_ = -1;
     std::unordered_map<std::uint16_t, std::string> names_;  // the listing's labels by address
     std::uint64_t lastRefresh_ = 0;                          // ms of the last panel refresh while running

@@ -4,6 +4,7 @@
 #include "analysis/register_values.h"
 #include "analysis/table_dispatch.h"
 #include "cpu/opcode_info.h"
+#include "cpu/operand_shapes.h"
 
 namespace korpel::analysis {
 
@@ -118,8 +119,7 @@ std::vector<FoundEntry> OffsetTableEntries(const CodeMap& map, std::span<const s
             const int sum = map.Byte(slot) + offset.add;
             int address;
             if (destination == Destination::Branch) {
-                const int value = sum & 0xFF;
-                address = (map.AddressOf(before) + 2 + (value < 0x80 ? value : value - 0x100)) & 0xFFFF;
+                address = cpu::BranchTarget(map.AddressOf(before), static_cast<std::uint8_t>(sum));
             } else {
                 address = ((high.value + (high.carry && sum > 0xFF ? 1 : 0)) << 8 | (sum & 0xFF)) & 0xFFFF;
             }

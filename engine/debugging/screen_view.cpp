@@ -7,7 +7,7 @@ namespace korpel::debugging {
 // bits 1-3 times $800 inside the bank, the character ROM in place of RAM at
 // $1000-$1FFF of banks 0 and 2; $D011 bit 5 bitmap, bit 6 extended colour,
 // bit 4 the display on; $D016 bit 4 multicolour (Mapping the Commodore 64,
-// $D011, $D016, $D018, $DD00; Christian Bauer, "The MOS 6567/6569 video
+// $D011, $D016, $D018 (bit 3: the bitmap at $2000 of the bank), $DD00; Christian Bauer, "The MOS 6567/6569 video
 // controller", 2.4 and 3.7).
 ScreenView ReadScreen(const emulation::C64Machine& machine) {
     ScreenView view;
@@ -20,6 +20,8 @@ ScreenView ReadScreen(const emulation::C64Machine& machine) {
     if (!rom) view.charset = static_cast<std::uint16_t>(bank + chars);
     view.lowerCase = rom && (d018 & 0x02) != 0;
     view.blank = (d011 & 0x10) == 0;
+    view.bitmap = static_cast<std::uint16_t>(bank + ((d018 & 0x08) ? 0x2000u : 0u));
+    view.multicolourBitmap = (d016 & 0x10) != 0;
     if (d011 & 0x20)
         view.mode = ScreenView::Mode::Bitmap;
     else if (d011 & 0x40)

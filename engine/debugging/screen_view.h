@@ -20,6 +20,10 @@ struct ScreenView {
     // character ROM (offsets $1000-$1FFF of banks 0 and 2).
     std::optional<std::uint16_t> charset;
     bool lowerCase = false;     // with the ROM: its second set ($D018 bit 1)
+    // Bitmap mode: the 8,000 bytes of the bitmap ($D018 bit 3), and whether
+    // it is a multicolour one ($D016 bit 4).
+    std::uint16_t bitmap = 0;
+    bool multicolourBitmap = false;
     std::uint8_t border = 14;
     std::array<std::uint8_t, 4> background{};  // $D021-$D024
     std::array<std::uint8_t, 1000> codes{};

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "cpu/opcode_info.h"
+#include "cpu/operand_shapes.h"
 #include "emulation/basic_routines.h"
 #include "emulation/disk_drive.h"
 #include "emulation/rom_call.h"
@@ -445,12 +446,11 @@ void C64Machine::SampleKeyboardPolling() {
             return;
         }
         if (info.IsBranch() || (info.flow == cpu::Flow::Jump && info.mode == cpu::Absolute)) {
-            const std::uint16_t next = static_cast<std::uint16_t>(at + info.length);
             const std::uint8_t* p = readMap_[static_cast<std::uint16_t>(at + 1) >> 8];
             if (!p) return;
             std::uint16_t target;
             if (info.IsBranch()) {
-                target = static_cast<std::uint16_t>(next + static_cast<std::int8_t>(p[(at + 1) & 0xFF]));
+                target = static_cast<std::uint16_t>(cpu::BranchTarget(at, p[(at + 1) & 0xFF]));
             } else {
                 const std::uint8_t* q = readMap_[static_cast<std::uint16_t>(at + 2) >> 8];
                 if (!q) return;

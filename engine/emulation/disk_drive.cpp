@@ -7,6 +7,7 @@
 
 #include "images/image_file.h"
 #include "images/petscii_name.h"
+#include "text/names.h"
 
 namespace korpel::emulation {
 
@@ -163,8 +164,7 @@ std::shared_ptr<DiskDrive> DiskDrive::FromFolder(const std::string& path, std::s
     std::sort(names.begin(), names.end());
     for (const fs::path& file : names) {
         std::string stem = file.filename().string();
-        std::string extension = file.extension().string();
-        std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char ch) { return std::tolower(ch); });
+        const std::string extension = text::Lower(file.extension().string());
         images::FileType type = images::FileType::Prg;
         if (extension == ".prg" || extension == ".seq" || extension == ".usr") {
             stem = file.stem().string();

@@ -1,6 +1,8 @@
 #include "machines/machines.h"
 
-#include <cctype>
+#include <string>
+
+#include "text/names.h"
 
 namespace korpel::machines {
 
@@ -79,14 +81,9 @@ const Machine& MachineOf(MachineId id) {
 }
 
 const Machine* FindMachine(std::string_view name) {
-    for (const Machine& m : kMachines) {
-        const std::string_view own = m.name;
-        if (own.size() != name.size()) continue;
-        bool same = true;
-        for (std::size_t i = 0; i < own.size() && same; ++i)
-            same = std::tolower(static_cast<unsigned char>(name[i])) == own[i];
-        if (same) return &m;
-    }
+    const std::string lower = text::Lower(name);
+    for (const Machine& m : kMachines)
+        if (lower == m.name) return &m;
     return nullptr;
 }
 

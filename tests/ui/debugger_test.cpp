@@ -254,6 +254,25 @@ TEST_F(DebuggerTest, TheScreenPanelShowsAPrintedText) {
     EXPECT_GE(colours.size(), 2u);
 }
 
+TEST_F(DebuggerTest, TheScreenPanelDrawsABitmapAsTheVicDoes) {
+    // C000 LDA #$3B / STA $D011 (bitmap on) / LDA #$18 / STA $D018 (bitmap at
+    // $2000, screen at $0400) / LDA #$80 / STA $2000 (the first cell's top
+    // row: its leftmost pixel set) / LDA #$10 / STA $0400 (white on black)
+    // / JMP to itself.
+    Open({0x00, 0xC0, 0xA9, 0x3B, 0x8D, 0x11, 0xD0, 0xA9, 0x18, 0x8D, 0x18, 0xD0, 0xA9, 0x80, 0x8D,
+          0x00, 0x20, 0xA9, 0x10, 0x8D, 0x00, 0x04, 0x4C, 0x14, 0xC0});
+    Click({"View", "Screen"});
+    Run(Qt::Key_F5);
+    EXPECT_EQ(Pc(), 0xC014);
+    const QImage& picture = Debug().Screen().Picture();
+    // The picture's border is 16 of the VIC's pixels wide, each two pixels
+    // of the picture.
+    const int scale = picture.width() / (320 + 32), border = 16 * scale;
+    EXPECT_EQ(picture.pixel(border, border), qRgb(0xFF, 0xFF, 0xFF));
+    EXPECT_EQ(picture.pixel(border + scale, border), qRgb(0x00, 0x00, 0x00));
+    EXPECT_EQ(picture.pixel(border, border + scale), qRgb(0x00, 0x00, 0x00));
+}
+
 TEST(PetsciiOfKey, TypesTheC64sCodes) {
     // Commodore 64 Programmer's Reference Guide, appendix C (PETSCII).
     struct Case {

@@ -126,7 +126,15 @@ TEST(MachineViews, TheScreenIsReadWhereTheVicReadsIt) {
     ASSERT_TRUE(view.charset);
     EXPECT_EQ(*view.charset, 0x5000);
     m->Write(0xD011, 0x3B);
-    EXPECT_EQ(debugging::ReadScreen(*m).mode, debugging::ScreenView::Mode::Bitmap);
+    view = debugging::ReadScreen(*m);
+    EXPECT_EQ(view.mode, debugging::ScreenView::Mode::Bitmap);
+    EXPECT_EQ(view.bitmap, 0x4000);  // $D018 bit 3 clear: the bank's first 8 KiB
+    EXPECT_FALSE(view.multicolourBitmap);
+    m->Write(0xD018, 0x38);
+    m->Write(0xD016, 0x18);
+    view = debugging::ReadScreen(*m);
+    EXPECT_EQ(view.bitmap, 0x6000);
+    EXPECT_TRUE(view.multicolourBitmap);
     m->Write(0xD020, 0x02);
     m->Write(0xD800 + 999, 0x07);
     view = debugging::ReadScreen(*m);
