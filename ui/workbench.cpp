@@ -89,6 +89,7 @@ Workbench::Workbench(TForm1& form) : TComponent(&form), form_(form) {
     Note1 = NewItem(this, Edit1, -1, "Note...", [this] { NoteClick(); }, QKeySequence(Qt::Key_Insert));
     NewItem(this, Edit1, -1, "-", nullptr);
     MarkRange1 = NewItem(this, Edit1, -1, "Mark Range...", [this] { MarkRangeClick(); }, QKeySequence(Qt::Key_R));
+    RunsAt1 = NewItem(this, Edit1, -1, "Runs At...", [this] { RunsAtClick(); });
     // One item per kind of mark, as the table of kinds gives them.
     for (const analysis::MarkKindFacts& kind : analysis::MarkKinds()) {
         if (kind.shortcut.empty()) continue;  // two ranges: Mark Range only
@@ -160,7 +161,7 @@ std::unique_ptr<QMenu> Workbench::ContextMenu(QWidget* parent) {
     menu->addSeparator();
     for (classlib::TMenuItem* item : {Rename1, Comment1, Note1}) menu->addAction(item->QtAction());
     menu->addSeparator();
-    menu->addAction(MarkRange1->QtAction());
+    for (classlib::TMenuItem* item : {MarkRange1, RunsAt1}) menu->addAction(item->QtAction());
     for (classlib::TMenuItem* item : MarkItems) menu->addAction(item->QtAction());
     for (classlib::TMenuItem* item : {EntryPoint1, Undefine1}) menu->addAction(item->QtAction());
     return menu;
@@ -283,7 +284,7 @@ void Workbench::UpdateCommands() {
     const bool loaded = form_.Session.ProgramImage.IsLoaded();
     Undo1->SetEnabled(!undo_.empty());
     Redo1->SetEnabled(!redo_.empty());
-    for (classlib::TMenuItem* item : {Rename1, Comment1, Note1, MarkRange1, EntryPoint1, Undefine1, SaveProject1, SaveProjectAs1,
+    for (classlib::TMenuItem* item : {Rename1, Comment1, Note1, MarkRange1, RunsAt1, EntryPoint1, Undefine1, SaveProject1, SaveProjectAs1,
                                       ImportLabels1, Labels1})
         item->SetEnabled(loaded);
     for (classlib::TMenuItem* item : MarkItems) item->SetEnabled(loaded);
@@ -611,6 +612,7 @@ void Workbench::MarkRangeClick() {
     std::vector<int> split;
     for (const analysis::MarkKindFacts& kind : analysis::MarkKinds()) {
         const analysis::MarkKind mark = kind.kind;
+        if (kind.meaning == analysis::MarkMeaning::Moved) continue;  // Runs At... has its own box
         if (kind.meaning == analysis::MarkMeaning::Split) {
             split.push_back(static_cast<int>(choices.size()));
             choices.push_back({std::string(kind.caption), [mark](project::Project& p, text::AddressRange r, text::AddressRange s) {
@@ -656,6 +658,59 @@ void Workbench::MarkRangeClick() {
     if (std::find(split.begin(), split.end(), answer->row) != split.end() && !ReadRange(answer->second, second).empty()) return;
     lastRangeKind_ = answer->row;
     Change([&](project::Project& p) { choices[static_cast<std::size_t>(answer->row)].apply(p, range, second); });
+}
+
+void Workbench::RunsAtClick() {
+    if (!form_.Session.ProgramImage.IsLoaded() || !form_.Navigation1->Navigator().Mapped()) return;
+    classlib::TextChoiceRequest request;
+    request.caption = "Runs At";
+    request.textLabel = "&Range (START-END, addresses or labels):";
+    request.listLabel = "&The range:";
+    request.rows = {"Runs at the address below", "Runs where it is loaded"};
+    request.secondLabel = "R&un address:";
+    request.secondRows = {0};
+    if (const std::optional<Span> span = Selected())
+        if (span->first < std::min<std::int64_t>(form_.Session.ProgramImage.BodyLength(),
+                                                 0x10000 - form_.Session.ProgramImage.LoadAddress))
+            if (const std::optional<text::AddressRange> range = RangeOf(*span)) {
+                request.text = text::FormatRange(range->first, range->last);
+                // The address it runs at now, if it has one.
+                for (const project::MarkedRange& r : project_.Runs())
+                    if (r.range.first <= range->first && range->first <= r.range.last)
+                        request.secondText = Hex4(r.second.first);
+            }
+    request.check = [this](const std::string& text, int) {
+        text::AddressRange unused;
+        return ReadRange(text, unused);
+    };
+    const ListingNavigator& navigator = form_.Navigation1->Navigator();
+    request.checkSecond = [this, &navigator](const classlib::TextChoice& answer) -> std::string {
+        text::AddressRange range;
+        ReadRange(answer.text, range);
+        const std::optional<int> run = navigator.ParseAddress(answer.second);
+        if (!run) {
+            const std::string shown = OneLine(answer.second);
+            return shown.empty() ? "Type the address the range runs at: $C000, C000 or 0xC000, or a label."
+                                 : "\"" + shown + "\" is no address; type it as $C000, C000 or 0xC000, or a label.";
+        }
+        if (*run + (range.last - range.first) > 0xFFFF)
+            return "At " + Hex4(static_cast<unsigned>(*run)) + " the range would run past $FFFF.";
+        return {};
+    };
+    const std::optional<classlib::TextChoice> answer = classlib::CurrentModalResponder().AskTextChoice(request);
+    form_.RichEdit1->Editor()->setFocus(Qt::OtherFocusReason);
+    text::AddressRange range;
+    if (!answer || !ReadRange(answer->text, range).empty()) return;
+    if (answer->row == 1) {
+        Change([&](project::Project& p) { p.RemoveRuns(range); });
+        return;
+    }
+    const std::optional<int> run = navigator.ParseAddress(answer->second);
+    if (answer->row != 0 || !run) return;
+    Change([&](project::Project& p) {
+        p.SetRuns({range, analysis::MarkKind::Runs, 0,
+                   {static_cast<std::uint16_t>(*run), static_cast<std::uint16_t>(*run + (range.last - range.first))}});
+    });
 }
 
 void Workbench::ImportLabelsClick() {

@@ -25,6 +25,7 @@ std::vector<std::int64_t> ApplyHints(CodeMap& map, const AnalysisOptions& option
     // and graphics are data of their own kind, so whichever comes first.
     for (const Mark& mark : options.marks) {
         const MarkMeaning meaning = FactsOf(mark.kind).meaning;
+        if (meaning == MarkMeaning::Moved) continue;  // its bytes are analysed where they run
         ForceRange(map, mark.range, meaning == MarkMeaning::Code ? Force::Code : Force::Data);
         if (meaning == MarkMeaning::Split) ForceRange(map, mark.second, Force::Data);
     }
@@ -58,6 +59,9 @@ std::string CheckHints(const AnalysisOptions& options, int loadAddress, std::int
             if (split)
                 if (std::string why = CheckSplit(mark.range, mark.second); !why.empty())
                     return std::string(kind.what) + ": " + why;
+            if (kind.meaning == MarkMeaning::Moved && mark.second.last - mark.second.first != mark.range.last - mark.range.first)
+                return std::string(kind.what) + " at " + FormatAddress(mark.second.first) + ": " +
+                       FormatAddress(mark.range.first) + "-" + FormatAddress(mark.range.last) + " would run past $FFFF";
         }
     return {};
 }

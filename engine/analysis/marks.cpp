@@ -11,7 +11,7 @@ using G = GraphicShape;
 
 // The keywords are the project file's and korpel-list's; the captions and
 // keys the Edit menu's.
-constexpr std::array<MarkKindFacts, 12> kKinds = {{
+constexpr std::array<MarkKindFacts, 13> kKinds = {{
     {MarkKind::Code, "code", "code", "Code", "C", true, "with --analyze: the range is code", M::Code, G::Sprite},
     {MarkKind::Data, "data", "data", "Data", "D", true,
      "with --analyze: the range is data; --entry, --code\n"
@@ -38,6 +38,8 @@ constexpr std::array<MarkKindFacts, 12> kKinds = {{
     {MarkKind::SplitHighLow, "split-hl", "high/low address table", "High/Low Address Table", "", false, "", M::Split,
      G::Sprite},
     {MarkKind::SplitRts, "split-rts", "RTS table", "RTS Table", "", false, "", M::Split, G::Sprite},
+    // Edit > Runs At...: "runs START-END ADDRESS".
+    {MarkKind::Runs, "runs", "code that runs elsewhere", "Runs At", "", false, "", M::Moved, G::Sprite},
 }};
 
 constexpr bool InKindOrder() {

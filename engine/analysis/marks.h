@@ -15,6 +15,7 @@ enum class MarkKind : std::uint8_t {
     SplitLowHigh,  // a split table of addresses: low bytes in `range`, high bytes in `second`
     SplitHighLow,  // the same, high bytes first
     SplitRts,      // low bytes first, each entry an address minus one (pushed for an RTS)
+    Runs,          // code that runs elsewhere: loaded at `range`, run at `second`
 };
 
 // One marked range. A list of them is the user's word on the program from
@@ -38,6 +39,7 @@ enum class MarkMeaning : std::uint8_t {
     Words,    // a table of 16-bit little-endian addresses, each named
     Graphic,  // rows of sprites or characters, listed in their shape
     Split,    // two ranges of equal length: the low and high bytes of routines' addresses
+    Moved,    // analysed and listed where it runs (`second`), traced from its first byte
 };
 
 // A split table's ranges as low bytes and high bytes, and what the program

@@ -109,6 +109,7 @@ public:
         }
         project_.Assign(std::move(entries_), marks_, std::move(names_), std::move(comments_), std::move(notes_));
         for (const MarkedRange& split : splits_) project_.SetSplit(split);
+        for (const MarkedRange& runs : runs_) project_.SetRuns(runs);
         SortDebugStops(project_);
         return std::move(project_);
     }
@@ -233,6 +234,21 @@ private:
 
     bool Mark(analysis::MarkKind kind, std::string_view rest, int number) {
         std::string why;
+        if (analysis::FactsOf(kind).meaning == analysis::MarkMeaning::Moved) {
+            // "runs $0900-$09FF $C000": where it is loaded, where it runs.
+            const Statement two = Split(rest);
+            if (two.rest.empty()) return Fail(number, "\"runs\" needs a range and the address it runs at, START-END ADDRESS");
+            const auto range = text::ParseAddressRange(two.keyword, why);
+            if (!range) return Fail(number, why);
+            const auto run = text::ParseAddress(two.rest, why);
+            if (!run) return Fail(number, why);
+            const int last = *run + (range->last - range->first);
+            if (last > 0xFFFF)
+                return Fail(number, "\"runs\": " + text::FormatRange(range->first, range->last) + " at " + text::FormatAddress(*run) +
+                                        " would run past $FFFF");
+            runs_.push_back({*range, kind, number, {*run, static_cast<std::uint16_t>(last)}});
+            return true;
+        }
         if (analysis::FactsOf(kind).meaning == analysis::MarkMeaning::Split) {
             // Two ranges: "split $1000-$100F $1010-$101F".
             const Statement two = Split(rest);
@@ -308,6 +324,7 @@ private:
     std::vector<EntryPoint> entries_;
     std::vector<MarkedRange> marks_;
     std::vector<MarkedRange> splits_;
+    std::vector<MarkedRange> runs_;
     std::vector<AddressText> names_, comments_, notes_;
     std::vector<bool> entered_ = std::vector<bool>(0x10000), commented_ = std::vector<bool>(0x10000);
     std::vector<int> named_ = std::vector<int>(0x10000, -1);  // index into names_
@@ -331,6 +348,7 @@ void Project::RemoveEntry(std::uint16_t address) {
 void Project::SetMark(text::AddressRange range, std::optional<analysis::MarkKind> kind, int line) {
     auto shares = [&](const text::AddressRange& r) { return r.first <= range.last && range.first <= r.last; };
     std::erase_if(splits_, [&](const MarkedRange& s) { return shares(s.range) || shares(s.second); });
+    if (!kind) RemoveRuns(range);
     // The marks are in address order and never overlap, so those that share
     // bytes with `range` stand together: the first whose end is not before
     // it, up to the first that starts behind it.
@@ -354,6 +372,18 @@ void Project::SetSplit(const MarkedRange& split) {
     SetMark(split.range, std::nullopt);
     SetMark(split.second, std::nullopt);
     splits_.push_back(split);
+}
+
+void Project::SetRuns(const MarkedRange& runs) {
+    auto meets = [](const text::AddressRange& a, const text::AddressRange& b) { return a.first <= b.last && b.first <= a.last; };
+    std::erase_if(runs_, [&](const MarkedRange& r) { return meets(r.range, runs.range) || meets(r.second, runs.second); });
+    const auto at = std::lower_bound(runs_.begin(), runs_.end(), runs.range.first,
+                                     [](const MarkedRange& r, std::uint16_t a) { return r.range.first < a; });
+    runs_.insert(at, runs);
+}
+
+void Project::RemoveRuns(text::AddressRange range) {
+    std::erase_if(runs_, [&](const MarkedRange& r) { return r.range.first <= range.last && range.first <= r.range.last; });
 }
 
 void Project::SetName(std::uint16_t address, std::string name, int line) {
@@ -535,6 +565,8 @@ std::string WriteProject(const Project& project) {
         for (const MarkedRange& m : project.Marks())
             if (m.kind == kind.kind)
                 out += std::string(kind.keyword) + " " + text::FormatRange(m.range.first, m.range.last) + "\n";
+    for (const MarkedRange& m : project.Runs())
+        out += "runs " + text::FormatRange(m.range.first, m.range.last) + " " + text::FormatAddress(m.second.first) + "\n";
     for (const analysis::MarkKindFacts& kind : analysis::MarkKinds())
         for (const MarkedRange& m : project.Splits())
             if (m.kind == kind.kind)

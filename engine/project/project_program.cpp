@@ -53,6 +53,7 @@ void PutProjectOptions(const Project& project, listing::ListingOptions& options)
     for (const EntryPoint& e : project.Entries()) options.Entries.push_back(e.address);
     for (const MarkedRange& m : project.Marks()) options.Marks.push_back({m.kind, m.range});
     for (const MarkedRange& m : project.Splits()) options.Marks.push_back({m.kind, m.range, m.second});
+    for (const MarkedRange& m : project.Runs()) options.Marks.push_back({m.kind, m.range, m.second});
     for (const AddressText& t : project.Names()) options.Names.push_back({t.address, t.text});
     for (const AddressText& t : project.Comments()) options.Comments.push_back({t.address, t.text});
     for (const AddressText& t : project.Notes()) options.Notes.push_back({t.address, t.text});
@@ -104,6 +105,12 @@ bool ApplyProject(const Project& project, std::string_view fileName, int loadAdd
             return false;
         fitting().SetMark(m.range, std::nullopt);
     }
+    for (const MarkedRange& m : project.Runs())
+        if (!inside(m.range.first) || !inside(m.range.last)) {
+            if (!outside(m.line, "runs range " + text::FormatAddress(m.range.first) + "-" + text::FormatAddress(m.range.last)))
+                return false;
+            fitting().SetMark(m.range, std::nullopt);
+        }
     for (const AddressText& t : project.Comments())
         if (!inside(t.address)) {
             if (!outside(t.line, "the comment at " + text::FormatAddress(t.address))) return false;

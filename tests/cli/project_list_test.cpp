@@ -251,6 +251,36 @@ TEST(KorpelListProject, SplitTablesMarkedByHandLeadToTheirRoutines) {
     }
 }
 
+// Code that runs elsewhere: listed at its run address inside the
+// pseudo-PC block, its labels the run address's, a jump into it named.
+TEST(KorpelListProject, CodeThatRunsElsewhereIsListedWhereItRuns) {
+    TempDir dir;
+    // JMP $C000 / then, to run at $C000: LDA #$01, STA $D020, JMP $C005,
+    // JSR $C00B, RTS
+    dir.Write("m.prg", Bytes{0x00, 0x10, 0x4C, 0x00, 0xC0, 0xA9, 0x01, 0x8D, 0x20, 0xD0, 0x4C, 0x05, 0xC0, 0x20, 0x0B, 0xC0, 0x60});
+    WriteText(dir, "m.korpel", "korpel-project 1\nprogram m.prg\nruns $1003-$100E $C000\ncode $100B-$100E\n");
+    const Outcome run = KorpelList({"--project=m.korpel"}, dir.Path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string lines =
+        "1000  4C 00 C0       JMP L_C000\n"
+        "!pseudopc $C000 {\n"
+        "L_C000:\n"
+        "C000  A9 01          LDA #$01\n"
+        "C002  8D 20 D0       STA VIC_BORDER          ; VIC Screen border colour.\n"
+        "L_C005:\n"
+        "C005  4C 05 C0       JMP L_C005\n"
+        "C008  20 0B C0       JSR L_C00B\n"
+        "L_C00B:\n"
+        "C00B  60             RTS\n";
+    EXPECT_NE(run.out.find(lines), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("}"), std::string::npos) << run.out;
+    WriteText(dir, "m.korpel", "korpel-project 1\nprogram m.prg\nruns $1003-$1010 $C000\n");
+    const Outcome outside = KorpelList({"--project=m.korpel"}, dir.Path());
+    EXPECT_EQ(outside.status, 1);
+    EXPECT_EQ(outside.err,
+              "korpel-list: m.korpel:3: runs range $1003-$1010 lies outside the program's body: the body covers $1000-$100E\n");
+}
+
 // Marks, comments and notes that start inside a data line split it there; a
 // comment or a note inside an instruction is a warning naming its line.
 TEST(KorpelListProject, MarksCommentsAndNotesStartAnywhereInData) {

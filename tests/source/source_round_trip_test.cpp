@@ -571,6 +571,32 @@ TEST_P(SourceRoundTrip, SplitTablesMarkedByHand) {
     EXPECT_EQ(test::SourceOf(cases[2].program, cases[2].body, dialect()).find("L_10"), std::string::npos);
 }
 
+// Code that runs elsewhere, as a project file gives it: at an address
+// outside the body, at one inside it, over itself, with marks inside it.
+TEST_P(SourceRoundTrip, CodeThatRunsElsewhere) {
+    // JMP $C000 / to run at $C000: LDA #$01, STA $D020, JMP $C005, JSR $C00B, RTS
+    const Bytes body = {0x4C, 0x00, 0xC0, 0xA9, 0x01, 0x8D, 0x20, 0xD0, 0x4C, 0x05, 0xC0, 0x20, 0x0B, 0xC0, 0x60};
+    const char* const projects[] = {
+        "runs $1003-$100E $C000\n",
+        "runs $1003-$100E $C000\ncode $100B-$100E\ndata $1004-$1005\nlabel $C002 paint\n",
+        "runs $1003-$100E $1000\n",
+        "runs $1003-$100E $1004\n",
+        "runs $1000-$100E $0002\nruns $1003-$100E $C000\n",  // the later takes the place of the first
+    };
+    std::vector<Case> cases;
+    for (const char* statements : projects) {
+        std::string error;
+        const auto p = project::ParseProject(std::string("korpel-project 1\nprogram m.prg\n") + statements, "m.korpel", error);
+        ASSERT_TRUE(p) << error;
+        cases.push_back({statements, 0x1000, body,
+                         analysis::Analyse(body, 0x1000, listing::AnalysisOptionsOf(test::ProjectOptions(*p)))});
+    }
+    Check(cases);
+    const std::string text = test::SourceOf(cases[1].program, cases[1].body, dialect());
+    for (const char* name : {"JMP L_C000", "L_C000:", "JSR L_C00B", "paint"})
+        EXPECT_NE(text.find(name), std::string::npos) << name << "\n" << text;
+}
+
 // Programs with random marks, names, comments and notes, as a project
 // gives them: strings, address tables and the user's names must not change
 // a byte.

@@ -302,6 +302,42 @@ TEST_F(Workbench, MarkRangeMarksATypedRangeAsOneStep) {
     EXPECT_NE(project::WriteProject(Form1->Workbench1->Project()).find("\ndata $0830-$0831\n"), std::string::npos);
 }
 
+// Edit > Runs At...: the selection's range proposed, the run address in the
+// line under it; listed where it runs, one step to undo; what is wrong is
+// said in the box; the second row takes it back where it is loaded.
+TEST_F(Workbench, RunsAtListsARangeWhereItRuns) {
+    OpenHello();
+    QAction* item = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"Edit", "Runs At..."});
+    ASSERT_NE(item, nullptr);
+    CursorTo("0827");
+    const std::string before = project::WriteProject(Form1->Workbench1->Project());
+    responder.Fill(TextChoice{"$0827-$082C", 0, ""});
+    responder.Fill(TextChoice{"$0827-$082C", 0, "$FFFC"});
+    responder.Fill(TextChoice{"$0827-$082C", 0, "$C000"});
+    item->trigger();
+    ASSERT_EQ(responder.textChoices.size(), 1u);
+    const TextChoiceRequest& asked = responder.textChoices[0];
+    EXPECT_EQ(asked.caption, "Runs At");
+    EXPECT_EQ(asked.text, "$0827-$0829");  // the line's bytes: INC $D020
+    EXPECT_EQ(asked.secondRows, std::vector<int>{0});
+    EXPECT_EQ(responder.said, (std::vector<std::string>{"Type the address the range runs at: $C000, C000 or 0xC000, or a label.",
+                                                        "At $FFFC the range would run past $FFFF."}));
+    EXPECT_NE(project::WriteProject(Form1->Workbench1->Project()).find("\nruns $0827-$082C $C000\n"), std::string::npos);
+    EXPECT_TRUE(Shows("!pseudopc $C000 {\nL_C000:\nC000  EE 20 D0       INC ")) << ViewText();
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(project::WriteProject(Form1->Workbench1->Project()), before);
+    EXPECT_FALSE(Shows("!pseudopc"));
+    Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(Shows("!pseudopc $C000 {"));
+    // Asked again inside it, its run address is proposed; the second row
+    // takes it away.
+    CursorTo("C000");
+    responder.Fill(TextChoice{"$0828", 1, ""});
+    item->trigger();
+    EXPECT_EQ(responder.textChoices.back().secondText, "$C000");
+    EXPECT_EQ(project::WriteProject(Form1->Workbench1->Project()), before);
+}
+
 // After Go to an address inside a line, the commands start there: a comment,
 // a note or a mark inside a data line splits it; a comment or a note inside
 // an instruction is refused, naming the instruction.
@@ -482,7 +518,7 @@ TEST_F(Workbench, TheContextMenuHoldsTheCommandsWithFollowAndFindReferences) {
     for (QAction* action : menu->actions())
         if (!action->isSeparator()) texts.push_back(action->text().remove(QLatin1Char('&')).toStdString());
     EXPECT_EQ(texts, (std::vector<std::string>{"Follow", "Find References", "Undo", "Redo", "Copy", "Rename...",
-                                               "Comment...", "Note...", "Mark Range...", "Code", "Data", "Text", "Screen Codes",
+                                               "Comment...", "Note...", "Mark Range...", "Runs At...", "Code", "Data", "Text", "Screen Codes",
                                                "Address Table", "Sprites", "Multicolour Sprites", "Characters",
                                                "Multicolour Characters", "Entry Point", "Undefine"}));
 }

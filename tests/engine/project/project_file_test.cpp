@@ -111,6 +111,9 @@ TEST(ProjectFile, BadLinesNameTheFileAndTheLine) {
         {"split-hl $1000-$1003 $1010-$1012",
          "hello.korpel:3: \"split-hl\": the ranges $1000-$1003 and $1010-$1012 differ in length (4 and 3 bytes)"},
         {"split-rts $1000-$1003 $1002-$1005", "hello.korpel:3: \"split-rts\": the ranges $1000-$1003 and $1002-$1005 overlap"},
+        {"runs $0900-$09FF", "hello.korpel:3: \"runs\" needs a range and the address it runs at, START-END ADDRESS"},
+        {"runs $0900-$09FF $FF01", "hello.korpel:3: \"runs\": $0900-$09FF at $FF01 would run past $FFFF"},
+        {"runs $0900 $C000", "hello.korpel:3: '$0900' is no range: START-END expected"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -355,6 +358,42 @@ TEST(ProjectFile, SplitTablesHoldTwoRangesAndGoAsAWhole) {
     project->SetSplit({{0x1031, 0x1032}, analysis::MarkKind::SplitLowHigh, 0, {0x1040, 0x1041}});
     ASSERT_EQ(project->Splits().size(), 1u);
     EXPECT_EQ(project->Splits()[0].kind, analysis::MarkKind::SplitLowHigh);
+}
+
+// Code that runs elsewhere: a range and its run address, written back as
+// read; a new one takes the place of those it meets, loaded or running;
+// marks inside it stay; Undefine takes it away.
+TEST(ProjectFile, CodeThatRunsElsewhere) {
+    std::string error;
+    auto project = Parse(std::string(kHeader) +
+                             "runs $0A00-$0AFF $C000\n"
+                             "data $0910-$091F\n"
+                             "runs $0900-$09FF $C100\n",
+                         error);
+    ASSERT_TRUE(project) << error;
+    EXPECT_EQ(WriteProject(*project), std::string(kHeader) + "data $0910-$091F\nruns $0900-$09FF $C100\nruns $0A00-$0AFF $C000\n");
+    listing::ListingOptions options;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(ApplyProject(*project, "hello.korpel", 0x0900, 0x200, false, options, warnings, error)) << error;
+    ASSERT_EQ(options.Marks.size(), 3u);
+    EXPECT_EQ(options.Marks[1].kind, analysis::MarkKind::Runs);
+    EXPECT_EQ(options.Marks[1].second.first, 0xC100);
+    EXPECT_EQ(options.Marks[1].second.last, 0xC1FF);
+    EXPECT_FALSE(ApplyProject(*project, "hello.korpel", 0x0900, 0x180, false, options, warnings, error));
+    EXPECT_EQ(error, "hello.korpel:3: runs range $0A00-$0AFF lies outside the program's body: the body covers $0900-$0A7F");
+
+    // Runs where another runs: that one goes.
+    project->SetRuns({{0x0A00, 0x0A0F}, analysis::MarkKind::Runs, 0, {0xC150, 0xC15F}});
+    ASSERT_EQ(project->Runs().size(), 1u);
+    EXPECT_EQ(project->Runs()[0].range.first, 0x0A00);
+    project->SetMark({0x0A04, 0x0A05}, analysis::MarkKind::Text);
+    ASSERT_EQ(project->Runs().size(), 1u);
+    project->RemoveRuns({0x0A0F, 0x0A10});
+    EXPECT_TRUE(project->Runs().empty());
+    EXPECT_EQ(project->Marks().size(), 2u);
+    project->SetRuns({{0x0A00, 0x0A0F}, analysis::MarkKind::Runs, 0, {0xC150, 0xC15F}});
+    project->SetMark({0x0A00, 0x0A00}, std::nullopt);
+    EXPECT_TRUE(project->Runs().empty());
 }
 
 TEST(ProjectProgram, TheHashIsThatOfTheFileAsRead) {
