@@ -16,6 +16,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fontconfig fonts-dejavu-core
   hyperfine time python3
+  # the HTML page's checks: a WHATWG HTML5 parser
+  python3-html5lib
   # fuzzing
   clang libclang-rt-14-dev
   # assemblers the round trips check against
@@ -31,7 +33,12 @@ packages=(
   xvfb xauth xdotool imagemagick
   # desktop integration checks
   desktop-file-utils libxml2-utils shared-mime-info
+  # korpel-mcp's test drives it with the MCP SDK's client; --json's checks
+  # its documents against the schema
+  nodejs python3-jsonschema
 )
+# Debian's npm, unless the nodejs installed brings its own.
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

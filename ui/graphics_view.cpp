@@ -35,19 +35,6 @@ const listing::ListedItem* ItemFromLine(const listing::ListingMap& map, std::int
     return it == items.end() ? nullptr : &*it;
 }
 
-// The user's marks as body offsets, for the map.
-std::vector<graphics::MarkedStretch> Marks(const korpel::listing::ListingOptions& options, int load) {
-    std::vector<graphics::MarkedStretch> marks;
-    if (!options.Analyze) return marks;
-    for (const analysis::Mark& mark : options.Marks) {
-        marks.push_back({mark.range.first - load, mark.range.last - load});
-        if (analysis::FactsOf(mark.kind).meaning == analysis::MarkMeaning::Split)
-            marks.push_back({mark.second.first - load, mark.second.last - load});
-    }
-    for (std::uint16_t entry : options.Entries) marks.push_back({entry - load, entry - load});
-    return marks;
-}
-
 }  // namespace
 
 GraphicsView::GraphicsView(TForm1& form)
@@ -127,7 +114,7 @@ void GraphicsView::ProgramMapClick() {
 void GraphicsView::ListingChanged() {
     ListingNavigator& navigator = form_.Navigation1->Navigator();
     strip_->SetListing(navigator.Mapped() ? &navigator.Map() : nullptr,
-                       Marks(form_.Session.ListingOptions, form_.Session.ProgramImage.LoadAddress));
+                       graphics::UserMarks(form_.Session.ListingOptions, form_.Session.ProgramImage.LoadAddress));
     CursorMoved();
 }
 

@@ -96,25 +96,9 @@ protected:
     }
 };
 
-// Items, labels and symbols by hand, for the traps a plain decoding would
-// not show.
-AnalysedProgram Program(int load, const Bytes& body, std::vector<Item> items,
-                        std::vector<analysis::Label> labels = {}, std::vector<analysis::Symbol> symbols = {}) {
-    AnalysedProgram program;
-    program.loadAddress = load;
-    program.bodyLength = static_cast<std::int64_t>(body.size());
-    program.items = std::move(items);
-    program.labels = std::move(labels);
-    program.symbols = std::move(symbols);
-    return program;
-}
-
-Item Code(std::int64_t offset, std::uint32_t length, int target = -1) {
-    return {offset, length, ItemKind::Instruction, target, {}};
-}
-Item Data(std::int64_t offset, std::uint32_t length, std::string comment = {}) {
-    return {offset, length, ItemKind::Data, -1, std::move(comment)};
-}
+using test::Code;
+using test::Data;
+using test::Program;
 
 TEST_P(SourceRoundTrip, Traps) {
     std::vector<Case> cases;
@@ -514,9 +498,10 @@ TEST_P(SourceRoundTrip, GraphicMarks) {
     };
     const std::string row = std::string(dialect().byteDirective) + " " + binary(b[100]) + "," + binary(b[101]) + "," +
                             binary(b[102]);
-    EXPECT_NE(text.find("; sprite 0 at $2064\n"), std::string::npos) << text.substr(0, 2000);
+    const std::string mark(dialect().comment);
+    EXPECT_NE(text.find(mark + " sprite 0 at $2064\n"), std::string::npos) << text.substr(0, 2000);
     EXPECT_NE(text.find(row), std::string::npos) << row;
-    EXPECT_NE(text.find("; multicolour character 0 at $2BB8\n"), std::string::npos);
+    EXPECT_NE(text.find(mark + " multicolour character 0 at $2BB8\n"), std::string::npos);
 }
 
 // Address tables the analysis finds, written as words that name their
@@ -566,7 +551,8 @@ TEST_P(SourceRoundTrip, SplitTablesMarkedByHand) {
     for (int i : {0, 1}) {
         const std::string text = test::SourceOf(cases[i].program, cases[i].body, dialect());
         for (const char* name : {"<L_1010", "<L_1014", ">L_1010", ">L_1014", "L_1018-1", "L_101C-1"})
-            EXPECT_NE(text.find(name), std::string::npos) << name << "\n" << text;
+            if (dialect().groupsHalves || std::string(name).find("-1") == std::string::npos)
+                EXPECT_NE(text.find(name), std::string::npos) << name << "\n" << text;
     }
     EXPECT_EQ(test::SourceOf(cases[2].program, cases[2].body, dialect()).find("L_10"), std::string::npos);
 }
@@ -592,8 +578,9 @@ TEST_P(SourceRoundTrip, CodeThatRunsElsewhere) {
                          analysis::Analyse(body, 0x1000, listing::AnalysisOptionsOf(test::ProjectOptions(*p)))});
     }
     Check(cases);
-    const std::string text = test::SourceOf(cases[1].program, cases[1].body, dialect());
-    for (const char* name : {"JMP L_C000", "L_C000:", "JSR L_C00B", "paint"})
+    std::string text = test::SourceOf(cases[1].program, cases[1].body, dialect());
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const char* name : {"jmp l_c000", "l_c000:", "jsr l_c00b", "paint"})
         EXPECT_NE(text.find(name), std::string::npos) << name << "\n" << text;
 }
 
@@ -661,8 +648,10 @@ TEST_P(SourceRoundTrip, UndocumentedOpcodes) {
     for (int opcode = 0; opcode < 256; ++opcode) {
         const char* own = UndocumentedMnemonic(static_cast<std::uint8_t>(opcode), dialect().assembler);
         if (cpu::DecodeOpcode(static_cast<std::uint8_t>(opcode), false).IsInstruction() || !own) continue;
+        // In upper case, but where the dialect writes its mnemonics as its manual does, in lower.
         std::string upper = "        ";
-        for (const char* c = own; *c; ++c) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+        for (const char* c = own; *c; ++c)
+            upper += dialect().lowerCase ? *c : static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
         EXPECT_TRUE(text.find(upper + " ") != std::string::npos || text.find(upper + "\n") != std::string::npos)
             << "opcode " << opcode << " " << own;
     }
