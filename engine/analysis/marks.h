@@ -23,7 +23,8 @@ enum class MarkKind : std::uint8_t {
 struct Mark {
     MarkKind kind = MarkKind::Data;
     text::AddressRange range;
-    text::AddressRange second{};  // a split table's other range, as long as `range`
+    text::AddressRange second{};  // a split table's other range, as long as `range`; for
+                                  // Runs, the addresses where `range` runs
 };
 
 // What a Graphics item is a row of.

@@ -132,6 +132,10 @@ Edit ProjectSession::Note(std::uint16_t address, const std::string& text, std::s
 }
 
 Edit ProjectSession::Mark(text::AddressRange range, std::optional<analysis::MarkKind> kind) {
+    // Those take a second range or an address: MarkSplit, RunsAt.
+    if (kind && (analysis::FactsOf(*kind).meaning == analysis::MarkMeaning::Split ||
+                 analysis::FactsOf(*kind).meaning == analysis::MarkMeaning::Moved))
+        return Edit::Refused;
     return Change([&](Project& p) {
         p.SetMark(range, kind);
         if (kind) return;

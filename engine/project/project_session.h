@@ -65,7 +65,8 @@ public:
     Edit Comment(std::uint16_t address, const std::string& text, std::string& fault);
     Edit Note(std::uint16_t address, const std::string& text, std::string& fault);
     // Marks `range` as `kind`; without a kind, takes the marks and the entry
-    // points off it.
+    // points off it. A split table's kind or Runs is refused (MarkSplit,
+    // RunsAt take them).
     Edit Mark(text::AddressRange range, std::optional<analysis::MarkKind> kind);
     Edit AddEntry(std::uint16_t address);
     // A split table (Project::SetSplit; its ranges checked by the caller).

@@ -4,7 +4,13 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QKeySequenceEdit>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QTimer>
 #include <QTest>
 #include <Qsci/qsciscintilla.h>
@@ -14,6 +20,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "keyboard_shortcuts.h"
 #include "listing_navigation.h"
 #include "main_window_fixture.h"
 #include "project/project_program.h"
@@ -545,6 +552,83 @@ TEST_F(Workbench, TheWindowKeepsItsSizePlaceAndOptionsForTheNextRun) {
     EXPECT_TRUE(Shows("0B 08 0A 00    !byte $0B,$08,$0A,$00   ; 10 SYS2061\n")) << ViewText();
     EXPECT_FALSE(Shows("0801 "));
     EXPECT_FALSE(Shows("; VIC Screen border colour."));
+}
+
+// Options > Keyboard Shortcuts...: every command of the menus listed with
+// its key; a key taken is said and not given; OK puts the keys on the
+// commands, and the next run has them; Default gives the key back.
+TEST_F(Workbench, KeyboardShortcutsAreChangedKeptAndRestored) {
+    OpenHello();
+    ASSERT_NE(FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"Options", "Keyboard Shortcuts..."}), nullptr);
+    QAction* rename = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"Edit", "Rename..."});
+    QAction* comment = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"Edit", "Comment..."});
+    ASSERT_TRUE(rename && comment);
+    auto rowOf = [](QTreeWidget& list, const QString& path) {
+        for (int i = 0; i < list.topLevelItemCount(); ++i)
+            if (list.topLevelItem(i)->text(0) == path) return list.topLevelItem(i);
+        return static_cast<QTreeWidgetItem*>(nullptr);
+    };
+    auto type = [](QKeySequenceEdit& edit, const QKeySequence& key) {
+        edit.setKeySequence(key);
+        emit edit.editingFinished();
+    };
+    {
+        std::unique_ptr<QDialog> dialog = BuildShortcutsDialog(*Form1->MainMenu1->QtMenuBar());
+        auto* list = dialog->findChild<QTreeWidget*>();
+        auto* edit = dialog->findChild<QKeySequenceEdit*>();
+        ASSERT_TRUE(list && edit);
+        QTreeWidgetItem* row = rowOf(*list, "Edit > Comment...");
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->text(1), ";");
+        EXPECT_NE(rowOf(*list, "Options > Keyboard Shortcuts..."), nullptr);
+        EXPECT_NE(rowOf(*list, "Edit > Mark Range..."), nullptr);
+        for (int i = 0; i < list->topLevelItemCount(); ++i)  // the files of Open Recent come and go
+            EXPECT_FALSE(list->topLevelItem(i)->text(0).startsWith("File > Open Recent")) << list->topLevelItem(i)->text(0).toStdString();
+        list->setCurrentItem(row);
+        type(*edit, QKeySequence(Qt::Key_N));  // Rename's
+        bool told = false;
+        for (QLabel* label : dialog->findChildren<QLabel*>()) told = told || label->text() == "N is taken by \"Edit > Rename...\".";
+        EXPECT_TRUE(told);
+        EXPECT_EQ(row->text(1), ";");
+        type(*edit, QKeySequence(Qt::SHIFT | Qt::Key_K));
+        EXPECT_EQ(row->text(1), "Shift+K");
+        // Rename without a key, then the dialog's OK.
+        list->setCurrentItem(rowOf(*list, "Edit > Rename..."));
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == "&None") button->click();
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(comment->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_K));
+    EXPECT_TRUE(rename->shortcut().isEmpty());
+    const std::string before = project::WriteProject(Form1->Workbench1->Project());
+    CursorTo("080D");
+    Key(Qt::Key_N);  // no longer Rename
+    Key(Qt::Key_Semicolon);  // no longer Comment
+    EXPECT_EQ(project::WriteProject(Form1->Workbench1->Project()), before);
+    responder.Enter("go");
+    Key(Qt::Key_K, Qt::ShiftModifier);
+    EXPECT_NE(project::WriteProject(Form1->Workbench1->Project()).find("comment $080D go"), std::string::npos);
+
+    // The next run has them.
+    responder.Press(mbDiscard);
+    ASSERT_TRUE(Form1->QtWindow()->close());
+    app.reset();
+    ResetUnitState();
+    Open({program});
+    comment = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"Edit", "Comment..."});
+    rename = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"Edit", "Rename..."});
+    EXPECT_EQ(comment->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_K));
+    EXPECT_TRUE(rename->shortcut().isEmpty());
+    // Default gives Comment its key back, kept no more.
+    std::unique_ptr<QDialog> dialog = BuildShortcutsDialog(*Form1->MainMenu1->QtMenuBar());
+    auto* list = dialog->findChild<QTreeWidget*>();
+    list->setCurrentItem(rowOf(*list, "Edit > Comment..."));
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+        if (button->text() == "&Default") button->click();
+    EXPECT_EQ(rowOf(*list, "Edit > Comment...")->text(1), ";");
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    EXPECT_EQ(comment->shortcut(), QKeySequence(Qt::Key_Semicolon));
 }
 
 }  // namespace
