@@ -215,6 +215,14 @@ void GraphicsPanel::ShowFrom(int address) {
     Redraw();
 }
 
+void GraphicsPanel::ShowPicture(graphics::PictureMode mode, int address) {
+    from_ = address & 0xFFFF;
+    if (Mode() == mode)
+        Redraw();
+    else
+        mode_->setCurrentIndex(static_cast<int>(mode));  // redraws and keeps the mode
+}
+
 void GraphicsPanel::Step(int items) {
     from_ = std::clamp(from_ + items * graphics::ItemBytes(Mode()), 0, 0xFFFF);
     Redraw();

@@ -617,6 +617,7 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
     program.symbols = UsedSymbols(map, options.symbols);
     for (std::size_t i = 0; i < blocks.size(); ++i) SpliceMoved(program, part, blocks[i], movedParts[i], options.findText);
     AddVicTexts(program, vic);
+    program.pictures = graphics.Pictures(vic.graphics);
     ApplyUserTexts(program, map, *named);
 
     AppendTail(program, covered);

@@ -7,6 +7,7 @@
 
 #include "machines/machine_choice.h"
 #include "analysis/marks.h"
+#include "analysis/picture_range.h"
 #include "text/address_text.h"
 
 namespace korpel::analysis {
@@ -152,6 +153,7 @@ struct AnalysedProgram {
     std::vector<Note> notes;      // in body order; lines for one item in the user's order
     bool innerSymbols = false;    // some symbol lies inside the body
     std::vector<MovedBlock> moved;  // in body order, apart
+    std::vector<PictureRange> pictures;  // in body order, apart
     // For each analysed offset, the label of the item that covers it (-1
     // for none) and the offset into that item: Analyse fills them once its
     // items and labels are final (IndexLabels); empty, the names are looked

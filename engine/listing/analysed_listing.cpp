@@ -602,6 +602,7 @@ bool WriteAnalysedListing(const analysis::AnalysedProgram& program, std::span<co
                           program::ListingSink& sink, ListingMap* map, const std::function<bool(std::uint64_t)>& proceed,
                           const std::vector<std::string>& notes, ListedLines* lines) {
     if (map) map->Clear();
+    if (map) map->SetPictures(program.pictures);
     Writer writer(program, body, options, comments, sink, map, proceed, lines);
     writer.Header(fileName, notes);
     writer.Items();
