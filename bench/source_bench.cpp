@@ -1,5 +1,6 @@
 // Source export against the plain listing: a 64 KiB random body (every byte
-// value, so every kind of item), analysis included, in each dialect.
+// value, so every kind of item), analysis included, in each dialect; and the
+// listing as an HTML page.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 #include "c64/device_comments.h"
 #include "source/dialects.h"
 #include "analysis/analysed_program.h"
+#include "web/html_listing.h"
 #include "listing/program_source.h"
 #include "source/source_writer.h"
 #include "listing/write_listing.h"
@@ -59,7 +61,7 @@ void BM_Source(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBody));
 }
-BENCHMARK(BM_Source)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Source)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // The two parts apart: the analysis alone, range(0) the undocumented
 // opcodes, and the writer alone on its result, range(0) the dialect.
@@ -87,7 +89,27 @@ void BM_WriterAlone(benchmark::State& state) {
         benchmark::DoNotOptimize(sink.bytes);
     }
 }
-BENCHMARK(BM_WriterAlone)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriterAlone)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// The listing as an HTML page, as korpel-list --html writes it: range(0) 0
+// the plain listing, 1 the analysed one (the analysis included), every
+// column and comments on.
+void BM_HtmlListing(benchmark::State& state) {
+    const program::ProgramImage image = bench::RandomImage(kBody, 0x0000);
+    listing::ListingOptions options{1, 1};
+    options.Analyze = static_cast<int>(state.range(0));
+    state.SetLabel(options.Analyze ? "analysed" : "plain");
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        CountingSink sink;
+        web::WriteHtmlListing(image, options, c64::LookupDeviceComment, sink);
+        bytes = sink.bytes;
+        benchmark::DoNotOptimize(sink.bytes);
+    }
+    state.counters["page_bytes"] = static_cast<double>(bytes);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBody));
+}
+BENCHMARK(BM_HtmlListing)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

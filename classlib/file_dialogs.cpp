@@ -35,20 +35,25 @@ TOpenDialog::TOpenDialog(TComponent* owner, bool save) : TComponent(owner), save
 TSaveDialog::TSaveDialog(TComponent* owner) : TOpenDialog(owner, true) {}
 
 bool TOpenDialog::Execute() {
-    FileDialogRequest request{save_, title_, fileName_, filter_, defaultExt_, filterIndex_};
+    FileDialogRequest request{save_, title_, fileName_, filter_, defaultExt_, filterIndex_, checkBox_, checked_};
     for (;;) {
         int type = filterIndex_;
-        std::optional<std::string> answer = CurrentModalResponder().AskFileNameAndType(request, type);
+        bool checked = request.checked;
+        std::optional<std::string> answer =
+            checkBox_.empty() ? CurrentModalResponder().AskFileNameAndType(request, type)
+                              : CurrentModalResponder().AskFileNameTypeAndCheck(request, type, checked);
         if (!answer || answer->empty()) return false;
         const std::string chosen = WithDefaultExt(*answer, defaultExt_.empty() ? FilterExt(filter_, type) : defaultExt_);
         if (save_ && (options_ & ofOverwritePrompt) && !AllowReplace(chosen)) {
             // Back to the dialog, with the name the user is reconsidering.
             request.fileName = chosen;
             request.filterIndex = type;
+            request.checked = checked;
             continue;
         }
         fileName_ = chosen;
         filterIndex_ = type;
+        checked_ = checked;
         return true;
     }
 }

@@ -29,6 +29,11 @@ public:
     int FilterIndex() const { return filterIndex_; }
     void SetFilterIndex(int index) { filterIndex_ = index; }
     void SetOptions(TOpenOptions options) { options_ = options; }
+    // A check box in the dialog with `caption`; its state is kept from one
+    // Execute to the next.
+    void SetCheckBox(std::string caption) { checkBox_ = std::move(caption); }
+    bool Checked() const { return checked_; }
+    void SetChecked(bool checked) { checked_ = checked; }
 
 protected:
     TOpenDialog(TComponent* owner, bool save);
@@ -43,6 +48,8 @@ private:
     std::string defaultExt_;
     TOpenOptions options_ = 0;
     int filterIndex_ = 1;
+    std::string checkBox_;
+    bool checked_ = false;
 };
 
 // The file-save dialog; with ofOverwritePrompt an existing file is only

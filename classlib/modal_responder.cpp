@@ -16,6 +16,12 @@ std::optional<std::string> ModalResponder::AskFileNameAndType(const FileDialogRe
     return AskFileName(request);
 }
 
+std::optional<std::string> ModalResponder::AskFileNameTypeAndCheck(const FileDialogRequest& request, int& filterIndex,
+                                                                   bool& checked) {
+    checked = request.checked;
+    return AskFileNameAndType(request, filterIndex);
+}
+
 std::optional<int> ModalResponder::AskChoiceAndOption(const ListChoiceRequest& request, int& option) {
     const std::optional<int> row = AskChoice(request);
     option = row && *row >= 0 && static_cast<std::size_t>(*row) < request.rowOptions.size() ? request.rowOptions[*row] : 0;

@@ -38,6 +38,8 @@ struct FileDialogRequest {
     std::string filter;      // "Description|pattern;pattern|..."
     std::string defaultExt;  // without the dot
     int filterIndex = 1;     // the file type shown first, counted from 1
+    std::string checkBox;    // the caption of a check box below the file types; empty: none
+    bool checked = false;    // the check box's state as the dialog opens
 };
 
 // A modal choice of one row from a list, as the program asks for it: OK or
@@ -133,6 +135,11 @@ public:
     // The same, telling in `filterIndex` (from 1) the file type chosen; a
     // responder that knows no types leaves the one the request shows first.
     virtual std::optional<std::string> AskFileNameAndType(const FileDialogRequest& request, int& filterIndex);
+    // The same with the request's check box, whose state as the dialog
+    // closed goes to `checked`; a responder that shows none leaves the
+    // request's.
+    virtual std::optional<std::string> AskFileNameTypeAndCheck(const FileDialogRequest& request, int& filterIndex,
+                                                               bool& checked);
 
     // Called with the form shown modally; returns once the form's
     // ModalResult is set.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QComboBox>
@@ -452,8 +453,26 @@ std::optional<std::string> QtModalResponder::AskFileName(const FileDialogRequest
 }
 
 std::optional<std::string> QtModalResponder::AskFileNameAndType(const FileDialogRequest& request, int& filterIndex) {
+    bool checked = request.checked;
+    return AskFileNameTypeAndCheck(request, filterIndex, checked);
+}
+
+std::optional<std::string> QtModalResponder::AskFileNameTypeAndCheck(const FileDialogRequest& request, int& filterIndex,
+                                                                     bool& checked) {
     std::unique_ptr<QFileDialog> dialog = BuildFileDialog(request);
+    QCheckBox* box = nullptr;
+    if (!request.checkBox.empty()) {
+        // Only Qt's own dialog takes a widget of ours: below the file types.
+        dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
+            box = new QCheckBox(QString::fromStdString(request.checkBox), dialog.get());
+            box->setChecked(request.checked);
+            grid->addWidget(box, grid->rowCount(), 0, 1, grid->columnCount());
+        }
+    }
+    checked = request.checked;
     if (ExecOnOwner(dialog) != QDialog::Accepted) return std::nullopt;
+    if (box) checked = box->isChecked();
     const QStringList files = dialog->selectedFiles();
     if (files.isEmpty()) return std::nullopt;
     // With the details hidden Qt reports the filter without its patterns.

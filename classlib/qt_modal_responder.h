@@ -83,6 +83,8 @@ public:
     std::optional<std::string> AskText(const InputRequest& request) override;
     std::optional<TextChoice> AskTextChoice(const TextChoiceRequest& request) override;
     std::optional<std::string> AskFileNameAndType(const FileDialogRequest& request, int& filterIndex) override;
+    std::optional<std::string> AskFileNameTypeAndCheck(const FileDialogRequest& request, int& filterIndex,
+                                                       bool& checked) override;
     void RunModal(TForm& form) override;
     std::unique_ptr<ProgressMonitor> BeginProgress(const ProgressRequest& request) override;
 };

@@ -137,10 +137,21 @@ const OptionEntry kOptions[] = {
      }},
     {"syntax", 0, "DIALECT",
      "write source for the assembler DIALECT instead (acme,\n"
-     "64tass, ca65, dasm), analysed as with --analyze; its\n"
-     "first line is the command that assembles it back\n"
-     "to PROGRAM's exact bytes",
+     "64tass, ca65, dasm, kickass), analysed as with\n"
+     "--analyze; its first line is the command that\n"
+     "assembles it back to PROGRAM's exact bytes",
      SetSyntax},
+    {"verify", 0, nullptr,
+     "with --syntax: then run that command with the\n"
+     "installed assembler and compare what it writes with\n"
+     "PROGRAM (exit 1 when they differ, 3 when the\n"
+     "assembler is not installed)",
+     [](CommandLine& line, const std::string&, std::string&) { return line.verify = true, true; }},
+    {"html", 0, nullptr,
+     "write the listing as one HTML page instead: labels\n"
+     "as anchors, operands linked to them, the names in a\n"
+     "table, the program map, the marked graphics drawn",
+     [](CommandLine& line, const std::string&, std::string&) { return line.html = true, true; }},
     {"json", 0, nullptr,
      "write the analysed listing as one JSON document\n"
      "instead (analysed as with --analyze): the program,\n"
@@ -438,6 +449,15 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
     }
     if (!line.syntax.empty() && !line.labels.empty()) {
         error = "the option '--labels' does not apply to '--syntax'";
+        return false;
+    }
+    if (line.verify && line.syntax.empty()) {
+        error = "the option '--verify' needs '--syntax'";
+        return false;
+    }
+    if (line.html && (!line.syntax.empty() || line.json || line.directory || line.picture.mode ||
+                      line.emulation.mode == EmulationOptions::Mode::Run)) {
+        error = "the option '--html' does not apply to '--syntax', '--json', '--dir', '--picture' or '--run'";
         return false;
     }
     if (line.json) {

@@ -22,6 +22,8 @@ struct CommandLine {
     std::string labels;   // --labels: where the VICE label file goes, empty for none
     bool hinted = false;  // --entry, --code or --data given
     std::string syntax;   // --syntax: the dialect of the source to write; empty for the listing
+    bool verify = false;  // --verify: assemble the source written and compare it with the program
+    bool html = false;    // --html: the listing as an HTML page
     bool json = false;    // --json: the analysed listing as one JSON document
     bool columns = false; // --no-addresses or --no-raw-bytes given
     PictureLine picture;  // --picture and its options

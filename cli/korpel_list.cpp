@@ -17,6 +17,7 @@
 #include "json_command.h"
 #include "listed_input.h"
 #include "label_file.h"
+#include "web/html_listing.h"
 #include "listing/listing_map.h"
 #include "listing/run_options.h"
 #include "listing/write_listing.h"
@@ -120,7 +121,7 @@ int main(int argc, char** argv) {
         return cli::WritePictureOutput(line, image, warn, error) ? 0 : Fail(error);
     }
     const bool runs = line.emulation.mode != cli::EmulationOptions::Mode::None || line.emulation.traceRun;
-    if (line.listing.Analysed() || !line.syntax.empty() || runs) {
+    if (line.listing.Analysed() || !line.syntax.empty() || runs || line.html) {
         whole.emplace();
         if (!program::ReadProgram(*whole, *program, failure)) return Fail(failure.detail);
         const auto warn = [](const std::string& text) { std::fprintf(stderr, "%s: warning: %s\n", kName, text.c_str()); };
@@ -138,7 +139,11 @@ int main(int argc, char** argv) {
                 analysis::CheckHints(listing::AnalysisOptionsOf(line.listing), whole->LoadAddress, whole->BodyLength());
             if (!wrong.empty()) return UsageError(whole->FileName + ": " + wrong);
         }
-        if (!line.syntax.empty()) return cli::WriteSourceOutput(line, *whole, error) ? 0 : Fail(error);
+        if (!line.syntax.empty()) {
+            std::string source;
+            if (!cli::WriteSourceOutput(line, *whole, error, &source)) return Fail(error);
+            return line.verify ? cli::ReportVerification(line, *whole, source) : 0;
+        }
         if (line.json) return cli::WriteJsonOutput(line, *whole, opening::FormatName(listed.meaning), error) ? 0 : Fail(error);
     }
 
@@ -150,8 +155,9 @@ int main(int argc, char** argv) {
     // Only the label file needs the map; the plain listing streams in flat memory without it.
     listing::ListingMap map;
     listing::ListingMap* const mapped = line.labels.empty() ? nullptr : &map;
-    const bool read = whole ? (listing::WriteListing(*whole, line.listing, comments, sink, mapped), true)
-                            : listing::WriteListing(*program, program->Name(), line.listing, comments, sink, failure, mapped);
+    const bool read = line.html ? (web::WriteHtmlListing(*whole, line.listing, comments, sink, mapped), true)
+                      : whole   ? (listing::WriteListing(*whole, line.listing, comments, sink, mapped), true)
+                                : listing::WriteListing(*program, program->Name(), line.listing, comments, sink, failure, mapped);
     const bool written = sink.Finish();
     if (!read) {
         output.Close(false, error);

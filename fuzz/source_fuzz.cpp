@@ -1,6 +1,6 @@
-// The source of any program file: the first byte picks the dialect (bits
-// 0-1) and the undocumented opcodes (bit 2), then come the load address and
-// the body as in a file on disk.
+// The source of any program file: the first byte picks the dialect (its
+// value modulo their number) and the undocumented opcodes (bit 2), then come
+// the load address and the body as in a file on disk.
 // No crash, no hang; a source whenever the dialect does not refuse, and a
 // refusal only where the dialect has a limit.
 #include <cstddef>
@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string error;
     const bool written = korpel::listing::WriteProgramSource(body, load, "fuzz.prg", options, true, dialect, sink, error);
     if (written == !error.empty()) std::abort();
-    if (written && sink.text.rfind("; " + std::string(dialect.layout.command), 0) != 0) std::abort();
+    if (written && sink.text.rfind(std::string(dialect.comment) + " " + std::string(dialect.layout.command), 0) != 0)
+        std::abort();
     if (!written && korpel::source::ExportRefusal(dialect, load, static_cast<std::int64_t>(body.size())).empty())
         std::abort();
     return 0;

@@ -16,6 +16,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fontconfig fonts-dejavu-core
   hyperfine time python3
+  # the HTML page's checks: a WHATWG HTML5 parser
+  python3-html5lib
   # fuzzing
   clang libclang-rt-14-dev
   # assemblers the round trips check against

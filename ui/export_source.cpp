@@ -6,6 +6,8 @@
 #include "exceptions.h"
 #include "source/dialects.h"
 #include "listing/program_source.h"
+#include "listing/source_verification.h"
+#include "notice_box.h"
 #include "line_text.h"
 #include "own_file_guard.h"
 #include "program/replace_file.h"
@@ -42,8 +44,8 @@ const source::Dialect& DialectOfFilter(int filterIndex) {
     return *dialects[index];
 }
 
-void ExportSource(const korpel::program::ProgramImage& image, const korpel::listing::ListingOptions& options, const source::Dialect& dialect,
-                  const std::string& path) {
+std::optional<std::string> ExportSource(const korpel::program::ProgramImage& image, const korpel::listing::ListingOptions& options,
+                                        const source::Dialect& dialect, const std::string& path) {
     static const std::vector<std::uint8_t> kNoBody;
     const std::vector<std::uint8_t>& body = image.Body ? *image.Body : kNoBody;
     program::StringSink text;
@@ -52,10 +54,23 @@ void ExportSource(const korpel::program::ProgramImage& image, const korpel::list
         throw classlib::Exception("Cannot write " + image.FileName + " as " + std::string(dialect.name) + " source",
                                   why);
 
-    if (RefusedAsOwnFile(image, path)) return;
+    if (RefusedAsOwnFile(image, path)) return std::nullopt;
     program::ReplacementFile file;
     if (const int error = file.Open(path)) throw EFCreateError(path, std::strerror(error));
     classlib::FinishReplacement(file, file.Write(text.text), path);
+    return std::move(text.text);
+}
+
+void VerifyExport(const korpel::program::ProgramImage& image, const source::Dialect& dialect, const std::string& source) {
+    std::vector<std::uint8_t> file = {static_cast<std::uint8_t>(image.LoadAddress & 0xFF),
+                                      static_cast<std::uint8_t>(image.LoadAddress >> 8 & 0xFF)};
+    if (image.Body) file.insert(file.end(), image.Body->begin(), image.Body->end());
+    const listing::SourceVerification verdict = listing::VerifySource(dialect, source, file);
+    // What the assembler said, its last lines, shows why.
+    std::string said = verdict.log;
+    constexpr std::size_t kShown = 1500;
+    if (said.size() > kShown) said = "..." + said.substr(said.size() - kShown);
+    ShowNoticeBox({verdict.message, "Export Source", said});
 }
 
 }  // namespace korpel::ui

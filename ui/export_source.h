@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "source/dialect.h"
@@ -26,7 +27,13 @@ std::string ExportNameFor(const std::string& programFile);
 // written, Exception when the dialect cannot make this program exactly; then
 // `path` is as it was. A `path` that is the program's own file (or image) is
 // refused with a box, and nothing is written.
-void ExportSource(const korpel::program::ProgramImage& image, const korpel::listing::ListingOptions& options, const source::Dialect& dialect,
-                  const std::string& path);
+// Returns the text written, or nothing where the own-file box refused.
+std::optional<std::string> ExportSource(const korpel::program::ProgramImage& image, const korpel::listing::ListingOptions& options,
+                                        const source::Dialect& dialect, const std::string& path);
+
+// The Verify check box of the export dialog: assembles `source` with the
+// command on its first line, as korpel-list --verify does, and says in a box
+// whether that gives back the program file, what differs or what failed.
+void VerifyExport(const korpel::program::ProgramImage& image, const source::Dialect& dialect, const std::string& source);
 
 }  // namespace korpel::ui

@@ -35,15 +35,6 @@ const listing::ListedItem* ItemFromLine(const listing::ListingMap& map, std::int
     return it == items.end() ? nullptr : &*it;
 }
 
-// The user's marks as body offsets, for the map.
-std::vector<graphics::MarkedStretch> Marks(const korpel::listing::ListingOptions& options, int load) {
-    std::vector<graphics::MarkedStretch> marks;
-    if (!options.Analyze) return marks;
-    for (const analysis::Mark& mark : options.Marks) marks.push_back({mark.range.first - load, mark.range.last - load});
-    for (std::uint16_t entry : options.Entries) marks.push_back({entry - load, entry - load});
-    return marks;
-}
-
 // The panel's mode for a picture of the listing.
 graphics::PictureMode ModeOf(const analysis::PictureRange& picture) {
     using Kind = analysis::PictureRange::Kind;
@@ -135,7 +126,7 @@ void GraphicsView::ProgramMapClick() {
 void GraphicsView::ListingChanged() {
     ListingNavigator& navigator = form_.Navigation1->Navigator();
     strip_->SetListing(navigator.Mapped() ? &navigator.Map() : nullptr,
-                       Marks(form_.Session.ListingOptions, form_.Session.ProgramImage.LoadAddress));
+                       graphics::UserMarks(form_.Session.ListingOptions, form_.Session.ProgramImage.LoadAddress));
     CursorMoved();
 }
 

@@ -8,44 +8,21 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include "listing/listing_colours.h"
+
 namespace korpel::ui {
 
 namespace {
 
 using Sci = QsciScintillaBase;
 
-// Widths of the listing's fixed columns.
-constexpr int kAddressField = 6;
-constexpr int kRawByteField = 15;
 // Lines styled beyond the screen's edges, for a smooth first scroll.
 constexpr long kSpareLines = 100;
 
-double Luminance(const QColor& c) {
-    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+listing::Rgb RgbOf(const QColor& c) { return {c.redF(), c.greenF(), c.blueF()}; }
+QColor ColourOf(const listing::Rgb& c) {
+    return QColor::fromRgbF(static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b));
 }
-
-double Contrast(const QColor& a, const QColor& b) {
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-QColor Mix(const QColor& a, const QColor& b, double t) {
-    return QColor::fromRgbF(static_cast<float>(a.redF() * (1 - t) + b.redF() * t),
-                            static_cast<float>(a.greenF() * (1 - t) + b.greenF() * t),
-                            static_cast<float>(a.blueF() * (1 - t) + b.blueF() * t));
-}
-
-// `wanted`, moved towards the text colour until it reads well on `paper`.
-QColor Readable(const QColor& wanted, const QColor& paper, const QColor& text, double ratio) {
-    for (double t = 0; t <= 1.0; t += 0.1) {
-        const QColor c = Mix(wanted, text, t);
-        if (Contrast(c, paper) >= ratio) return c;
-    }
-    return text;
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
@@ -73,90 +50,25 @@ void ListingLexer::SetColumns(bool addresses, bool rawBytes) {
 void ListingLexer::SetLook(const QPalette& palette, const QFont& font) {
     const QColor paper = palette.color(QPalette::Base);
     const QColor text = palette.color(QPalette::Text);
-    const QColor muted = Readable(Mix(text, paper, 0.45), paper, text, 4.5);
-    const QColor colours[StyleCount] = {
-        text,
-        muted,
-        Readable(Mix(text, paper, 0.35), paper, text, 4.5),
-        Readable(palette.color(QPalette::Link), paper, text, 4.5),
-        text,
-        Readable(palette.color(QPalette::LinkVisited), paper, text, 4.5),
-        Readable(palette.color(QPalette::Highlight), paper, text, 4.5),
-        Readable(Mix(palette.color(QPalette::Link), muted, 0.6), paper, text, 4.5),
-    };
+    const auto looks = listing::ListingLooks({RgbOf(paper), RgbOf(text), RgbOf(palette.color(QPalette::Link)),
+                                     RgbOf(palette.color(QPalette::LinkVisited)),
+                                     RgbOf(palette.color(QPalette::Highlight))});
     setDefaultPaper(paper);
     setDefaultColor(text);
     setDefaultFont(font);
     for (int style = 0; style < StyleCount; ++style) {
-        setColor(colours[style], style);
+        // The text colour itself, not its copy through the channels.
+        setColor(looks[style].colour == RgbOf(text) ? text : ColourOf(looks[style].colour), style);
         setPaper(paper, style);
         QFont f = font;
-        if (style == Mnemonic || style == Label) f.setBold(true);
-        if (style == Comment) f.setItalic(true);
+        f.setBold(looks[style].bold);
+        f.setItalic(looks[style].italic);
         setFont(f, style);
     }
 }
 
 void ListingLexer::StyleLine(const char* line, int length, bool addresses, bool rawBytes, char* styles) {
-    std::memset(styles, Default, static_cast<std::size_t>(length));
-    if (length == 0) return;
-    auto fill = [&](int from, int to, Style style) {
-        for (int i = std::max(0, from); i < std::min(length, to); ++i) styles[i] = static_cast<char>(style);
-    };
-    // A comment runs from its ';' to the end of the line.
-    int end = length;
-    if (const void* semicolon = std::memchr(line, ';', static_cast<std::size_t>(length))) {
-        end = static_cast<int>(static_cast<const char*>(semicolon) - line);
-        fill(end, length, Comment);
-    }
-    if (line[0] == '*' || line[0] == '.') {
-        fill(0, end, Directive);
-        return;
-    }
-    if (std::isalpha(static_cast<unsigned char>(line[0])) || line[0] == '_') {
-        // An equate of the analysed listing: "CHROUT = $FFD2".
-        int name = 0;
-        while (name < end && (std::isalnum(static_cast<unsigned char>(line[name])) || line[name] == '_')) ++name;
-        int equals = name;
-        while (equals < end && IsBlank(line[equals])) ++equals;
-        if (equals < end && line[equals] == '=') {
-            fill(0, name, Label);
-            fill(equals, end, Operand);
-            return;
-        }
-    }
-    int pos = 0;
-    if (!IsBlank(line[0])) {
-        // A label stands alone at the start of its line, ending in ':'.
-        int word = 0;
-        while (word < end && !IsBlank(line[word])) ++word;
-        if (word > 0 && line[word - 1] == ':') {
-            fill(0, word, Label);
-            pos = word;
-        }
-    }
-    if (pos == 0) {
-        if (addresses) {
-            fill(0, std::min(end, 4), Address);
-            pos = kAddressField;
-        } else {
-            // Items of an analysed listing stand indented in its place.
-            while (pos < end && IsBlank(line[pos])) ++pos;
-        }
-        if (rawBytes) {
-            fill(pos, std::min(end, pos + kRawByteField), RawBytes);
-            pos += kRawByteField;
-        }
-    }
-    while (pos < end && IsBlank(line[pos])) ++pos;
-    int word = pos;
-    while (word < end && !IsBlank(line[word])) ++word;
-    fill(pos, word, pos < end && (line[pos] == '.' || line[pos] == '!') ? Directive : Mnemonic);
-    int operand = word;
-    while (operand < end && IsBlank(line[operand])) ++operand;
-    int last = end;
-    while (last > operand && IsBlank(line[last - 1])) --last;
-    fill(operand, last, Operand);
+    listing::StyleListingLine(line, length, addresses, rawBytes, styles);
 }
 
 void ListingLexer::styleText(int start, int end) {

@@ -5,6 +5,8 @@
 #include <QPalette>
 #include <Qsci/qscilexercustom.h>
 
+#include "listing/line_style.h"
+
 namespace korpel::ui {
 
 // Colours the columns of a listing in the view. Scintilla asks only for the
@@ -12,7 +14,17 @@ namespace korpel::ui {
 // without colours. Styling never touches the text.
 class ListingLexer : public QsciLexerCustom {
 public:
-    enum Style { Default, Address, RawBytes, Mnemonic, Operand, Label, Directive, Comment, StyleCount };
+    enum Style {
+        Default = listing::kStyleDefault,
+        Address = listing::kStyleAddress,
+        RawBytes = listing::kStyleRawBytes,
+        Mnemonic = listing::kStyleMnemonic,
+        Operand = listing::kStyleOperand,
+        Label = listing::kStyleLabel,
+        Directive = listing::kStyleDirective,
+        Comment = listing::kStyleComment,
+        StyleCount = listing::kStyleCount
+    };
 
     explicit ListingLexer(QObject* parent = nullptr);
 
@@ -28,7 +40,8 @@ public:
     QString description(int style) const override;
     void styleText(int start, int end) override;
 
-    // The style of each byte of `line`, as styleText gives it; for tests.
+    // The style of each byte of `line`, as styleText gives it
+    // (StyleListingLine); for tests.
     static void StyleLine(const char* line, int length, bool addresses, bool rawBytes, char* styles);
 
 private:

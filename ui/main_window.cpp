@@ -7,6 +7,7 @@
 #include "c64/device_comments.h"
 #include "listing/disassemble.h"
 #include "images/disk_image.h"
+#include "export_html.h"
 #include "export_source.h"
 #include "formats/format_file.h"
 #include "kept_place.h"
@@ -163,6 +164,12 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     ExportDialog1->SetTitle("Export Source");
     ExportDialog1->SetFilter(ExportFilter());
     ExportDialog1->SetOptions(ofOverwritePrompt);
+    ExportDialog1->SetCheckBox("Verify with the installed assembler");
+
+    HtmlDialog1 = new TSaveDialog(this);
+    HtmlDialog1->SetTitle("Export HTML");
+    HtmlDialog1->SetFilter("HTML page (*.html)|*.html");
+    HtmlDialog1->SetOptions(ofOverwritePrompt);
 
     StatusBar1 = new TStatusBar(this);
     StatusBar1->SetParent(this);
@@ -172,6 +179,13 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     Run1 = new RunCommands(*this);
     Machines1 = new MachineMenu(*this);
     Workbench1 = new Workbench(*this);
+    // Beside Export Source..., once the other commands have taken their
+    // places behind it.
+    ExportHtml1 = new TMenuItem(this);
+    ExportHtml1->SetCaption("Export &HTML...");
+    ExportHtml1->OnClick = [this](TObject* sender) { ExportHtml1Click(sender); };
+    ExportHtml1->SetEnabled(false);
+    File1->Insert(File1->IndexOf(ExportSource1) + 1, ExportHtml1);
     Graphics1 = new GraphicsView(*this);
     Debugger1 = new Debugger(*this);
     new RawBinaryOpening(*this);
@@ -219,6 +233,7 @@ void OpenProgramFile(TForm1& form, const std::string& path, OpenAs how) {
     form.Session.ProgramImage = std::move(candidate);
     form.SaveAs1->SetEnabled(true);
     form.ExportSource1->SetEnabled(true);
+    form.ExportHtml1->SetEnabled(true);
     // The status bar names the file shown, inside an image or not.
     form.StatusBar1->SetSimpleText(form.Session.ProgramImage.FileName);
     // Reload and Open Recent come back to this very file, also inside an image.
@@ -258,7 +273,22 @@ void TForm1::ExportSource1Click(TObject*) {
     if (!Session.ProgramImage.IsLoaded()) return;
     if (ExportDialog1->FileName().empty()) ExportDialog1->SetFileName(ExportNameFor(Session.ProgramImage.FileName));
     if (!ExportDialog1->Execute()) return;
-    ExportSource(Session.ProgramImage, Session.ListingOptions, DialectOfFilter(ExportDialog1->FilterIndex()), ExportDialog1->FileName());
+    const source::Dialect& dialect = DialectOfFilter(ExportDialog1->FilterIndex());
+    const std::optional<std::string> written =
+        ExportSource(Session.ProgramImage, Session.ListingOptions, dialect, ExportDialog1->FileName());
+    if (written && ExportDialog1->Checked()) VerifyExport(Session.ProgramImage, dialect, *written);
+}
+
+void TForm1::ExportHtml1Click(TObject*) {
+    if (!Session.ProgramImage.IsLoaded()) return;
+    if (HtmlDialog1->FileName().empty())
+        HtmlDialog1->SetFileName(ExportNameFor(Session.ProgramImage.FileName) + ".html");
+    if (!HtmlDialog1->Execute()) return;
+    // The listing the view shows: its options, the runs' findings, its comments.
+    korpel::c64::CommentSource comments;
+    if (Commodore641->Checked()) comments = korpel::c64::LookupDeviceComment;
+    ExportHtml(Session.ProgramImage, Run1->OptionsFor(Session.ProgramImage, Session.ListingOptions), comments,
+               HtmlDialog1->FileName());
 }
 
 // A cancelled rendering takes the option's change back with it, so the marks

@@ -37,11 +37,13 @@ public:
     TMenuItem* Open1;
     TMenuItem* SaveAs1;
     TMenuItem* ExportSource1;
+    TMenuItem* ExportHtml1;
     TMenuItem* Exit1;
     TRichEdit* RichEdit1;
     TOpenDialog* OpenDialog1;
     TSaveDialog* SaveDialog1;
     TSaveDialog* ExportDialog1;
+    TSaveDialog* HtmlDialog1;
     TMenuItem* Options1;
     TMenuItem* ShowAddresses1;
     TMenuItem* ShowRawBytes1;
@@ -77,6 +79,7 @@ public:
     void FormClose(TObject* Sender, TCloseAction& Action);
     void SaveAs1Click(TObject* Sender);
     void ExportSource1Click(TObject* Sender);
+    void ExportHtml1Click(TObject* Sender);
     void Commodore641Click(TObject* Sender);
     void None1Click(TObject* Sender);
     void AnalyzeCode1Click(TObject* Sender);

@@ -14,11 +14,11 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-// The colours of the shades, by StripShade: empty, code, data, text,
-// graphics, unknown.
-const QRgb kShades[] = {qRgb(0xF0, 0xF0, 0xF0), qRgb(0x35, 0x6A, 0xC8), qRgb(0xA8, 0xA8, 0xA8),
-                        qRgb(0x3C, 0xA0, 0x50), qRgb(0xB0, 0x50, 0xC0), qRgb(0xD0, 0x60, 0x40)};
-const QColor kMark(0xF0, 0xC0, 0x00);
+QRgb Shade(int shade) {
+    const graphics::StripColour c = graphics::kStripShadeColours[shade];
+    return qRgb(c.r, c.g, c.b);
+}
+const QColor kMark(graphics::kStripMarkColour.r, graphics::kStripMarkColour.g, graphics::kStripMarkColour.b);
 constexpr int kMarkBand = 3;
 // Code that ran under the debugger: a band on the right edge.
 const QColor kRan(0x18, 0x18, 0x18);
@@ -92,9 +92,9 @@ void ProgramMapStrip::Rebuild() {
     rows_ = QImage(3, rows, QImage::Format_RGB32);
     for (int r = 0; r < rows; ++r) {
         const graphics::StripRow& row = strip[static_cast<std::size_t>(r)];
-        rows_.setPixel(0, r, kShades[static_cast<int>(row.shade)]);
-        rows_.setPixel(1, r, row.marked ? kMark.rgb() : kShades[static_cast<int>(row.shade)]);
-        rows_.setPixel(2, r, kShades[static_cast<int>(row.shade)]);
+        rows_.setPixel(0, r, Shade(static_cast<int>(row.shade)));
+        rows_.setPixel(1, r, row.marked ? kMark.rgb() : Shade(static_cast<int>(row.shade)));
+        rows_.setPixel(2, r, Shade(static_cast<int>(row.shade)));
     }
     for (const graphics::MarkedStretch& ran : ran_) {
         const graphics::StripSpan span = graphics::StripRowsOf(map_->BodyLength(), rows, ran.first, ran.last);
@@ -114,7 +114,7 @@ graphics::StripSpan ProgramMapStrip::ViewRows() const {
 }
 
 void ProgramMapStrip::PaintOn(QPainter& painter) {
-    painter.fillRect(QRect(0, 0, width(), height()), QColor(kShades[0]));
+    painter.fillRect(QRect(0, 0, width(), height()), QColor(Shade(0)));
     if (rows_.isNull() || rows_.height() != height()) Rebuild();
     if (rows_.isNull()) return;
     // The rows scaled across: the first column the shade, the second the

@@ -88,6 +88,7 @@ const char* UndocumentedMnemonic(std::uint8_t opcode, Assembler assembler) {
         case Assembler::Tass64: return row->tass64;
         case Assembler::Ca65: return row->ca65;
         case Assembler::Dasm: return row->dasm;
+        case Assembler::KickAss: return row->kickass;
     }
     return nullptr;
 }

@@ -47,7 +47,7 @@ std::string CycleText(const OpcodeInfo& info);
 FormattedInstruction FormatOpcode(const OpcodeInfo& info, const std::uint8_t* operands, int address);
 
 // Assemblers the export writes for.
-enum class Assembler { Acme, Tass64, Ca65, Dasm };
+enum class Assembler { Acme, Tass64, Ca65, Dasm, KickAss };
 
 // The lower-case mnemonic `assembler` accepts for an undocumented opcode and
 // assembles back to exactly that byte, or null when it has none (the export

@@ -17,6 +17,7 @@ struct UndocumentedOpcode {
     const char* tass64;    // 64tass with `.cpu "6502i"`
     const char* ca65;      // ca65 with `.setcpu "6502X"`
     const char* dasm;      // dasm with `processor 6502`
+    const char* kickass;   // Kick Assembler with its default `.cpu _6502`
 };
 
 inline constexpr int kUndocumentedCount = 105;  // 256 - 151

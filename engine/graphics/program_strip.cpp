@@ -76,6 +76,14 @@ StripSpan StripRowsOf(std::int64_t bodyLength, int rows, std::int64_t first, std
     return {FirstRowTo(bodyLength, rows, first), LastRowFrom(bodyLength, rows, last)};
 }
 
+std::vector<MarkedStretch> UserMarks(const listing::ListingOptions& options, int load) {
+    std::vector<MarkedStretch> marks;
+    if (!options.Analyze) return marks;
+    for (const analysis::Mark& mark : options.Marks) marks.push_back({mark.range.first - load, mark.range.last - load});
+    for (std::uint16_t entry : options.Entries) marks.push_back({entry - load, entry - load});
+    return marks;
+}
+
 std::vector<StripRow> ProgramStrip(const listing::ListingMap& map, int rows, const std::vector<MarkedStretch>& marks) {
     std::vector<StripRow> strip(static_cast<std::size_t>(std::max(rows, 0)));
     const std::int64_t length = map.BodyLength();

@@ -4,11 +4,22 @@
 #include <vector>
 
 #include "listing/listing_map.h"
+#include "listing/listing_options.h"
 
 namespace korpel::graphics {
 
 // What a stretch of the program is, as the listing says.
 enum class StripShade : std::uint8_t { Empty, Code, Data, Text, Graphics, Unknown };
+
+// The colour of each shade, by StripShade (empty, code, data, text,
+// graphics, unknown), and of the band that shows a user's mark: the window's
+// map and the HTML page's alike.
+struct StripColour {
+    std::uint8_t r, g, b;
+};
+inline constexpr StripColour kStripShadeColours[] = {{0xF0, 0xF0, 0xF0}, {0x35, 0x6A, 0xC8}, {0xA8, 0xA8, 0xA8},
+                                                     {0x3C, 0xA0, 0x50}, {0xB0, 0x50, 0xC0}, {0xD0, 0x60, 0x40}};
+inline constexpr StripColour kStripMarkColour = {0xF0, 0xC0, 0x00};
 
 // One pixel row of the program map: the shade that covers most of its
 // share of the body, and whether the user marked any byte of it.
@@ -22,6 +33,10 @@ struct MarkedStretch {
     std::int64_t first = 0;
     std::int64_t last = 0;
 };
+
+// The ranges and entries the user marked, as body offsets, for the map;
+// none where `options` are not analysed.
+std::vector<MarkedStretch> UserMarks(const listing::ListingOptions& options, int loadAddress);
 
 // The map of the whole body in `rows` rows, each an equal share of it
 // (row r covers offsets [r * length / rows, (r + 1) * length / rows)); a

@@ -35,15 +35,23 @@ constexpr std::size_t kFlushAt = 60 * 1024;
 constexpr int kItemIndent = 8;
 constexpr std::uint32_t kBytesPerDataLine = 4;
 
+// Where a name stands in an operand's text.
+struct NameSpan {
+    std::size_t offset = 0;
+    std::size_t length = 0;  // 0: no name
+    bool symbol = false;
+    std::size_t index = 0;
+};
+
 // The listing is ACME source (the dialect's directives, its mnemonics) with
 // the address and raw-byte columns in front and the device comments behind.
 class Writer final : public source::ItemEmitter {
 public:
     Writer(const AnalysedProgram& program, std::span<const std::uint8_t> body, const ListingOptions& options,
            const c64::CommentSource& comments, program::ListingSink& sink, ListingMap* map,
-           const std::function<bool(std::uint64_t)>& proceed, ListedLines* lines)
+           const std::function<bool(std::uint64_t)>& proceed, ListedLines* lines, ListingMarks* marks)
         : program_(program), body_(body), options_(options), comments_(comments), sink_(sink), map_(map),
-          proceed_(proceed), lines_(lines) {
+          proceed_(proceed), lines_(lines), marks_(marks) {
         text_.reserve(kFlushAt + 4096);
         if (lines_) lines_->Begin(program_);
     }
@@ -74,7 +82,16 @@ private:
             sink_.Write(text_);
             if (sink_.Failed() || (proceed_ && !proceed_(static_cast<std::uint64_t>(done_)))) stopped_ = true;
         }
+        flushed_ += text_.size();
         text_.clear();
+    }
+    // Where the next byte of text stands in the whole listing.
+    std::uint64_t Position() const { return flushed_ + text_.size(); }
+    // The name `span` tells of, `at` bytes into the listing.
+    void MarkName(std::uint64_t at, const NameSpan& span) {
+        if (marks_ && span.length > 0)
+            marks_->marks.push_back({at + span.offset, static_cast<std::uint32_t>(span.length),
+                                     ListingMark::Kind::Reference, span.symbol, static_cast<std::uint32_t>(span.index)});
     }
     void Columns(std::int64_t offset, std::uint32_t length);
     // The same columns written at `p` (room for 32 characters); returns the
@@ -97,11 +114,13 @@ private:
     void TextLines(const Item& item);
     void WordLine(const Item& item);
     const std::string& NameOf(const analysis::ReferenceIndex& ref) const;  // a label's or symbol's
-    std::string Operand(int address, int digits, bool jump = false) const;
+    // An operand's value: a name ("L_0827+1") or a number. `span`, when
+    // given, says where in it the name stands (length 0 for none).
+    std::string Operand(int address, int digits, bool jump = false, NameSpan* span = nullptr) const;
 
     // An immediate's value behind the "#", or a split table's byte behind
     // the directive: "<L_0827", "$05".
-    std::string ImmediateValue(const Item& item, std::uint8_t value) const;
+    std::string ImmediateValue(const Item& item, std::uint8_t value, NameSpan* span = nullptr) const;
     // The address of the label whose byte the item's value is written as
     // (an immediate's "#<L_0827", a split table's "!byte <L_0827"), or -1.
     int HalvedLabel(const Item& item) const;
@@ -125,6 +144,8 @@ private:
     const Item* lineItem_ = nullptr;
     std::int64_t lineOffset_ = 0;
     std::uint32_t lineLength_ = 0;
+    ListingMarks* marks_;
+    std::uint64_t flushed_ = 0;  // text handed over so far
     bool stopped_ = false;
     std::int64_t done_ = 0;  // body bytes listed
     std::string text_;
@@ -172,6 +193,7 @@ void Writer::Header(std::string_view fileName, const std::vector<std::string>& n
     for (const auto& s : program_.symbols) width = std::max(width, s.name.size());
     for (const auto& s : program_.symbols) {
         if (map_) map_->AddSymbol(s.name, s.address, s.size, line_);
+        MarkName(Position(), {0, s.name.size(), true, static_cast<std::size_t>(&s - program_.symbols.data())});
         text_ += s.name;
         text_.append(width - s.name.size(), ' ');
         text_ += " = $";
@@ -258,8 +280,15 @@ const std::string& Writer::NameOf(const analysis::ReferenceIndex& ref) const {
     return ref.kind == Reference::Kind::Label ? program_.labels[ref.index].name : program_.symbols[ref.index].name;
 }
 
-std::string Writer::Operand(int address, int digits, bool jump) const {
-    return OperandName(program_, address, digits, jump);
+std::string Writer::Operand(int address, int digits, bool jump, NameSpan* span) const {
+    std::string out = OperandName(program_, address, digits, jump);
+    // A name is written where OperandName gives no number; the span covers
+    // the name, without a "+n" behind it.
+    if (span && !out.empty() && out[0] != '$') {
+        const analysis::ReferenceIndex ref = program_.ReferenceIndexFor(address);
+        *span = {0, NameOf(ref).size(), ref.kind == Reference::Kind::Symbol, ref.index};
+    }
+    return out;
 }
 
 int Writer::HalvedLabel(const Item& item) const {
@@ -268,10 +297,11 @@ int Writer::HalvedLabel(const Item& item) const {
     return ref.kind == Reference::Kind::Label && ref.plus == 0 ? item.pointer : -1;
 }
 
-std::string Writer::ImmediateValue(const Item& item, std::uint8_t value) const {
+std::string Writer::ImmediateValue(const Item& item, std::uint8_t value, NameSpan* span) const {
     if (HalvedLabel(item) >= 0) {
         const analysis::ReferenceIndex ref = program_.ReferenceIndexFor(item.pointer);
         std::string out = item.pointerHigh ? ">" : "<";
+        if (span) *span = {item.pointerDelta == 0 ? 1u : 2u, NameOf(ref).size(), false, ref.index};
         if (item.pointerDelta == 0) return out + NameOf(ref);
         return out + "(" + NameOf(ref) + (item.pointerDelta < 0 ? "-" : "+") +
                std::to_string(std::abs(item.pointerDelta)) + ")";
@@ -308,8 +338,9 @@ void Writer::Instruction(const Item& item) {
     char number[8] = {'$'};
     std::string_view operand, plus;
     char plusText[8] = {'+'};
+    NameSpan name;  // where in `operand` a name stands, for the page's links
     if (info.mode == cpu::Immediate) {
-        operandText_ = ImmediateValue(item, operands[0]);
+        operandText_ = ImmediateValue(item, operands[0], &name);
         operand = operandText_;
     } else if (shape.value != cpu::OperandValue::None) {
         // The operand names the item's target, whose reference is known.
@@ -323,6 +354,7 @@ void Writer::Instruction(const Item& item) {
             operand = std::string_view(number, static_cast<std::size_t>(end - number));
         } else {
             operand = NameOf(ref);
+            name = {0, operand.size(), ref.kind == Reference::Kind::Symbol, ref.index};
             if (ref.plus > 0) {
                 char* end = std::to_chars(plusText + 1, plusText + sizeof plusText, ref.plus).ptr;
                 plus = std::string_view(plusText, static_cast<std::size_t>(end - plusText));
@@ -350,9 +382,11 @@ void Writer::Instruction(const Item& item) {
     };
     p = pieces.mnemonic.PutAt(p);
     if (!suffix.empty()) put(suffix);
+    const char* operandAt = p;
     if (shape.value != cpu::OperandValue::None) {
         *p++ = ' ';
         p = pieces.before.PutAt(p);
+        operandAt = p;
         if (operand.data() == number)
             put8(number, operand.size());
         else
@@ -403,6 +437,7 @@ void Writer::Instruction(const Item& item) {
         put(second);
         if (device) *p++ = '.';
     }
+    if (acme) MarkName(Position() + static_cast<std::size_t>(operandAt - line), name);
     text_.append(line, static_cast<std::size_t>(p - line));
     if (lines_) {
         const std::size_t start = base + static_cast<std::size_t>(text - line);
@@ -425,7 +460,10 @@ void Writer::DataLines(const Item& item) {
         Columns(item.offset, 1);
         std::string text(acme_.byteDirective);
         text += ' ';
-        text += ImmediateValue(item, body_[static_cast<std::size_t>(item.offset)]);
+        NameSpan name;
+        text += ImmediateValue(item, body_[static_cast<std::size_t>(item.offset)], &name);
+        name.offset += acme_.byteDirective.size() + 1;
+        MarkName(Position(), name);
         Text(text, item.comment, false);
         return;
     }
@@ -505,15 +543,22 @@ void Writer::TextLines(const Item& item) {
 
 void Writer::WordLine(const Item& item) {
     Columns(item.offset, item.length);
-    std::string operand = Operand(item.target, 4);
+    NameSpan name;
+    std::string operand = Operand(item.target, 4, false, &name);
     if (item.pointer >= 0 && item.pointerDelta != 0) {
         // A table for RTS: the routine's name minus one, where it has one.
-        std::string named = Operand(item.pointer, 4);
-        if (named[0] != '$') operand = named + std::to_string(item.pointerDelta);
+        NameSpan pointed;
+        std::string named = Operand(item.pointer, 4, false, &pointed);
+        if (named[0] != '$') {
+            operand = named + std::to_string(item.pointerDelta);
+            name = pointed;
+        }
     }
     std::string text(acme_.wordDirective);
     text += ' ';
+    name.offset += text.size();
     text += operand;
+    MarkName(Position(), name);
     Text(text, item.comment, false);
 }
 
@@ -540,6 +585,9 @@ void Writer::Note(const std::string& text) {
 void Writer::Heading(const source::Piece& piece) {
     NewLine();
     if (map_) map_->AddLineAbove(line_);
+    if (marks_)
+        marks_->marks.push_back({Position(), 0, ListingMark::Kind::Picture, false,
+                                 static_cast<std::uint32_t>(piece.item - program_.items.data())});
     ToldAbove();
     text_ += "; ";
     text_ += analysis::GraphicHeading(piece.item->shape, piece.item->shapeIndex,
@@ -551,6 +599,9 @@ void Writer::Label(std::size_t index) {
     NewLine();
     ToldAbove();
     if (map_) map_->AddNamedLine({line_, label.address, 1, true});
+    if (marks_)
+        marks_->marks.push_back({Position(), static_cast<std::uint32_t>(label.name.size()), ListingMark::Kind::Label,
+                                 false, static_cast<std::uint32_t>(index)});
     text_ += label.name;
     text_ += ':';
 }
@@ -600,10 +651,11 @@ void Writer::Write(const source::Piece& piece) {
 bool WriteAnalysedListing(const analysis::AnalysedProgram& program, std::span<const std::uint8_t> body,
                           std::string_view fileName, const ListingOptions& options, const c64::CommentSource& comments,
                           program::ListingSink& sink, ListingMap* map, const std::function<bool(std::uint64_t)>& proceed,
-                          const std::vector<std::string>& notes, ListedLines* lines) {
+                          const std::vector<std::string>& notes, ListedLines* lines, ListingMarks* marks) {
     if (map) map->Clear();
     if (map) map->SetPictures(program.pictures);
-    Writer writer(program, body, options, comments, sink, map, proceed, lines);
+    if (marks) marks->marks.clear();
+    Writer writer(program, body, options, comments, sink, map, proceed, lines, marks);
     writer.Header(fileName, notes);
     writer.Items();
     writer.Finish();

@@ -9,6 +9,7 @@
 #include "c64/comment_source.h"
 #include "listing/listed_lines.h"
 #include "listing/listing_map.h"
+#include "listing/listing_marks.h"
 #include "listing/listing_options.h"
 #include "program/listing_sink.h"
 
@@ -22,12 +23,14 @@ namespace korpel::listing {
 // back to the body. Records every item and label in `map` when given.
 // `proceed`, when given, is asked after each block of text with the body
 // bytes listed so far; false ends the listing there, as a failed sink does.
-// Tells `lines`, when given, what each line holds. Returns false when it
-// ended early.
+// Tells `lines`, when given, what each line holds. `marks`, when given,
+// gets where the text names labels and symbols and where the marked
+// graphics begin. Returns false when it ended early.
 bool WriteAnalysedListing(const analysis::AnalysedProgram& program, std::span<const std::uint8_t> body,
                           std::string_view fileName, const ListingOptions& options, const c64::CommentSource& comments,
                           program::ListingSink& sink, ListingMap* map = nullptr,
                           const std::function<bool(std::uint64_t)>& proceed = {},
-                          const std::vector<std::string>& notes = {}, ListedLines* lines = nullptr);
+                          const std::vector<std::string>& notes = {}, ListedLines* lines = nullptr,
+                          ListingMarks* marks = nullptr);
 
 }  // namespace korpel::listing

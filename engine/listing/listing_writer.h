@@ -15,6 +15,7 @@
 namespace korpel::listing {
 
 class ListingMap;
+struct ListingMarks;
 class ListedLines;
 
 // Optional watch over a long listing. `proceed` is asked after each block of
@@ -27,6 +28,9 @@ struct ListingControl {
     ListingMap* map = nullptr;
     // The analysed listing tells it every line as data (listing/listed_lines.h).
     ListedLines* lines = nullptr;
+    // With marks, the analysed listing says where it names things and hands
+    // over the program it listed (listing_marks.h).
+    ListingMarks* marks = nullptr;
 };
 
 // The heading's note lines ("; Name: Tune"), one per note, for every writer.

@@ -28,10 +28,13 @@ bool WriteListing(const program::ProgramImage& image, const ListingOptions& opti
     static const std::vector<std::uint8_t> kNone;
     const std::vector<std::uint8_t>& body = image.Body ? *image.Body : kNone;
     if (options.Analysed()) {
-        const analysis::AnalysedProgram program = analysis::Analyse(body, image.LoadAddress, AnalysisOptionsOf(options, image.Facts));
-        return WriteAnalysedListing(program, body, image.FileName, options,
-                                    CommentsFor(program.machine.id, comments), sink, control.map,
-                                    control.proceed, NotesWith(image.Facts.notes, program.machine), control.lines);
+        analysis::AnalysedProgram program = analysis::Analyse(body, image.LoadAddress, AnalysisOptionsOf(options, image.Facts));
+        const bool whole = WriteAnalysedListing(program, body, image.FileName, options,
+                                                CommentsFor(program.machine.id, comments), sink, control.map,
+                                                control.proceed, NotesWith(image.Facts.notes, program.machine),
+                                                control.lines, control.marks);
+        if (control.marks) control.marks->program = std::move(program);
+        return whole;
     }
     if (control.map) {
         control.map->Clear();

@@ -11,13 +11,7 @@ namespace korpel::source {
 
 namespace {
 
-std::string Refusal(const SourceShape& shape) {
-    if (shape.bodyLength == 0)
-        return "ACME cannot write a program file of a load address alone (the body is empty)";
-    if (shape.loadAddress + shape.bodyLength > 0x10000)
-        return "the body runs past $FFFF, and ACME writes nothing beyond $FFFF";
-    return {};
-}
+std::string Refusal(const SourceShape& shape) { return RefusalPastTheTop("ACME", shape); }
 
 // The one block starts at the origin; the load address is the assembler's.
 constexpr SourceLayout kLayout = {"acme --format cbm -o PROGRAM SOURCE", "", "", "* =", ""};

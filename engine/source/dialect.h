@@ -59,7 +59,7 @@ struct Dialect {
                                      // !fill, 64tass .fill, ca65 .res, dasm ds.b, each as its
                                      // manual gives it)
     WidthForce absolute;          // an address below $100 in an absolute mode
-    WidthForce zeroPage;          // a name the assembler may not know as below $100 yet, in a
+    WidthForce zeroPage{};        // a name the assembler may not know as below $100 yet, in a
                                   // zero-page mode (the analysed listing's; ACME's "+1")
     SourceLayout layout;
     RunElsewhere elsewhere;       // each as its manual gives it: ACME !pseudopc { }, 64tass
@@ -76,7 +76,21 @@ struct Dialect {
     std::string_view wordDirective;   // a 16-bit little-endian value
     TextForm petscii;                 // PETSCII text as strings
     TextForm screen;                  // screen codes as strings
+    std::string_view comment = ";";   // starts a comment that runs to the end of the line
+    std::string_view equate{};        // before "NAME = VALUE" where a bare one is no definition
+    std::string_view rootLabel{};     // before a label inside a moved block, where its braces would
+                                      // otherwise keep the label to themselves
+    bool lowerCase = false;           // mnemonics, their width suffix and the index registers in
+                                      // lower case, as the assembler's manual writes them
+    // Whether the lower-case `lower` is a name the assembler defines itself
+    // (a constant of its own), which the source's names avoid; null for none.
+    // Unlike `reservedWords` these stay the user's to choose in a project.
+    bool (*predefined)(std::string_view lower) = nullptr;
 };
+
+// Why an assembler `name` that writes the load address itself and nothing
+// past $FFFF (ACME, Kick Assembler) cannot give this program file, or empty.
+std::string RefusalPastTheTop(std::string_view name, const SourceShape& shape);
 
 // The lines of a dialect's layout: before the body, where the addresses wrap
 // past $FFFF, after the body.

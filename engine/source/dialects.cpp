@@ -9,15 +9,17 @@ extern const Dialect kAcmeDialect;
 extern const Dialect kTass64Dialect;
 extern const Dialect kCa65Dialect;
 extern const Dialect kDasmDialect;
+extern const Dialect kKickAssDialect;
 
 namespace {
 
 // Adding a dialect: its file, and one line here.
-const std::array<const Dialect*, 4> kDialects = {
+const std::array<const Dialect*, 5> kDialects = {
     &kAcmeDialect,
     &kTass64Dialect,
     &kCa65Dialect,
     &kDasmDialect,
+    &kKickAssDialect,
 };
 
 }  // namespace

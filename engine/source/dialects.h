@@ -17,7 +17,7 @@ const Dialect* FindDialect(std::string_view id);
 // with its columns off.
 const Dialect& ListingDialect();
 
-// "acme, 64tass, ca65, dasm"
+// "acme, 64tass, ca65, dasm, kickass"
 std::string DialectIds();
 
 }  // namespace korpel::source

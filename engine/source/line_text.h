@@ -17,10 +17,11 @@ namespace korpel::source {
 // the writer supplies the directive, the mnemonic's dialect and each value's
 // text, and lays out the line around them.
 
-// Appends the mnemonic `assembler` writes for the opcode, in upper case: a
-// documented one as the decoder names it, an undocumented one as that
-// assembler spells it. False, having appended nothing, where it has none.
-bool PutMnemonic(std::string& out, const cpu::OpcodeInfo& info, std::uint8_t opcode, cpu::Assembler assembler);
+// Appends the mnemonic `assembler` writes for the opcode, in upper case (or
+// lower): a documented one as the decoder names it, an undocumented one as
+// that assembler spells it. False, having appended nothing, where it has none.
+bool PutMnemonic(std::string& out, const cpu::OpcodeInfo& info, std::uint8_t opcode, cpu::Assembler assembler,
+                 bool lowerCase = false);
 
 // An opcode's fixed pieces of text as an assembler writes them, made once per
 // opcode a writer meets: the mnemonic (PutMnemonic's; the decoder's where the
@@ -43,7 +44,8 @@ struct InstructionPieces {
 };
 class InstructionPieceCache {
 public:
-    explicit InstructionPieceCache(cpu::Assembler assembler) : assembler_(assembler) {}
+    explicit InstructionPieceCache(cpu::Assembler assembler, bool lowerCase = false)
+        : assembler_(assembler), lowerCase_(lowerCase) {}
     const InstructionPieces& Of(std::uint8_t opcode, const cpu::OpcodeInfo& info) {
         InstructionPieces& pieces = pieces_[opcode];
         if (!pieces.known) Make(pieces, opcode, info);
@@ -53,13 +55,14 @@ public:
 private:
     void Make(InstructionPieces& pieces, std::uint8_t opcode, const cpu::OpcodeInfo& info) const;
     cpu::Assembler assembler_;
+    bool lowerCase_;  // the mnemonic and the index register in lower case
     InstructionPieces pieces_[256];
 };
 
 // Appends the operand of an instruction in `mode`: a blank, then `value` with
-// the mode's text around it (cpu/operand_shapes.h); nothing for a mode
-// without an operand.
-void PutOperand(std::string& out, cpu::AddressingMode mode, std::string_view value);
+// the mode's text around it (cpu/operand_shapes.h), its index register in
+// upper case (or lower); nothing for a mode without an operand.
+void PutOperand(std::string& out, cpu::AddressingMode mode, std::string_view value, bool lowerCase = false);
 
 // A directive and the blank behind it, kept in a fixed block so that a line
 // put together in place copies it in one move.

@@ -82,7 +82,7 @@ bool ReservedSet::Holds(const std::string& lower) const {
     return words.count(lower) != 0;
 }
 
-NameTable::NameTable(const Dialect& dialect) : reserved_(ReservedWords(dialect)) {}
+NameTable::NameTable(const Dialect& dialect) : reserved_(ReservedWords(dialect)), predefined_(dialect.predefined) {}
 
 bool NameTable::Reserved(const std::string& lower) const { return reserved_.Holds(lower); }
 
@@ -124,6 +124,10 @@ bool ReservedInAnyDialect(std::string_view name) {
     return kAll.Holds(Lower(name));
 }
 
+bool NameTable::Avoided(const std::string& lower) const {
+    return Reserved(lower) || (predefined_ && predefined_(lower));
+}
+
 std::string NameTable::Add(std::string_view wanted) {
     std::string name;
     name.reserve(wanted.size() + 4);
@@ -134,11 +138,11 @@ std::string NameTable::Add(std::string_view wanted) {
         text::MakeLower(lower_);
         return lower_;
     };
-    if (Reserved(lower(name))) name += '_';
+    if (Avoided(lower(name))) name += '_';
     // A free name is taken in the same look into the table that finds it free.
     return text::UniqueName(name, [&](const std::string& n) {
         const std::string& folded = lower(n);
-        return Reserved(folded) || !Take(folded);
+        return Avoided(folded) || !Take(folded);
     });
 }
 

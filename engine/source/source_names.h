@@ -32,11 +32,14 @@ public:
     bool Reserved(const std::string& lower) const;
 
 private:
+    // Reserved, or a name the assembler defines itself.
+    bool Avoided(const std::string& lower) const;
     // Takes `lower` where no name has it yet; whether it was free.
     bool Take(const std::string& lower);
     void Grow(std::size_t slots);
 
     const ReservedSet& reserved_;
+    bool (*predefined_)(std::string_view lower);  // the dialect's own names, or null
     // The names taken, in lower case, found through an open table of
     // their indices plus one (0: an empty slot): a source names thousands
     // of labels, and a node per name cost more than the rest of the naming.

@@ -32,13 +32,15 @@ std::string_view NextPiece(std::string_view& text) {
     return piece;
 }
 
-void PutPieces(std::string& out, std::string_view comment, std::size_t column) {
-    out += "; ";
+void PutPieces(std::string& out, std::string_view comment, std::size_t column, std::string_view mark) {
+    out += mark;
+    out += ' ';
     out += NextPiece(comment);
     out += '\n';
     while (!comment.empty()) {
         out.append(column, ' ');
-        out += "; ";
+        out += mark;
+        out += ' ';
         out += NextPiece(comment);
         out += '\n';
     }
@@ -61,7 +63,7 @@ void PutHex(std::string& out, unsigned value, int digits) {
     out.append(number, static_cast<std::size_t>(p - number));
 }
 
-void PutLine(std::string& out, std::string_view text, std::string_view comment) {
+void PutLine(std::string& out, std::string_view text, std::string_view comment, std::string_view mark) {
     const std::size_t start = out.size();
     out.append(kLineIndent, ' ');
     out += text;
@@ -71,9 +73,9 @@ void PutLine(std::string& out, std::string_view text, std::string_view comment) 
     }
     const std::size_t width = out.size() - start;
     out.append(width < kCommentColumn ? kCommentColumn - width : 1, ' ');
-    PutPieces(out, comment, kCommentColumn);
+    PutPieces(out, comment, kCommentColumn, mark);
 }
 
-void PutCommentLine(std::string& out, std::string_view text) { PutPieces(out, text, 0); }
+void PutCommentLine(std::string& out, std::string_view text, std::string_view mark) { PutPieces(out, text, 0, mark); }
 
 }  // namespace korpel::source

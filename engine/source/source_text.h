@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace korpel::source {
 
@@ -13,13 +14,13 @@ void PutHex(std::string& out, unsigned value, int digits);
 // How far PutLine indents a line.
 inline constexpr std::size_t kLineIndent = 8;
 
-// A directive or instruction line: indented, with an optional comment. A
-// comment longer than every assembler takes on one line goes on over lines
-// of its own in the comment column.
-void PutLine(std::string& out, std::string_view text, std::string_view comment = {});
+// A directive or instruction line: indented, with an optional comment
+// behind the dialect's comment `mark`. A comment longer than every assembler
+// takes on one line goes on over lines of its own in the comment column.
+void PutLine(std::string& out, std::string_view text, std::string_view comment = {}, std::string_view mark = ";");
 
-// A comment line from the first column, "; " and `text`, as many lines as it
-// takes.
-void PutCommentLine(std::string& out, std::string_view text);
+// A comment line from the first column, `mark`, a blank and `text`, as many
+// lines as it takes.
+void PutCommentLine(std::string& out, std::string_view text, std::string_view mark);
 
 }  // namespace korpel::source

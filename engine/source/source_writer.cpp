@@ -77,43 +77,51 @@ public:
 
     // What the walk tells.
     void StartMoved(const analysis::MovedBlock& block) override {
+        inMoved_ = true;
         std::string line(dialect_.elsewhere.start);
         line += ' ';
         PutHex(line, static_cast<unsigned>(block.runAddress), 4);
         line += dialect_.elsewhere.startSuffix;
-        PutLine(out_, line);
+        Line(line);
     }
 
     void EndMoved(std::int64_t offset) override {
+        inMoved_ = false;
         if (!dialect_.elsewhere.end.empty()) {
-            PutLine(out_, dialect_.elsewhere.end);
+            Line(dialect_.elsewhere.end);
         } else {
             std::string line(dialect_.elsewhere.start);
             line += ' ';
             PutHex(line, static_cast<unsigned>((shape_.loadAddress + offset) & 0xFFFF), 4);
-            PutLine(out_, line);
+            Line(line);
         }
     }
 
     void Wrap() override { WrapBody(dialect_, out_); }
 
     void Note(const std::string& text) override {
-        if (options_.comments) out_ += "; " + CommentText(text) + "\n";
+        if (options_.comments) out_ += Mark() + CommentText(text) + "\n";
     }
 
     void Heading(const Piece& piece) override {
-        out_ += "; " + analysis::GraphicHeading(piece.item->shape, piece.item->shapeIndex, AddressOf(piece.offset)) + "\n";
+        out_ += Mark() + analysis::GraphicHeading(piece.item->shape, piece.item->shapeIndex, AddressOf(piece.offset)) + "\n";
     }
 
     void Label(std::size_t index) override {
         if (!atItem_[index]) return;
-        if (program_.labels[index].address < 0x100) out_ += "; ";
+        if (program_.labels[index].address < 0x100) out_ += Mark();
+        else if (inMoved_) out_ += dialect_.rootLabel;
         out_ += labelNames_[index] + ":\n";
     }
 
     void Write(const Piece& piece) override;
 
 private:
+    // A line in the dialect's comment mark.
+    void Line(std::string_view text, std::string_view comment = {}) { PutLine(out_, text, comment, dialect_.comment); }
+    // What starts a comment: the mark and a blank.
+    std::string Mark() const { return std::string(dialect_.comment) + " "; }
+
     // Where the byte runs: inside a block the program copies elsewhere, its
     // address there.
     int AddressOf(std::int64_t offset) const { return program_.AddressAt(offset); }
@@ -152,31 +160,32 @@ private:
     }
 
     void WriteHeading() {
-        out_ += "; " + std::string(dialect_.layout.command) + "\n";
+        out_ += Mark() + std::string(dialect_.layout.command) + "\n";
         PutCommentLine(out_, std::string(dialect_.name) + " source of " + CommentText(options_.programName) +
-                                 ", written by Korpel");
-        if (!options_.options.empty()) PutCommentLine(out_, "Options: " + CommentText(options_.options));
-        out_ += "; Load address " + Hex(static_cast<unsigned>(shape_.loadAddress), 4) + ", " +
+                                 ", written by Korpel", dialect_.comment);
+        if (!options_.options.empty()) PutCommentLine(out_, "Options: " + CommentText(options_.options), dialect_.comment);
+        out_ += Mark() + "Load address " + Hex(static_cast<unsigned>(shape_.loadAddress), 4) + ", " +
                 std::to_string(shape_.bodyLength) + " bytes\n";
         if (const std::string machine = program_.machine.Note(); !machine.empty())
-            PutCommentLine(out_, CommentText(machine));
+            PutCommentLine(out_, CommentText(machine), dialect_.comment);
         for (const analysis::MovedBlock& b : program_.moved)
-            out_ += "; " + Hex(static_cast<unsigned>(shape_.loadAddress + b.offset), 4) + "-" +
+            out_ += Mark() + Hex(static_cast<unsigned>(shape_.loadAddress + b.offset), 4) + "-" +
                     Hex(static_cast<unsigned>(shape_.loadAddress + b.offset + b.length - 1), 4) + " is copied to " +
                     Hex(static_cast<unsigned>(b.runAddress), 4) + "-" +
                     Hex(static_cast<unsigned>(b.runAddress + b.length - 1), 4) + " and written where it runs\n";
         out_ += '\n';
         const std::string_view cpu = shape_.undocumented ? dialect_.undocumentedCpu : dialect_.cpu;
         if (!cpu.empty()) {
-            PutLine(out_, cpu);
+            Line(cpu);
             out_ += '\n';
         }
     }
 
     void WriteEquates() {
         for (std::size_t i = 0; i < program_.symbols.size(); ++i)
-            out_ += symbolNames_[i] + " = " + AddressText(program_.symbols[i].address) + "\n";
-        for (std::size_t i : equatedLabels_) out_ += labelNames_[i] + " = " + AddressText(program_.labels[i].address) + "\n";
+            out_ += std::string(dialect_.equate) + symbolNames_[i] + " = " + AddressText(program_.symbols[i].address) + "\n";
+        for (std::size_t i : equatedLabels_)
+            out_ += std::string(dialect_.equate) + labelNames_[i] + " = " + AddressText(program_.labels[i].address) + "\n";
         if (!program_.symbols.empty() || !equatedLabels_.empty()) out_ += '\n';
     }
 
@@ -216,21 +225,21 @@ private:
         const auto bytes = body_.subspan(static_cast<std::size_t>(piece.offset), static_cast<std::size_t>(piece.length));
         const std::vector<TextPiece> parts = CutText(bytes, form.table(), kBytesPerLine);
         const bool strings = std::any_of(parts.begin(), parts.end(), [](const TextPiece& p) { return p.isString; });
-        if (strings && !form.before.empty()) PutLine(out_, form.before);
+        if (strings && !form.before.empty()) Line(form.before);
         bool first = true;
         for (const TextPiece& part : parts) {
             const std::string_view note = first ? std::string_view(comment) : std::string_view();
             if (part.isString) {
                 text_.clear();
                 PutString(text_, form.directive, part.text);
-                PutLine(out_, text_, note);
+                Line(text_, note);
             } else {
                 WriteBytes(piece.offset + static_cast<std::int64_t>(part.offset), static_cast<std::int64_t>(part.length),
                            std::string(note));
             }
             first = false;
         }
-        if (strings && !form.after.empty()) PutLine(out_, form.after);
+        if (strings && !form.after.empty()) Line(form.after);
     }
 
     // Writes the instruction at `piece` when the dialect can say it so that
@@ -280,8 +289,8 @@ private:
             std::string& text = text_;
             text.assign(pieces.mnemonic.text, pieces.mnemonic.length);
             text += suffix;
-            PutOperand(text, info.mode, value_);
-            PutLine(out_, text, comment);
+            PutOperand(text, info.mode, value_, dialect_.lowerCase);
+            Line(text, comment);
             return true;
         }
         // Most lines have no comment: put together in place, as PutLine and
@@ -343,7 +352,7 @@ private:
         for (std::int64_t i = 0; i < length; i += kBytesPerLine) {
             const std::int64_t end = std::min<std::int64_t>(length, i + kBytesPerLine);
             const char* p = PutByteList(line, byteBlock_, body_.data() + offset + i, static_cast<std::size_t>(end - i));
-            PutLine(out_, std::string_view(line, static_cast<std::size_t>(p - line)),
+            Line(std::string_view(line, static_cast<std::size_t>(p - line)),
                     i == 0 ? std::string_view(comment) : std::string_view());
         }
     }
@@ -353,7 +362,7 @@ private:
     void WriteBinary(std::int64_t offset, std::int64_t length, const std::string& comment) {
         text_.clear();
         PutBinaryList(text_, dialect_.byteDirective, body_.data() + offset, static_cast<std::size_t>(length));
-        PutLine(out_, text_, comment);
+        Line(text_, comment);
     }
 
     void Flush(bool all) {
@@ -366,7 +375,7 @@ private:
     std::span<const std::uint8_t> body_;
     const Dialect& dialect_;
     const cpu::OpcodeInfo* decode_ = &cpu::DecodeOpcode(0, program_.undocumented);  // the decoder's 256 entries
-    InstructionPieceCache pieceCache_{dialect_.assembler};
+    InstructionPieceCache pieceCache_{dialect_.assembler, dialect_.lowerCase};
     const SourceOptions& options_;
     SourceShape shape_;
     NameTable names_;
@@ -380,6 +389,7 @@ private:
     std::vector<std::string> symbolNames_, labelNames_;
     std::vector<bool> atItem_;  // per label: written at its item rather than as an equate only
     std::vector<std::size_t> equatedLabels_;
+    bool inMoved_ = false;  // between a moved block's start and end
 };
 
 void Writer::Write(const Piece& piece) {
@@ -406,7 +416,7 @@ void Writer::Write(const Piece& piece) {
         // A table for RTS: the routine's name minus one, where it has one.
         PutExpression(text_, minus ? word.pointer : value, 4);
         if (minus) text_ += std::to_string(word.pointerDelta);
-        PutLine(out_, text_, comment);
+        Line(text_, comment);
         Flush(false);
         return;
     }
@@ -416,7 +426,7 @@ void Writer::Write(const Piece& piece) {
         text.assign(dialect_.byteDirective);
         text += ' ';
         PutImmediateValue(text, *piece.item, body_[static_cast<std::size_t>(piece.offset)]);
-        PutLine(out_, text, comment);
+        Line(text, comment);
         Flush(false);
         return;
     }
@@ -427,7 +437,7 @@ void Writer::Write(const Piece& piece) {
         text += std::to_string(piece.length);
         text += ", ";
         PutHex(text, body_[static_cast<std::size_t>(piece.offset)], 2);
-        PutLine(out_, text, comment);
+        Line(text, comment);
         Flush(false);
         return;
     }

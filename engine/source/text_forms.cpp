@@ -9,6 +9,15 @@
 //   $40-$5E, the rest itself.
 // - 64tass's default encoding, ca65 without a character map and dasm take
 //   each character as its ASCII code.
+// - Kick Assembler's .text converts by its .encoding (Kick Assembler
+//   Reference Manual, 3.7 "Encoding"): "petscii_upper" is the PETSCII of
+//   the upper-case set, where 'A'-'Z' are $41-$5A; "screencode_mixed", its
+//   default, is the screen codes of the mixed set, where 'a'-'z' are
+//   $01-$1A and 'A'-'Z' $41-$5A. Both give the digits, the blank and the
+//   punctuation of $20-$3F themselves, as PETSCII and screen codes share
+//   those. The manual gives no byte for anything else (the other case,
+//   '@', '[' and the like), so those are written as bytes; so are '/' and
+//   ';', which start its comments and separate its statements.
 
 #include "source/text_forms.h"
 
@@ -18,11 +27,13 @@ namespace korpel::source {
 
 namespace {
 
+// `convert` gives a character's byte, or -1 where no string is to give it.
 CharTable Inverted(int (*convert)(int)) {
     CharTable table{};
     for (int c = 0x20; c < 0x7F; ++c) {
         if (c == '"' || c == '\\') continue;
-        table[static_cast<std::size_t>(convert(c) & 0xFF)] = static_cast<char>(c);
+        const int byte = convert(c);
+        if (byte >= 0) table[static_cast<std::size_t>(byte & 0xFF)] = static_cast<char>(c);
     }
     return table;
 }
@@ -49,6 +60,21 @@ int TassScreen(int c) {
 
 int Plain(int c) { return c; }
 
+// The characters Kick Assembler's encodings give alike: the blank, the
+// digits and the punctuation of $20-$3F, less its comment and statement marks.
+bool KickShared(int c) { return c >= 0x20 && c <= 0x3F && c != '/' && c != ';'; }
+
+int KickPetsciiUpper(int c) {
+    if (c >= 'A' && c <= 'Z') return c;
+    return KickShared(c) ? c : -1;
+}
+
+int KickScreenMixed(int c) {
+    if (c >= 'a' && c <= 'z') return c - 0x60;
+    if (c >= 'A' && c <= 'Z') return c;
+    return KickShared(c) ? c : -1;
+}
+
 }  // namespace
 
 const CharTable& AcmePetsciiTable() {
@@ -68,6 +94,16 @@ const CharTable& PlainTable() {
 
 const CharTable& TassScreenTable() {
     static const CharTable table = Inverted(TassScreen);
+    return table;
+}
+
+const CharTable& KickPetsciiUpperTable() {
+    static const CharTable table = Inverted(KickPetsciiUpper);
+    return table;
+}
+
+const CharTable& KickScreenMixedTable() {
+    static const CharTable table = Inverted(KickScreenMixed);
     return table;
 }
 

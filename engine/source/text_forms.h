@@ -19,6 +19,8 @@ const CharTable& AcmePetsciiTable();  // ACME's !pet
 const CharTable& AcmeScreenTable();   // ACME's !scr
 const CharTable& PlainTable();        // ASCII as it is: 64tass's .text, ca65's and dasm's .byte
 const CharTable& TassScreenTable();   // 64tass's .text under .enc "screen"
+const CharTable& KickPetsciiUpperTable();  // Kick Assembler's .text under .encoding "petscii_upper"
+const CharTable& KickScreenMixedTable();   // Kick Assembler's .text under .encoding "screencode_mixed"
 
 // One form of text in an assembler: the directive that takes a string, the
 // table it converts with, and lines around a run of it (64tass's ".enc").

@@ -60,7 +60,7 @@ TEST(ParseCommandLine, HelpAndVersionWinOverEverythingElse) {
              {{"a.prg", "--help", "b.prg"}, CommandLine::Action::Help},
              {{"--version"}, CommandLine::Action::Version},
              {{"--he"}, CommandLine::Action::Help},
-             {{"--v", "--bogus"}, CommandLine::Action::Version},
+             {{"--vers", "--bogus"}, CommandLine::Action::Version},  // "--v" is --verify's start too
          }) {
         CommandLine line;
         std::string error;

@@ -86,7 +86,8 @@ TEST(KorpelListSyntax, UsageErrors) {
         const char* args;
         const char* message;
     } cases[] = {
-        {"--syntax kickass demo.prg", "invalid argument 'kickass' for '--syntax': one of acme, 64tass, ca65, dasm expected"},
+        {"--syntax merlin demo.prg",
+         "invalid argument 'merlin' for '--syntax': one of acme, 64tass, ca65, dasm, kickass expected"},
         {"--syntax acme --no-addresses demo.prg", "do not apply to '--syntax'"},
         {"--no-raw-bytes --syntax=dasm demo.prg", "do not apply to '--syntax'"},
         {"--syntax acme --labels l.txt demo.prg", "'--labels' does not apply to '--syntax'"},
@@ -146,7 +147,7 @@ TEST(KorpelListSyntax, GraphicsMarksReachListingAndSource) {
         const Outcome source = KorpelList(
             Words("--syntax " + std::string(dialect->id) + " --sprites=$2001-$2040 --chars=$2041-$2050 g.prg"), dir.Path());
         ASSERT_EQ(source.status, 0) << source.err;
-        EXPECT_NE(source.out.find("; character 0 at $2041\n"), std::string::npos);
+        EXPECT_NE(source.out.find(std::string(dialect->comment) + " character 0 at $2041\n"), std::string::npos);
         const test::Assembly assembly = test::AssembleSource(source.out, dir, "g-back", *dialect);
         EXPECT_EQ(assembly.file, file) << assembly.log << source.out;
     }

@@ -25,7 +25,7 @@ FLOORS = [
     ["program", "machines"],
     ["analysis"],
     ["listing", "source", "images", "formats", "emulation", "graphics"],
-    ["project", "debugging"],
+    ["project", "debugging", "web"],
     ["opening"],
     ["mcp"],
 ]

@@ -69,6 +69,11 @@ FAULTS = [
  ("53 the clock's 50 and 60 Hz swapped", 'engine/emulation/cia_timers.cpp', '(cra_ & 0x80) ? 98525 : 118230;', '(cra_ & 0x80) ? 118230 : 98525;'),
  ('54 a frame of 313 lines', 'engine/emulation/vic_raster.h', 'kLines = 312,', 'kLines = 313,'),
  ('55 hex wins over a label in Go to', 'ui/listing_navigator.cpp', '    if (auto label = map_.LabelAddress(text)) return *label;\n    return HexValue(text);', '    if (auto hex = HexValue(text)) return hex;\n    if (auto label = map_.LabelAddress(text)) return *label;\n    return std::nullopt;'),
+ ('56 W and A swapped in the keyboard matrix', 'engine/emulation/keyboard.cpp', '0x33, 0x57, 0x41, 0x34', '0x33, 0x41, 0x57, 0x34'),
+ ("57 the keyboard's rows read from the columns not driven", 'engine/emulation/keyboard.cpp', 'if (!((columns >> c) & 1)) rows |= matrix_[c];', 'if ((columns >> c) & 1) rows |= matrix_[c];'),
+ ('58 the screen at $0800 before any set-up', 'engine/analysis/vic_setup.cpp', 'if (screens.empty()) screens.push_back(bank + 0x400);', 'if (screens.empty()) screens.push_back(bank + 0x800);'),
+ ("59 LOAD's end one short", 'engine/emulation/kernal_io.cpp', '    c.PokeWord(kEnd, at);\n    Untalk(c);', '    c.PokeWord(kEnd, static_cast<std::uint16_t>(at - 1));\n    Untalk(c);'),
+ ('60 a tape name keeps its shifted-space padding', 'engine/images/t64_image.cpp', '(name[length - 1] == 0x20 || name[length - 1] == 0xA0 || name[length - 1] == 0x00)', '(name[length - 1] == 0x20 || name[length - 1] == 0x00)'),
 ]
 
 

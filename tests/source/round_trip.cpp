@@ -1,11 +1,13 @@
 #include "round_trip.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 
 #include "cpu/opcode_info.h"
 #include "source/source_writer.h"
 #include "program/listing_sink.h"
+#include "kickass_model.h"
 
 namespace korpel::test {
 
@@ -13,7 +15,22 @@ using analysis::AnalysedProgram;
 using analysis::Item;
 using analysis::ItemKind;
 
+namespace {
+
+// Kick Assembler itself, where KICKASS_JAR names its .jar (and Java is
+// installed): then the round trips run it instead of the model.
+std::string KickAssemblerJar() {
+    const char* jar = std::getenv("KICKASS_JAR");
+    if (!jar || !*jar || !std::filesystem::is_regular_file(jar)) return {};
+    return std::system("command -v java >/dev/null 2>&1") == 0 ? std::string(jar) : std::string();
+}
+
+}  // namespace
+
+bool IsModelled(const source::Dialect& dialect) { return dialect.id == "kickass" && KickAssemblerJar().empty(); }
+
 bool HaveAssembler(const source::Dialect& dialect) {
+    if (IsModelled(dialect)) return true;
     const std::string command(dialect.layout.command);
     const std::string tool = command.substr(0, command.find(' '));
     return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
@@ -43,18 +60,31 @@ void ReplaceWord(std::string& text, const std::string& word, const std::string& 
 }  // namespace
 
 Assembly AssembleSource(const std::string& source, const TempDir& dir, const std::string& stem,
-                        const source::Dialect&) {
+                        const source::Dialect& dialect) {
     Assembly result;
-    if (source.rfind("; ", 0) != 0) {
+    const std::string mark = std::string(dialect.comment) + " ";
+    if (source.rfind(mark, 0) != 0) {
         result.log = "the source does not begin with a command";
         return result;
     }
-    std::string command = source.substr(2, source.find('\n') - 2);
+    std::string command = source.substr(mark.size(), source.find('\n') - mark.size());
+    if (IsModelled(dialect)) {
+        if (command != dialect.layout.command) {
+            result.log = "the first line is not the command: " + command;
+            return result;
+        }
+        const KickAssembly model = AssembleAsKickAssembler(source);
+        result.ran = model.ok;
+        result.file = model.file;
+        result.log = "Kick Assembler as its manual reads (tests/source/kickass_model.h): " + model.log + "\n";
+        return result;
+    }
     // Not the dialect's own extension: the command works whatever the file is called.
     const std::string sourcePath = dir.File(stem + ".src");
     const std::string programPath = dir.File(stem + ".out");
     const std::string logPath = dir.File(stem + ".log");
     std::ofstream(sourcePath, std::ios::binary) << source;
+    if (dialect.id == "kickass") ReplaceWord(command, "KickAss.jar", "'" + KickAssemblerJar() + "'");
     ReplaceWord(command, "SOURCE", "'" + sourcePath + "'");
     ReplaceWord(command, "PROGRAM", "'" + programPath + "'");
     const std::string shell = "cd '" + dir.Path().string() + "' && " + command + " >'" + logPath + "' 2>&1";
@@ -73,11 +103,31 @@ Bytes ProgramFileOf(int loadAddress, const Bytes& body) {
     return file;
 }
 
+
 std::string ExpectedRefusal(const source::Dialect& dialect, int loadAddress, std::size_t bodyLength) {
-    if (dialect.id != "acme") return {};
+    if (dialect.id != "acme" && dialect.id != "kickass") return {};
     if (bodyLength == 0) return "empty";
     if (loadAddress + static_cast<std::int64_t>(bodyLength) > 0x10000) return "past $FFFF";
     return {};
+}
+
+AnalysedProgram Program(int load, const Bytes& body, std::vector<Item> items, std::vector<analysis::Label> labels,
+                        std::vector<analysis::Symbol> symbols) {
+    AnalysedProgram program;
+    program.loadAddress = load;
+    program.bodyLength = static_cast<std::int64_t>(body.size());
+    program.items = std::move(items);
+    program.labels = std::move(labels);
+    program.symbols = std::move(symbols);
+    return program;
+}
+
+Item Code(std::int64_t offset, std::uint32_t length, int target) {
+    return {offset, length, ItemKind::Instruction, target, {}};
+}
+
+Item Data(std::int64_t offset, std::uint32_t length, std::string comment) {
+    return {offset, length, ItemKind::Data, -1, std::move(comment)};
 }
 
 AnalysedProgram LinearProgram(const Bytes& body, int loadAddress, bool undocumented) {

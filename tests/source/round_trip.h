@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "analysis/analysed_program.h"
 #include "source/dialect.h"
@@ -12,8 +13,13 @@
 
 namespace korpel::test {
 
-// Whether the assembler that `dialect`'s command names is installed.
+// Whether the assembler that `dialect`'s command names is installed, or
+// stands in by its model (Kick Assembler: kickass_model.h).
 bool HaveAssembler(const source::Dialect& dialect);
+
+// Whether `dialect`'s source is assembled by a model of the assembler rather
+// than the assembler itself.
+bool IsModelled(const source::Dialect& dialect);
 
 // The source of `program` in `dialect`, or its refusal in `refusal`.
 std::string SourceOf(const analysis::AnalysedProgram& program, const Bytes& body, const source::Dialect& dialect,
@@ -33,6 +39,12 @@ Assembly AssembleSource(const std::string& source, const TempDir& dir, const std
 // The program file: load address, then body.
 Bytes ProgramFileOf(int loadAddress, const Bytes& body);
 
+// Items, labels and symbols by hand, for what a plain decoding would not show.
+analysis::AnalysedProgram Program(int load, const Bytes& body, std::vector<analysis::Item> items,
+                                  std::vector<analysis::Label> labels = {}, std::vector<analysis::Symbol> symbols = {});
+analysis::Item Code(std::int64_t offset, std::uint32_t length, int target = -1);
+analysis::Item Data(std::int64_t offset, std::uint32_t length, std::string comment = {});
+
 // What a plain front-to-back decoding gives as an analysed program: every
 // byte taken as an instruction where it can be, a label at every item an
 // operand names, the machine's names for a few addresses outside the body.
@@ -40,7 +52,8 @@ Bytes ProgramFileOf(int loadAddress, const Bytes& body);
 // as an instruction.
 analysis::AnalysedProgram LinearProgram(const Bytes& body, int loadAddress, bool undocumented);
 
-// Why `dialect` must refuse this body (ACME's limits), or empty.
+// Why `dialect` must refuse this body (ACME's and Kick Assembler's limits:
+// nothing past $FFFF, no empty body), or empty.
 std::string ExpectedRefusal(const source::Dialect& dialect, int loadAddress, std::size_t bodyLength);
 
 }  // namespace korpel::test

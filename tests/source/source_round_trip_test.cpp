@@ -96,25 +96,9 @@ protected:
     }
 };
 
-// Items, labels and symbols by hand, for the traps a plain decoding would
-// not show.
-AnalysedProgram Program(int load, const Bytes& body, std::vector<Item> items,
-                        std::vector<analysis::Label> labels = {}, std::vector<analysis::Symbol> symbols = {}) {
-    AnalysedProgram program;
-    program.loadAddress = load;
-    program.bodyLength = static_cast<std::int64_t>(body.size());
-    program.items = std::move(items);
-    program.labels = std::move(labels);
-    program.symbols = std::move(symbols);
-    return program;
-}
-
-Item Code(std::int64_t offset, std::uint32_t length, int target = -1) {
-    return {offset, length, ItemKind::Instruction, target, {}};
-}
-Item Data(std::int64_t offset, std::uint32_t length, std::string comment = {}) {
-    return {offset, length, ItemKind::Data, -1, std::move(comment)};
-}
+using test::Code;
+using test::Data;
+using test::Program;
 
 TEST_P(SourceRoundTrip, Traps) {
     std::vector<Case> cases;
@@ -514,9 +498,10 @@ TEST_P(SourceRoundTrip, GraphicMarks) {
     };
     const std::string row = std::string(dialect().byteDirective) + " " + binary(b[100]) + "," + binary(b[101]) + "," +
                             binary(b[102]);
-    EXPECT_NE(text.find("; sprite 0 at $2064\n"), std::string::npos) << text.substr(0, 2000);
+    const std::string mark(dialect().comment);
+    EXPECT_NE(text.find(mark + " sprite 0 at $2064\n"), std::string::npos) << text.substr(0, 2000);
     EXPECT_NE(text.find(row), std::string::npos) << row;
-    EXPECT_NE(text.find("; multicolour character 0 at $2BB8\n"), std::string::npos);
+    EXPECT_NE(text.find(mark + " multicolour character 0 at $2BB8\n"), std::string::npos);
 }
 
 // Address tables the analysis finds, written as words that name their
@@ -604,8 +589,10 @@ TEST_P(SourceRoundTrip, UndocumentedOpcodes) {
     for (int opcode = 0; opcode < 256; ++opcode) {
         const char* own = UndocumentedMnemonic(static_cast<std::uint8_t>(opcode), dialect().assembler);
         if (cpu::DecodeOpcode(static_cast<std::uint8_t>(opcode), false).IsInstruction() || !own) continue;
+        // In upper case, but where the dialect writes its mnemonics as its manual does, in lower.
         std::string upper = "        ";
-        for (const char* c = own; *c; ++c) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+        for (const char* c = own; *c; ++c)
+            upper += dialect().lowerCase ? *c : static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
         EXPECT_TRUE(text.find(upper + " ") != std::string::npos || text.find(upper + "\n") != std::string::npos)
             << "opcode " << opcode << " " << own;
     }

@@ -24,17 +24,23 @@ TEST(SourceWriter, HeadingNamesTheCommandTheProgramAndTheOptions) {
         {"64tass", "; 64tass --flat -o PROGRAM SOURCE"},
         {"ca65", "; ca65 -t none -o PROGRAM.o SOURCE && ld65 -t none -o PROGRAM PROGRAM.o"},
         {"dasm", "; dasm SOURCE -f3 -oPROGRAM"},
+        // Kick Assembler Reference Manual 2.1 and A.1 "-o"; its comments start with "//" (3.10).
+        {"kickass", "// java -jar KickAss.jar SOURCE -o PROGRAM"},
     };
     for (const auto& c : cases) {
         const Dialect& dialect = *source::FindDialect(c.id);
         const std::string text = test::SourceOf(test::LinearProgram(body, 0xC000, false), body, dialect);
         EXPECT_EQ(FirstLine(text), c.command);
         EXPECT_NE(text.find("source of test.prg"), std::string::npos) << text;
-        EXPECT_NE(text.find("; Options: --syntax " + std::string(c.id) + "\n"), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string(dialect.comment) + " Options: --syntax " + std::string(c.id) + "\n"),
+                  std::string::npos)
+            << text;
     }
 }
 
-TEST(SourceWriter, AcmeRefusesWhatItCannotWriteAndTheOthersDoNot) {
+// ACME and Kick Assembler write the load address themselves and nothing
+// past $FFFF; the other three can.
+TEST(SourceWriter, AcmeAndKickAssemblerRefuseWhatTheyCannotWriteAndTheOthersDoNot) {
     const struct {
         int load;
         std::size_t length;
@@ -45,7 +51,7 @@ TEST(SourceWriter, AcmeRefusesWhatItCannotWriteAndTheOthersDoNot) {
         for (const Dialect* dialect : source::Dialects()) {
             std::string refusal;
             const std::string text = test::SourceOf(test::LinearProgram(body, c.load, false), body, *dialect, &refusal);
-            const bool refused = c.refused && dialect->id == "acme";
+            const bool refused = c.refused && (dialect->id == "acme" || dialect->id == "kickass");
             EXPECT_EQ(text.empty(), refused) << dialect->name << " " << c.load << "+" << c.length;
             EXPECT_EQ(refusal.empty(), !refused) << refusal;
         }
@@ -61,6 +67,8 @@ TEST(SourceWriter, ABranchThatWrapsGoesAsBytesWithItsWrappedTarget) {
         Bytes body;
         const char* bytes;    // as the byte directive lists them
         const char* comment;
+        const char* kickass = nullptr;  // the branch as Kick Assembler's source writes it (its
+                                        // manual's mnemonics are in lower case, 3.1), where it is one
     } cases[] = {
         {0xFFF8, {0xEA, 0xEA, 0xEA, 0xEA, 0xD0, 0x7F, 0xB0, 0x02, 0x90, 0x00}, "$D0,$7F",
          "BNE $007D: the branch wraps past $FFFF"},  // $FFFC + 2 + $7F = $1007D
@@ -68,22 +76,24 @@ TEST(SourceWriter, ABranchThatWrapsGoesAsBytesWithItsWrappedTarget) {
          "BCS $0002: the branch wraps past $FFFF"},  // $FFFE + 2 + 2
         {0x0000, {0xD0, 0xFB, 0x30, 0x80, 0xEA}, "$D0,$FB", "BNE $FFFD: the branch wraps past $FFFF"},  // 0 + 2 - 5
         {0x0000, {0xD0, 0xFB, 0x30, 0x80, 0xEA}, "$30,$80", "BMI $FF84: the branch wraps past $FFFF"},  // 2 + 2 - 128
-        {0xFF80, {0x10, 0x7D}, "$10,$7D", "BPL $FFFF"},  // just inside: no wrap, a branch
+        {0xFF80, {0x10, 0x7D}, "$10,$7D", "BPL $FFFF", "bpl $FFFF"},  // just inside: no wrap, a branch
     };
     for (const auto& c : cases) {
         for (const Dialect* dialect : source::Dialects()) {
             SCOPED_TRACE(std::string(dialect->name) + " " + c.comment);
             const std::string text = test::SourceOf(test::LinearProgram(c.body, c.load, false), c.body, *dialect);
-            if (text.empty()) continue;  // ACME refuses a body past $FFFF (see above)
+            if (text.empty()) continue;  // ACME and Kick Assembler refuse a body past $FFFF (see above)
             const std::string comment = c.comment;
             if (comment.find("wraps") == std::string::npos) {
-                EXPECT_NE(text.find(comment + "\n"), std::string::npos) << text;
+                const std::string branch = dialect->id == "kickass" ? c.kickass : c.comment;
+                EXPECT_NE(text.find(branch + "\n"), std::string::npos) << text;
                 continue;
             }
             const std::size_t at = text.find(std::string(" ") + c.bytes + " ");
             ASSERT_NE(at, std::string::npos) << text;
             const std::string line = text.substr(at, text.find('\n', at) - at);
-            EXPECT_EQ(line.substr(line.find("; ") + 2), comment) << text;
+            const std::string mark = std::string(dialect->comment) + " ";
+            EXPECT_EQ(line.substr(line.find(mark) + mark.size()), comment) << text;
         }
     }
 }

@@ -18,6 +18,7 @@ inline const char* AssemblerName(cpu::Assembler assembler) {
         case cpu::Assembler::Tass64: return "64tass";
         case cpu::Assembler::Ca65: return "ca65";
         case cpu::Assembler::Dasm: return "dasm";
+        case cpu::Assembler::KickAss: return "Kick Assembler";
     }
     return "?";
 }
@@ -30,6 +31,7 @@ inline bool AssemblerInstalled(cpu::Assembler assembler) {
         case cpu::Assembler::Tass64: check = "command -v 64tass"; break;
         case cpu::Assembler::Ca65: check = "command -v ca65 && command -v ld65"; break;
         case cpu::Assembler::Dasm: check = "command -v dasm"; break;
+        case cpu::Assembler::KickAss: check = "false"; break;  // not a Debian package
     }
     return std::system((std::string("{ ") + check + "; } >/dev/null 2>&1").c_str()) == 0;
 }
@@ -70,6 +72,7 @@ inline AssemblyResult AssembleAt1000(cpu::Assembler assembler, const std::string
             head = " processor 6502\n" + prelude + " org $1000\n";
             command = "dasm " + d + "/in.s -f3 -o" + d + "/out.bin";
             break;
+        case cpu::Assembler::KickAss: command = "false"; break;  // not installed here
     }
     std::string body;
     std::size_t start = 0;

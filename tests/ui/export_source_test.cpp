@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "korpel_list_run.h"
@@ -44,7 +45,8 @@ TEST_F(ExportCommand, EachFileTypeWritesWhatKorpelListWritesAndIsProposedAgain) 
         const char* file;  // as written
         const char* syntax;
     } cases[] = {
-        {1, "a", "a.asm", "acme"}, {2, "b", "b.asm", "64tass"}, {3, "c", "c.s", "ca65"}, {4, "d.src", "d.src", "dasm"}};
+        {1, "a", "a.asm", "acme"}, {2, "b", "b.asm", "64tass"}, {3, "c", "c.s", "ca65"}, {4, "d.src", "d.src", "dasm"},
+        {5, "k", "k.asm", "kickass"}};
     for (const auto& c : cases) {
         responder.Choose(dir.File(c.name), c.type);
         Click(kExport);
@@ -57,11 +59,11 @@ TEST_F(ExportCommand, EachFileTypeWritesWhatKorpelListWritesAndIsProposedAgain) 
     Click(kExport);
     EXPECT_EQ(ReadAll(dir.File("e.s")), KorpelListSource(dir, "--syntax ca65 --cpu 6510", demo));
 
-    ASSERT_EQ(responder.fileDialogs.size(), 5u);
+    ASSERT_EQ(responder.fileDialogs.size(), 6u);
     const FileDialogRequest& first = responder.fileDialogs[0];
     EXPECT_TRUE(first.save);
     EXPECT_EQ(first.filter, "ACME source (*.asm)|*.asm|64tass source (*.asm)|*.asm|ca65 source (*.s)|*.s|"
-                            "dasm source (*.asm)|*.asm");
+                            "dasm source (*.asm)|*.asm|Kick Assembler source (*.asm)|*.asm");
     EXPECT_EQ(first.fileName, dir.File("demo"));
     EXPECT_EQ(first.filterIndex, 1);
     // Each time the last name and type come back.
@@ -69,6 +71,44 @@ TEST_F(ExportCommand, EachFileTypeWritesWhatKorpelListWritesAndIsProposedAgain) 
     EXPECT_EQ(responder.fileDialogs[2].filterIndex, 2);
     EXPECT_EQ(responder.fileDialogs[4].filterIndex, 4);
     EXPECT_TRUE(responder.messages.empty());
+}
+
+// The dialog's Verify check box: the source written is assembled with its
+// first line's command, as korpel-list --verify does, and a box says how
+// that went; the box's state is proposed again.
+TEST_F(ExportCommand, VerifyAssemblesTheSourceAndSaysWhetherItGivesTheProgramBack) {
+    if (std::system("command -v acme >/dev/null 2>&1") != 0) GTEST_SKIP() << "acme (Debian package acme) missing";
+    Start({Write("demo.prg", kDemo)});
+    responder.Choose(dir.File("v.asm"), 1);
+    responder.Check(true);
+    responder.Press(mbOK);
+    Click(kExport);
+    ASSERT_EQ(responder.messages.size(), 1u);
+    EXPECT_EQ(responder.messages[0].text, "verified: ACME reassembles the source to the program's 16 bytes");
+    EXPECT_EQ(responder.messages[0].caption, "Export Source");
+
+    // Not installed: said so, never taken for success.
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", dir.File("config").c_str(), 1);
+    responder.Choose(dir.File("v.asm"), 1);
+    responder.Press(mbYes);  // replace it
+    responder.Press(mbOK);
+    Click(kExport);
+    ::setenv("PATH", path.c_str(), 1);
+    ASSERT_EQ(responder.messages.size(), 3u);
+    EXPECT_EQ(responder.messages[2].text, "not verified: ACME is not installed (acme is not on the PATH)");
+
+    // Left off, the export says nothing.
+    responder.Choose(dir.File("w.asm"), 1);
+    responder.Check(false);
+    Click(kExport);
+    EXPECT_EQ(responder.messages.size(), 3u);
+    ASSERT_EQ(responder.fileDialogs.size(), 3u);
+    EXPECT_EQ(responder.fileDialogs[0].checkBox, "Verify with the installed assembler");
+    EXPECT_FALSE(responder.fileDialogs[0].checked);
+    EXPECT_TRUE(responder.fileDialogs[1].checked);
+    EXPECT_TRUE(responder.fileDialogs[2].checked);
+    EXPECT_EQ(ReadAll(dir.File("w.asm")), ReadAll(dir.File("v.asm")));
 }
 
 TEST_F(ExportCommand, AFileThatCannotBeCreatedIsReportedAsSaveAsReportsIt) {

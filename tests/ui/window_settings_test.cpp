@@ -70,6 +70,7 @@ TEST_F(WindowSettings, TheMenusHoldTheirItemsWithAccessKeysAndStartStates) {
         {{"File", "Open..."}, "&Open...", true, false},
         {{"File", "Save As..."}, "&Save As...", false, false},
         {{"File", "Export Source..."}, "E&xport Source...", false, false},
+        {{"File", "Export HTML..."}, "Export &HTML...", false, false},
         {{"File", "Unpack"}, "&Unpack", false, false},
         {{"File", "Save Unpacked Program As..."}, "Save Unpac&ked Program As...", false, false},
         {{"File", "Exit"}, "&Exit", true, false},
@@ -101,7 +102,8 @@ TEST_F(WindowSettings, TheMenusHoldTheirItemsWithAccessKeysAndStartStates) {
     };
     const QList<QAction*> file = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"File"})->menu()->actions();
     EXPECT_EQ(texts(file), (std::vector<std::string>{"&Open...", "Open Ra&w Binary...", "Open &Recent", "Re&load",
-                                                          "&Save As...", "E&xport Source...", "Save &Project",
+                                                          "&Save As...", "E&xport Source...", "Export &HTML...",
+                                                          "Save &Project",
                                                           "Save Project &As...", "&Import Labels...", "&Unpack",
                                                           "Save Unpac&ked Program As...", "-", "&Exit"}));
     EXPECT_EQ(texts(Form1->MainMenu1->QtMenuBar()->actions()),

@@ -168,6 +168,21 @@ TEST_F(FoundGraphics, TheVicSetUpSaysWhereTheGraphicsAre) {
     EXPECT_NE(Listed(0x4000, body, options).find("; sprite 0 at $4A00\n"), std::string::npos);
 }
 
+// Without a word to the VIC the machine is as it starts: bank 0, the
+// screen at $0400 (the Programmer's Reference Guide's screen memory at
+// 1024), so its sprite pointers are $07F8-$07FF.
+TEST_F(FoundGraphics, WithoutASetUpTheScreenIsAt0400) {
+    const Bytes body = test::AssembleAcme("  lda #shape / 64\n  sta $07f9\n  rts\n  * = $0d00\nshape !fill 63, $81\n  !byte 0\n",
+                                          0x0c00);
+    ASSERT_FALSE(body.empty());
+    listing::ListingOptions options;
+    options.Analyze = 1;
+    const std::string text = Listed(0x0C00, body, options);
+    EXPECT_NE(text.find("; sprite 1 pointer\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("; sprite 0 at $0D00\n0D00  81 81 81       !byte %10000001,%10000001,%10000001\n"),
+              std::string::npos) << text;
+}
+
 TEST_F(FoundGraphics, ABitmapIsListedInCellsWithANoteOverEachRow) {
     const Bytes body = test::AssembleAcme(
         "  lda #$3b\n  sta $d011\n  lda #$18\n  sta $d018\n  rts\n  * = $2000\n  !for i, 0, 799 { !byte i & $ff, 1, 2, 3, 4, 5, 6, 7 }\n",

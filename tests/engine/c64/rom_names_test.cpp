@@ -61,7 +61,7 @@ TEST(MachineNames, AreIdentifiersThatNoMnemonicOrRegisterShadows) {
     for (const auto& m : cpu::MnemonicTable) reserved.insert(m);
     for (const cpu::UndocumentedOpcode& row : cpu::UndocumentedTable) {
         reserved.insert(row.mnemonic);
-        for (const char* alias : {row.acme, row.tass64, row.ca65, row.dasm})
+        for (const char* alias : {row.acme, row.tass64, row.ca65, row.dasm, row.kickass})
             if (alias) reserved.insert(Upper(alias));
     }
     for (const NamedTable& table : Tables()) {

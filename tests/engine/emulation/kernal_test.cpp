@@ -242,9 +242,10 @@ TEST_F(Kernal, ALoaderLoadsAndStartsItsSecondPart) {
         lda #0
         jsr $ffd5
         bcs *
+        stx $fb        ; the end LOAD returns
+        sty $fc
         jmp $c000
 name    !text "PART2"
-        !byte $60, $60, $60, $60
 hidden  inc $d020      ; $0832: called only by the second part
         rts
 )");
@@ -270,6 +271,11 @@ hidden  inc $d020      ; $0832: called only by the second part
     EXPECT_EQ(stop.kind, StopKind::SelfJump);
     EXPECT_EQ(stop.pc, 0xC008);
     EXPECT_EQ(machine_->Printed(), "P");
+    // LOAD ends one past the last byte loaded ($C00A), in X/Y and at $AE/$AF
+    // (Mapping the Commodore 64: the end of the load, which BASIC takes as
+    // its variables' start).
+    EXPECT_EQ(machine_->Ram()[0xFB] | machine_->Ram()[0xFC] << 8, 0xC00B);
+    EXPECT_EQ(machine_->Ram()[0xAE] | machine_->Ram()[0xAF] << 8, 0xC00B);
     ASSERT_EQ(machine_->Loaded().size(), 1u);
     EXPECT_EQ(machine_->Loaded()[0].first, 0xC000);
     EXPECT_EQ(machine_->Loaded()[0].end, 0xC000 + part->size() - 2);

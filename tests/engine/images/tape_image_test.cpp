@@ -55,6 +55,26 @@ TEST(TapeImage, EveryFileComesBackWithItsLoadAddress) {
     EXPECT_EQ(images::FindEntry(image->directory, "d*"), &image->directory.entries[1]);
 }
 
+// A name padded as on a disk (shifted spaces, $A0) or with zeros ends at
+// its last character, as one padded with spaces does (Peter Schepers'
+// T64.TXT: the name "padded with $20", which some tools write as $A0 or $00).
+TEST(TapeImage, ANamesPaddingIsNoPartOfIt) {
+    TempDir dir;
+    const Bytes demo = Example("demo.prg");
+    Bytes tape = MakeTape("MY TAPE", {{"DEMO", demo}, {"DEMO 2", demo}, {"DEMO 3", demo}});
+    for (std::size_t i = 4; i < 16; ++i) tape[64 + 16 + i] = 0xA0;
+    for (std::size_t i = 6; i < 16; ++i) tape[64 + 32 + 16 + i] = 0x00;
+    program::Notice failure;
+    auto image = images::OpenImage(dir.Write("padded.t64", tape), failure);
+    ASSERT_TRUE(image) << failure.detail;
+    const std::vector<std::string> lines = images::DirectoryLines(image->directory);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], "1    \"DEMO\"             PRG");
+    EXPECT_EQ(lines[2], "1    \"DEMO 2\"           PRG");
+    EXPECT_EQ(lines[3], "1    \"DEMO 3\"           PRG");
+    EXPECT_EQ(images::FindEntry(image->directory, "DEMO"), &image->directory.entries[0]);
+}
+
 TEST(TapeImage, HasADirectoryToChooseFromEvenWithOneFile) {
     TempDir dir;
     program::Notice failure;

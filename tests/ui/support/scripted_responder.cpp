@@ -79,6 +79,16 @@ std::optional<std::string> ScriptedResponder::AskFileName(const FileDialogReques
     return AskFileNameAndType(request, filterIndex);
 }
 
+std::optional<std::string> ScriptedResponder::AskFileNameTypeAndCheck(const FileDialogRequest& request, int& filterIndex,
+                                                                      bool& checked) {
+    checked = request.checked;
+    if (!checks_.empty()) {
+        checked = checks_.front();
+        checks_.pop_front();
+    }
+    return AskFileNameAndType(request, filterIndex);
+}
+
 std::optional<std::string> ScriptedResponder::AskFileNameAndType(const FileDialogRequest& request, int& filterIndex) {
     fileDialogs.push_back(request);
     filterIndex = request.filterIndex;

@@ -30,6 +30,9 @@ public:
         choices_.push_back(std::move(path));
         types_.push_back(filterIndex);
     }
+    // The next file dialog with a check box leaves it so (without this, as
+    // the dialog showed it).
+    void Check(bool on) { checks_.push_back(on); }
     // The next list choice takes this row, or is cancelled with nothing.
     void Pick(std::optional<int> row) { Pick(row, -1); }
     // The same with the setting beside the list set to `option` for it
@@ -71,6 +74,8 @@ public:
     std::optional<std::string> AskText(const InputRequest& request) override;
     std::optional<TextChoice> AskTextChoice(const TextChoiceRequest& request) override;
     std::optional<std::string> AskFileNameAndType(const FileDialogRequest& request, int& filterIndex) override;
+    std::optional<std::string> AskFileNameTypeAndCheck(const FileDialogRequest& request, int& filterIndex,
+                                                       bool& checked) override;
     void RunModal(TForm& form) override;
     std::unique_ptr<ProgressMonitor> BeginProgress(const ProgressRequest& request) override;
 
@@ -85,6 +90,7 @@ private:
     int cancelAt_ = 0;
     std::function<bool(std::uint64_t, std::uint64_t)> cancelWhen_;
     std::deque<int> types_;
+    std::deque<bool> checks_;
 };
 
 TModalResult ResultOf(TMsgDlgBtn button);
