@@ -217,10 +217,17 @@ void GraphicsPanel::ShowFrom(int address) {
 
 void GraphicsPanel::ShowPicture(graphics::PictureMode mode, int address) {
     from_ = address & 0xFFFF;
-    if (Mode() == mode)
+    if (Mode() == mode) {
         Redraw();
-    else
-        mode_->setCurrentIndex(static_cast<int>(mode));  // redraws and keeps the mode
+        return;
+    }
+    // The columns chosen for another mode (a screen's one) would leave the
+    // panel nearly empty: the new mode's own count, drawn and kept once.
+    loading_ = true;
+    mode_->setCurrentIndex(static_cast<int>(mode));
+    columns_->setValue(graphics::DefaultColumns(mode));
+    loading_ = false;
+    Changed();
 }
 
 void GraphicsPanel::Step(int items) {

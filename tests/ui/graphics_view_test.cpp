@@ -208,6 +208,7 @@ TEST_F(GraphicsViewTest, ThePanelSwitchesToThePicturesFoundFromTheVicSetUp) {
         PutCursorOn(LineOf(c.line));
         EXPECT_EQ(Panel().Request().mode, c.mode) << c.line;
         EXPECT_EQ(Panel().From(), c.from) << c.line;
+        EXPECT_GT(Panel().Request().columns, 1) << c.line;  // not the screen's one column
     }
     // The mode switched to is the one the panel keeps.
     EXPECT_EQ(QSettings(QStringLiteral("Korpel"), QStringLiteral("korpel")).value("graphics/mode").toString().toStdString(),
