@@ -15,6 +15,7 @@
 #include "analysis_score.h"
 #include "c64/device_comments.h"
 #include "cpu/instruction_set.h"
+#include "listing/json_listing.h"
 #include "listing/program_source.h"
 #include "listing/write_listing.h"
 #include "source/dialects.h"
@@ -68,6 +69,20 @@ BENCHMARK(BM_Listing64K)
     ->Args({0, 0x0801, 0})->Args({1, 0x0801, 0})
     ->Args({0, 0x0801, 1})->Args({1, 0x0801, 1})
     ->Unit(benchmark::kMillisecond);
+
+// korpel-list --json's work on the same bodies: the analysed listing's walk
+// with every line made data and written as JSON as it comes.
+void BM_Json64K(benchmark::State& state) {
+    const program::ProgramImage image = state.range(0) ? CodeImage(64 << 10, 0x0801) : RandomImage(64 << 10, 0x0801);
+    const listing::ListingOptions options{1, 1, 1};
+    for (auto _ : state) {
+        CountingSink sink;
+        listing::WriteListingJson(image, options, c64::LookupDeviceComment, "prg", sink);
+        benchmark::DoNotOptimize(sink.bytes);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * (64 << 10));
+}
+BENCHMARK(BM_Json64K)->ArgName("code")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Many entry hints against a program that is nearly all BASIC: lines of
 // PRINT from $0801 for 61 KiB, then a little code below $FFFF. Arguments: the number

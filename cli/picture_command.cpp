@@ -14,7 +14,6 @@ namespace korpel::cli {
 namespace {
 
 constexpr int kMaxScale = 16;
-constexpr int kDefaultMostItems = 256;
 
 std::optional<int> ParseNumber(std::string_view text, int least, int most) {
     int value = 0;
@@ -141,31 +140,15 @@ bool CheckPictureOptions(const CommandLine& line, std::string& error) {
 
 graphics::PictureRequest PictureRequestFor(const PictureLine& p, const program::ProgramImage& program,
                                            std::optional<machines::MachineId> machine) {
-    graphics::PictureRequest request;
-    request.mode = p.mode.value_or(graphics::PictureMode::Sprites);
-    request.from = p.from.value_or(program.LoadAddress);
+    static const std::vector<std::uint8_t> kNoBody;
+    const graphics::MemoryView memory{program.LoadAddress, program.Body ? *program.Body : kNoBody};
+    graphics::PictureRequest request =
+        graphics::RequestWithDefaults(p.mode.value_or(graphics::PictureMode::Sprites),
+                                      p.from.value_or(program.LoadAddress), p.count, p.columns, memory, machine);
     request.colours = p.colours;
     request.screenMemory = p.screenMemory;
     request.colourMemory = p.colourMemory;
     request.charset = p.charset;
-    if (request.mode == graphics::PictureMode::Screen) {
-        // The text screen of the program's machine, chosen or found.
-        static const std::vector<std::uint8_t> kNoBody;
-        const machines::Machine& m =
-            machines::ChooseMachine(machine, program.LoadAddress, program.Body ? *program.Body : kNoBody).Get();
-        if (m.columns != 0) {
-            request.screenColumns = m.columns;
-            request.screenRows = m.rows;
-        }
-    }
-    if (graphics::HasItems(request.mode)) {
-        const std::int64_t end = std::int64_t{program.LoadAddress} + program.BodyLength();
-        const std::int64_t left = end - request.from;
-        const int bytes = graphics::ItemBytes(request.mode);
-        const std::int64_t fit = left <= 0 ? 1 : (left + bytes - 1) / bytes;
-        request.count = p.count.value_or(static_cast<int>(std::min<std::int64_t>(fit, kDefaultMostItems)));
-        request.columns = p.columns.value_or(graphics::DefaultColumns(request.mode));
-    }
     return request;
 }
 

@@ -15,8 +15,7 @@ bool ApplyProjectAndLabels(CommandLine& line, const std::optional<project::Proje
     static const std::vector<std::uint8_t> kNoBody;
     const std::vector<std::uint8_t>& body = program.Body ? *program.Body : kNoBody;
     if (project) {
-        const bool changed = !project->sha256.empty() &&
-                             project->sha256 != project::ProgramSha256(program.LoadAddress, body);
+        const bool changed = project::ProgramChanged(*project, program.LoadAddress, body);
         if (changed)
             warn(line.project + ": " + program.FileName + " has changed since the project was saved");
         std::vector<std::string> warnings;

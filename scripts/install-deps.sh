@@ -33,7 +33,12 @@ packages=(
   xvfb xauth xdotool imagemagick
   # desktop integration checks
   desktop-file-utils libxml2-utils shared-mime-info
+  # korpel-mcp's test drives it with the MCP SDK's client; --json's checks
+  # its documents against the schema
+  nodejs python3-jsonschema
 )
+# Debian's npm, unless the nodejs installed brings its own.
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -35,8 +35,6 @@ namespace {
 using Sci = QsciScintillaBase;
 
 constexpr const char* kTitle = "Korpel v1.0b";
-// A statement's line holds the keyword and the address besides the text.
-constexpr std::size_t kLongestText = 980;
 
 std::string Hex4(unsigned address) { return text::FormatAddress(static_cast<unsigned>(address)); }
 
@@ -50,15 +48,6 @@ std::string Stem(const std::string& path) {
     const std::string base = BaseName(path);
     const std::size_t dot = base.find_last_of('.');
     return dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
-}
-
-// A text as a statement can hold it: one line of printable characters.
-std::string OneLine(std::string text) {
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    while (!text.empty() && text.front() == ' ') text.erase(text.begin());
-    return text;
 }
 
 classlib::TMenuItem* NewItem(Workbench* owner, classlib::TMenuItem* parent, int index, const char* caption,
@@ -238,19 +227,21 @@ std::optional<text::AddressRange> Workbench::RangeOf(const Span& span) const {
 
 void Workbench::Change(const std::function<void(project::Project&)>& change) {
     if (!form_.Session.ProgramImage.IsLoaded()) return;
-    const project::Project before = project_;
-    change(project_);
-    if (WriteProject(project_) == WriteProject(before)) return;
-    undo_.push_back(before);
-    redo_.clear();
-    Show();
+    if (session_.Change(change) == project::Edit::Changed) Show();
+}
+
+void Workbench::Shown(project::Edit edit, const char* caption, const char* title, const std::string& fault) {
+    if (edit == project::Edit::Refused)
+        ShowNoticeBox({caption, title, fault});
+    else if (edit == project::Edit::Changed)
+        Show();
 }
 
 void Workbench::Show() {
     // A mark switches the analysis on; the columns, the CPU and the machine
     // stay as the options have them.
     korpel::listing::ListingOptions options = form_.Session.ListingOptions;
-    project::PutProjectOptions(project_, options);
+    project::PutProjectOptions(session_.Current(), options);
     options.ShowAddresses = form_.Session.ListingOptions.ShowAddresses;
     options.ShowRawBytes = form_.Session.ListingOptions.ShowRawBytes;
     options.Undocumented = form_.Session.ListingOptions.Undocumented;
@@ -272,16 +263,14 @@ void Workbench::UpdateTitle() {
 }
 
 void Workbench::SetDebugStops(std::vector<std::uint16_t> breakpoints, std::vector<text::AddressRange> watches) {
-    project_.breakpoints = std::move(breakpoints);
-    project_.watches = std::move(watches);
-    project::SortDebugStops(project_);
+    session_.SetDebugStops(std::move(breakpoints), std::move(watches));
     UpdateTitle();
 }
 
 void Workbench::UpdateCommands() {
     const bool loaded = form_.Session.ProgramImage.IsLoaded();
-    Undo1->SetEnabled(!undo_.empty());
-    Redo1->SetEnabled(!redo_.empty());
+    Undo1->SetEnabled(session_.CanUndo());
+    Redo1->SetEnabled(session_.CanRedo());
     for (classlib::TMenuItem* item : {Rename1, Comment1, Note1, MarkRange1, EntryPoint1, Undefine1, SaveProject1, SaveProjectAs1,
                                       ImportLabels1, Labels1})
         item->SetEnabled(loaded);
@@ -290,20 +279,18 @@ void Workbench::UpdateCommands() {
 
 bool Workbench::Modified() const {
     if (!form_.Session.ProgramImage.IsLoaded()) return false;
-    // A saved project also keeps the CPU and the machine; an unsaved one
-    // only what the Edit menu did.
-    const bool cpuChanged = !projectPath_.empty() && project_.undocumented != (form_.Session.ListingOptions.Undocumented != 0);
-    const bool machineChanged = !projectPath_.empty() && project_.machine != form_.Session.ListingOptions.Machine;
-    return cpuChanged || machineChanged || WriteProject(project_) != savedText_;
+    return session_.Modified(project::KeptOptionsOf(form_.Session.ListingOptions));
 }
 
 bool Workbench::Prepare(const std::string& path, korpel::program::ProgramImage& candidate, const project::Project* opened,
                         const std::string& openedPath) {
     // The project's "also" files join the program's memory again on Reload,
     // as they did when it was opened.
-    if (!opened && path == programPath_ && !project_.also.empty()) {
+    const project::Project& project = session_.Current();
+    if (!opened && path == session_.ProgramPath() && !project.also.empty()) {
         program::Notice failure;
-        if (!opening::JoinNamedFiles(candidate, project::AlsoPaths(project_, projectPath_), ShowNoticeBox, failure)) {
+        if (!opening::JoinNamedFiles(candidate, project::AlsoPaths(project, session_.ProjectPath()), ShowNoticeBox,
+                                     failure)) {
             ShowNoticeBox({"Failed to Open the Project!", "Open Project", failure.detail});
             return false;
         }
@@ -312,8 +299,7 @@ bool Workbench::Prepare(const std::string& path, korpel::program::ProgramImage& 
     const std::vector<std::uint8_t>& body = candidate.Body ? *candidate.Body : kNoBody;
     korpel::listing::ListingOptions options = form_.Session.ListingOptions;
     if (opened) {
-        const bool changed = !opened->sha256.empty() &&
-                             opened->sha256 != project::ProgramSha256(candidate.LoadAddress, body);
+        const bool changed = project::ProgramChanged(*opened, candidate.LoadAddress, body);
         std::vector<std::string> warnings;
         std::string error;
         if (changed) warnings.push_back(candidate.FileName + " has changed since the project was saved.");
@@ -335,13 +321,13 @@ bool Workbench::Prepare(const std::string& path, korpel::program::ProgramImage& 
         options.ShowRawBytes = form_.Session.ListingOptions.ShowRawBytes;
         form_.AnalyzeCode1->SetChecked(true);
         form_.Undocumented1->SetChecked(options.Undocumented != 0);
-    } else if (path == programPath_ && form_.Session.ProgramImage.IsLoaded()) {
+    } else if (path == session_.ProgramPath() && form_.Session.ProgramImage.IsLoaded()) {
         // Reloaded: the project stays, less what no longer fits.
         std::vector<std::string> warnings;
         std::string error;
         const int analyze = options.Analyze, undocumented = options.Undocumented;
         const std::optional<machines::MachineId> machine = options.Machine;
-        project::ApplyProject(project_, "", candidate.LoadAddress, candidate.BodyLength(), true, options, warnings, error);
+        project::ApplyProject(project, "", candidate.LoadAddress, candidate.BodyLength(), true, options, warnings, error);
         options.Analyze = analyze;
         options.Undocumented = undocumented;
         options.Machine = machine;
@@ -357,41 +343,17 @@ bool Workbench::Prepare(const std::string& path, korpel::program::ProgramImage& 
 }
 
 void Workbench::ProgramLoaded(const std::string& path, const project::Project* opened, const std::string& openedPath) {
-    const korpel::program::ProgramImage& image = form_.Session.ProgramImage;
-    static const std::vector<std::uint8_t> kNoBody;
-    const std::vector<std::uint8_t>& body = image.Body ? *image.Body : kNoBody;
-    if (opened) {
-        // What no longer fits the program is gone from the project.
-        savedText_ = WriteProject(*opened);
-        std::vector<std::string> ignored;
-        std::string error;
-        korpel::listing::ListingOptions unused;
-        project_ = *opened;
-        project::ApplyProject(*opened, "", image.LoadAddress, image.BodyLength(), true, unused, ignored, error,
-                              &project_);
-        projectPath_ = openedPath;
-        // Open Recent brings the project back, not only its program.
-        form_.Navigation1->ProgramLoaded(projectPath_);
-        if (!project_.sha256.empty()) project_.sha256 = project::ProgramSha256(image.LoadAddress, body);
-        undo_.clear();
-        redo_.clear();
-    } else if (path != programPath_) {
-        project_ = project::Project{};
-        project_.program = BaseName(path);
-        project_.sha256 = project::ProgramSha256(image.LoadAddress, body);
-        projectPath_.clear();
-        savedText_ = WriteProject(project_);
-        undo_.clear();
-        redo_.clear();
-    }
-    programPath_ = path;
+    session_.Opened(path, form_.Session.ProgramImage, opened, openedPath);
+    // Open Recent brings the project back, not only its program.
+    if (opened) form_.Navigation1->ProgramLoaded(session_.ProjectPath());
     UpdateTitle();
     UpdateCommands();
 }
 
 bool Workbench::MayDiscard() {
     if (!Modified()) return true;
-    const std::string name = projectPath_.empty() ? Stem(form_.Session.ProgramImage.FileName) + ".korpel" : BaseName(projectPath_);
+    const std::string& projectPath = session_.ProjectPath();
+    const std::string name = projectPath.empty() ? Stem(form_.Session.ProgramImage.FileName) + ".korpel" : BaseName(projectPath);
     const classlib::TModalResult answer =
         classlib::MessageDlg("Save changes to " + name + "?", classlib::mtCustom,
                              {classlib::mbSave, classlib::mbDiscard, classlib::mbCancel}, 0);
@@ -402,37 +364,19 @@ bool Workbench::MayDiscard() {
 bool Workbench::WriteProjectFile(const std::string& path) {
     // The program file is never written, whatever the project is called.
     if (RefusedAsOwnFile(form_.Session.ProgramImage, path)) return false;
-    project::Project saved = project_;
-    saved.program = project::ProgramNameFor(path, programPath_);
-    saved.also.clear();
-    for (const std::string& file : project::AlsoPaths(project_, projectPath_))
-        saved.also.push_back(project::ProgramNameFor(path, file));
-    saved.undocumented = form_.Session.ListingOptions.Undocumented != 0;
-    saved.machine = form_.Session.ListingOptions.Machine;
-    if (form_.Session.ProgramImage.Body)
-        saved.sha256 = project::ProgramSha256(form_.Session.ProgramImage.LoadAddress, *form_.Session.ProgramImage.Body);
-    const std::string text = WriteProject(saved);
-    korpel::program::ReplacementFile file;
-    int error = file.Open(path);
-    if (error == 0) error = file.Write(text);
-    if (error == 0) error = file.Commit();
-    if (error != 0) {
-        file.Abandon();
-        ShowNoticeBox({"Failed to Save the Project!", "Save Project",
-                       path + ": " + std::strerror(error) + "; the file on the disk is as it was"});
+    std::string error;
+    if (!session_.Save(path, form_.Session.ProgramImage, project::KeptOptionsOf(form_.Session.ListingOptions), error)) {
+        ShowNoticeBox({"Failed to Save the Project!", "Save Project", error});
         return false;
     }
-    project_ = saved;
-    projectPath_ = path;
-    savedText_ = text;
     UpdateTitle();
     return true;
 }
 
 bool Workbench::SaveProjectClick() {
     if (!form_.Session.ProgramImage.IsLoaded()) return false;
-    if (projectPath_.empty()) return SaveProjectAsClick();
-    return WriteProjectFile(projectPath_);
+    if (session_.ProjectPath().empty()) return SaveProjectAsClick();
+    return WriteProjectFile(session_.ProjectPath());
 }
 
 bool Workbench::SaveProjectAsClick() {
@@ -442,26 +386,19 @@ bool Workbench::SaveProjectAsClick() {
     dialog.SetFilter("Korpel projects (*.korpel)|*.korpel");
     dialog.SetDefaultExt("korpel");
     dialog.SetOptions(classlib::ofOverwritePrompt);
-    const std::string folder = classlib::ExtractFilePath(programPath_);
-    dialog.SetFileName(projectPath_.empty() ? folder + Stem(form_.Session.ProgramImage.FileName) + ".korpel" : projectPath_);
+    const std::string folder = classlib::ExtractFilePath(session_.ProgramPath());
+    const std::string& projectPath = session_.ProjectPath();
+    dialog.SetFileName(projectPath.empty() ? folder + Stem(form_.Session.ProgramImage.FileName) + ".korpel" : projectPath);
     if (!dialog.Execute()) return false;
     return WriteProjectFile(dialog.FileName());
 }
 
 void Workbench::UndoClick() {
-    if (undo_.empty()) return;
-    redo_.push_back(project_);
-    project_ = undo_.back();
-    undo_.pop_back();
-    Show();
+    if (session_.Undo()) Show();
 }
 
 void Workbench::RedoClick() {
-    if (redo_.empty()) return;
-    undo_.push_back(project_);
-    project_ = redo_.back();
-    redo_.pop_back();
-    Show();
+    if (session_.Redo()) Show();
 }
 
 void Workbench::CopyClick() { form_.RichEdit1->Editor()->copy(); }
@@ -475,24 +412,15 @@ void Workbench::RenameClick() {
     if (!range) return;
     const std::uint16_t address = range->first;
     std::string name;
-    if (const project::AddressText* own = project_.NameAt(address)) {
+    if (const project::AddressText* own = session_.Current().NameAt(address)) {
         name = own->text;
     } else {
         for (const auto& [label, at] : form_.Navigation1->Navigator().Map().Labels())
             if (at == address) name = label;
     }
     if (!classlib::InputQuery("Rename", "Name for " + Hex4(address) + " (empty: the automatic one):", name)) return;
-    name = OneLine(name);
-    if (!name.empty()) {
-        std::string why = project::CheckName(name);
-        if (const auto other = project_.AddressOfName(name); why.empty() && other && *other != address)
-            why = "the name \"" + name + "\" is given to " + Hex4(*other) + " already";
-        if (!why.empty()) {
-            ShowNoticeBox({"Not a Name!", "Rename", why});
-            return;
-        }
-    }
-    Change([&](project::Project& p) { p.SetName(address, name); });
+    std::string why;
+    Shown(session_.Rename(address, name, why), "Not a Name!", "Rename", why);
 }
 
 void Workbench::CommentClick() {
@@ -502,14 +430,11 @@ void Workbench::CommentClick() {
     if (!range) return;
     const std::uint16_t address = range->first;
     if (RefusedInsideInstruction(address, "Comment")) return;
-    std::string text = project_.CommentAt(address) ? project_.CommentAt(address)->text : std::string();
+    const project::AddressText* own = session_.Current().CommentAt(address);
+    std::string text = own ? own->text : std::string();
     if (!classlib::InputQuery("Comment", "Comment for " + Hex4(address) + " (empty: the automatic one):", text)) return;
-    text = OneLine(text);
-    if (text.size() > kLongestText) {
-        ShowNoticeBox({"The Comment Is Too Long!", "Comment", "a comment holds at most 980 characters"});
-        return;
-    }
-    Change([&](project::Project& p) { p.SetComment(address, text); });
+    std::string why;
+    Shown(session_.Comment(address, text, why), "The Comment Is Too Long!", "Comment", why);
 }
 
 void Workbench::NoteClick() {
@@ -520,22 +445,10 @@ void Workbench::NoteClick() {
     const std::uint16_t address = range->first;
     if (RefusedInsideInstruction(address, "Note")) return;
     std::string text;
-    for (const std::string& line : project_.NotesAt(address)) text += (text.empty() ? "" : "\n") + line;
+    for (const std::string& line : session_.Current().NotesAt(address)) text += (text.empty() ? "" : "\n") + line;
     if (!classlib::InputLines("Note", "Note above " + Hex4(address) + ", one or more lines:", text)) return;
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while (at <= text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string line = OneLine(text.substr(at, end - at));
-        if (line.size() > kLongestText) {
-            ShowNoticeBox({"The Note Is Too Long!", "Note", "a line of a note holds at most 980 characters"});
-            return;
-        }
-        if (!line.empty()) lines.push_back(std::move(line));
-        at = end + 1;
-    }
-    Change([&](project::Project& p) { p.SetNotes(address, lines); });
+    std::string why;
+    Shown(session_.Note(address, text, why), "The Note Is Too Long!", "Note", why);
 }
 
 void Workbench::MarkClick(analysis::MarkKind kind) {
@@ -543,7 +456,7 @@ void Workbench::MarkClick(analysis::MarkKind kind) {
     if (!span) return;
     const std::optional<text::AddressRange> range = RangeOf(*span);
     if (!range) return;
-    Change([&](project::Project& p) { p.SetMark(*range, kind); });
+    Shown(session_.Mark(*range, kind), "", "", "");
 }
 
 void Workbench::EntryPointClick() {
@@ -551,15 +464,7 @@ void Workbench::EntryPointClick() {
     if (!span) return;
     const std::optional<text::AddressRange> range = RangeOf({span->first, span->first});
     if (!range) return;
-    Change([&](project::Project& p) { p.AddEntry(range->first); });
-}
-
-void Workbench::Undefine(project::Project& project, text::AddressRange range) {
-    project.SetMark(range, std::nullopt);
-    std::vector<std::uint16_t> entries;
-    for (const project::EntryPoint& e : project.Entries())
-        if (e.address >= range.first && e.address <= range.last) entries.push_back(e.address);
-    for (std::uint16_t e : entries) project.RemoveEntry(e);
+    Shown(session_.AddEntry(range->first), "", "", "");
 }
 
 void Workbench::UndefineClick() {
@@ -567,7 +472,7 @@ void Workbench::UndefineClick() {
     if (!span) return;
     const std::optional<text::AddressRange> range = RangeOf(*span);
     if (!range) return;
-    Change([&](project::Project& p) { Undefine(p, *range); });
+    Shown(session_.Mark(*range, std::nullopt), "", "", "");
 }
 
 std::string Workbench::ReadRange(const std::string& text, text::AddressRange& range) const {
@@ -581,7 +486,7 @@ std::string Workbench::ReadRange(const std::string& text, text::AddressRange& ra
     for (int i = 0; i < 2; ++i) {
         const std::optional<int> parsed = navigator.ParseAddress(ends[i]);
         if (!parsed) {
-            std::string shown = OneLine(ends[i]);
+            std::string shown = project::OneLine(ends[i]);
             return shown.empty() ? std::string("Type the range as START-END: $C000-$C0FF, C000-C0FF or labels.")
                                  : "\"" + shown + "\" is no address; type it as $C000, C000 or 0xC000, or a label.";
         }
@@ -603,16 +508,15 @@ void Workbench::MarkRangeClick() {
     // that take a range as well.
     struct Choice {
         std::string caption;
-        std::function<void(project::Project&, text::AddressRange)> apply;
+        std::function<project::Edit(text::AddressRange)> apply;
     };
     std::vector<Choice> choices;
     for (const analysis::MarkKindFacts& kind : analysis::MarkKinds()) {
         const analysis::MarkKind mark = kind.kind;
-        choices.push_back({std::string(kind.caption),
-                           [mark](project::Project& p, text::AddressRange r) { p.SetMark(r, mark); }});
+        choices.push_back({std::string(kind.caption), [this, mark](text::AddressRange r) { return session_.Mark(r, mark); }});
     }
-    choices.push_back({"Entry Point", [](project::Project& p, text::AddressRange r) { p.AddEntry(r.first); }});
-    choices.push_back({"Undefine", &Workbench::Undefine});
+    choices.push_back({"Entry Point", [this](text::AddressRange r) { return session_.AddEntry(r.first); }});
+    choices.push_back({"Undefine", [this](text::AddressRange r) { return session_.Mark(r, std::nullopt); }});
 
     classlib::TextChoiceRequest request;
     request.caption = "Mark Range";
@@ -635,7 +539,7 @@ void Workbench::MarkRangeClick() {
     text::AddressRange range;
     if (!ReadRange(answer->text, range).empty()) return;
     lastRangeKind_ = answer->row;
-    Change([&](project::Project& p) { choices[static_cast<std::size_t>(answer->row)].apply(p, range); });
+    Shown(choices[static_cast<std::size_t>(answer->row)].apply(range), "", "", "");
 }
 
 void Workbench::ImportLabelsClick() {
@@ -646,7 +550,7 @@ void Workbench::ImportLabelsClick() {
     if (!dialog.Execute()) return;
     std::string text, error;
     std::vector<text::UserText> names;
-    for (const project::AddressText& t : project_.Names()) names.push_back({t.address, t.text});
+    for (const project::AddressText& t : session_.Current().Names()) names.push_back({t.address, t.text});
     if (!project::ReadTextFile(dialog.FileName(), text, error) ||
         !project::ImportViceLabels(text, dialog.FileName(), names, error)) {
         ShowNoticeBox({"Failed to Import the Labels!", "Import Labels", error});

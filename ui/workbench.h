@@ -11,6 +11,7 @@
 #include "menu.h"
 #include "program/program_image.h"
 #include "project/project_file.h"
+#include "project/project_session.h"
 
 namespace korpel::ui {
 
@@ -66,8 +67,8 @@ public:
     // The debugger's breakpoints and watched ranges, kept in the project
     // (no undo step: the commands that set them take them off too).
     void SetDebugStops(std::vector<std::uint16_t> breakpoints, std::vector<text::AddressRange> watches);
-    const project::Project& Project() const { return project_; }
-    const std::string& ProjectPath() const { return projectPath_; }
+    const project::Project& Project() const { return session_.Current(); }
+    const std::string& ProjectPath() const { return session_.ProjectPath(); }
 
     void UndoClick();
     void RedoClick();
@@ -97,13 +98,15 @@ private:
     // What is wrong with `text` as a range of the program for Mark Range, or
     // an empty text with `range` set.
     std::string ReadRange(const std::string& text, text::AddressRange& range) const;
-    static void Undefine(project::Project& project, text::AddressRange range);
     // Whether `address` lies inside an instruction past its first byte,
     // which is then said; a comment or a note cannot start there.
     bool RefusedInsideInstruction(std::uint16_t address, const char* command) const;
 
     // One undoable step: `change` applied to the project, then the listing.
     void Change(const std::function<void(project::Project&)>& change);
+    // What an edit came to: a refusal said in a box (`caption`, `title`,
+    // the fault), a change shown.
+    void Shown(project::Edit edit, const char* caption, const char* title, const std::string& fault);
     // The listing again, for the project as it now is (the rendering keeps
     // the cursor on its item).
     void Show();
@@ -119,11 +122,8 @@ public:
 private:
 
     TForm1& form_;
-    project::Project project_;
-    std::vector<project::Project> undo_, redo_;
-    std::string projectPath_;  // empty until saved or opened
-    std::string savedText_;    // the file as last read or written
-    std::string programPath_;  // the program as opened
+    // The project, its steps and what was saved, as korpel-mcp keeps them too.
+    project::ProjectSession session_;
     int lastRangeKind_ = static_cast<int>(analysis::MarkKind::Data);  // Mark Range's kind last chosen
 };
 

@@ -1,5 +1,7 @@
 #include "graphics/memory_picture.h"
 
+#include "machines/machine_choice.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -210,6 +212,29 @@ std::vector<std::string> OutsideWarnings(const MemoryView& memory, const Picture
         check("colour memory", r.colourMemory, screenCells, "give the foreground");
     if (r.mode == PictureMode::Screen && r.charset >= 0) check("character set", r.charset, kCharsetBytes, "draw as the background");
     return warnings;
+}
+
+PictureRequest RequestWithDefaults(PictureMode mode, int from, std::optional<int> count, std::optional<int> columns,
+                                   const MemoryView& memory, std::optional<machines::MachineId> machine) {
+    PictureRequest request;
+    request.mode = mode;
+    request.from = from;
+    if (mode == PictureMode::Screen) {
+        const machines::Machine& m = machines::ChooseMachine(machine, memory.loadAddress, memory.body).Get();
+        if (m.columns != 0) {
+            request.screenColumns = m.columns;
+            request.screenRows = m.rows;
+        }
+    }
+    if (HasItems(mode)) {
+        const std::int64_t end = std::int64_t{memory.loadAddress} + static_cast<std::int64_t>(memory.body.size());
+        const std::int64_t left = end - from;
+        const int bytes = ItemBytes(mode);
+        const std::int64_t fit = left <= 0 ? 1 : (left + bytes - 1) / bytes;
+        request.count = count.value_or(static_cast<int>(std::min<std::int64_t>(fit, kDefaultMostItems)));
+        request.columns = columns.value_or(DefaultColumns(mode));
+    }
+    return request;
 }
 
 }  // namespace korpel::graphics

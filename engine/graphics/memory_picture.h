@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graphics/indexed_picture.h"
+#include "machines/machines.h"
 
 namespace korpel::graphics {
 
@@ -89,6 +90,14 @@ struct MemoryView {
     // How many of `length` bytes from `first` lie outside the program.
     std::int64_t Outside(std::int64_t first, std::int64_t length) const;
 };
+
+// The request for `mode` from `from` in `memory` with what is not given
+// filled in: as many items as the memory holds from `from` (at least one, at
+// most kDefaultMostItems), the mode's usual columns, and for a screen the
+// text screen of `machine` (the program's, chosen or found).
+inline constexpr int kDefaultMostItems = 256;
+PictureRequest RequestWithDefaults(PictureMode mode, int from, std::optional<int> count, std::optional<int> columns,
+                                   const MemoryView& memory, std::optional<machines::MachineId> machine);
 
 // Draws the request from memory. A byte outside the program draws as the
 // background (a screen or colour byte outside it gives the fixed colour).

@@ -4,9 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json_fwd.hpp>
-
+#include "c64/comment_source.h"
 #include "listing/listed_items.h"
+#include "listing/listing_options.h"
+#include "program/listing_sink.h"
 
 namespace korpel::program {
 struct ProgramImage;
@@ -15,16 +16,16 @@ struct ProgramImage;
 namespace korpel::listing {
 
 
-// The analysed listing as one JSON document (the README's "The analysed
-// listing as JSON", the schema in schema/analysed-listing.schema.json):
-// the program, its items one per line of the listing, its labels and notes.
-// `format` says what the program was read from ("prg", "d64", "sid", ...).
-nlohmann::ordered_json ListingJson(const program::ProgramImage& image, const ItemListing& listing, std::string_view format);
+// Writes the analysed listing of `image` with `options` (analysed whatever
+// they say) as one JSON document to `sink`, as the listing is written (the
+// README's "The analysed listing as JSON", the schema in
+// schema/analysed-listing.schema.json): the program, its items one per line
+// of the listing, its labels and notes. `format` says what the program was
+// read from ("prg", "d64", "sid", ...). False when the sink failed.
+bool WriteListingJson(const program::ProgramImage& image, const ListingOptions& options, const c64::CommentSource& comments,
+                      std::string_view format, program::ListingSink& sink);
 
-// One item line as the document holds it.
-nlohmann::ordered_json ItemLineJson(const ItemLine& line, std::span<const std::uint8_t> body);
-
-// The document as text: two spaces of indent, one item a line.
-std::string JsonText(const nlohmann::ordered_json& document);
+// One item line as the document holds it, on one line.
+std::string ItemJson(const ItemLine& line, std::span<const std::uint8_t> body);
 
 }  // namespace korpel::listing

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "analysis/analysed_program.h"
 #include "c64/comment_source.h"
+#include "listing/listed_lines.h"
 #include "listing/listing_options.h"
 
 namespace korpel::program {
@@ -62,12 +64,37 @@ struct ItemListing {
     // The line whose bytes hold `address` (the first such in body order), or null.
     const ItemLine* LineAt(int address) const;
     // The text's lines for the items from `from` to `to` (addresses, both
-    // included), with the lines above each and between them.
-    std::string TextOf(int from, int to) const;
+    // included), with the lines above each and between them; at most
+    // `maxLines`, cut before an item's line, with `next` (when given) set to the
+    // address of the first line left out, or -1 when none was.
+    std::string TextOf(int from, int to, std::int64_t maxLines = INT64_MAX, int* next = nullptr) const;
+};
+
+// Makes each item line of the analysed listing an ItemLine as the listing
+// is written, for whoever takes them: ListItems gathers them, the JSON
+// listing writes each as it comes.
+class ItemLines : public ListedLines {
+public:
+    void Begin(const analysis::AnalysedProgram& program) final;
+    void Above(std::int64_t line) final;
+    void Line(const ListedLine& line) final;
+
+protected:
+    // The listing's program, before its first line: what stands beside the
+    // items (`head`: everything of an ItemListing but its text and items).
+    virtual void Started(ItemListing&& head) = 0;
+    virtual void Take(ItemLine&& line) = 0;
+
+private:
+    const analysis::AnalysedProgram* program_ = nullptr;
+    std::int64_t above_ = -1;
+    std::size_t nextLabel_ = 0, nextSlot_ = 0;
 };
 
 // The analysed listing of `image` with `options` (analysed whatever they
-// say), as WriteListing writes it.
+// say), as WriteListing writes it, up to $FFFF: the items of the bytes past
+// it (which have no address of their own) are left out, and the text ends
+// soon after their start.
 ItemListing ListItems(const program::ProgramImage& image, ListingOptions options, const c64::CommentSource& comments);
 
 }  // namespace korpel::listing

@@ -20,6 +20,10 @@ std::string Where(std::string_view fileName, int line) {
 
 }  // namespace
 
+bool ProgramChanged(const Project& project, int loadAddress, std::span<const std::uint8_t> body) {
+    return !project.sha256.empty() && project.sha256 != ProgramSha256(loadAddress, body);
+}
+
 std::string ProgramPath(std::string_view projectPath, std::string_view program) {
     const std::filesystem::path name{std::string(program)};
     if (name.is_absolute()) return std::string(program);

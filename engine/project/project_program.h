@@ -15,6 +15,10 @@ namespace korpel::project {
 // The program's SHA-256, as the project's sha256 statement keeps it.
 using korpel::program::ProgramSha256;
 
+// Whether the program has changed since the project was saved: the project
+// keeps a SHA-256 and the program's differs.
+bool ProgramChanged(const Project& project, int loadAddress, std::span<const std::uint8_t> body);
+
 // Where the project's program is: its name taken relative to the folder of
 // `projectPath` unless it is absolute (IMAGE:NAME alike, by its image).
 std::string ProgramPath(std::string_view projectPath, std::string_view program);

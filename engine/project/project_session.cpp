@@ -69,18 +69,29 @@ Edit ProjectSession::Change(const std::function<void(Project&)>& change) {
 
 bool ProjectSession::Undo() {
     if (undo_.empty()) return false;
-    redo_.push_back(std::move(project_));
-    project_ = std::move(undo_.back());
-    undo_.pop_back();
+    StepTo(undo_, redo_);
     return true;
 }
 
 bool ProjectSession::Redo() {
     if (redo_.empty()) return false;
-    undo_.push_back(std::move(project_));
-    project_ = std::move(redo_.back());
-    redo_.pop_back();
+    StepTo(redo_, undo_);
     return true;
+}
+
+void ProjectSession::StepTo(std::vector<Project>& from, std::vector<Project>& to) {
+    Project next = std::move(from.back());
+    from.pop_back();
+    next.breakpoints = project_.breakpoints;
+    next.watches = project_.watches;
+    to.push_back(std::move(project_));
+    project_ = std::move(next);
+}
+
+void ProjectSession::SetDebugStops(std::vector<std::uint16_t> breakpoints, std::vector<text::AddressRange> watches) {
+    project_.breakpoints = std::move(breakpoints);
+    project_.watches = std::move(watches);
+    SortDebugStops(project_);
 }
 
 Edit ProjectSession::Rename(std::uint16_t address, const std::string& given, std::string& fault) {
@@ -135,13 +146,20 @@ Edit ProjectSession::AddEntry(std::uint16_t address) {
     return Change([&](Project& p) { p.AddEntry(address); });
 }
 
-bool ProjectSession::Modified(bool undocumented) const {
-    // A saved project also keeps the CPU; an unsaved one only what the edits did.
-    const bool cpuChanged = !projectPath_.empty() && project_.undocumented != undocumented;
-    return cpuChanged || WriteProject(project_) != savedText_;
+KeptOptions KeptOptionsOf(const listing::ListingOptions& options) {
+    return {options.Undocumented != 0, options.Machine};
 }
 
-bool ProjectSession::Save(const std::string& path, const program::ProgramImage& image, bool undocumented, std::string& error) {
+bool ProjectSession::Modified(const KeptOptions& kept) const {
+    // A saved project also keeps the CPU and the machine; an unsaved one only
+    // what the edits did.
+    const bool keptChanged =
+        !projectPath_.empty() && (project_.undocumented != kept.undocumented || project_.machine != kept.machine);
+    return keptChanged || WriteProject(project_) != savedText_;
+}
+
+bool ProjectSession::Save(const std::string& path, const program::ProgramImage& image, const KeptOptions& kept,
+                          std::string& error) {
     // The program file is never written, whatever the project is called.
     if (std::string fault = program::OwnFileFault(image, path); !fault.empty()) {
         error = std::move(fault);
@@ -151,7 +169,8 @@ bool ProjectSession::Save(const std::string& path, const program::ProgramImage& 
     saved.program = ProgramNameFor(path, programPath_);
     saved.also.clear();
     for (const std::string& file : AlsoPaths(project_, projectPath_)) saved.also.push_back(ProgramNameFor(path, file));
-    saved.undocumented = undocumented;
+    saved.undocumented = kept.undocumented;
+    saved.machine = kept.machine;
     if (image.Body) saved.sha256 = program::ProgramSha256(image.LoadAddress, *image.Body);
     const std::string text = WriteProject(saved);
     if (const int failed = program::WriteWholeFile(path, text)) {

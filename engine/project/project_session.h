@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "listing/listing_options.h"
+#include "machines/machines.h"
 #include "project/project_file.h"
 
 namespace korpel::program {
@@ -20,6 +22,13 @@ enum class Edit { Refused, Unchanged, Changed };
 // The longest comment, and the longest line of a note, an edit takes: a
 // statement's line holds the keyword and the address besides the text.
 inline constexpr std::size_t kLongestText = 980;
+
+// What a saved project keeps of the listing's options beside the edits.
+struct KeptOptions {
+    bool undocumented = false;                   // the CPU: with the undocumented opcodes
+    std::optional<machines::MachineId> machine;  // the machine chosen; none: found from the file
+};
+KeptOptions KeptOptionsOf(const listing::ListingOptions& options);
 
 // A person's work on the open program: the project as it stands, the steps
 // that undo and redo it, and the project file as last read or written. The
@@ -59,19 +68,29 @@ public:
     // points off it.
     Edit Mark(text::AddressRange range, std::optional<analysis::MarkKind> kind);
     Edit AddEntry(std::uint16_t address);
+    // The debugger's breakpoints and watched ranges, kept in the project but
+    // outside the steps: the commands that set them take them off too, and
+    // undo and redo leave them as they are.
+    void SetDebugStops(std::vector<std::uint16_t> breakpoints, std::vector<text::AddressRange> watches);
 
     // Whether there is work not saved: the project differs from the file as
-    // last read or written, or, once it has a file, the CPU `undocumented`
-    // differs from the one it keeps.
-    bool Modified(bool undocumented) const;
+    // last read or written, or, once it has a file, the CPU or the machine
+    // of `kept` differs from the one it keeps.
+    bool Modified(const KeptOptions& kept) const;
 
     // Writes the project to `path`, replacing the file whole once complete:
-    // its program and "also" files named from there, the CPU, the program's
-    // SHA-256. The program's own file is refused. On failure returns false
-    // with `error` naming the file and the reason; the file is as it was.
-    bool Save(const std::string& path, const program::ProgramImage& image, bool undocumented, std::string& error);
+    // its program and "also" files named from there, the CPU and the machine
+    // of `kept`, the program's SHA-256. The program's own file is refused. On
+    // failure returns false with `error` naming the file and the reason; the
+    // file is as it was.
+    bool Save(const std::string& path, const program::ProgramImage& image, const KeptOptions& kept,
+              std::string& error);
 
 private:
+    // Undo's or redo's step: the last of `from` becomes the project, which
+    // goes onto `to`; the debugger's stops stay.
+    void StepTo(std::vector<Project>& from, std::vector<Project>& to);
+
     Project project_;
     std::vector<Project> undo_, redo_;
     std::string projectPath_;

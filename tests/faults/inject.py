@@ -36,7 +36,7 @@ FAULTS = [
  ("20 a register's name mistyped", "engine/c64/device_comments.cpp", '"VIC Sprite 3 - y position"', '"VIC Sprite 3 - x position"'),
  ("21 CHRIN and CHROUT swapped", "engine/c64/rom_names.cpp", '{0xFFCF, 3, "CHRIN"},  {0xFFD2, 3, "CHROUT"},', '{0xFFCF, 3, "CHROUT"}, {0xFFD2, 3, "CHRIN"},'),
  ("22 ICLOSE and IOPEN swapped", "engine/c64/rom_names.cpp", '{0x031A, 2, "IOPEN"},\n    {0x031C, 2, "ICLOSE"},', '{0x031A, 2, "ICLOSE"},\n    {0x031C, 2, "IOPEN"},'),
- ("23 a new change keeps the redo", "ui/workbench.cpp", "    undo_.push_back(before);\n    redo_.clear();", "    undo_.push_back(before);"),
+ ("23 a new change keeps the redo", "engine/project/project_session.cpp", "    undo_.push_back(before);\n    redo_.clear();", "    undo_.push_back(before);"),
  ("24 light blue's blue off by one", "engine/graphics/c64_palette.cpp", "{0x6C, 0x5E, 0xB5},  // 14 light blue", "{0x6C, 0x5E, 0xB6},  // 14 light blue"),
  ("25 JMP ($xxFF) reads its high byte from the next page", "engine/analysis/indirect_jump_rule.cpp", "vectors.push_back({vector, (vector & 0xFF00) | ((vector + 1) & 0xFF)});", "vectors.push_back({vector, vector + 1});"),
  ("26 !pet stops at 'y'", "engine/source/text_forms.cpp", "    if (c >= 'a' && c <= 'z') return c - 0x20;", "    if (c >= 'a' && c <= 'y') return c - 0x20;"),
@@ -74,6 +74,9 @@ FAULTS = [
  ('58 the screen at $0800 before any set-up', 'engine/analysis/vic_setup.cpp', 'if (screens.empty()) screens.push_back(bank + 0x400);', 'if (screens.empty()) screens.push_back(bank + 0x800);'),
  ("59 LOAD's end one short", 'engine/emulation/kernal_io.cpp', '    c.PokeWord(kEnd, at);\n    Untalk(c);', '    c.PokeWord(kEnd, static_cast<std::uint16_t>(at - 1));\n    Untalk(c);'),
  ('60 a tape name keeps its shifted-space padding', 'engine/images/t64_image.cpp', '(name[length - 1] == 0x20 || name[length - 1] == 0xA0 || name[length - 1] == 0x00)', '(name[length - 1] == 0x20 || name[length - 1] == 0x00)'),
+ ("61 ISTOP's start-up vector one off", 'engine/emulation/rom_routines.cpp', '0xF157, 0xF1CA, 0xF6ED, 0xF13E,', '0xF157, 0xF1CA, 0xF6EE, 0xF13E,'),
+ ("62 an NTSC machine's flag", 'engine/emulation/c64_machine.cpp', 'r[0x02A6] = 1;', 'r[0x02A6] = 0;'),
+ ('63 the last device 9', 'engine/emulation/c64_machine.cpp', 'r[0xBA] = 8;', 'r[0xBA] = 9;'),
 ]
 
 

@@ -69,6 +69,28 @@ TEST(C64Machine, ABodyOverThePortSetsIt) {
     EXPECT_EQ(m->Read(0x0002), 0xAA);
 }
 
+// A program starts on the machine as the KERNAL leaves it after start-up
+// and a LOAD from drive 8: the sixteen RAM vectors copied from its table
+// at $FD30 (Mapping the Commodore 64, $0314-$0333), the cursor colour light
+// blue (14), the screen page $04, a PAL machine's flag at $02A6, BASIC from
+// $0801 with MEMBOT $0800 and MEMTOP $A000, the last device 8.
+TEST(C64Machine, StartsAsTheKernalLeavesItAfterALoadFromDisk) {
+    auto m = std::make_unique<C64Machine>();
+    const Bytes body = {0x60};
+    m->Load(0x1000, body);
+    auto word = [&](unsigned at) { return m->Ram()[at] | m->Ram()[at + 1] << 8; };
+    const int vectors[16] = {0xEA31, 0xFE66, 0xFE47, 0xF34A, 0xF291, 0xF20E, 0xF250, 0xF333,
+                             0xF157, 0xF1CA, 0xF6ED, 0xF13E, 0xF32F, 0xFE66, 0xF4A5, 0xF5ED};
+    for (unsigned i = 0; i < 16; ++i) EXPECT_EQ(word(0x0314 + 2 * i), vectors[i]) << std::hex << 0x0314 + 2 * i;
+    EXPECT_EQ(m->Ram()[0x0286], 14);
+    EXPECT_EQ(m->Ram()[0x0288], 0x04);
+    EXPECT_EQ(m->Ram()[0x02A6], 1);
+    EXPECT_EQ(m->Ram()[0xBA], 8);
+    EXPECT_EQ(word(0x2B), 0x0801);
+    EXPECT_EQ(word(0x0281), 0x0800);
+    EXPECT_EQ(word(0x0283), 0xA000);
+}
+
 // A body of all 64 KiB from $0000 is a memory image: RAM everywhere, its
 // own vectors, no interrupt sources; one byte short, it is a C64 program
 // whose $00 = 0 leaves every port line an input, so the ROMs show.

@@ -68,12 +68,12 @@ TEST(ProjectSession, UndoAndRedoGoStepByStep) {
     const program::ProgramImage image = SmallProgram(dir);
     ProjectSession session;
     session.Opened(dir.File("p.prg"), image);
-    EXPECT_FALSE(session.Modified(false));
+    EXPECT_FALSE(session.Modified({}));
     EXPECT_FALSE(session.Undo());
     EXPECT_EQ(session.AddEntry(0x1005), Edit::Changed);
     EXPECT_EQ(session.Mark({0x1003, 0x1008}, analysis::MarkKind::Data), Edit::Changed);
     EXPECT_EQ(session.Mark({0x1003, 0x1008}, analysis::MarkKind::Data), Edit::Unchanged);  // no step
-    EXPECT_TRUE(session.Modified(false));
+    EXPECT_TRUE(session.Modified({}));
     // Undefine takes the marks and the entry points off the range.
     EXPECT_EQ(session.Mark({0x1004, 0x1006}, std::nullopt), Edit::Changed);
     EXPECT_TRUE(session.Current().Entries().empty());
@@ -93,7 +93,7 @@ TEST(ProjectSession, UndoAndRedoGoStepByStep) {
     EXPECT_TRUE(session.Undo());
     EXPECT_TRUE(session.Undo());
     EXPECT_FALSE(session.CanUndo());
-    EXPECT_FALSE(session.Modified(false));
+    EXPECT_FALSE(session.Modified({}));
     // The same program read again keeps the steps; another one starts afresh.
     EXPECT_TRUE(session.Redo());
     session.Opened(dir.File("p.prg"), image);
@@ -104,6 +104,28 @@ TEST(ProjectSession, UndoAndRedoGoStepByStep) {
     EXPECT_TRUE(session.Current().Entries().empty());
 }
 
+TEST(ProjectSession, TheDebuggersStopsAreNoStepAndStayThroughUndo) {
+    TempDir dir;
+    const program::ProgramImage image = SmallProgram(dir);
+    ProjectSession session;
+    session.Opened(dir.File("p.prg"), image);
+    std::string fault;
+    EXPECT_EQ(session.Rename(0x1000, "main", fault), Edit::Changed);
+    session.SetDebugStops({0x1004, 0x1002, 0x1004}, {{0x1008, 0x1009}});
+    EXPECT_TRUE(session.Undo());
+    EXPECT_FALSE(session.CanUndo());  // the stops were no step
+    EXPECT_EQ(session.Current().NameAt(0x1000), nullptr);
+    EXPECT_EQ(session.Current().breakpoints, (std::vector<std::uint16_t>{0x1002, 0x1004}));
+    EXPECT_TRUE(session.Redo());
+    EXPECT_EQ(session.Current().NameAt(0x1000)->text, "main");
+    EXPECT_EQ(session.Current().breakpoints.size(), 2u);
+    ASSERT_EQ(session.Current().watches.size(), 1u);
+    EXPECT_EQ(session.Current().watches[0].first, 0x1008);
+}
+
+// Saved with the undocumented opcodes, the machine found from the file.
+const KeptOptions kUndocumented{.undocumented = true, .machine = std::nullopt};
+
 TEST(ProjectSession, SavesWholeOrNotAtAllAndNeverOverTheProgram) {
     TempDir dir;
     const program::ProgramImage image = SmallProgram(dir);
@@ -111,22 +133,30 @@ TEST(ProjectSession, SavesWholeOrNotAtAllAndNeverOverTheProgram) {
     session.Opened(dir.File("p.prg"), image);
     std::string fault, error;
     ASSERT_EQ(session.Rename(0x1000, "main", fault), Edit::Changed);
-    EXPECT_FALSE(session.Save(dir.File("p.prg"), image, false, error));
+    EXPECT_FALSE(session.Save(dir.File("p.prg"), image, {}, error));
     EXPECT_NE(error.find("was read from this file, and saving here would destroy it"), std::string::npos) << error;
     EXPECT_EQ(test::ReadAll(dir.File("p.prg")).size(), 18u);
-    EXPECT_FALSE(session.Save(dir.File("missing/p.korpel"), image, false, error));
+    EXPECT_FALSE(session.Save(dir.File("missing/p.korpel"), image, {}, error));
     EXPECT_EQ(error, dir.File("missing/p.korpel") + ": No such file or directory; the file on the disk is as it was");
-    EXPECT_TRUE(session.Modified(false));
+    EXPECT_TRUE(session.Modified({}));
 
-    ASSERT_TRUE(session.Save(dir.File("p.korpel"), image, true, error)) << error;
-    EXPECT_FALSE(session.Modified(true));
-    EXPECT_TRUE(session.Modified(false));  // the CPU is the saved project's too
+    ASSERT_TRUE(session.Save(dir.File("p.korpel"), image, kUndocumented, error)) << error;
+    EXPECT_FALSE(session.Modified(kUndocumented));
+    EXPECT_TRUE(session.Modified({}));  // the CPU is the saved project's too
     EXPECT_EQ(session.ProjectPath(), dir.File("p.korpel"));
     const std::string text = test::ReadAll(dir.File("p.korpel"));
     // The program by its name beside the project; the SHA-256 as sha256sum gives it for the file written above.
     EXPECT_NE(text.find("\nprogram p.prg\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\ncpu 6510\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nlabel $1000 main\n"), std::string::npos) << text;
+
+    // The machine chosen is kept as the CPU is.
+    const KeptOptions vic20{.undocumented = true, .machine = machines::MachineId::Vic20};
+    EXPECT_TRUE(session.Modified(vic20));
+    ASSERT_TRUE(session.Save(dir.File("p.korpel"), image, vic20, error)) << error;
+    EXPECT_FALSE(session.Modified(vic20));
+    EXPECT_TRUE(session.Modified(kUndocumented));
+    EXPECT_NE(test::ReadAll(dir.File("p.korpel")).find("\nmachine vic20\n"), std::string::npos);
 
     // Opened again from its file, with a comment past the body dropped.
     std::optional<Project> read = ParseProject(text + "comment $2000 gone\n", "p.korpel", error);
@@ -135,7 +165,7 @@ TEST(ProjectSession, SavesWholeOrNotAtAllAndNeverOverTheProgram) {
     again.Opened(dir.File("p.prg"), image, &*read, dir.File("p.korpel"));
     EXPECT_TRUE(again.Current().Comments().empty());
     EXPECT_EQ(again.Current().NameAt(0x1000)->text, "main");
-    EXPECT_TRUE(again.Modified(true));  // the file still holds what was dropped
+    EXPECT_TRUE(again.Modified(kUndocumented));  // the file still holds what was dropped
 }
 
 }  // namespace
