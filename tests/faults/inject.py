@@ -77,6 +77,7 @@ FAULTS = [
  ("61 ISTOP's start-up vector one off", 'engine/emulation/rom_routines.cpp', '0xF157, 0xF1CA, 0xF6ED, 0xF13E,', '0xF157, 0xF1CA, 0xF6EE, 0xF13E,'),
  ("62 an NTSC machine's flag", 'engine/emulation/c64_machine.cpp', 'r[0x02A6] = 1;', 'r[0x02A6] = 0;'),
  ('63 the last device 9', 'engine/emulation/c64_machine.cpp', 'r[0xBA] = 8;', 'r[0xBA] = 9;'),
+ ("64 BASIC 3.5's BOX and CIRCLE swapped", 'engine/c64/basic_keywords.cpp', '"BOX",      "CIRCLE",', '"CIRCLE",   "BOX",'),
 ]
 
 

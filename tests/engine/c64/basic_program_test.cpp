@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "c64/basic_keywords.h"
 #include "c64/basic_tokens.h"
 #include "temp_dir.h"
 
@@ -308,6 +309,34 @@ TEST(BasicKeyword, EveryTokenHasThePublishedKeyword) {
     // Every byte value reads as plain printable ASCII.
     for (int c = 0; c < 256; ++c) {
         for (char ch : ReadablePetscii(static_cast<std::uint8_t>(c))) EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << c;
+    }
+}
+
+// BASIC 3.5's tokens $CC-$FD as the Plus/4 and C16 user's guides list them;
+// 7.0 keeps them, but for $CE, which leads its two-byte tokens there.
+TEST(BasicKeyword, BasicThreePointFivesTokensAreThePublishedKeywords) {
+    const char* const published[] = {
+        "RGR",     "RCLR",   "RLUM",      "JOY",     "RDOT",   "DEC",    "HEX$",    "ERR$",     // $CC
+        "INSTR",   "ELSE",   "RESUME",    "TRAP",    "TRON",   "TROFF",  "SOUND",   "VOL",      // $D4
+        "AUTO",    "PUDEF",  "GRAPHIC",   "PAINT",   "CHAR",   "BOX",    "CIRCLE",  "GSHAPE",   // $DC
+        "SSHAPE",  "DRAW",   "LOCATE",    "COLOR",   "SCNCLR", "SCALE",  "HELP",    "DO",       // $E4
+        "LOOP",    "EXIT",   "DIRECTORY", "DSAVE",   "DLOAD",  "HEADER", "SCRATCH", "COLLECT",  // $EC
+        "COPY",    "RENAME", "BACKUP",    "DELETE",  "RENUMBER", "KEY",  "MONITOR", "USING",    // $F4
+        "UNTIL",   "WHILE",                                                                      // $FC
+    };
+    static_assert(std::size(published) == 0xFD - 0xCC + 1);
+    EXPECT_EQ(LastToken(BasicVersion::V35), 0xFD);
+    for (std::size_t i = 0; i < std::size(published); ++i) {
+        const std::uint8_t token[] = {static_cast<std::uint8_t>(0xCC + i), 0x00};
+        std::size_t length = 0;
+        const char* keyword = KeywordAt(BasicVersion::V35, token, length);
+        ASSERT_NE(keyword, nullptr) << std::hex << 0xCC + i;
+        EXPECT_STREQ(keyword, published[i]) << std::hex << 0xCC + i;
+        EXPECT_EQ(length, 1u);
+        if (token[0] == 0xCE) continue;
+        keyword = KeywordAt(BasicVersion::V70, token, length);
+        ASSERT_NE(keyword, nullptr) << std::hex << 0xCC + i;
+        EXPECT_STREQ(keyword, published[i]) << std::hex << 0xCC + i;
     }
 }
 
