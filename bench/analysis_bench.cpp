@@ -70,6 +70,29 @@ BENCHMARK(BM_Listing64K)
     ->Args({0, 0x0801, 1})->Args({1, 0x0801, 1})
     ->Unit(benchmark::kMillisecond);
 
+// Show References on the analysed listing of a 64 KiB body against the same
+// listing without (the aim: at most 10% more). Arguments: references (0 or
+// 1), body (0 random bytes at $0000, 1 code at $0801, 2 code at $0000 that a
+// hint makes code throughout: an instruction and a label every few bytes).
+void BM_References64K(benchmark::State& state) {
+    const int shape = static_cast<int>(state.range(1));
+    const int load = shape == 1 ? 0x0801 : 0x0000;
+    const program::ProgramImage image = shape == 0 ? RandomImage(64 << 10, load) : CodeImage(64 << 10, load);
+    listing::ListingOptions options{1, 1};
+    options.Analyze = 1;
+    options.ShowReferences = static_cast<int>(state.range(0));
+    if (shape == 2) options.Marks = {{analysis::MarkKind::Code, {0x0000, 0xFFFF}}};
+    for (auto _ : state) {
+        CountingSink sink;
+        listing::WriteListing(image, options, c64::LookupDeviceComment, sink);
+        benchmark::DoNotOptimize(sink.bytes);
+    }
+}
+BENCHMARK(BM_References64K)
+    ->ArgNames({"references", "body"})
+    ->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Args({0, 2})->Args({1, 2})
+    ->Unit(benchmark::kMillisecond);
+
 // korpel-list --json's work on the same bodies: the analysed listing's walk
 // with every line made data and written as JSON as it comes.
 void BM_Json64K(benchmark::State& state) {

@@ -93,6 +93,10 @@ bool CheckAnalysisOptions(const CommandLine& line, std::string& error) {
         error = "the options '--entry', '--code' and '--data' need '--analyze'";
         return false;
     }
+    if (line.listing.ShowReferences) {
+        error = "the option '--references' needs '--analyze' or '--project'";
+        return false;
+    }
     if (!line.labels.empty()) {
         error = "the option '--labels' needs '--analyze'";
         return false;

@@ -116,6 +116,10 @@ const OptionEntry kOptions[] = {
      "with --analyze: write the labels to FILE for the\n"
      "VICE monitor (al C:c00e .L_C00E)",
      Analysis<kLabels>},
+    {"references", 0, nullptr,
+     "with --analyze, --project or --syntax: each label\n"
+     "line says who refers to it (; from JSR $0840, ...)",
+     [](CommandLine& line, const std::string&, std::string&) { return line.listing.ShowReferences = 1, true; }},
     {"project", 0, "FILE",
      "list the program of the project FILE (a .korpel file)\n"
      "with its marks, names, comments and notes; no PROGRAM",

@@ -39,6 +39,12 @@ bool ApplyProjectAndLabels(CommandLine& line, const std::optional<project::Proje
         if (!project::ReadTextFile(line.importLabels, text, error)) return false;
         if (!project::ImportViceLabels(text, line.importLabels, line.listing.Names, error)) return false;
     }
+    if (project && !project->Operands().empty()) {
+        // A form the analysis cannot write leaves its operand as it was, and says so.
+        const analysis::AnalysedProgram analysed =
+            analysis::Analyse(body, program.LoadAddress, AnalysisOptionsOf(line.listing, program.Facts));
+        for (const std::string& w : project::RefusedFormWarnings(*project, line.project, analysed.refusedForms)) warn(w);
+    }
     return true;
 }
 

@@ -1,7 +1,8 @@
 // A project applied to a program: the first two bytes give the length of
 // the project's text (little-endian), the text follows, then the program
 // file (load address, body). The byte after the length picks the dialect of
-// the source (bits 0-1) and whether the program counts as changed (bit 2).
+// the source (bits 0-1), whether the program counts as changed (bit 2) and
+// whether the label lines say who refers to them (bit 3).
 // No crash, no hang; an applied project leaves no mark outside the body,
 // and its listing and source are written whole.
 #include <cstddef>
@@ -14,6 +15,8 @@
 #include "text/address_text.h"
 #include "listing/analysed_listing.h"
 #include "analysis/analysed_program.h"
+#include "analysis/cross_references.h"
+#include "analysis/routines.h"
 #include "c64/device_comments.h"
 #include "source/dialects.h"
 #include "source/source_writer.h"
@@ -40,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!korpel::project::ApplyProject(*project, "fuzz.korpel", load, static_cast<std::int64_t>(body.size()),
                                        (pick & 4) != 0, options, warnings, error))
         return 0;
+    options.ShowReferences = (pick & 8) != 0;
     const korpel::analysis::AnalysisOptions analysis = korpel::listing::AnalysisOptionsOf(options);
     if (!korpel::analysis::CheckHints(analysis, load, static_cast<std::int64_t>(body.size())).empty()) std::abort();
     const korpel::analysis::AnalysedProgram program = korpel::analysis::Analyse(body, load, analysis);
@@ -48,6 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     const auto dialects = korpel::source::Dialects();
     korpel::program::StringSink source;
-    korpel::source::WriteSource(program, body, *dialects[pick % dialects.size()], {}, source, error);
+    const korpel::analysis::CrossReferences references(program, body);
+    korpel::source::SourceOptions sourceOptions;
+    if (options.ShowReferences) sourceOptions.references = &references;
+    korpel::source::WriteSource(program, body, *dialects[pick % dialects.size()], sourceOptions, source, error);
+    korpel::analysis::FindRoutines(program, body, references);
     return 0;
 }

@@ -288,7 +288,19 @@ void ListingNavigation::LayOutBelowView() {
     auto* below = static_cast<BelowView*>(belowView_);
     below->QtWidget()->setVisible(height > 0);
     below->SetBounds(kViewLeft, kViewHeight - height, kViewWidth, height);
-    form_.RichEdit1->SetBounds(kViewLeft, 0, kViewWidth, kViewHeight - height);
+    const bool beside = besideView_ && !besideView_->QtWidget()->isHidden();
+    const int width = beside ? besideWidth_() : 0;
+    if (beside) besideView_->SetBounds(kViewLeft + kViewWidth - width, 0, width, kViewHeight - height);
+    form_.RichEdit1->SetBounds(kViewLeft, 0, kViewWidth - width, kViewHeight - height);
+}
+
+void ListingNavigation::SetBesideView(QWidget* pane, std::function<int()> width) {
+    auto* control = new BelowView(this, pane);
+    control->SetParent(&form_);
+    control->SetAnchors(classlib::akTop | classlib::akRight | classlib::akBottom);
+    pane->hide();
+    besideView_ = control;
+    besideWidth_ = std::move(width);
 }
 
 void ListingNavigation::ApplyColours() {

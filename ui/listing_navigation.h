@@ -16,6 +16,10 @@
 class QObject;
 class QWidget;
 
+namespace korpel::classlib {
+class TControl;
+}
+
 namespace korpel::ui {
 
 class FindBar;
@@ -58,6 +62,9 @@ public:
     // calls LayOutBelowView after either.
     void AddBelowView(QWidget* panel);
     void LayOutBelowView();
+    // A pane beside the view, on its right, `width` wide while shown; its
+    // owner shows and hides it and calls LayOutBelowView after either.
+    void SetBesideView(QWidget* pane, std::function<int()> width);
     // Called once a rendering or a newly loaded program changed the listing.
     std::function<void()> onListingChanged;
 
@@ -94,6 +101,8 @@ private:
     ListingLexer* lexer_;
     classlib::TComponent* belowView_;
     std::vector<QWidget*> panels_;  // added below the view by others
+    classlib::TControl* besideView_ = nullptr;
+    std::function<int()> besideWidth_;
     QFont listingFont_;
     RecentFiles recent_;
     std::vector<std::string> recentShown_;  // as the Open Recent items list them

@@ -8,6 +8,8 @@
 #include <QStatusBar>
 #include <Qsci/qsciscintilla.h>
 
+#include "listing/listed_program.h"
+
 #include "input_query.h"
 #include "cpu/opcode_info.h"
 #include "program/program_image.h"
@@ -69,17 +71,21 @@ ListingNavigator::~ListingNavigator() = default;
 void ListingNavigator::Rendered(korpel::listing::RenderOutcome outcome, const std::string& fileName) {
     if (outcome != korpel::listing::RenderOutcome::Shown) {
         next_.Clear();
+        nextListed_.reset();
         // A failed or cancelled rendering leaves the view, and so its map, as
         // they were; a listing too large to show leaves the view empty.
         if (outcome == korpel::listing::RenderOutcome::TooLarge) {
             mapped_ = false;
             map_.Clear();
+            listed_.reset();
         }
         UpdatePosition();
         return;
     }
     std::swap(map_, next_);
     next_.Clear();
+    listed_ = std::move(nextListed_);
+    nextListed_.reset();
     mapped_ = true;
     shownFile_ = fileName;
     ++shown_;

@@ -34,6 +34,10 @@ public:
     // The map the next rendering fills; Rendered takes it over when the view
     // shows that listing.
     korpel::listing::ListingMap& NextMap() { return next_; }
+    // What the next analysed listing is written from, and what the one shown
+    // was (null for a plain listing or none).
+    std::shared_ptr<const korpel::listing::ListedProgram>& NextListed() { return nextListed_; }
+    const korpel::listing::ListedProgram* Listed() const { return mapped_ ? listed_.get() : nullptr; }
     void Rendered(korpel::listing::RenderOutcome outcome, const std::string& fileName);
     const korpel::listing::ListingMap& Map() const { return map_; }
     // Whether the view shows a listing (and not the banner or nothing).
@@ -99,6 +103,7 @@ private:
     std::unique_ptr<QObject> context_;
     const korpel::program::ProgramImage& image_;
     korpel::listing::ListingMap map_, next_;
+    std::shared_ptr<const korpel::listing::ListedProgram> listed_, nextListed_;
     bool mapped_ = false;        // map_ belongs to the listing shown
     long shownLines_ = 0;        // the view's line count when it was shown
     std::string programKey_;     // which program the places belong to

@@ -14,6 +14,7 @@
 #include "file_functions.h"
 #include "debugger.h"
 #include "graphics_view.h"
+#include "shape_view.h"
 #include "korpel_icon.h"
 #include "listing_navigation.h"
 #include "message_dlg.h"
@@ -57,6 +58,7 @@ korpel::listing::RenderOutcome RenderListing(TForm1& form, const korpel::program
     korpel::listing::RenderControl control;
     control.viewLimit = form.RichEdit1->MaxLength();
     control.map = &form.Navigation1->NextMap();
+    control.listed = &form.Navigation1->Navigator().NextListed();
     constexpr std::uint64_t kSteps = 10000;
     if (progress)
         control.proceed = [&](double done) {
@@ -187,6 +189,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     ExportHtml1->SetEnabled(false);
     File1->Insert(File1->IndexOf(ExportSource1) + 1, ExportHtml1);
     Graphics1 = new GraphicsView(*this);
+    Shape1 = new ShapeView(*this);
     Debugger1 = new Debugger(*this);
     new RawBinaryOpening(*this);
 

@@ -25,6 +25,7 @@ class GraphicsView;
 class ListingNavigation;
 class MachineMenu;
 class RunCommands;
+class ShapeView;
 class Workbench;
 
 // The main window: the listing view, the file commands and the options.
@@ -66,6 +67,8 @@ public:
     Workbench* Workbench1;
     // The View menu: the graphics panel and the program map.
     GraphicsView* Graphics1;
+    // Show References, Routines..., Flow Arrows, Hex Dump.
+    ShapeView* Shape1;
     // The Run menu and the debugger's panels.
     Debugger* Debugger1;
     // The dialogs that answer what opening a name leaves open.

@@ -34,6 +34,9 @@ const listing::ListedItem* ItemFromLine(const listing::ListingMap& map, std::int
 
 }  // namespace
 
+QColor ShadeColour(graphics::StripShade shade) { return QColor(Shade(static_cast<int>(shade))); }
+QColor MarkColour() { return kMark; }
+
 ProgramMapStrip::ProgramMapStrip(QsciScintilla& view) : QWidget(&view), view_(view) {
     setObjectName(QStringLiteral("programMap"));
     setCursor(Qt::PointingHandCursor);

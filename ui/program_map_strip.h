@@ -13,6 +13,11 @@ class QsciScintilla;
 
 namespace korpel::ui {
 
+// The colour of a shade of the program map, which the hex dump's bytes take
+// too, and of the band of the user's marks.
+QColor ShadeColour(graphics::StripShade shade);
+QColor MarkColour();
+
 // The whole program in a strip along the listing's right edge: each pixel
 // row an equal share of the body, coloured by what the listing says it is,
 // the user's marks as a band on its left, the lines the view shows framed.

@@ -5,6 +5,7 @@
 
 #include "listing_navigation.h"
 #include "main_window.h"
+#include "shape_view.h"
 
 namespace korpel::ui {
 
@@ -35,6 +36,7 @@ void RestoreWindow(TForm1& form) {
     RestoreOption(settings, "showRawBytes", *form.ShowRawBytes1, &form.Session.ListingOptions.ShowRawBytes);
     RestoreOption(settings, "analyze", *form.AnalyzeCode1, &form.Session.ListingOptions.Analyze);
     RestoreOption(settings, "undocumented", *form.Undocumented1, &form.Session.ListingOptions.Undocumented);
+    RestoreOption(settings, "showReferences", *form.Shape1->ShowReferences1, &form.Session.ListingOptions.ShowReferences);
     if (settings.contains(QStringLiteral("options/deviceComments"))) {
         if (settings.value(QStringLiteral("options/deviceComments")).toBool())
             form.Commodore641->SetChecked(true);
@@ -59,6 +61,7 @@ void RememberWindow(const TForm1& form) {
     settings.setValue(QStringLiteral("options/showRawBytes"), form.ShowRawBytes1->Checked());
     settings.setValue(QStringLiteral("options/analyze"), form.AnalyzeCode1->Checked());
     settings.setValue(QStringLiteral("options/undocumented"), form.Undocumented1->Checked());
+    settings.setValue(QStringLiteral("options/showReferences"), form.Shape1->ShowReferences1->Checked());
     settings.setValue(QStringLiteral("options/deviceComments"), form.Commodore641->Checked());
     settings.setValue(QStringLiteral("options/syntaxColours"), form.Navigation1->SyntaxColours1->Checked());
 }

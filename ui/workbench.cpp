@@ -13,8 +13,10 @@
 #include "file_dialogs.h"
 #include "file_functions.h"
 #include "input_query.h"
+#include "listing/listed_program.h"
 #include "listing_navigation.h"
 #include "main_window.h"
+#include "menu_items.h"
 #include "message_dlg.h"
 #include "modal_responder.h"
 #include "notice_box.h"
@@ -50,63 +52,55 @@ std::string Stem(const std::string& path) {
     return dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
 }
 
-classlib::TMenuItem* NewItem(Workbench* owner, classlib::TMenuItem* parent, int index, const char* caption,
-                             const std::function<void()>& handler, const QKeySequence& key = {}) {
-    auto* item = new classlib::TMenuItem(owner);
-    item->SetCaption(caption);
-    if (handler) item->OnClick = [handler](classlib::TObject*) { handler(); };
-    if (!key.isEmpty()) item->SetShortCut(key);
-    parent->Insert(index < 0 ? parent->Count() : index, item);
-    return item;
-}
-
 }  // namespace
 
 Workbench::Workbench(TForm1& form) : TComponent(&form), form_(form) {
     QsciScintilla* view = form.RichEdit1->Editor();
     classlib::TMenuItem* bar = form.MainMenu1->Items();
-    Edit1 = NewItem(this, bar, bar->IndexOf(form.File1) + 1, "Edit", nullptr);
-    Undo1 = NewItem(this, Edit1, -1, "Undo", [this] { UndoClick(); }, QKeySequence(Qt::CTRL | Qt::Key_Z));
-    Redo1 = NewItem(this, Edit1, -1, "Redo", [this] { RedoClick(); }, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    Edit1 = NewMenuItem(this, bar, bar->IndexOf(form.File1) + 1, "Edit", nullptr);
+    Undo1 = NewMenuItem(this, Edit1, -1, "Undo", [this] { UndoClick(); }, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    Redo1 = NewMenuItem(this, Edit1, -1, "Redo", [this] { RedoClick(); }, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     Redo1->QtAction()->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    NewItem(this, Edit1, -1, "-", nullptr);
-    Copy1 = NewItem(this, Edit1, -1, "Copy", [this] { CopyClick(); }, QKeySequence(Qt::CTRL | Qt::Key_C));
-    SelectAll1 = NewItem(this, Edit1, -1, "Select All", [this] { SelectAllClick(); }, QKeySequence(Qt::CTRL | Qt::Key_A));
-    NewItem(this, Edit1, -1, "-", nullptr);
-    Rename1 = NewItem(this, Edit1, -1, "Rename...", [this] { RenameClick(); }, QKeySequence(Qt::Key_N));
-    Comment1 = NewItem(this, Edit1, -1, "Comment...", [this] { CommentClick(); }, QKeySequence(Qt::Key_Semicolon));
-    Note1 = NewItem(this, Edit1, -1, "Note...", [this] { NoteClick(); }, QKeySequence(Qt::Key_Insert));
-    NewItem(this, Edit1, -1, "-", nullptr);
-    MarkRange1 = NewItem(this, Edit1, -1, "Mark Range...", [this] { MarkRangeClick(); }, QKeySequence(Qt::Key_R));
+    NewMenuItem(this, Edit1, -1, "-", nullptr);
+    Copy1 = NewMenuItem(this, Edit1, -1, "Copy", [this] { CopyClick(); }, QKeySequence(Qt::CTRL | Qt::Key_C));
+    SelectAll1 = NewMenuItem(this, Edit1, -1, "Select All", [this] { SelectAllClick(); }, QKeySequence(Qt::CTRL | Qt::Key_A));
+    NewMenuItem(this, Edit1, -1, "-", nullptr);
+    Rename1 = NewMenuItem(this, Edit1, -1, "Rename...", [this] { RenameClick(); }, QKeySequence(Qt::Key_N));
+    Comment1 = NewMenuItem(this, Edit1, -1, "Comment...", [this] { CommentClick(); }, QKeySequence(Qt::Key_Semicolon));
+    Note1 = NewMenuItem(this, Edit1, -1, "Note...", [this] { NoteClick(); }, QKeySequence(Qt::Key_Insert));
+    NewMenuItem(this, Edit1, -1, "-", nullptr);
+    MarkRange1 = NewMenuItem(this, Edit1, -1, "Mark Range...", [this] { MarkRangeClick(); }, QKeySequence(Qt::Key_R));
     // One item per kind of mark, as the table of kinds gives them.
     for (const analysis::MarkKindFacts& kind : analysis::MarkKinds()) {
         const analysis::MarkKind mark = kind.kind;
-        MarkItems.push_back(NewItem(this, Edit1, -1, kind.caption.data(), [this, mark] { MarkClick(mark); },
+        MarkItems.push_back(NewMenuItem(this, Edit1, -1, kind.caption.data(), [this, mark] { MarkClick(mark); },
                                     QKeySequence(QString::fromLatin1(kind.shortcut.data(), static_cast<qsizetype>(kind.shortcut.size())))));
     }
-    EntryPoint1 = NewItem(this, Edit1, -1, "Entry Point", [this] { EntryPointClick(); }, QKeySequence(Qt::Key_E));
-    Undefine1 = NewItem(this, Edit1, -1, "Undefine", [this] { UndefineClick(); }, QKeySequence(Qt::Key_U));
+    EntryPoint1 = NewMenuItem(this, Edit1, -1, "Entry Point", [this] { EntryPointClick(); }, QKeySequence(Qt::Key_E));
+    Undefine1 = NewMenuItem(this, Edit1, -1, "Undefine", [this] { UndefineClick(); }, QKeySequence(Qt::Key_U));
+    NewMenuItem(this, Edit1, -1, "-", nullptr);
+    BuildOperandFormatMenu();
     // Keys without a modifier would type into the find bar and choose in
     // lists: they count only while the view has the keyboard.
     std::vector<classlib::TMenuItem*> viewKeys = {Rename1, Comment1, Note1, MarkRange1};
     viewKeys.insert(viewKeys.end(), MarkItems.begin(), MarkItems.end());
-    viewKeys.insert(viewKeys.end(), {EntryPoint1, Undefine1});
+    viewKeys.insert(viewKeys.end(), {EntryPoint1, Undefine1, NextForm1});
     for (classlib::TMenuItem* item : viewKeys) {
         item->QtAction()->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         view->addAction(item->QtAction());
     }
 
     int at = form.File1->IndexOf(form.ExportSource1) + 1;
-    SaveProject1 = NewItem(this, form.File1, at++, "Save Project", [this] { SaveProjectClick(); },
+    SaveProject1 = NewMenuItem(this, form.File1, at++, "Save Project", [this] { SaveProjectClick(); },
                            QKeySequence(Qt::CTRL | Qt::Key_S));
-    SaveProjectAs1 = NewItem(this, form.File1, at++, "Save Project As...", [this] { SaveProjectAsClick(); },
+    SaveProjectAs1 = NewMenuItem(this, form.File1, at++, "Save Project As...", [this] { SaveProjectAsClick(); },
                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    ImportLabels1 = NewItem(this, form.File1, at++, "Import Labels...", [this] { ImportLabelsClick(); });
+    ImportLabels1 = NewMenuItem(this, form.File1, at++, "Import Labels...", [this] { ImportLabelsClick(); });
     form.Open1->SetShortCut(QKeySequence(Qt::CTRL | Qt::Key_O));
     form.Exit1->SetShortCut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     ListingNavigation& navigation = *form.Navigation1;
-    Labels1 = NewItem(this, navigation.Search1, navigation.Search1->IndexOf(navigation.GoToAddress1) + 1, "Labels...",
+    Labels1 = NewMenuItem(this, navigation.Search1, navigation.Search1->IndexOf(navigation.GoToAddress1) + 1, "Labels...",
                       [this] { LabelsClick(); }, QKeySequence(Qt::CTRL | Qt::Key_L));
 
     // The line at the cursor stands out, in a shade between the view's
@@ -151,6 +145,8 @@ std::unique_ptr<QMenu> Workbench::ContextMenu(QWidget* parent) {
     menu->addAction(MarkRange1->QtAction());
     for (classlib::TMenuItem* item : MarkItems) menu->addAction(item->QtAction());
     for (classlib::TMenuItem* item : {EntryPoint1, Undefine1}) menu->addAction(item->QtAction());
+    menu->addSeparator();
+    menu->addAction(OperandFormat1->QtAction());
     return menu;
 }
 
@@ -272,7 +268,7 @@ void Workbench::UpdateCommands() {
     Undo1->SetEnabled(session_.CanUndo());
     Redo1->SetEnabled(session_.CanRedo());
     for (classlib::TMenuItem* item : {Rename1, Comment1, Note1, MarkRange1, EntryPoint1, Undefine1, SaveProject1, SaveProjectAs1,
-                                      ImportLabels1, Labels1})
+                                      ImportLabels1, Labels1, OperandFormat1, NextForm1})
         item->SetEnabled(loaded);
     for (classlib::TMenuItem* item : MarkItems) item->SetEnabled(loaded);
 }
@@ -308,14 +304,27 @@ bool Workbench::Prepare(const std::string& path, korpel::program::ProgramImage& 
             ShowNoticeBox({"Failed to Open the Project!", "Open Project", error});
             return false;
         }
-        const bool hasChanged = !warnings.empty();
-        for (const std::string& w : project::TextsInsideInstructions(*opened, openedPath, body, candidate.LoadAddress, options))
-            warnings.push_back(w);
+        const bool programChanged = !warnings.empty();
+        const std::vector<std::string> inside =
+            project::TextsInsideInstructions(*opened, openedPath, body, candidate.LoadAddress, options);
+        warnings.insert(warnings.end(), inside.begin(), inside.end());
+        // An operand form the analysis cannot write keeps its operand as it
+        // was, and is said too.
+        std::vector<std::string> refused;
+        if (!opened->Operands().empty()) {
+            const analysis::AnalysedProgram program =
+                analysis::Analyse(body, candidate.LoadAddress, AnalysisOptionsOf(options, candidate.Facts));
+            refused = project::RefusedFormWarnings(*opened, openedPath, program.refusedForms);
+        }
+        warnings.insert(warnings.end(), refused.begin(), refused.end());
         if (!warnings.empty()) {
             std::string detail;
             for (const std::string& w : warnings) detail += (detail.empty() ? "" : "\n") + w;
-            ShowNoticeBox({hasChanged ? "The Program Has Changed" : "A Comment Lies Inside an Instruction", "Open Project",
-                           detail});
+            const char* title = programChanged                   ? "The Program Has Changed"
+                                : inside.empty()                 ? "Some Operand Forms Are Refused"
+                                : refused.empty()                ? "A Comment Lies Inside an Instruction"
+                                                                 : "The Project Has Warnings";
+            ShowNoticeBox({title, "Open Project", detail});
         }
         options.ShowAddresses = form_.Session.ListingOptions.ShowAddresses;
         options.ShowRawBytes = form_.Session.ListingOptions.ShowRawBytes;
@@ -565,21 +574,22 @@ void Workbench::ImportLabelsClick() {
 void Workbench::LabelsClick() {
     ListingNavigator& navigator = form_.Navigation1->Navigator();
     if (!form_.Session.ProgramImage.IsLoaded() || !navigator.Mapped()) return;
-    // The names as this listing has them: its labels and the machine's.
-    const korpel::listing::ListingOptions& options = form_.Session.ListingOptions;
-    const analysis::AnalysedProgram program =
-        options.Analysed() ? analysis::Analyse(*form_.Session.ProgramImage.Body, form_.Session.ProgramImage.LoadAddress,
-                                               listing::AnalysisOptionsOf(options))
-                           : analysis::AnalysedProgram{};
+    // The names as the listing shown has them: its labels, the machine's and
+    // the constants, which follow the addresses.
+    static const analysis::AnalysedProgram kNone;
+    const korpel::listing::ListedProgram* listed = navigator.Listed();
+    const analysis::AnalysedProgram& program = listed ? listed->program : kNone;
     struct Row {
         std::uint16_t address;
         std::string name;
         bool inBody;
+        std::string value;  // a constant's, else empty
     };
     std::vector<Row> rows;
-    for (const analysis::Label& l : program.labels) rows.push_back({l.address, l.name, true});
-    for (const analysis::Symbol& s : program.symbols) rows.push_back({s.address, s.name, false});
+    for (const analysis::Label& l : program.labels) rows.push_back({l.address, l.name, true, {}});
+    for (const analysis::Symbol& s : program.symbols) rows.push_back({s.address, s.name, false, {}});
     std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.address < b.address; });
+    for (const analysis::Constant& c : program.constants) rows.push_back({c.value, c.name, false, c.text});
     if (rows.empty()) {
         navigator.Say("This listing has no labels.");
         return;
@@ -589,7 +599,8 @@ void Workbench::LabelsClick() {
     request.heading = "Type to narrow the list; Return goes to the label.";
     request.fixedPitch = true;
     request.filtered = true;
-    for (const Row& r : rows) request.rows.push_back(Hex4(r.address) + "  " + r.name);
+    for (const Row& r : rows)
+        request.rows.push_back(r.value.empty() ? Hex4(r.address) + "  " + r.name : "       " + r.name + " = " + r.value);
     const std::optional<int> chosen = classlib::CurrentModalResponder().AskChoice(request);
     if (!chosen || *chosen < 0 || *chosen >= static_cast<int>(rows.size())) return;
     const Row& row = rows[static_cast<std::size_t>(*chosen)];

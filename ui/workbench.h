@@ -40,6 +40,18 @@ public:
     std::vector<classlib::TMenuItem*> MarkItems;
     classlib::TMenuItem* EntryPoint1;
     classlib::TMenuItem* Undefine1;
+    // Edit > Operand Format: the forms of the operand at the cursor, and the
+    // constants of its value; ' cycles hex, decimal, binary and character.
+    classlib::TMenuItem* OperandFormat1;
+    classlib::TMenuItem* AutomaticForm1;
+    classlib::TMenuItem* HexForm1;
+    classlib::TMenuItem* DecimalForm1;
+    classlib::TMenuItem* BinaryForm1;
+    classlib::TMenuItem* CharacterForm1;
+    classlib::TMenuItem* ScreenCodeForm1;
+    classlib::TMenuItem* NameForm1;
+    classlib::TMenuItem* NextForm1;
+    std::vector<classlib::TMenuItem*> ConstantForms1;  // filled as the menu opens
     classlib::TMenuItem* SaveProject1;
     classlib::TMenuItem* SaveProjectAs1;
     classlib::TMenuItem* ImportLabels1;
@@ -85,6 +97,11 @@ public:
     bool SaveProjectAsClick();
     void ImportLabelsClick();
     void LabelsClick();
+    // The operand at the cursor in `form` ("decimal", "WHITE"; empty: its
+    // own). False, having said why, where the form cannot give its bytes.
+    bool OperandFormClick(const std::string& form);
+    void NextFormClick();
+    void NameFormClick();
 
 private:
     // The body offsets of the item at the cursor (a label's or note's line
@@ -113,6 +130,21 @@ private:
     void UpdateCommands();
     bool WriteProjectFile(const std::string& path);
     void ShowContextMenu(const class QPoint& at);
+    // The Operand Format menu, built once; its constants when it opens.
+    void BuildOperandFormatMenu();
+    void FillOperandFormatMenu();
+    // The instruction at the cursor with an operand: its address, its
+    // operand's value and whether that is an immediate; nothing (having
+    // said why) elsewhere.
+    struct CursorOperand {
+        std::uint16_t address = 0;
+        int value = 0;
+        bool immediate = false;
+    };
+    std::optional<CursorOperand> OperandAtCursor(bool quiet = false) const;
+    // Why the project with `change` cannot write the form at `address`;
+    // empty when it can.
+    std::string FormRefusal(const std::function<void(project::Project&)>& change, std::uint16_t address) const;
 
 public:
     // The view's context menu: Follow and Find References, then the Edit

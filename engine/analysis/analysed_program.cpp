@@ -18,6 +18,7 @@
 #include "analysis/labeller.h"
 #include "analysis/screen_text_rule.h"
 #include "analysis/linear_items.h"
+#include "analysis/operand_forms.h"
 #include "analysis/symbols.h"
 #include "analysis/text_runs.h"
 #include "analysis/threaded_code_rule.h"
@@ -112,8 +113,10 @@ void FollowRules(CodeMap& map, std::vector<std::int64_t> fresh) {
     map.SetGuessing(true);
     while (!fresh.empty()) {
         std::vector<FoundEntry> found = VectorEntries(map, fresh);
-        for (const FoundEntry& e : found)
+        for (const FoundEntry& e : found) {
             if (e.vector == map.Machine().interruptVectors[0] || e.vector == 0xFFFE) map.NoteInterrupt(e.entry);
+            map.NoteHandler(e.entry);
+        }
         for (const FoundEntry& e : PushedReturnEntries(map, fresh)) found.push_back(e);
         for (const FoundEntry& e : ImmediatePairEntries(map, fresh)) found.push_back(e);
         for (const FoundEntry& e : SplitTableEntries(map, fresh)) found.push_back(e);
@@ -456,6 +459,18 @@ void SpliceMoved(AnalysedProgram& program, std::span<const std::uint8_t> part, c
         if (place == program.symbols.end() || place->address != s.address) program.symbols.insert(place, s);
     }
     program.moved.push_back({block.offset, block.length, block.runAddress});
+    for (const std::int64_t e : block.entries) program.entries.push_back(block.offset + e);
+    for (const std::int64_t h : map.Handlers()) program.handlers.push_back(block.offset + h);
+}
+
+// Keeps the starts that are instructions, each once, in body order.
+void KeepCodeStarts(std::vector<std::int64_t>& starts, const std::vector<Item>& items) {
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    std::erase_if(starts, [&](std::int64_t o) {
+        const Item* item = ItemCovering(items, o);
+        return item == nullptr || item->offset != o || item->kind != ItemKind::Instruction;
+    });
 }
 
 // What lies past $FFFF is one data item, however long: the listing writes
@@ -615,10 +630,15 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
     AddNamedTargets(map, *named, program.items, targets);
     program.labels = MakeLabels(map, program.items, targets);
     program.symbols = UsedSymbols(map, options.symbols);
+    program.entries = entries;
+    program.handlers = map.Handlers();
     for (std::size_t i = 0; i < blocks.size(); ++i) SpliceMoved(program, part, blocks[i], movedParts[i], options.findText);
+    KeepCodeStarts(program.entries, program.items);
+    KeepCodeStarts(program.handlers, program.items);
     AddVicTexts(program, vic);
     program.pictures = graphics.Pictures(vic.graphics);
     ApplyUserTexts(program, map, *named);
+    ApplyOperandForms(program, map, part, options);
 
     AppendTail(program, covered);
     IndexLabels(program, covered);

@@ -17,6 +17,14 @@ namespace korpel::analysis {
 using text::AddressRange;
 using text::UserText;
 
+// A number the user names ("constant WHITE 1"): an equate at the top, and a
+// form an operand may be written in.
+struct Constant {
+    std::string name;
+    std::uint16_t value = 0;
+    std::string text;  // the value as written ("%00000011"), and so written in the equate
+};
+
 // What the user tells the analysis; hints override its own rules.
 struct AnalysisOptions {
     bool undocumented = false;             // decode the NMOS undocumented opcodes too
@@ -39,6 +47,9 @@ struct AnalysisOptions {
                                              // named where used (a second SID's registers)
     std::string interruptName{};             // names the first routine the code installs as its
                                              // interrupt (IRQ vector, $0314 or $FFFE); empty: none
+    std::vector<Constant> constants{};       // the user's named numbers
+    std::vector<UserText> operandForms{};    // how an instruction's operand is written ("decimal",
+                                             // "WHITE", "table+2"; analysis/operand_forms.h)
     std::optional<machines::MachineId> machine{};  // the machine chosen; none: found from the file
 };
 
@@ -78,6 +89,8 @@ struct Item {
     bool pointerHigh = false;   // the immediate is the high byte, else the low
     GraphicShape shape = GraphicShape::Sprite;  // Graphics: what it is a row of
     bool userComment = false;   // `comment` is the user's: it replaces the device comment too
+    std::int32_t form = -1;     // Instruction: index into the program's forms where the user
+                                // chose how its operand is written, else -1
 };
 
 // A line of the user's block comment, written above the item at `offset`.
@@ -111,7 +124,7 @@ struct Symbol {
 
 // How an operand's address is written.
 struct Reference {
-    enum class Kind : std::uint8_t { Number, Label, Symbol } kind = Kind::Number;
+    enum class Kind : std::uint8_t { Number, Label, Symbol, Constant } kind = Kind::Number;
     std::string name;           // label or symbol name; empty for Number
     int plus = 0;               // bytes past the label or name ("L_C012+1", "CINV+1")
 };
@@ -120,7 +133,7 @@ struct Reference {
 // symbols, for writers that keep names of their own for them.
 struct ReferenceIndex {
     Reference::Kind kind = Reference::Kind::Number;
-    std::size_t index = 0;      // into labels or symbols; 0 for Number
+    std::size_t index = 0;      // into labels, symbols or constants; 0 for Number
     int plus = 0;
 };
 
@@ -140,6 +153,21 @@ struct TableSlot {
     std::uint16_t address = 0;  // the code it leads to (an RTS table's entry plus one)
 };
 
+// How the user chose to write an instruction's operand, as the writers need it.
+enum class FormKind : std::uint8_t { Hex, Decimal, Binary, Char, Screen, Name };
+struct OperandFormOf {
+    FormKind kind = FormKind::Hex;
+    ReferenceIndex name{};      // Name: the label, symbol or constant, and the offset from it
+    char half = 0;              // Name: '<' or '>' for a byte of the name's value, else 0
+};
+
+// A form the user chose that cannot be written: the operand keeps its own.
+struct RefusedForm {
+    std::uint16_t address = 0;
+    std::string form;
+    std::string reason;         // "WHITE is 1, not the operand's $05"
+};
+
 struct AnalysedProgram {
     machines::MachineChoice machine;  // what the program is for, and why
     int loadAddress = 0;
@@ -154,6 +182,14 @@ struct AnalysedProgram {
     bool innerSymbols = false;    // some symbol lies inside the body
     std::vector<MovedBlock> moved;  // in body order, apart
     std::vector<PictureRange> pictures;  // in body order, apart
+    // Where the code starts, as body offsets of instructions in body order:
+    // the program's entries (its SYS, the hints', a moved block's) and the
+    // routines it stores into the machine's vectors (interrupts, NMI, BRK).
+    std::vector<std::int64_t> entries;
+    std::vector<std::int64_t> handlers;
+    std::vector<Constant> constants;     // the equates of numbers: the user's, then the C64's picked
+    std::vector<OperandFormOf> forms;    // the operand forms items use
+    std::vector<RefusedForm> refusedForms;  // in the order given
     // For each analysed offset, the label of the item that covers it (-1
     // for none) and the offset into that item: Analyse fills them once its
     // items and labels are final (IndexLabels); empty, the names are looked

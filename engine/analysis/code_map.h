@@ -155,6 +155,10 @@ public:
     // order found.
     void NoteInterrupt(std::int64_t offset) { interrupts_.push_back(offset); }
     const std::vector<std::int64_t>& Interrupts() const { return interrupts_; }
+    // The routines found stored into any of the machine's vectors (IRQ, BRK,
+    // NMI, reset), in the order found: the handlers a routine list names.
+    void NoteHandler(std::int64_t offset) { handlers_.push_back(offset); }
+    const std::vector<std::int64_t>& Handlers() const { return handlers_; }
     const std::vector<std::int64_t>& PointedAt() const { return pointedAt_; }
     void SetImmediatePointer(std::int64_t load, ImmediatePointer pointer) { immediates_[load] = pointer; }
     const std::map<std::int64_t, ImmediatePointer>& ImmediatePointers() const { return immediates_; }
@@ -191,6 +195,7 @@ private:
     std::map<std::int64_t, std::string> notes_;
     std::vector<std::int64_t> pointedAt_;
     std::vector<std::int64_t> interrupts_;
+    std::vector<std::int64_t> handlers_;
     std::map<std::int64_t, ImmediatePointer> immediates_;
     std::map<std::int64_t, ImmediatePointer> tableBytes_;
 };

@@ -147,6 +147,7 @@ void ApplyUserTexts(AnalysedProgram& program, const CodeMap& map, const Analysis
     program.symbols.insert(program.symbols.end(), std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));
     std::inplace_merge(program.symbols.begin(), program.symbols.begin() + static_cast<std::ptrdiff_t>(machine),
                        program.symbols.end(), [](const Symbol& a, const Symbol& b) { return a.address < b.address; });
+    for (const Constant& constant : options.constants) userNames.insert(text::Lower(constant.name));
     if (!userNames.empty()) {
         // The automatic names give way to the user's.
         std::unordered_set<std::string> taken = userNames;

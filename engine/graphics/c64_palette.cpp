@@ -1,5 +1,7 @@
 #include "graphics/c64_palette.h"
 
+#include "c64/machine_constants.h"
+
 #include <cctype>
 #include <string>
 
@@ -30,22 +32,17 @@ constexpr std::array<Rgb, kColourCount> kPepto = {{
     {0x95, 0x95, 0x95},  // 15 light grey
 }};
 
-constexpr std::array<std::string_view, kColourCount> kNames = {
-    "black", "white", "red",       "cyan",      "purple", "green",       "blue",       "yellow",
-    "orange", "brown", "light red", "dark grey", "grey",   "light green", "light blue", "light grey",
-};
-
 }  // namespace
 
 const std::array<Rgb, kColourCount>& C64Palette() { return kPepto; }
 
-std::string_view ColourName(int colour) { return colour >= 0 && colour < kColourCount ? kNames[colour] : ""; }
+std::string_view ColourName(int colour) { return c64::ColourName(colour); }
 
 std::optional<int> ParseColour(std::string_view text) {
     std::string lower;
     for (char c : text) lower += c == '-' || c == '_' ? ' ' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (int i = 0; i < kColourCount; ++i)
-        if (lower == kNames[i]) return i;
+        if (lower == c64::ColourName(i)) return i;
     if (lower == "gray" || lower == "medium grey") return 12;
     int base = 10;
     std::string_view digits = lower;

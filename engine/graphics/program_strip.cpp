@@ -7,18 +7,6 @@ namespace korpel::graphics {
 
 namespace {
 
-StripShade ShadeOf(listing::ListedKind kind) {
-    switch (kind) {
-        case listing::ListedKind::Instruction: return StripShade::Code;
-        case listing::ListedKind::Data: return StripShade::Data;
-        case listing::ListedKind::Text: return StripShade::Text;
-        case listing::ListedKind::Graphics: return StripShade::Graphics;
-        case listing::ListedKind::NoOpcode:
-        case listing::ListedKind::CutOff: return StripShade::Unknown;
-    }
-    return StripShade::Unknown;
-}
-
 // Row r's share of a body of `length` bytes in `rows` rows begins at
 // r * length / rows and holds at least that byte.
 std::int64_t StartOf(std::int64_t length, int rows, std::int64_t r) { return r * length / rows; }
@@ -62,6 +50,18 @@ void ShowMarks(std::vector<StripRow>& strip, std::int64_t length, const std::vec
 }
 
 }  // namespace
+
+StripShade ShadeOf(listing::ListedKind kind) {
+    switch (kind) {
+        case listing::ListedKind::Instruction: return StripShade::Code;
+        case listing::ListedKind::Data: return StripShade::Data;
+        case listing::ListedKind::Text: return StripShade::Text;
+        case listing::ListedKind::Graphics: return StripShade::Graphics;
+        case listing::ListedKind::NoOpcode:
+        case listing::ListedKind::CutOff: return StripShade::Unknown;
+    }
+    return StripShade::Unknown;
+}
 
 std::int64_t StripOffsetOf(std::int64_t bodyLength, int rows, int row) {
     if (rows <= 0 || bodyLength <= 0) return 0;

@@ -11,6 +11,10 @@ namespace korpel::graphics {
 // What a stretch of the program is, as the listing says.
 enum class StripShade : std::uint8_t { Empty, Code, Data, Text, Graphics, Unknown };
 
+// The shade of an item of the listing: code, data, text, graphics, or
+// unknown (a byte that is no instruction, a cut-off opcode).
+StripShade ShadeOf(listing::ListedKind kind);
+
 // The colour of each shade, by StripShade (empty, code, data, text,
 // graphics, unknown), and of the band that shows a user's mark: the window's
 // map and the HTML page's alike.

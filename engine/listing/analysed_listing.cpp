@@ -5,9 +5,11 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "analysis/symbols.h"
+#include "source/formed_operand.h"
 #include "cpu/opcode_info.h"
 #include "cpu/operand_shapes.h"
 #include "listing/listing_writer.h"
@@ -34,6 +36,8 @@ constexpr std::size_t kFlushAt = 60 * 1024;
 // indented as in exported source, so that the labels stand out at the left.
 constexpr int kItemIndent = 8;
 constexpr std::uint32_t kBytesPerDataLine = 4;
+// A label line's references stand behind the label, from this column on.
+constexpr std::size_t kLabelField = 10;
 
 // Where a name stands in an operand's text.
 struct NameSpan {
@@ -49,9 +53,10 @@ class Writer final : public source::ItemEmitter {
 public:
     Writer(const AnalysedProgram& program, std::span<const std::uint8_t> body, const ListingOptions& options,
            const c64::CommentSource& comments, program::ListingSink& sink, ListingMap* map,
-           const std::function<bool(std::uint64_t)>& proceed, ListedLines* lines, ListingMarks* marks)
+           const std::function<bool(std::uint64_t)>& proceed, ListedLines* lines, ListingMarks* marks,
+           const analysis::CrossReferences* references)
         : program_(program), body_(body), options_(options), comments_(comments), sink_(sink), map_(map),
-          proceed_(proceed), lines_(lines), marks_(marks) {
+          proceed_(proceed), lines_(lines), marks_(marks), references_(references) {
         text_.reserve(kFlushAt + 4096);
         if (lines_) lines_->Begin(program_);
     }
@@ -124,9 +129,14 @@ private:
     // The address of the label whose byte the item's value is written as
     // (an immediate's "#<L_0827", a split table's "!byte <L_0827"), or -1.
     int HalvedLabel(const Item& item) const;
-    // The same for an instruction's immediate only: what the map records.
+    // What the map records beside an instruction's own operand: the label
+    // its immediate takes a byte of, else the label or C64 name the user's
+    // form writes it by.
     int ImmediateLabel(const Item& item) const {
-        return item.kind == ItemKind::Instruction ? HalvedLabel(item) : -1;
+        if (item.kind != ItemKind::Instruction) return -1;
+        if (const int halved = HalvedLabel(item); halved >= 0) return halved;
+        const int named = analysis::NamedAddress(program_, item);
+        return named != item.target ? named : -1;
     }
     bool WritesUndocumentedMnemonic(const Item& item) const;
 
@@ -146,6 +156,9 @@ private:
     std::uint32_t lineLength_ = 0;
     ListingMarks* marks_;
     std::uint64_t flushed_ = 0;  // text handed over so far
+    const analysis::CrossReferences* references_;  // null: no references on the label lines
+    std::vector<analysis::CrossReference> referring_;  // kept for its room
+    std::size_t labelItem_ = 0;  // the item of the last label
     bool stopped_ = false;
     std::int64_t done_ = 0;  // body bytes listed
     std::string text_;
@@ -191,6 +204,7 @@ void Writer::Header(std::string_view fileName, const std::vector<std::string>& n
     NewLine();
     std::size_t width = 0;
     for (const auto& s : program_.symbols) width = std::max(width, s.name.size());
+    for (const auto& c : program_.constants) width = std::max(width, c.name.size());
     for (const auto& s : program_.symbols) {
         if (map_) map_->AddSymbol(s.name, s.address, s.size, line_);
         MarkName(Position(), {0, s.name.size(), true, static_cast<std::size_t>(&s - program_.symbols.data())});
@@ -203,7 +217,14 @@ void Writer::Header(std::string_view fileName, const std::vector<std::string>& n
             text::AppendHex(text_, s.address, 4);
         NewLine();
     }
-    if (!program_.symbols.empty()) NewLine();
+    for (const auto& c : program_.constants) {
+        text_ += c.name;
+        text_.append(width - c.name.size(), ' ');
+        text_ += " = ";
+        text_ += c.text;
+        NewLine();
+    }
+    if (!program_.symbols.empty() || !program_.constants.empty()) NewLine();
     if (std::any_of(program_.items.begin(), program_.items.end(),
                     [this](const Item& item) { return WritesUndocumentedMnemonic(item); })) {
         text_ += acme_.undocumentedCpu;
@@ -277,6 +298,7 @@ void Writer::EndText(std::size_t start, std::string_view comment, bool deviceCom
 }
 
 const std::string& Writer::NameOf(const analysis::ReferenceIndex& ref) const {
+    if (ref.kind == Reference::Kind::Constant) return program_.constants[ref.index].name;
     return ref.kind == Reference::Kind::Label ? program_.labels[ref.index].name : program_.symbols[ref.index].name;
 }
 
@@ -320,44 +342,68 @@ void Writer::Instruction(const Item& item) {
     const source::InstructionPieces& pieces = pieceCache_.Of(opcode, info);
     const bool acme = pieces.assemblerMnemonic;
 
-    // A label or name that stands for an address below $0100 would let the
-    // assembler pick another length than the bytes have: say which.
-    const analysis::ReferenceIndex target = program_.ReferenceIndexFor(item.target);
-    const bool named = target.kind == Reference::Kind::Label ||
-                       (target.kind == Reference::Kind::Symbol &&
-                        (!analysis::JumpsTo(info) || analysis::IsKernalEntry(item.target, program_.machine.id) ||
-                         program_.symbols[target.index].user));
-    std::string_view suffix;
-    if (named && item.target >= 0 && item.target < 0x100) {
-        if (cpu::IsAbsoluteMode(info.mode)) suffix = acme_.absolute.mnemonicSuffix;
-        if (cpu::IsZeroPageMode(info.mode) && target.kind == Reference::Kind::Label) suffix = acme_.zeroPage.mnemonicSuffix;
-    }
-    // The operand's value: a number, a name and how far past it, or an
-    // immediate's byte of a label.
+    std::string_view suffix;  // behind the mnemonic
     const cpu::OperandShape& shape = cpu::ShapeOf(info.mode);
     char number[8] = {'$'};
     std::string_view operand, plus;
     char plusText[8] = {'+'};
+    std::string_view linePrefix, lineSuffix;  // around the instruction, for the user's form
     NameSpan name;  // where in `operand` a name stands, for the page's links
-    if (info.mode == cpu::Immediate) {
-        operandText_ = ImmediateValue(item, operands[0], &name);
+    if (item.form >= 0 && acme) {
+        // The user's form, as the dialect writes it.
+        const analysis::OperandFormOf& form = program_.forms[static_cast<std::size_t>(item.form)];
+        source::FormedOperand formed = source::FormOperand(
+            acme_, form, value, shape.digits, form.kind == analysis::FormKind::Name ? NameOf(form.name) : std::string());
+        // Only four hex digits keep a number below $0100 absolute.
+        if (cpu::IsAbsoluteMode(info.mode) && value < 0x100 && form.kind != analysis::FormKind::Hex)
+            suffix = acme_.absolute.mnemonicSuffix;
+        if (cpu::IsZeroPageMode(info.mode) && form.kind == analysis::FormKind::Name &&
+            form.name.kind == Reference::Kind::Label)
+            suffix = acme_.zeroPage.mnemonicSuffix;
+        operandText_ = std::move(formed.value);
         operand = operandText_;
-    } else if (shape.value != cpu::OperandValue::None) {
-        // The operand names the item's target, whose reference is known.
-        const analysis::ReferenceIndex ref = value == item.target ? target : program_.ReferenceIndexFor(value);
-        const bool jump = info.mode == cpu::Absolute && analysis::JumpsTo(info);
-        if (ref.kind == Reference::Kind::Number ||
-            (jump && ref.kind == Reference::Kind::Symbol && !analysis::IsKernalEntry(value, program_.machine.id) &&
-             !program_.symbols[ref.index].user)) {
-            char* end = shape.digits == 2 ? text::PutHex2(number + 1, static_cast<unsigned>(value))
-                                          : text::PutHex4(number + 1, static_cast<unsigned>(value));
-            operand = std::string_view(number, static_cast<std::size_t>(end - number));
-        } else {
-            operand = NameOf(ref);
-            name = {0, operand.size(), ref.kind == Reference::Kind::Symbol, ref.index};
-            if (ref.plus > 0) {
-                char* end = std::to_chars(plusText + 1, plusText + sizeof plusText, ref.plus).ptr;
-                plus = std::string_view(plusText, static_cast<std::size_t>(end - plusText));
+        if (form.kind == analysis::FormKind::Name && form.name.kind != Reference::Kind::Constant) {
+            const std::string& named = NameOf(form.name);
+            const std::size_t at = form.half != 0 ? 1 : 0;
+            if (operand.compare(at, named.size(), named) == 0)
+                name = {at, named.size(), form.name.kind == Reference::Kind::Symbol, form.name.index};
+        }
+        linePrefix = formed.linePrefix;
+        lineSuffix = formed.lineSuffix;
+    } else {
+        // A label or name that stands for an address below $0100 would let the
+        // assembler pick another length than the bytes have: say which.
+        const analysis::ReferenceIndex target = program_.ReferenceIndexFor(item.target);
+        const bool named = target.kind == Reference::Kind::Label ||
+                           (target.kind == Reference::Kind::Symbol &&
+                            (!analysis::JumpsTo(info) || analysis::IsKernalEntry(item.target, program_.machine.id) ||
+                             program_.symbols[target.index].user));
+        if (named && item.target >= 0 && item.target < 0x100) {
+            if (cpu::IsAbsoluteMode(info.mode)) suffix = acme_.absolute.mnemonicSuffix;
+            if (cpu::IsZeroPageMode(info.mode) && target.kind == Reference::Kind::Label) suffix = acme_.zeroPage.mnemonicSuffix;
+        }
+        // The operand's value: a number, a name and how far past it, or an
+        // immediate's byte of a label.
+        if (info.mode == cpu::Immediate) {
+            operandText_ = ImmediateValue(item, operands[0], &name);
+            operand = operandText_;
+        } else if (shape.value != cpu::OperandValue::None) {
+            // The operand names the item's target, whose reference is known.
+            const analysis::ReferenceIndex ref = value == item.target ? target : program_.ReferenceIndexFor(value);
+            const bool jump = info.mode == cpu::Absolute && analysis::JumpsTo(info);
+            if (ref.kind == Reference::Kind::Number ||
+                (jump && ref.kind == Reference::Kind::Symbol && !analysis::IsKernalEntry(value, program_.machine.id) &&
+                 !program_.symbols[ref.index].user)) {
+                char* end = shape.digits == 2 ? text::PutHex2(number + 1, static_cast<unsigned>(value))
+                                              : text::PutHex4(number + 1, static_cast<unsigned>(value));
+                operand = std::string_view(number, static_cast<std::size_t>(end - number));
+            } else {
+                operand = NameOf(ref);
+                name = {0, operand.size(), ref.kind == Reference::Kind::Symbol, ref.index};
+                if (ref.plus > 0) {
+                    char* end = std::to_chars(plusText + 1, plusText + sizeof plusText, ref.plus).ptr;
+                    plus = std::string_view(plusText, static_cast<std::size_t>(end - plusText));
+                }
             }
         }
     }
@@ -365,7 +411,8 @@ void Writer::Instruction(const Item& item) {
     // The line is put together in place: the columns, the instruction, its
     // comment.
     const std::string_view userText(item.comment);
-    char* const line = Scratch(64 + operand.size() + c64::kMaxCommentLength + userText.size() + 32);
+    char* const line = Scratch(64 + linePrefix.size() + operand.size() + lineSuffix.size() + c64::kMaxCommentLength +
+                               userText.size() + 32);
     lineOffset_ = item.offset;
     lineLength_ = item.length;
     char* p = PutColumns(line, item.offset, item.length);
@@ -380,6 +427,7 @@ void Writer::Instruction(const Item& item) {
         std::memcpy(p, block, 8);
         p += length;
     };
+    put(linePrefix);
     p = pieces.mnemonic.PutAt(p);
     if (!suffix.empty()) put(suffix);
     const char* operandAt = p;
@@ -394,6 +442,7 @@ void Writer::Instruction(const Item& item) {
         if (!plus.empty()) put8(plusText, plus.size());
         p = pieces.after.PutAt(p);
     }
+    put(lineSuffix);
     std::string_view first;
     bool device = false;
     if (!acme) {
@@ -599,11 +648,27 @@ void Writer::Label(std::size_t index) {
     NewLine();
     ToldAbove();
     if (map_) map_->AddNamedLine({line_, label.address, 1, true});
+    const std::size_t start = text_.size();
     if (marks_)
         marks_->marks.push_back({Position(), static_cast<std::uint32_t>(label.name.size()), ListingMark::Kind::Label,
                                  false, static_cast<std::uint32_t>(index)});
     text_ += label.name;
     text_ += ':';
+    if (references_) {
+        // Labels come in body order: the item they stand at is found going on.
+        const auto& items = program_.items;
+        while (labelItem_ + 1 < items.size() && items[labelItem_].offset < label.offset) ++labelItem_;
+        if (labelItem_ < items.size() && items[labelItem_].offset == label.offset)
+            references_->ToLabel(label, items[labelItem_], referring_);
+        else
+            references_->ToLabel(program_, index, referring_);
+        if (!referring_.empty()) {
+            const std::size_t used = text_.size() - start;
+            text_.append(used < kLabelField ? kLabelField - used : 1, ' ');
+            text_ += "; ";
+            analysis::PutReferencesComment(text_, referring_, program_.undocumented);
+        }
+    }
 }
 
 void Writer::Write(const source::Piece& piece) {
@@ -651,11 +716,16 @@ void Writer::Write(const source::Piece& piece) {
 bool WriteAnalysedListing(const analysis::AnalysedProgram& program, std::span<const std::uint8_t> body,
                           std::string_view fileName, const ListingOptions& options, const c64::CommentSource& comments,
                           program::ListingSink& sink, ListingMap* map, const std::function<bool(std::uint64_t)>& proceed,
-                          const std::vector<std::string>& notes, ListedLines* lines, ListingMarks* marks) {
+                          const std::vector<std::string>& notes, ListedLines* lines, ListingMarks* marks,
+                          const analysis::CrossReferences* references) {
     if (map) map->Clear();
     if (map) map->SetPictures(program.pictures);
     if (marks) marks->marks.clear();
-    Writer writer(program, body, options, comments, sink, map, proceed, lines, marks);
+    // The references are asked for once and built once.
+    std::optional<analysis::CrossReferences> own;
+    if (options.ShowReferences && !references) references = &own.emplace(program, body);
+    Writer writer(program, body, options, comments, sink, map, proceed, lines, marks,
+                  options.ShowReferences ? references : nullptr);
     writer.Header(fileName, notes);
     writer.Items();
     writer.Finish();

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "analysis/analysed_program.h"
+#include "analysis/cross_references.h"
 #include "c64/comment_source.h"
 #include "listing/listed_lines.h"
 #include "listing/listing_map.h"
@@ -25,12 +26,14 @@ namespace korpel::listing {
 // bytes listed so far; false ends the listing there, as a failed sink does.
 // Tells `lines`, when given, what each line holds. `marks`, when given,
 // gets where the text names labels and symbols and where the marked
-// graphics begin. Returns false when it ended early.
+// graphics begin. Returns false when it ended early. With ShowReferences
+// each label line says who refers to it, from `references` (built here when
+// not given).
 bool WriteAnalysedListing(const analysis::AnalysedProgram& program, std::span<const std::uint8_t> body,
                           std::string_view fileName, const ListingOptions& options, const c64::CommentSource& comments,
                           program::ListingSink& sink, ListingMap* map = nullptr,
                           const std::function<bool(std::uint64_t)>& proceed = {},
                           const std::vector<std::string>& notes = {}, ListedLines* lines = nullptr,
-                          ListingMarks* marks = nullptr);
+                          ListingMarks* marks = nullptr, const analysis::CrossReferences* references = nullptr);
 
 }  // namespace korpel::listing

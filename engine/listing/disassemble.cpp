@@ -36,6 +36,7 @@ RenderOutcome Disassemble(const program::ProgramImage& image, const ListingOptio
     bool cancelled = false;
     ListingControl watch;
     watch.map = control.map;
+    watch.listed = control.listed;
     if (control.proceed || control.viewLimit != 0)
         watch.proceed = [&](std::uint64_t bodyDone) {
             if (control.viewLimit != 0 && sink.Written() > control.viewLimit) {

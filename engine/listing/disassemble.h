@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "c64/comment_source.h"
@@ -14,6 +15,8 @@ struct ProgramImage;
 }
 
 namespace korpel::listing {
+
+struct ListedProgram;
 
 class ListingMap;
 
@@ -55,6 +58,9 @@ struct RenderControl {
     // Filled with where each item of the listing stands; complete only when
     // the listing is shown.
     ListingMap* map = nullptr;
+    // Given, an analysed listing keeps what it was written from here
+    // (ListingControl::listed).
+    std::shared_ptr<const ListedProgram>* listed = nullptr;
 };
 
 enum class RenderOutcome {

@@ -27,7 +27,8 @@ struct ListedItem {
     std::uint32_t length = 1;  // body bytes the item covers
     std::int32_t target = -1;  // the address its operand names (a branch's target), -1 for none
     // The address of the label an immediate operand takes a byte of
-    // ("LDA #<L_0827"), -1 for none.
+    // ("LDA #<L_0827"), or of the label or C64 name the user's form writes
+    // the operand by ("LDA table+2"), -1 for none.
     std::int32_t labelHalf = -1;
     ListedKind kind = ListedKind::Instruction;
 

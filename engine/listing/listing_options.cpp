@@ -21,6 +21,8 @@ analysis::AnalysisOptions AnalysisOptionsOf(const ListingOptions& options) {
         analysis.names = options.Names;
         analysis.comments = options.Comments;
         analysis.notes = options.Notes;
+        analysis.constants = options.Constants;
+        analysis.operandForms = options.OperandForms;
         analysis.findText = true;  // text among the data reads as strings
     }
     return analysis;

@@ -24,6 +24,9 @@ struct ListingOptions {
     std::vector<text::UserText> Notes{};
     // Comment lines the header starts with, each written as given ("; unpacked by ...").
     std::vector<std::string> HeaderNotes{};
+    int ShowReferences = 0;   // analysed listings: who refers to each label, on its line
+    std::vector<analysis::Constant> Constants{};     // the user's named numbers
+    std::vector<analysis::UserText> OperandForms{};  // how the user writes an operand ("decimal", "WHITE")
     // The machine the user chose; none: found from the file (the C64 when
     // nothing tells).
     std::optional<machines::MachineId> Machine{};

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 namespace korpel::listing {
 
 class ListingMap;
+struct ListedProgram;
 struct ListingMarks;
 class ListedLines;
 
@@ -28,6 +30,9 @@ struct ListingControl {
     ListingMap* map = nullptr;
     // The analysed listing tells it every line as data (listing/listed_lines.h).
     ListedLines* lines = nullptr;
+    // Given, an analysed listing keeps what it was written from here (its
+    // analysis, references and routines); a plain one leaves null.
+    std::shared_ptr<const ListedProgram>* listed = nullptr;
     // With marks, the analysed listing says where it names things and hands
     // over the program it listed (listing_marks.h).
     ListingMarks* marks = nullptr;

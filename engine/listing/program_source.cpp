@@ -1,6 +1,9 @@
 #include "listing/program_source.h"
 
+#include <optional>
+
 #include "analysis/analysed_program.h"
+#include "analysis/cross_references.h"
 #include "source/source_text.h"
 #include "text/address_text.h"
 #include "source/source_writer.h"
@@ -18,6 +21,7 @@ std::string SourceOptionsText(const source::Dialect& dialect, const ListingOptio
     if (options.Machine) text += " --machine " + std::string(machines::MachineOf(*options.Machine).name);
     if (options.Undocumented) text += " --cpu 6510";
     if (!comments) text += " --no-comments";
+    if (options.ShowReferences) text += " --references";
     for (std::uint16_t entry : options.Entries) text += " --entry " + source::Hex(entry, 4);
     // The marks korpel-list takes, by kind.
     for (const analysis::MarkKindFacts& kind : analysis::MarkKinds())
@@ -38,6 +42,8 @@ bool WriteProgramSource(std::span<const std::uint8_t> body, int loadAddress, std
     sourceOptions.programName = std::string(programName);
     sourceOptions.options = SourceOptionsText(dialect, options, comments);
     sourceOptions.comments = comments;
+    std::optional<analysis::CrossReferences> references;
+    if (options.ShowReferences) sourceOptions.references = &references.emplace(program, body);
     return source::WriteSource(program, body, dialect, sourceOptions, sink, error);
 }
 

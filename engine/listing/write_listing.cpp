@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "listing/analysed_listing.h"
+#include "listing/listed_program.h"
 #include "listing/listing_map.h"
 #include "listing/machine_comments.h"
 #include "program/program_file.h"
@@ -29,13 +30,23 @@ bool WriteListing(const program::ProgramImage& image, const ListingOptions& opti
     const std::vector<std::uint8_t>& body = image.Body ? *image.Body : kNone;
     if (options.Analysed()) {
         analysis::AnalysedProgram program = analysis::Analyse(body, image.LoadAddress, AnalysisOptionsOf(options, image.Facts));
-        const bool whole = WriteAnalysedListing(program, body, image.FileName, options,
-                                                CommentsFor(program.machine.id, comments), sink, control.map,
-                                                control.proceed, NotesWith(image.Facts.notes, program.machine),
-                                                control.lines, control.marks);
-        if (control.marks) control.marks->program = std::move(program);
+        const c64::CommentSource machineComments = CommentsFor(program.machine.id, comments);
+        const std::vector<std::string> notes = NotesWith(image.Facts.notes, program.machine);
+        if (!control.listed) {
+            const bool whole = WriteAnalysedListing(program, body, image.FileName, options, machineComments, sink,
+                                                    control.map, control.proceed, notes, control.lines, control.marks);
+            if (control.marks) control.marks->program = std::move(program);
+            return whole;
+        }
+        *control.listed = MakeListedProgram(std::move(program), body);
+        const ListedProgram& listed = **control.listed;
+        const bool whole = WriteAnalysedListing(listed.program, body, image.FileName, options, machineComments, sink,
+                                                control.map, control.proceed, notes, control.lines, control.marks,
+                                                &listed.references);
+        if (control.marks) control.marks->program = listed.program;
         return whole;
     }
+    if (control.listed) control.listed->reset();
     if (control.map) {
         control.map->Clear();
         control.map->SetBody(image.LoadAddress, image.Body ? static_cast<std::int64_t>(image.Body->size()) : 0);

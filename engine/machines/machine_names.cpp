@@ -1,6 +1,7 @@
 #include "machines/machine_names.h"
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <memory>
 #include <mutex>
@@ -60,6 +61,17 @@ public:
 
     bool IsEntry(int address) const { return std::binary_search(entries_.begin(), entries_.end(), address); }
 
+    const MachineSymbol* Named(std::string_view name) const {
+        auto same = [&](const MachineSymbol* s) {
+            const std::string_view own = s->name;
+            return own.size() == name.size() && std::equal(own.begin(), own.end(), name.begin(), [](char a, char b) {
+                       return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+                   });
+        };
+        auto it = std::find_if(all_.begin(), all_.end(), same);
+        return it != all_.end() ? *it : nullptr;
+    }
+
     const char* Comment(int address) const {
         auto at = std::lower_bound(registers_.begin(), registers_.end(), address,
                                    [](const NamedRegister& r, int a) { return r.address < a; });
@@ -89,6 +101,8 @@ const MachineIndex& IndexOf(MachineId machine) {
 }  // namespace
 
 const MachineSymbol* FindSymbol(MachineId machine, std::uint16_t address) { return IndexOf(machine).Find(address); }
+
+const MachineSymbol* FindSymbolNamed(MachineId machine, std::string_view name) { return IndexOf(machine).Named(name); }
 
 bool IsEntry(MachineId machine, int address) { return IndexOf(machine).IsEntry(address); }
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "text/address_text.h"
+#include "analysis/operand_forms.h"
 #include "text/names.h"
 #include "source/source_names.h"
 
@@ -108,6 +109,8 @@ public:
             return std::nullopt;
         }
         project_.Assign(std::move(entries_), marks_, std::move(names_), std::move(comments_), std::move(notes_));
+        for (NamedConstant& c : constants_) project_.SetConstant(std::move(c.name), c.value, std::move(c.text), c.line);
+        for (AddressText& t : ByAddressOnce(std::move(operands_))) project_.SetOperand(t.address, std::move(t.text), t.line);
         SortDebugStops(project_);
         return std::move(project_);
     }
@@ -144,6 +147,8 @@ private:
         if (s.keyword == "watch") return Watch(s.rest, number);
         if (const analysis::MarkKindFacts* kind = analysis::FindMarkKind(s.keyword)) return Mark(kind->kind, s.rest, number);
         if (s.keyword == "label") return Label(s.rest, number);
+        if (s.keyword == "constant") return Constant(s.rest, number);
+        if (s.keyword == "operand") return Operand(s.rest, number);
         if (s.keyword == "comment" || s.keyword == "note") return Text(s.keyword, s.rest, number);
         return Fail(number, "unknown statement \"" + std::string(s.keyword) + "\"");
     }
@@ -249,7 +254,10 @@ private:
         text = s.rest;
         if (text.empty())
             return Fail(number, "\"" + std::string(keyword) + "\" needs " +
-                                    (keyword == "label" ? "a name" : "a text") + " after the address");
+                                    (keyword == "label"     ? "a name"
+                                     : keyword == "operand" ? "a form"
+                                                            : "a text") +
+                                    " after the address");
         return true;
     }
 
@@ -266,9 +274,42 @@ private:
         if (const auto other = addressOfName_.find(lower); other != addressOfName_.end())
             return Fail(number, "the name \"" + std::string(name) + "\" is given to " + text::FormatAddress(other->second) +
                                     " already");
+        if (const auto constant = constantLines_.find(lower); constant != constantLines_.end())
+            return Fail(number, "the name \"" + std::string(name) + "\" is a constant's already (line " +
+                                    std::to_string(constant->second) + ")");
         named_[address] = static_cast<int>(names_.size());
         addressOfName_.emplace(std::move(lower), address);
         names_.push_back({address, std::string(name), number});
+        return true;
+    }
+
+    bool Constant(std::string_view rest, int number) {
+        const Statement s = Split(rest);
+        if (s.keyword.empty()) return Fail(number, "\"constant\" needs a name and a number");
+        std::string why = CheckName(s.keyword);
+        if (!why.empty()) return Fail(number, why);
+        if (s.rest.empty()) return Fail(number, "\"constant\" needs a number after the name");
+        const std::optional<std::uint16_t> value = analysis::ParseConstantValue(s.rest, why);
+        if (!value) return Fail(number, why);
+        const std::string quoted = "the name \"" + std::string(s.keyword) + "\"";
+        std::string lower = Lower(s.keyword);
+        if (constantLines_.count(lower) != 0) return Fail(number, quoted + " is a constant's already");
+        if (const auto other = addressOfName_.find(lower); other != addressOfName_.end())
+            return Fail(number, quoted + " is given to " + text::FormatAddress(other->second) + " already");
+        constantLines_.emplace(std::move(lower), number);
+        constants_.push_back({std::string(s.keyword), *value, std::string(s.rest), number});
+        return true;
+    }
+
+    bool Operand(std::string_view rest, int number) {
+        std::uint16_t address = 0;
+        std::string_view form;
+        if (!AddressAndText("operand", rest, number, address, form)) return false;
+        std::string why;
+        if (!analysis::ParseOperandForm(form, why)) return Fail(number, why);
+        if (formed_[address]) return Fail(number, text::FormatAddress(address) + " has an operand form already");
+        formed_[address] = true;
+        operands_.push_back({address, std::string(form), number});
         return true;
     }
 
@@ -296,6 +337,10 @@ private:
     std::vector<bool> entered_ = std::vector<bool>(0x10000), commented_ = std::vector<bool>(0x10000);
     std::vector<int> named_ = std::vector<int>(0x10000, -1);  // index into names_
     std::unordered_map<std::string, std::uint16_t> addressOfName_;  // by the name in lower case
+    std::vector<NamedConstant> constants_;
+    std::vector<AddressText> operands_;
+    std::vector<bool> formed_ = std::vector<bool>(0x10000);
+    std::unordered_map<std::string, int> constantLines_;  // by the name in lower case
     std::string error_;
     bool versioned_ = false, hasProgram_ = false, hasSha_ = false, hasCpu_ = false, hasMachine_ = false;
 };
@@ -384,6 +429,41 @@ void Project::AddNote(std::uint16_t address, std::string text, int line) {
     auto it = std::upper_bound(notes_.begin(), notes_.end(), address,
                                [](std::uint16_t a, const AddressText& t) { return a < t.address; });
     notes_.insert(it, {address, std::move(text), line});
+}
+
+void Project::SetConstant(std::string name, std::uint16_t value, std::string text, int line) {
+    const std::string lower = Lower(name);
+    std::erase_if(constants_, [&](const NamedConstant& c) { return Lower(c.name) == lower; });
+    if (text.empty()) return;
+    auto it = std::lower_bound(constants_.begin(), constants_.end(), lower,
+                               [](const NamedConstant& c, const std::string& l) { return Lower(c.name) < l; });
+    constants_.insert(it, {std::move(name), value, std::move(text), line});
+}
+
+void Project::SetOperand(std::uint16_t address, std::string form, int line) {
+    auto it = ByAddress(operands_, address);
+    const bool there = it != operands_.end() && it->address == address;
+    if (form.empty()) {
+        if (there) operands_.erase(it);
+    } else if (there) {
+        it->text = std::move(form);
+        it->line = line;
+    } else {
+        operands_.insert(it, {address, std::move(form), line});
+    }
+}
+
+const AddressText* Project::OperandAt(std::uint16_t address) const {
+    auto it = std::lower_bound(operands_.begin(), operands_.end(), address,
+                               [](const AddressText& t, std::uint16_t a) { return t.address < a; });
+    return it != operands_.end() && it->address == address ? &*it : nullptr;
+}
+
+const NamedConstant* Project::ConstantNamed(std::string_view name) const {
+    const std::string lower = Lower(name);
+    for (const NamedConstant& c : constants_)
+        if (Lower(c.name) == lower) return &c;
+    return nullptr;
 }
 
 const AddressText* Project::NameAt(std::uint16_t address) const {
@@ -512,6 +592,8 @@ std::string WriteProject(const Project& project) {
             if (m.kind == kind.kind)
                 out += std::string(kind.keyword) + " " + text::FormatRange(m.range.first, m.range.last) + "\n";
     for (const AddressText& t : project.Names()) out += "label " + text::FormatAddress(t.address) + " " + t.text + "\n";
+    for (const NamedConstant& c : project.Constants()) out += "constant " + c.name + " " + c.text + "\n";
+    for (const AddressText& t : project.Operands()) out += "operand " + text::FormatAddress(t.address) + " " + t.text + "\n";
     for (const AddressText& t : project.Comments()) out += "comment " + text::FormatAddress(t.address) + " " + t.text + "\n";
     for (const AddressText& t : project.Notes()) out += "note " + text::FormatAddress(t.address) + " " + t.text + "\n";
     Project sorted;

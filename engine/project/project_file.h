@@ -33,6 +33,14 @@ struct AddressText {
     int line = 0;
 };
 
+// A number the user names: "constant WHITE 1".
+struct NamedConstant {
+    std::string name;
+    std::uint16_t value = 0;
+    std::string text;  // the value as written ("%00000011")
+    int line = 0;
+};
+
 // A project: a program and what the user has told Korpel about it. The
 // marks never overlap (a new one takes the bytes it shares from the older
 // ones) and every list is kept in the order the file writes it, so writing
@@ -55,6 +63,10 @@ public:
     const std::vector<AddressText>& Names() const { return names_; }
     const std::vector<AddressText>& Comments() const { return comments_; }
     const std::vector<AddressText>& Notes() const { return notes_; }
+    const std::vector<NamedConstant>& Constants() const { return constants_; }
+    // How an instruction's operand is written: "decimal", "WHITE", "table+2"
+    // (analysis/operand_forms.h).
+    const std::vector<AddressText>& Operands() const { return operands_; }
 
     // The edits. Each keeps the order above.
     void AddEntry(std::uint16_t address, int line = 0);
@@ -66,10 +78,17 @@ public:
     void SetComment(std::uint16_t address, std::string text, int line = 0);
     void SetNotes(std::uint16_t address, const std::vector<std::string>& lines);
     void AddNote(std::uint16_t address, std::string text, int line = 0);
+    // Names a number, or with `text` empty takes the name `name` (in any
+    // case) away.
+    void SetConstant(std::string name, std::uint16_t value, std::string text, int line = 0);
+    // An empty form gives the operand its automatic form back.
+    void SetOperand(std::uint16_t address, std::string form, int line = 0);
 
     const AddressText* NameAt(std::uint16_t address) const;
     const AddressText* CommentAt(std::uint16_t address) const;
     std::vector<std::string> NotesAt(std::uint16_t address) const;
+    const AddressText* OperandAt(std::uint16_t address) const;
+    const NamedConstant* ConstantNamed(std::string_view name) const;  // in any case
     // The address that carries `name` regardless of case, or nothing.
     std::optional<std::uint16_t> AddressOfName(std::string_view name) const;
 
@@ -89,6 +108,8 @@ private:
     std::vector<AddressText> names_;     // by address, one each
     std::vector<AddressText> comments_;  // by address, one each
     std::vector<AddressText> notes_;     // by address; lines for one address in their order
+    std::vector<NamedConstant> constants_;  // by name regardless of case, one each
+    std::vector<AddressText> operands_;  // by address, one each
     // The address of each name, by its lower-case form, once asked for.
     mutable std::optional<std::unordered_multimap<std::string, std::uint16_t>> byName_;
 };

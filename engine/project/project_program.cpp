@@ -54,11 +54,26 @@ void PutProjectOptions(const Project& project, listing::ListingOptions& options)
     options.Names.clear();
     options.Comments.clear();
     options.Notes.clear();
+    options.Constants.clear();
+    options.OperandForms.clear();
     for (const EntryPoint& e : project.Entries()) options.Entries.push_back(e.address);
     for (const MarkedRange& m : project.Marks()) options.Marks.push_back({m.kind, m.range});
     for (const AddressText& t : project.Names()) options.Names.push_back({t.address, t.text});
     for (const AddressText& t : project.Comments()) options.Comments.push_back({t.address, t.text});
     for (const AddressText& t : project.Notes()) options.Notes.push_back({t.address, t.text});
+    for (const NamedConstant& c : project.Constants()) options.Constants.push_back({c.name, c.value, c.text});
+    for (const AddressText& t : project.Operands()) options.OperandForms.push_back({t.address, t.text});
+}
+
+std::vector<std::string> RefusedFormWarnings(const Project& project, std::string_view fileName,
+                                             const std::vector<analysis::RefusedForm>& refused) {
+    std::vector<std::string> warnings;
+    for (const analysis::RefusedForm& r : refused) {
+        const AddressText* given = project.OperandAt(r.address);
+        warnings.push_back(Where(fileName, given ? given->line : 0) + "the operand form \"" + r.form + "\" at " +
+                           text::FormatAddress(r.address) + " is refused: " + r.reason);
+    }
+    return warnings;
 }
 
 bool ApplyProject(const Project& project, std::string_view fileName, int loadAddress, std::int64_t bodyLength,
@@ -101,6 +116,11 @@ bool ApplyProject(const Project& project, std::string_view fileName, int loadAdd
         if (!inside(t.address)) {
             if (!outside(t.line, "the comment at " + text::FormatAddress(t.address))) return false;
             fitting().SetComment(t.address, "");
+        }
+    for (const AddressText& t : project.Operands())
+        if (!inside(t.address)) {
+            if (!outside(t.line, "the operand form at " + text::FormatAddress(t.address))) return false;
+            fitting().SetOperand(t.address, "");
         }
     bool notesOutside = false;
     for (const AddressText& t : project.Notes())

@@ -41,6 +41,13 @@ bool ApplyProject(const Project& project, std::string_view fileName, int loadAdd
                   bool changed, listing::ListingOptions& options, std::vector<std::string>& warnings, std::string& error,
                   Project* fitted = nullptr);
 
+// The warnings for the project's operand forms that the analysis could not
+// write (its `refused`), each naming `fileName` and the form's line:
+// "hello.korpel:7: the operand form "WHITE" at $0810 is refused: WHITE is
+// $01, not the operand's $05".
+std::vector<std::string> RefusedFormWarnings(const Project& project, std::string_view fileName,
+                                             const std::vector<analysis::RefusedForm>& refused);
+
 // The same without the checks, for a project whose every address is known
 // to lie in the body (one edited in the window).
 void PutProjectOptions(const Project& project, listing::ListingOptions& options);

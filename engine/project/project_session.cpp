@@ -100,6 +100,7 @@ Edit ProjectSession::Rename(std::uint16_t address, const std::string& given, std
         fault = CheckName(name);
         if (const auto other = project_.AddressOfName(name); fault.empty() && other && *other != address)
             fault = "the name \"" + name + "\" is given to " + text::FormatAddress(*other) + " already";
+        if (fault.empty() && project_.ConstantNamed(name)) fault = "the name \"" + name + "\" is a constant's already";
         if (!fault.empty()) return Edit::Refused;
     }
     return Change([&](Project& p) { p.SetName(address, name); });

@@ -2,6 +2,9 @@
 // itself, but only for what lies between the origin and $FFFF, and an empty
 // program comes out as two zero bytes; both are refused rather than written
 // wrong.
+// A character in an operand ('a') is converted by the current table, raw
+// unless "!convtab" says otherwise; "!ct scr { ... }" switches to screen
+// codes for a block, which may stand on one line (docs/AllPOs.txt).
 
 #include <array>
 
@@ -29,6 +32,8 @@ extern const Dialect kAcmeDialect = {
     .cpu = "", .undocumentedCpu = "!cpu 6510", .reservedWords = kReserved, .refusal = Refusal,
     .wordDirective = "!word", .petscii = {"!pet", AcmePetsciiTable, "", ""},
     .screen = {"!scr", AcmeScreenTable, "", ""},
+    .petsciiChar = {PlainTable},
+    .screenChar = {AcmeScreenTable, "'", "'", "!ct scr { ", " }"},
 };
 
 }  // namespace korpel::source

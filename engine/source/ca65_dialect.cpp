@@ -4,6 +4,8 @@
 // body with .org, so no linker configuration is needed. The target's one
 // memory area is sized by two weak symbols, which the source exports large
 // enough for the whole file.
+// A character constant ('A') is its ASCII code without a character map;
+// ca65 has no screen codes of its own.
 
 #include <algorithm>
 #include <array>
@@ -42,10 +44,11 @@ constexpr std::array<std::string_view, 5> kReserved = {"a", "s", "x", "y", "z"};
 extern const Dialect kCa65Dialect = {
     .id = "ca65", .name = "ca65", .fileType = "ca65 source (*.s)", .extension = "s",
     .assembler = cpu::Assembler::Ca65, .byteDirective = ".byte",
-    .fillDirective = ".res", .absolute = {"", "a:"}, .layout = kLayout,
+    .fillDirective = ".res", .absolute = {"", "a:"}, .zeroPage = {}, .layout = kLayout,
     .elsewhere = {".org", "", ""},
     .cpu = "", .undocumentedCpu = ".setcpu \"6502X\"", .reservedWords = kReserved, .preamble = Preamble,
     .wordDirective = ".word", .petscii = {".byte", PlainTable, "", ""}, .screen = {},
+    .petsciiChar = {PlainTable},
 };
 
 }  // namespace korpel::source

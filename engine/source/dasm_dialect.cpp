@@ -2,6 +2,8 @@
 // with the load address written as a word and the body placed by rorg, so an
 // empty body and one running past $FFFF come out exact. It takes its
 // undocumented mnemonics under the plain 6502.
+// A character constant is a quote and the character, without a closing
+// quote ('A), taken as its ASCII code.
 
 #include "source/dialect.h"
 
@@ -24,10 +26,11 @@ constexpr std::string_view kReserved[] = {
 extern const Dialect kDasmDialect = {
     .id = "dasm", .name = "dasm", .fileType = "dasm source (*.asm)", .extension = "asm",
     .assembler = cpu::Assembler::Dasm, .byteDirective = ".byte",
-    .fillDirective = "ds.b", .absolute = {".w", ""}, .layout = kLayout,
+    .fillDirective = "ds.b", .absolute = {".w", ""}, .zeroPage = {}, .layout = kLayout,
     .elsewhere = {"rorg", "", ""},
     .cpu = "processor 6502", .undocumentedCpu = "processor 6502", .reservedWords = kReserved,
     .wordDirective = ".word", .petscii = {".byte", PlainTable, "", ""}, .screen = {},
+    .petsciiChar = {PlainTable, "'", ""},
 };
 
 }  // namespace korpel::source

@@ -46,6 +46,21 @@ struct RunElsewhere {
     std::string_view end;
 };
 
+// How a byte is written as a character in an operand ("LDA #'A'"): the
+// conversion the assembler reads the character with (which character gives
+// each byte), the quotes, and what must stand around the instruction for
+// that conversion: on its line (ACME's "!ct scr {" and "}") or on lines of
+// their own (64tass's ".enc"). Without a table the byte stays a number.
+struct CharLiteral {
+    const CharTable& (*table)() = nullptr;
+    std::string_view open = "'";
+    std::string_view close = "'";
+    std::string_view linePrefix{};
+    std::string_view lineSuffix{};
+    std::string_view lineBefore{};
+    std::string_view lineAfter{};
+};
+
 // One assembler's syntax: the facts as data, and where an assembler needs
 // more than the layout's lines, a hook.
 struct Dialect {
@@ -86,6 +101,8 @@ struct Dialect {
     // (a constant of its own), which the source's names avoid; null for none.
     // Unlike `reservedWords` these stay the user's to choose in a project.
     bool (*predefined)(std::string_view lower) = nullptr;
+    CharLiteral petsciiChar{};        // an operand's byte as a PETSCII character
+    CharLiteral screenChar{};         // the same as a screen code
 };
 
 // Why an assembler `name` that writes the load address itself and nothing

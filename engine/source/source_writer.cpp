@@ -5,10 +5,12 @@
 #include <charconv>
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "cpu/opcode_info.h"
 #include "cpu/operand_shapes.h"
+#include "source/formed_operand.h"
 #include "source/item_walker.h"
 #include "source/line_text.h"
 #include "source/source_names.h"
@@ -25,6 +27,8 @@ using analysis::Reference;
 
 constexpr std::size_t kBytesPerLine = 8;
 constexpr std::size_t kBlock = 64 * 1024;
+// A label line's references stand behind the label, from this column on.
+constexpr std::size_t kLabelField = 10;
 
 // Printable ASCII only: a comment is one line whatever the text holds.
 void PutCommentText(std::string_view text, std::string& clean) {
@@ -109,9 +113,20 @@ public:
 
     void Label(std::size_t index) override {
         if (!atItem_[index]) return;
+        const std::size_t start = out_.size();
         if (program_.labels[index].address < 0x100) out_ += Mark();
         else if (inMoved_) out_ += dialect_.rootLabel;
-        out_ += labelNames_[index] + ":\n";
+        out_ += labelNames_[index] + ":";
+        if (options_.references && options_.comments) {
+            const std::string comment =
+                analysis::ReferencesComment(options_.references->ToLabel(program_, index), program_.undocumented);
+            if (!comment.empty()) {
+                const std::size_t used = out_.size() - start;
+                out_.append(used < kLabelField ? kLabelField - used : 1, ' ');
+                out_ += Mark() + comment;
+            }
+        }
+        out_ += '\n';
     }
 
     void Write(const Piece& piece) override;
@@ -141,6 +156,7 @@ private:
         for (std::size_t i = 0; i < program_.symbols.size(); ++i) {
             symbolNames_.push_back(names_.Add(program_.symbols[i].name));
         }
+        for (const analysis::Constant& constant : program_.constants) constantNames_.push_back(names_.Add(constant.name));
         labelNames_.reserve(program_.labels.size());
         atItem_.reserve(program_.labels.size());
         for (std::size_t i = 0; i < program_.labels.size(); ++i) {
@@ -186,7 +202,9 @@ private:
             out_ += std::string(dialect_.equate) + symbolNames_[i] + " = " + AddressText(program_.symbols[i].address) + "\n";
         for (std::size_t i : equatedLabels_)
             out_ += std::string(dialect_.equate) + labelNames_[i] + " = " + AddressText(program_.labels[i].address) + "\n";
-        if (!program_.symbols.empty() || !equatedLabels_.empty()) out_ += '\n';
+        for (std::size_t i = 0; i < program_.constants.size(); ++i)
+            out_ += std::string(dialect_.equate) + constantNames_[i] + " = " + program_.constants[i].text + "\n";
+        if (!program_.symbols.empty() || !equatedLabels_.empty() || !program_.constants.empty()) out_ += '\n';
     }
 
     // How an operand naming `value` is written: a name where the analysis
@@ -259,6 +277,19 @@ private:
         }
         const int value = cpu::OperandValueOf(info.mode, bytes + 1, address);
         value_.clear();
+        // The user's form, where one is chosen, else a name or the number.
+        std::optional<FormedOperand> formed;
+        if (piece.item->form >= 0) {
+            const analysis::OperandFormOf& form = program_.forms[static_cast<std::size_t>(piece.item->form)];
+            formed = FormOperand(dialect_, form, value, cpu::ShapeOf(info.mode).digits,
+                                 form.kind == analysis::FormKind::Name ? NameOf(form.name) : std::string());
+        }
+        auto put = [&](int digits) {
+            if (formed)
+                value_ += formed->value;
+            else
+                PutExpression(value_, value, digits);
+        };
         std::string_view suffix;  // behind the mnemonic
         switch (cpu::ShapeOf(info.mode).value) {
             case cpu::OperandValue::None: break;
@@ -268,13 +299,13 @@ private:
                     WriteBytes(piece.offset, piece.length, Joined(instruction + ": the branch wraps past $FFFF", comment));
                     return true;
                 }
-                PutExpression(value_, value, 4);
+                put(4);
                 break;
             case cpu::OperandValue::Byte:
-                if (info.mode == cpu::Immediate)
+                if (info.mode == cpu::Immediate && !formed)
                     PutImmediateValue(value_, *piece.item, value);
                 else
-                    PutExpression(value_, value, 2);
+                    put(2);
                 break;
             case cpu::OperandValue::Word:
                 // An address below $100 in an absolute mode keeps its width.
@@ -282,15 +313,21 @@ private:
                     suffix = dialect_.absolute.mnemonicSuffix;
                     value_ += dialect_.absolute.operandPrefix;
                 }
-                PutExpression(value_, value, 4);
+                put(4);
                 break;
         }
-        if (!comment.empty()) {
+        const bool wrapped = formed && (!formed->lineBefore.empty() || !formed->linePrefix.empty() ||
+                                        !formed->lineSuffix.empty() || !formed->lineAfter.empty());
+        if (!comment.empty() || wrapped) {
             std::string& text = text_;
             text.assign(pieces.mnemonic.text, pieces.mnemonic.length);
             text += suffix;
             PutOperand(text, info.mode, value_, dialect_.lowerCase);
+            if (wrapped && !formed->lineBefore.empty()) Line(formed->lineBefore);
+            if (wrapped && !formed->linePrefix.empty())
+                text = std::string(formed->linePrefix) + text + std::string(formed->lineSuffix);
             Line(text, comment);
+            if (wrapped && !formed->lineAfter.empty()) Line(formed->lineAfter);
             return true;
         }
         // Most lines have no comment: put together in place, as PutLine and
@@ -320,6 +357,12 @@ private:
     char* Scratch(std::size_t size) {
         if (scratch_.size() < size) scratch_.resize(size);
         return scratch_.data();
+    }
+
+    // The name this source gives a label, symbol or constant.
+    const std::string& NameOf(const analysis::ReferenceIndex& ref) const {
+        if (ref.kind == Reference::Kind::Constant) return constantNames_[ref.index];
+        return (ref.kind == Reference::Kind::Label ? labelNames_ : symbolNames_)[ref.index];
     }
 
     // "<L_0827" (behind the "#") where the analysis found the byte to be half
@@ -386,7 +429,7 @@ private:
     std::vector<char> scratch_;
     bool wholeItems_ = false;  // the items are the pieces (ItemsArePieces)
     std::vector<Piece> pieces_;  // else the pieces, made for this walk
-    std::vector<std::string> symbolNames_, labelNames_;
+    std::vector<std::string> symbolNames_, labelNames_, constantNames_;
     std::vector<bool> atItem_;  // per label: written at its item rather than as an equate only
     std::vector<std::size_t> equatedLabels_;
     bool inMoved_ = false;  // between a moved block's start and end

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "analysis/analysed_program.h"
+#include "analysis/cross_references.h"
 #include "source/dialect.h"
 #include "program/listing_sink.h"
 
@@ -14,6 +15,8 @@ struct SourceOptions {
     std::string programName;  // named in the heading, as the user gave it
     std::string options;      // the options the analysis ran with, as text; may be empty
     bool comments = true;     // the items' comments (BASIC text, notes); the heading stays
+    // Who refers to each label, on its line (with the comments); null: none.
+    const analysis::CrossReferences* references = nullptr;
 };
 
 // Why `dialect` cannot give back this program's file exactly; empty when it can.

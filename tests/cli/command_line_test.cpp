@@ -145,6 +145,7 @@ TEST(ParseCommandLine, BadAnalysisValuesAreUsageErrors) {
         {{"--cpu=65c02", "a.prg"}, "invalid argument '65c02' for '--cpu': 6502 or 6510 expected"},
         {{"--entry=C000", "a.prg"}, "the options '--entry', '--code' and '--data' need '--analyze'"},
         {{"--labels=l.txt", "a.prg"}, "the option '--labels' needs '--analyze'"},
+        {{"--references", "a.prg"}, "the option '--references' needs '--analyze' or '--project'"},
         {{"--analyze", "--labels=", "a.prg"}, "the label file name is empty"},
         {{"--analyze=yes", "a.prg"}, "option '--analyze' doesn't allow an argument"},
         {{"a.prg", "--entry"}, "option '--entry' requires an argument"},

@@ -97,6 +97,35 @@ TEST(KorpelListProject, SourceCarriesTheProjectAndAssemblesToTheSameBytes) {
     EXPECT_EQ(test::ReadAll(dir.File("again.prg")), test::ReadAll(dir.File("hello.prg")));
 }
 
+// Operands as the project writes them, constants, and who refers to each
+// label; a form that cannot give the bytes is a warning and leaves its
+// operand as it was.
+TEST(KorpelListProject, OperandFormsConstantsAndReferences) {
+    TempDir dir;
+    dir.Write("hello.prg", HelloIrq());
+    WriteText(dir, "hello.korpel", std::string(kProject) +
+                                       "constant NOTHING 0\n"
+                                       "operand $080D NOTHING\n"
+                                       "operand $0814 decimal\n"
+                                       "operand $081D WHITE\n");
+    const Outcome run = KorpelList({"--project=hello.korpel", "--no-raw-bytes", "--references"}, dir.Path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "korpel-list: warning: hello.korpel:11: the operand form \"WHITE\" at $081D is refused: "
+                       "WHITE is $01, not the operand's address $0314\n");
+    for (const char* line : {"NOTHING = 0\n", "080D  LDX #NOTHING\n", "0814  JSR 65490\n",
+                             "irq:      ; from LDA $081B, LDA $0820\n", "081D  STA CINV\n"})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+    // The source carries the references too, and still assembles to the same bytes.
+    const Outcome source = KorpelList({"--project=hello.korpel", "--syntax=acme", "--references", "-o", "hello.asm"}, dir.Path());
+    ASSERT_EQ(source.status, 0) << source.err;
+    const std::string text = test::ReadAll(dir.File("hello.asm"));
+    EXPECT_NE(text.find("irq:      ; from LDA $081B, LDA $0820\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("; Options: --syntax acme --references"), std::string::npos) << text;
+    if (std::system("command -v acme >/dev/null 2>&1") != 0) GTEST_SKIP() << "acme (Debian package acme) missing";
+    ASSERT_EQ(std::system(("cd '" + dir.Path().string() + "' && acme --format cbm -o again.prg hello.asm").c_str()), 0);
+    EXPECT_EQ(test::ReadAll(dir.File("again.prg")), test::ReadAll(dir.File("hello.prg")));
+}
+
 TEST(KorpelListProject, ErrorsNameTheProjectFileAndNothingIsListed) {
     TempDir dir;
     dir.Write("hello.prg", HelloIrq());

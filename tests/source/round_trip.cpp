@@ -37,12 +37,13 @@ bool HaveAssembler(const source::Dialect& dialect) {
 }
 
 std::string SourceOf(const AnalysedProgram& program, const Bytes& body, const source::Dialect& dialect,
-                     std::string* refusal) {
+                     std::string* refusal, const analysis::CrossReferences* references) {
     program::StringSink sink;
     std::string error;
     source::SourceOptions options;
     options.programName = "test.prg";
-    options.options = "--syntax " + std::string(dialect.id);
+    options.options = "--syntax " + std::string(dialect.id) + (references ? " --references" : "");
+    options.references = references;
     if (!source::WriteSource(program, body, dialect, options, sink, error)) {
         if (refusal) *refusal = error;
         return {};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/analysed_program.h"
+#include "analysis/cross_references.h"
 #include "source/dialect.h"
 #include "temp_dir.h"
 
@@ -21,9 +22,10 @@ bool HaveAssembler(const source::Dialect& dialect);
 // than the assembler itself.
 bool IsModelled(const source::Dialect& dialect);
 
-// The source of `program` in `dialect`, or its refusal in `refusal`.
+// The source of `program` in `dialect`, or its refusal in `refusal`; with
+// `references`, its label lines say who refers to them.
 std::string SourceOf(const analysis::AnalysedProgram& program, const Bytes& body, const source::Dialect& dialect,
-                     std::string* refusal = nullptr);
+                     std::string* refusal = nullptr, const analysis::CrossReferences* references = nullptr);
 
 struct Assembly {
     bool ran = false;  // the command exited with 0

@@ -67,13 +67,19 @@ protected:
 
     // Writes each case's source, assembles it and compares; a refusal must
     // be the one expected of the dialect.
-    void Check(const std::vector<Case>& cases) {
+    // With `references`, the label lines say who refers to them.
+    void Check(const std::vector<Case>& cases, bool references = false) {
         test::TempDir dir;
         for (std::size_t i = 0; i < cases.size(); ++i) {
             const Case& c = cases[i];
             SCOPED_TRACE(c.name);
             std::string refusal;
-            const std::string source = test::SourceOf(c.program, c.body, dialect(), &refusal);
+            const analysis::CrossReferences found(c.program, c.body);
+            const std::string source =
+                test::SourceOf(c.program, c.body, dialect(), &refusal, references ? &found : nullptr);
+            if (references && !c.program.labels.empty())
+                EXPECT_NE(source.find(std::string(dialect().comment) + " from "), std::string::npos)
+                    << source.substr(0, 3000);
             const std::string expected = test::ExpectedRefusal(dialect(), c.loadAddress, c.body.size());
             if (!expected.empty()) {
                 EXPECT_TRUE(source.empty());
@@ -455,6 +461,26 @@ TEST_P(SourceRoundTrip, AnalysedRandomBodies) {
                                      shape.load, body, undocumented));
     }
     Check(cases);
+}
+
+// Label lines that say who refers to them, in every dialect: the programs
+// the analysis reads, a whole 64 KiB body of code among them.
+TEST_P(SourceRoundTrip, ReferencesOnTheLabelLines) {
+    std::vector<Case> cases;
+    std::uint32_t seed = 300;
+    for (const auto& [load, length] : {std::pair{0x0801, 3000}, std::pair{0x0000, 0x10000}}) {
+        const Bytes body = test::RandomBytes(static_cast<std::size_t>(length), seed++);
+        cases.push_back(Analysed("random " + std::to_string(length) + " at " + std::to_string(load), load, body, false));
+    }
+    int load = 0;
+    const Bytes callers = ReadProgram(KORPEL_HANDWRITTEN_DIR "/shape/callers.prg", load);
+    cases.push_back(Analysed("callers.prg", load, callers, false));
+    for (const auto& entry : std::filesystem::directory_iterator(KORPEL_EXAMPLES_DIR)) {
+        if (entry.path().extension() != ".prg") continue;
+        const Bytes body = ReadProgram(entry.path().string(), load);
+        cases.push_back(Analysed(entry.path().filename().string(), load, body, true));
+    }
+    Check(cases, true);
 }
 
 // Sprites and characters the user marked, hires and multicolour, written in

@@ -109,8 +109,8 @@ TEST_F(WindowSettings, TheMenusHoldTheirItemsWithAccessKeysAndStartStates) {
     EXPECT_EQ(texts(Form1->MainMenu1->QtMenuBar()->actions()),
               (std::vector<std::string>{"&File", "&Edit", "&Options", "&View", "&Search", "&Run", "&Help"}));
     const QList<QAction*> view = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"View"})->menu()->actions();
-    EXPECT_EQ(texts(view), (std::vector<std::string>{"&Graphics", "&Program Map", "-", "&Registers", "&Memory",
-                                                     "&Stack", "S&creen"}));
+    EXPECT_EQ(texts(view), (std::vector<std::string>{"&Graphics", "&Program Map", "&Flow Arrows", "&Hex Dump", "-",
+                                                     "&Registers", "&Memory", "&Stack", "S&creen"}));
     const QList<QAction*> run = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"Run"})->menu()->actions();
     EXPECT_EQ(texts(run), (std::vector<std::string>{"&Start / Continue", "&Pause", "S&top", "-", "Step &Into",
                                                     "Step &Over", "St&ep Out", "&Run to Cursor", "-",
@@ -118,7 +118,7 @@ TEST_F(WindowSettings, TheMenusHoldTheirItemsWithAccessKeysAndStartStates) {
     const QList<QAction*> options = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"Options"})->menu()->actions();
     EXPECT_EQ(texts(options), (std::vector<std::string>{"&Show Addresses", "Show &Raw Bytes", "&Device Comments",
                                                         "&Machine", "-", "&Analyze Code and Data", "&Undocumented Opcodes",
-                                                        "&Trace by Running", "-", "Syntax &Colours"}));
+                                                        "&Trace by Running", "S&how References", "-", "Syntax &Colours"}));
     // Options > Machine: found from the file at start, then every machine.
     const QList<QAction*> machine = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"Options", "Machine"})->menu()->actions();
     EXPECT_EQ(texts(machine), (std::vector<std::string>{"&Found from the File", "-", "&C64", "&VIC-20", "C&128",

@@ -461,7 +461,7 @@ TEST_F(Workbench, TheContextMenuHoldsTheCommandsWithFollowAndFindReferences) {
     EXPECT_EQ(texts, (std::vector<std::string>{"Follow", "Find References", "Undo", "Redo", "Copy", "Rename...",
                                                "Comment...", "Note...", "Mark Range...", "Code", "Data", "Text", "Screen Codes",
                                                "Address Table", "Sprites", "Multicolour Sprites", "Characters",
-                                               "Multicolour Characters", "Entry Point", "Undefine"}));
+                                               "Multicolour Characters", "Entry Point", "Undefine", "Operand Format"}));
 }
 
 TEST_F(Workbench, TheWindowKeepsItsSizePlaceAndOptionsForTheNextRun) {

@@ -52,6 +52,21 @@ TEST(ProjectFile, GoodLinesAreRead) {
         {"note $0840 The program's main part.", "note $0840 The program's main part.\n"},
         {"note $0840 Grüße, ünïcode", "note $0840 Grüße, ünïcode\n"},
         {"label $0840 main_loop\r", "label $0840 main_loop\n"},
+        {"constant WHITE 1", "constant WHITE 1\n"},
+        {"constant SPRITES_ON %00000011", "constant SPRITES_ON %00000011\n"},
+        {"constant SCREEN $0400", "constant SCREEN $0400\n"},
+        {"constant MOST 65535", "constant MOST 65535\n"},
+        {"operand $0840 decimal", "operand $0840 decimal\n"},
+        {"operand $0840 hex", "operand $0840 hex\n"},
+        {"operand $0840 binary", "operand $0840 binary\n"},
+        {"operand $0840 char", "operand $0840 char\n"},
+        {"operand $0840 screen", "operand $0840 screen\n"},
+        {"operand $0840 WHITE", "operand $0840 WHITE\n"},
+        {"operand $0840 table+2", "operand $0840 table+2\n"},
+        {"operand $0840 SCREEN-1", "operand $0840 SCREEN-1\n"},
+        {"operand $0840 table+$10", "operand $0840 table+$10\n"},
+        {"operand $0840 <table", "operand $0840 <table\n"},
+        {"operand $0840 >table", "operand $0840 >table\n"},
         {"break $0840", "break $0840\n"},
         {"break e5cd", "break $E5CD\n"},
         {"watch $D020-$D020", "watch $D020-$D020\n"},
@@ -103,6 +118,24 @@ TEST(ProjectFile, BadLinesNameTheFileAndTheLine) {
         {"program again.prg", "hello.korpel:3: a second \"program\" statement"},
         {"sha256 1234", "hello.korpel:3: \"sha256\" takes 64 hex digits"},
         {"korpel-project 1", "hello.korpel:3: a second \"korpel-project\" statement"},
+        {"constant", "hello.korpel:3: \"constant\" needs a name and a number"},
+        {"constant WHITE", "hello.korpel:3: \"constant\" needs a number after the name"},
+        {"constant WHITE one", "hello.korpel:3: \"one\" is no number from 0 to 65535 (decimal, $hex or %binary)"},
+        {"constant WHITE 65536", "hello.korpel:3: \"65536\" is no number from 0 to 65535 (decimal, $hex or %binary)"},
+        {"constant WHITE %102", "hello.korpel:3: \"%102\" is no number from 0 to 65535 (decimal, $hex or %binary)"},
+        {"constant 1st 1", "hello.korpel:3: the name \"1st\" starts with a digit"},
+        {"constant sta 1", "hello.korpel:3: the name \"sta\" is a mnemonic, register or directive of an assembler"},
+        {"constant ONE 1\nconstant one 2", "hello.korpel:4: the name \"one\" is a constant's already"},
+        {"label $0840 one\nconstant ONE 1", "hello.korpel:4: the name \"ONE\" is given to $0840 already"},
+        {"constant ONE 1\nlabel $0840 one", "hello.korpel:4: the name \"one\" is a constant's already (line 3)"},
+        {"operand $0840", "hello.korpel:3: \"operand\" needs a form after the address"},
+        {"operand $0840 $12",
+         "hello.korpel:3: \"$12\" is no operand form: hex, decimal, binary, char, screen, or a name with an optional offset"},
+        {"operand $0840 12",
+         "hello.korpel:3: \"12\" is no operand form: hex, decimal, binary, char, screen, or a name with an optional offset"},
+        {"operand $0840 table*2", "hello.korpel:3: \"table*2\": the name's offset must be + or - a number"},
+        {"operand $0840 <table+1", "hello.korpel:3: \"<table+1\": a byte of a name (<NAME, >NAME) takes no offset"},
+        {"operand $0840 hex\noperand $0840 decimal", "hello.korpel:4: $0840 has an operand form already"},
         {"break", "hello.korpel:3: '' is no address: hex digits expected"},
         {"watch $D020", "hello.korpel:3: '$D020' is no range: START-END expected"},
         {"watch $D021-$D020", "hello.korpel:3: '$D021-$D020' is no range: its start lies above its end"},
@@ -158,6 +191,10 @@ TEST(ProjectFile, WritesAFixedOrderAndReadsItBackToTheSameBytes) {
         "screen $2000-$203F\n"
         "chars-mc $3800-$3807\n"
         "sprites $2040-$207F\n"
+        "operand $0842 WHITE\n"
+        "constant white 1\n"
+        "operand $0840 decimal\n"
+        "constant BLUE 6\n"
         "watch $0400-$07E7\n"
         "break $0850\n"
         "watch $D020-$D020\n"
@@ -182,6 +219,10 @@ TEST(ProjectFile, WritesAFixedOrderAndReadsItBackToTheSameBytes) {
         "chars-mc $3800-$3807\n"
         "label $0840 main_loop\n"
         "label $D020 border\n"
+        "constant BLUE 6\n"
+        "constant white 1\n"
+        "operand $0840 decimal\n"
+        "operand $0842 WHITE\n"
         "comment $0840 set up the screen\n"
         "note $0830 above\n"
         "note $0840 second line of a note\n"
@@ -287,7 +328,9 @@ TEST(ProjectProgram, MarksOutsideTheBodyAreErrorsOrWithAChangedProgramDropped) {
                                    "code $C000-$C00F\n"
                                    "label $FFD2 out\n"
                                    "data $C010-$C100\n"
-                                   "note $C200 gone\n",
+                                   "note $C200 gone\n"
+                                   "operand $C300 decimal\n"
+                                   "constant ONE 1\n",
                                error);
     ASSERT_TRUE(project) << error;
     listing::ListingOptions options;
@@ -297,7 +340,11 @@ TEST(ProjectProgram, MarksOutsideTheBodyAreErrorsOrWithAChangedProgramDropped) {
     ASSERT_TRUE(ApplyProject(*project, "hello.korpel", 0xC000, 0x20, true, options, warnings, error));
     EXPECT_EQ(warnings, (std::vector<std::string>{
                             "hello.korpel:6: data range $C010-$C100 no longer lies in the program's body, and is dropped",
+                            "hello.korpel:8: the operand form at $C300 no longer lies in the program's body, and is dropped",
                             "hello.korpel:7: the note at $C200 no longer lies in the program's body, and is dropped"}));
+    EXPECT_TRUE(options.OperandForms.empty());
+    ASSERT_EQ(options.Constants.size(), 1u);  // a constant is no address
+    EXPECT_EQ(options.Constants[0].value, 1);
     EXPECT_EQ(options.Analyze, 1);
     EXPECT_EQ(options.Entries, std::vector<std::uint16_t>{0xC000});
     ASSERT_EQ(options.Marks.size(), 1u);
