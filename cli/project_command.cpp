@@ -5,7 +5,6 @@
 #include "project/label_import.h"
 #include "project/project_io.h"
 #include "project/project_program.h"
-#include "project/texts_in_instructions.h"
 
 namespace korpel::cli {
 
@@ -29,9 +28,6 @@ bool ApplyProjectAndLabels(CommandLine& line, const std::optional<project::Proje
         line.listing.ShowRawBytes = columns[1];
         if (undocumented) line.listing.Undocumented = 1;  // --cpu 6510 as well as the project's
         if (machine) line.listing.Machine = machine;       // --machine over the project's
-        for (const std::string& w : project::TextsInsideInstructions(*project, line.project, body, program.LoadAddress,
-                                                                     line.listing))
-            warnings.push_back(w);
         for (const std::string& w : warnings) warn(w);
     }
     if (!line.importLabels.empty()) {
