@@ -27,6 +27,7 @@
 #include "program/program_image.h"
 #include "picture_command.h"
 #include "project_command.h"
+#include "project/texts_in_instructions.h"
 #include "run_command.h"
 #include "run_files.h"
 #include "source_command.h"
@@ -139,6 +140,12 @@ int main(int argc, char** argv) {
                 analysis::CheckHints(listing::AnalysisOptionsOf(line.listing), whole->LoadAddress, whole->BodyLength());
             if (!wrong.empty()) return UsageError(whole->FileName + ": " + wrong);
         }
+        // Source and JSON have no map of the listing to find the comments
+        // and notes inside instructions by; the text listing's map does.
+        if (listed.project && (!line.syntax.empty() || line.json))
+            for (const std::string& w : project::TextsInsideInstructions(*listed.project, line.project, *whole->Body,
+                                                                         whole->LoadAddress, line.listing))
+                warn(w);
         if (!line.syntax.empty()) {
             std::string source;
             if (!cli::WriteSourceOutput(line, *whole, error, &source)) return Fail(error);
@@ -154,7 +161,8 @@ int main(int argc, char** argv) {
     program::FileSink sink(output.Stream());
     // Only the label file needs the map; the plain listing streams in flat memory without it.
     listing::ListingMap map;
-    listing::ListingMap* const mapped = line.labels.empty() ? nullptr : &map;
+    const bool projectTexts = whole && listed.project && (!listed.project->Comments().empty() || !listed.project->Notes().empty());
+    listing::ListingMap* const mapped = line.labels.empty() && !projectTexts ? nullptr : &map;
     const bool read = line.html ? (web::WriteHtmlListing(*whole, line.listing, comments, sink, mapped), true)
                       : whole   ? (listing::WriteListing(*whole, line.listing, comments, sink, mapped), true)
                                 : listing::WriteListing(*program, program->Name(), line.listing, comments, sink, failure, mapped);
@@ -169,6 +177,11 @@ int main(int argc, char** argv) {
         output.Close(false, error);
         return Fail(error);
     }
+    if (projectTexts)
+        for (const std::string& w : project::TextsInsideInstructions(*listed.project, line.project, *whole->Body,
+                                                                     whole->LoadAddress, line.listing.Undocumented != 0,
+                                                                     project::InstructionsOf(map)))
+            std::fprintf(stderr, "%s: warning: %s\n", kName, w.c_str());
     if (!line.labels.empty() && !cli::WriteLabelFile(line.labels, map, error)) {
         output.Close(false, error);
         return Fail(error);

@@ -18,19 +18,18 @@ bool ApplyProjectAndLabels(CommandLine& line, const std::optional<project::Proje
         const int columns[] = {line.listing.ShowAddresses, line.listing.ShowRawBytes};
         const bool undocumented = line.listing.Undocumented != 0;
         const std::optional<machines::MachineId> machine = line.listing.Machine;
-        const auto keepGiven = [&](listing::ListingOptions& options) {
-            options.ShowAddresses = columns[0];
-            options.ShowRawBytes = columns[1];
-            if (undocumented) options.Undocumented = 1;  // --cpu 6510 as well as the project's
-            if (machine) options.Machine = machine;       // --machine over the project's
-        };
         project::ProjectOpeningWarnings said;
+        // The comments and notes inside instructions are said once the
+        // listing is made, from its map.
         const bool opened = project::OpenProjectOver(*project, line.project, program, project::ChangedWording::Line,
-                                                     line.listing, keepGiven, said, error);
+                                                     project::TextsInside::LeftToTheListing, line.listing, said, error);
         if (!said.changed.empty()) warn(said.changed);
         if (!opened) return false;
+        line.listing.ShowAddresses = columns[0];
+        line.listing.ShowRawBytes = columns[1];
+        if (undocumented) line.listing.Undocumented = 1;  // --cpu 6510 as well as the project's
+        if (machine) line.listing.Machine = machine;       // --machine over the project's
         for (const std::string& w : said.applied) warn(w);
-        for (const std::string& w : said.inside) warn(w);
     }
     if (!line.importLabels.empty()) {
         std::string text;

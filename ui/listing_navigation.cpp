@@ -184,7 +184,7 @@ ListingNavigation::ListingNavigation(TForm1& form)
     // their order; Reload brings its own access key and takes none of theirs.
     OpenRecent1 = NewItem(this, form.File1, form.File1->IndexOf(form.Open1) + 1, "Open Recent", nullptr);
     Reload1 = NewItem(this, form.File1, form.File1->IndexOf(OpenRecent1) + 1, "Re&load", &Self::ReloadClick,
-                      QKeySequence(Qt::CTRL | Qt::Key_R));
+                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
     Reload1->SetEnabled(form.SaveAs1->Enabled());
 
     NewItem(this, form.Options1, -1, "-", nullptr);

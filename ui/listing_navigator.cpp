@@ -108,7 +108,7 @@ bool ListingNavigator::Usable() {
         return false;
     }
     if (view_.SendScintilla(Sci::SCI_GETLINECOUNT) != shownLines_) {
-        Say("The view's lines were edited; Reload (Ctrl+R) lists the program again.");
+        Say("The view's lines were edited; Reload (Ctrl+Shift+R) lists the program again.");
         return false;
     }
     return true;

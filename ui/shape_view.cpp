@@ -56,7 +56,7 @@ ShapeView::ShapeView(TForm1& form)
                               &ShapeView::ShowReferencesClick);
     ListingNavigation& navigation = *form.Navigation1;
     Routines1 = NewItem(this, navigation.Search1, navigation.Search1->IndexOf(form.Workbench1->Labels1) + 1,
-                        "Routines...", &ShapeView::RoutinesClick, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+                        "Routines...", &ShapeView::RoutinesClick, QKeySequence(Qt::CTRL | Qt::Key_R));
     classlib::TMenuItem* view = form.Graphics1->View1;
     FlowArrows1 = NewItem(this, view, -1, "Flow Arrows", &ShapeView::FlowArrowsClick);
     HexDump1 = NewItem(this, view, -1, "Hex Dump", &ShapeView::HexDumpClick);

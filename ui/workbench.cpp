@@ -298,8 +298,8 @@ bool Workbench::Prepare(const std::string& path, korpel::program::ProgramImage& 
     if (opened) {
         project::ProjectOpeningWarnings said;
         std::string error;
-        if (!project::OpenProjectOver(*opened, openedPath, candidate, project::ChangedWording::Sentence, options,
-                                      nullptr, said, error)) {
+        if (!project::OpenProjectOver(*opened, openedPath, candidate, project::ChangedWording::Sentence,
+                                      project::TextsInside::FoundNow, options, said, error)) {
             ShowNoticeBox({"Failed to Open the Project!", "Open Project", error});
             return false;
         }

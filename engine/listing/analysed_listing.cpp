@@ -30,6 +30,7 @@ using analysis::ItemKind;
 using analysis::Reference;
 
 constexpr int kRawByteField = 15;  // five groups of three, as in the plain listing
+constexpr std::uint32_t kRawBytesShown = 4;  // and the gap of the fifth before the text
 constexpr int kTextField = 24;     // "!byte $01,$02,$03,$04" and the longest operand with a label
 constexpr std::size_t kFlushAt = 60 * 1024;
 // Without the address column, the items of a listing with labels stand
@@ -262,7 +263,14 @@ char* Writer::PutColumns(char* p, std::int64_t offset, std::uint32_t length) con
         // The blank field in one move, then each byte's digits into it.
         std::memset(p, ' ', 16);
         const std::uint8_t* bytes = body_.data() + offset;
-        for (std::uint32_t i = 0; i < length && i < 5; ++i) text::PutHex2(p + 3 * i, bytes[i]);
+        if (length <= kRawBytesShown) {
+            for (std::uint32_t i = 0; i < length; ++i) text::PutHex2(p + 3 * i, bytes[i]);
+        } else {
+            // More than fit with the gap before the text: the first ones and
+            // an ellipsis, as wide as four bytes.
+            for (std::uint32_t i = 0; i + 1 < kRawBytesShown; ++i) text::PutHex2(p + 3 * i, bytes[i]);
+            std::memcpy(p + 3 * (kRawBytesShown - 1) - 1, "...", 3);
+        }
         p += kRawByteField;
     }
     return p;

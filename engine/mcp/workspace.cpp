@@ -64,7 +64,7 @@ bool Workspace::Open(const std::string& name, const OpenChoices& choices, std::s
         listing::ListingOptions options;
         project::ProjectOpeningWarnings said;
         const bool applied = project::OpenProjectOver(*opened.project, name, image, project::ChangedWording::Line,
-                                                      options, nullptr, said, fault);
+                                                      project::TextsInside::FoundNow, options, said, fault);
         if (!said.changed.empty()) warnings.push_back(said.changed);
         warnings.insert(warnings.end(), said.applied.begin(), said.applied.end());
         if (!applied) return false;

@@ -6,9 +6,8 @@
 namespace korpel::project {
 
 bool OpenProjectOver(const Project& project, std::string_view projectName, const program::ProgramImage& program,
-                     ChangedWording wording, listing::ListingOptions& options,
-                     const std::function<void(listing::ListingOptions&)>& adjust, ProjectOpeningWarnings& warnings,
-                     std::string& error) {
+                     ChangedWording wording, TextsInside texts, listing::ListingOptions& options,
+                     ProjectOpeningWarnings& warnings, std::string& error) {
     static const std::vector<std::uint8_t> kNoBody;
     const std::vector<std::uint8_t>& body = program.Body ? *program.Body : kNoBody;
     const bool changed = ProgramChanged(project, program.LoadAddress, body);
@@ -19,8 +18,8 @@ bool OpenProjectOver(const Project& project, std::string_view projectName, const
     if (!ApplyProject(project, projectName, program.LoadAddress, program.BodyLength(), changed, options,
                       warnings.applied, error))
         return false;
-    if (adjust) adjust(options);
-    warnings.inside = TextsInsideInstructions(project, projectName, body, program.LoadAddress, options);
+    if (texts == TextsInside::FoundNow)
+        warnings.inside = TextsInsideInstructions(project, projectName, body, program.LoadAddress, options);
     return true;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,22 +16,25 @@ namespace korpel::project {
 // since the project was saved.").
 enum class ChangedWording { Line, Sentence };
 
+// Whether the comments and notes inside instructions are found while the
+// project is opened, by an analysis with the options it gives, or left to a
+// caller that finds them in the map of the listing it makes.
+enum class TextsInside { FoundNow, LeftToTheListing };
+
 // What opening a project over its program has to say, in this order.
 struct ProjectOpeningWarnings {
     std::string changed;                // the program has changed since the save, or empty
     std::vector<std::string> applied;   // what ApplyProject dropped or said
-    std::vector<std::string> inside;    // comments and notes inside instructions
+    std::vector<std::string> inside;    // comments and notes inside instructions, when found now
 };
 
 // The steps of opening `project` (named `projectName`) over `program`:
-// whether the program has changed, ApplyProject into `options`, then
-// `adjust` (the caller's own options over the project's, when given), then
-// the comments and notes inside the instructions of that listing. Returns
-// false with `error` when ApplyProject fails; `warnings` then holds what
-// was said until then.
+// whether the program has changed, ApplyProject into `options`, then (when
+// `texts` says so) the comments and notes inside the instructions of that
+// listing. Returns false with `error` when ApplyProject fails; `warnings`
+// then holds what was said until then.
 bool OpenProjectOver(const Project& project, std::string_view projectName, const program::ProgramImage& program,
-                     ChangedWording wording, listing::ListingOptions& options,
-                     const std::function<void(listing::ListingOptions&)>& adjust, ProjectOpeningWarnings& warnings,
-                     std::string& error);
+                     ChangedWording wording, TextsInside texts, listing::ListingOptions& options,
+                     ProjectOpeningWarnings& warnings, std::string& error);
 
 }  // namespace korpel::project

@@ -54,19 +54,21 @@ std::vector<Line> TextLines(const std::string& text) {
 }
 
 // The JSON items laid out as the README says the listing lays them out:
-// the raw-byte column shows five bytes at most (a fill line four), the
-// comment stands at column 24 of the text or one blank past it.
+// the raw-byte column shows four bytes at most, of a longer line the first
+// three and an ellipsis (a fill line its first four), the comment stands at
+// column 24 of the text or one blank past it.
 std::vector<Line> JsonLines(const json& document) {
     std::vector<Line> lines;
     for (const json& item : document.at("items")) {
         const std::string bytes = item.at("bytes");
-        const std::size_t shown = item.at("kind") == "fill" ? 4 : 5;
+        const bool fill = item.at("kind") == "fill";
+        const std::string shown = fill || bytes.size() <= 8 ? bytes.substr(0, 8) : bytes.substr(0, 6) + "...";
         std::string rest = item.at("text");
         if (!item.at("comment").is_null()) {
             rest += rest.size() < 24 ? std::string(24 - rest.size(), ' ') : " ";
             rest += "; " + item.at("comment").get<std::string>();
         }
-        lines.push_back({item.at("address"), bytes.substr(0, 2 * shown), rest});
+        lines.push_back({item.at("address"), shown, rest});
     }
     return lines;
 }

@@ -86,7 +86,7 @@ TEST_F(FileExtras, ReloadReadsTheFileAgainAndKeepsTheCursorsItem) {
     QAction* reload = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"File", "Reload"});
     ASSERT_NE(reload, nullptr);
     EXPECT_FALSE(reload->isEnabled());
-    EXPECT_EQ(reload->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+    EXPECT_EQ(reload->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
     OpenByDialog(path);
     EXPECT_TRUE(reload->isEnabled());
     QsciScintilla* view = Form1->RichEdit1->Editor();

@@ -389,9 +389,9 @@ TEST_F(Navigation, AfterTheLinesWereEditedTheCommandsSaySoInsteadOfGuessing) {
     PutCursorOn(LineOf("C003"));
     View()->insert(QStringLiteral("my note\n"));
     GoTo("C010");
-    EXPECT_EQ(Message(), "The view's lines were edited; Reload (Ctrl+R) lists the program again.");
+    EXPECT_EQ(Message(), "The view's lines were edited; Reload (Ctrl+Shift+R) lists the program again.");
     EXPECT_EQ(Position(), "");
-    Key(Qt::Key_R, Qt::ControlModifier);
+    Key(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
     GoTo("C010");
     EXPECT_EQ(CursorLine(), LineOf("C010"));
 }
@@ -593,7 +593,7 @@ TEST_F(Navigation, ANewListingClearsTheLastMessageAndTheStatusBarNamesTheFile) {
     PutCursorOn(0);
     Key(Qt::Key_F12);
     EXPECT_EQ(Message(), "This line has no operand address to follow.");
-    Key(Qt::Key_R, Qt::ControlModifier);
+    Key(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(Message(), "");
     Key(Qt::Key_F12);
     const std::string other = Write("other.prg", kOther);

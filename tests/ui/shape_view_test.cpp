@@ -86,7 +86,7 @@ TEST_F(ShapeViewTest, ShowReferencesPutsTheCallersOnTheLabelLines) {
 
 TEST_F(ShapeViewTest, TheRoutinesWindowSortsFiltersGoesThereAndFindsReferences) {
     Open();
-    QTest::keyClick(View(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);  // Ctrl+R is Reload
+    QTest::keyClick(View(), Qt::Key_R, Qt::ControlModifier);
     ui::RoutinesWindow* routines = Shape().Routines();
     ASSERT_NE(routines, nullptr);
     ASSERT_TRUE(routines->isVisible());

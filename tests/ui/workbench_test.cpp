@@ -121,12 +121,12 @@ TEST_F(Workbench, MarksNamesCommentsAndNotesAreStepsToUndoAndRedo) {
     Key(Qt::Key_E);
     EXPECT_TRUE(Form1->AnalyzeCode1->Checked());
     // The analysis finds the text by itself.
-    EXPECT_TRUE(Shows("L_082D:\n082D  48 45 4C 4C 4F !pet \"hello, world\"\n0839  0D 00          !byte $0D,$00"))
+    EXPECT_TRUE(Shows("L_082D:\n082D  48 45 4C...    !pet \"hello, world\"\n0839  0D 00          !byte $0D,$00"))
         << ViewText();
     // Screen codes over the selected line's bytes: the user's mark wins.
     CursorTo("082D");
     Key(Qt::Key_S);
-    EXPECT_TRUE(Shows("082D  48 45 4C 4C 4F !scr")) << ViewText();
+    EXPECT_TRUE(Shows("082D  48 45 4C...    !scr")) << ViewText();
     EXPECT_FALSE(Shows("!pet")) << ViewText();
     EXPECT_EQ(Title(), "*hello.prg - Korpel v1.0b");
 
@@ -175,7 +175,7 @@ TEST_F(Workbench, MarksNamesCommentsAndNotesAreStepsToUndoAndRedo) {
     Key(Qt::Key_Y, Qt::ControlModifier);
     Key(Qt::Key_Y, Qt::ControlModifier);
     Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_TRUE(Shows("082D  48 45 4C 4C 4F !scr"));
+    EXPECT_TRUE(Shows("082D  48 45 4C...    !scr"));
     EXPECT_TRUE(Shows("irq:\n"));
 
     // A new change after an undo drops what could have been redone: the
@@ -195,7 +195,7 @@ TEST_F(Workbench, MarksNamesCommentsAndNotesAreStepsToUndoAndRedo) {
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_FALSE(Shows("; border\n"));
     EXPECT_TRUE(Shows("irq:\n"));
-    EXPECT_TRUE(Shows("082D  48 45 4C 4C 4F !scr"));
+    EXPECT_TRUE(Shows("082D  48 45 4C...    !scr"));
 
     // Undefine takes the mark off; D and C mark data and code.
     CursorTo("082D");
@@ -232,7 +232,7 @@ TEST_F(Workbench, MarkRangeMarksATypedRangeAsOneStep) {
     EXPECT_EQ(asked.rows, kinds);
     EXPECT_EQ(asked.text, "$082D-$082D");  // the line's bytes: PHA
     EXPECT_TRUE(Form1->AnalyzeCode1->Checked());
-    EXPECT_TRUE(Shows("082D  48 45 4C 4C 4F !scr")) << ViewText();
+    EXPECT_TRUE(Shows("082D  48 45 4C...    !scr")) << ViewText();
     EXPECT_NE(project::WriteProject(Form1->Workbench1->Project()).find("\nscreen $082D-$0838\n"), std::string::npos);
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_FALSE(Shows("!scr"));
@@ -306,7 +306,7 @@ TEST_F(Workbench, GoToInsideALineAndTheCommandsStartThere) {
     responder.Enter("the comma");
     Key(Qt::Key_Semicolon);
     EXPECT_TRUE(Shows("082D  48 45 4C       !byte $48,$45,$4C       ; HEL\n"
-                      "0830  4C 4F 2C 20 57 !pet \"lo, world\"        ; the comma\n"))
+                      "0830  4C 4F 2C...    !pet \"lo, world\"        ; the comma\n"))
         << ViewText();
     goTo("$083A");
     Key(Qt::Key_W);
@@ -409,6 +409,20 @@ TEST_F(Workbench, ABadProjectIsSaidAndShowsNothing) {
     EXPECT_EQ(responder.messages[0].detail, project + ":3: unknown statement \"frobnicate\"");
     EXPECT_EQ(ViewText(), kBanner);
     EXPECT_EQ(Title(), "Korpel v1.0b");
+}
+
+// A project's comment inside an instruction is said when it opens, naming
+// its line; the listing shows it with the instruction.
+TEST_F(Workbench, AProjectsCommentInsideAnInstructionIsAWarning) {
+    Write("hello.prg", HelloIrq());
+    const std::string project = dir.File("hello.korpel");
+    std::ofstream(project) << "korpel-project 1\nprogram hello.prg\ncomment $0815 print it\nnote $0814 print\n";
+    responder.Press(mbOK);
+    Open({project});
+    ASSERT_EQ(responder.messages.size(), 1u);
+    EXPECT_EQ(responder.messages[0].text, "A Comment Lies Inside an Instruction");
+    EXPECT_EQ(responder.messages[0].detail, project + ":3: the comment at $0815 lies inside JSR $FFD2 at $0814");
+    EXPECT_TRUE(Shows("; print\n0814  20 D2 FF       JSR CHROUT              ; print it\n")) << ViewText();
 }
 
 TEST_F(Workbench, ImportLabelsTakesTheNamesOfALabelFileAsOneStep) {

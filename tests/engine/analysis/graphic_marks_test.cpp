@@ -101,7 +101,7 @@ TEST(GraphicMarks, EachChangesItsOwnBytesOnly) {
     body.resize(body.size() + 31, 0x00);
     body.resize(body.size() + 64, 0x81);
     for (std::uint8_t b : {0xC2, 0x59, 0x45, 0x21, 0x00}) body.push_back(b);
-    const std::string hello = "0820  C8 45 4C 4C 4F !pet \"Hello world!\"\n";
+    const std::string hello = "0820  C8 45 4C...    !pet \"Hello world!\"\n";
     const std::string bye = "088B  C2 59 45 21    !byte $C2,$59,$45,$21   ; Bye!\n";
     listing::ListingOptions options;
     options.Analyze = 1;

@@ -180,7 +180,7 @@ TEST(AnalysedListingMap, WithoutTheAddressColumnItemsAreIndentedAndLabelsAreNot)
     const std::int64_t at = LineOf(raw.lines, "L_081A:");
     ASSERT_GE(at, 0);
     EXPECT_EQ(std::vector<std::string>(raw.lines.begin() + at, raw.lines.begin() + at + 4), expected);
-    EXPECT_EQ(LineOf(raw.lines, "        48 45 4C 4C 4F !pet \"hello, world\"") - 1,
+    EXPECT_EQ(LineOf(raw.lines, "        48 45 4C...    !pet \"hello, world\"") - 1,
               LineOf(raw.lines, "L_082D:"));
 
     const Listed bare = Analysed({0, 0});
