@@ -1,5 +1,7 @@
 #include "modal_responder.h"
 
+#include <algorithm>
+
 #include "qt_modal_responder.h"
 
 namespace korpel::classlib {
@@ -37,6 +39,14 @@ ModalResponder* SetModalResponder(ModalResponder* responder) {
     ModalResponder* previous = current;
     current = responder;
     return previous;
+}
+
+std::string CheckTextChoice(const TextChoiceRequest& request, const TextChoice& answer) {
+    std::string why = request.check ? request.check(answer.text, answer.row) : std::string();
+    const auto& rows = request.secondRows;
+    if (why.empty() && request.checkSecond && std::find(rows.begin(), rows.end(), answer.row) != rows.end())
+        why = request.checkSecond(answer);
+    return why;
 }
 
 }  // namespace korpel::classlib

@@ -70,6 +70,12 @@ struct InputRequest {
     bool multiLine = false;  // several lines, separated by LF
 };
 
+struct TextChoice {
+    std::string text;
+    int row = 0;
+    std::string second{};  // the second line's text, when the row takes one
+};
+
 // A line of text and a choice of one row from a list in one box, the text
 // first with the focus and `text` proposed and selected, so that typing
 // replaces it; typing in the list selects the row that starts with what was
@@ -84,12 +90,17 @@ struct TextChoiceRequest {
     int selected = 0;
     // What is wrong with this text and row, or an empty text.
     std::function<std::string(const std::string& text, int row)> check;
+    // A second line of text under the first, for the rows in `secondRows`
+    // only (disabled for the others), and what is wrong with both texts.
+    std::string secondLabel;  // e.g. "&High bytes:"; empty: no second line
+    std::string secondText;
+    std::vector<int> secondRows;
+    std::function<std::string(const TextChoice& answer)> checkSecond;
 };
 
-struct TextChoice {
-    std::string text;
-    int row = 0;
-};
+// What is wrong with `answer` to `request`, as the box checks it: `check`,
+// then `checkSecond` for a row that takes the second line.
+std::string CheckTextChoice(const TextChoiceRequest& request, const TextChoice& answer);
 
 // A long task's progress as the program shows it, with a Cancel button.
 struct ProgressRequest {

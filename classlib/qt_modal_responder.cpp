@@ -384,7 +384,7 @@ BuiltTextChoiceDialog::BuiltTextChoiceDialog(BuiltTextChoiceDialog&&) noexcept =
 
 std::optional<TextChoice> BuiltTextChoiceDialog::Result() const {
     if (!dialog || dialog->result() != QDialog::Accepted || !list || list->currentRow() < 0) return std::nullopt;
-    return TextChoice{text->text().toStdString(), list->currentRow()};
+    return TextChoice{text->text().toStdString(), list->currentRow(), second ? second->text().toStdString() : std::string()};
 }
 
 BuiltTextChoiceDialog BuildTextChoiceDialog(const TextChoiceRequest& request) {
@@ -398,6 +398,14 @@ BuiltTextChoiceDialog BuildTextChoiceDialog(const TextChoiceRequest& request) {
     textLabel->setBuddy(built.text);
     layout->addWidget(textLabel);
     layout->addWidget(built.text);
+    QLabel* secondLabel = nullptr;
+    if (!request.secondLabel.empty()) {
+        built.second = new QLineEdit(QString::fromStdString(request.secondText), &dialog);
+        secondLabel = new QLabel(QString::fromStdString(request.secondLabel), &dialog);
+        secondLabel->setBuddy(built.second);
+        layout->addWidget(secondLabel);
+        layout->addWidget(built.second);
+    }
     built.list = new QListWidget(&dialog);
     for (const std::string& row : request.rows) built.list->addItem(QString::fromStdString(row));
     if (request.selected >= 0 && request.selected < built.list->count()) built.list->setCurrentRow(request.selected);
@@ -417,18 +425,20 @@ BuiltTextChoiceDialog BuildTextChoiceDialog(const TextChoiceRequest& request) {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     QLineEdit* text = built.text;
+    QLineEdit* second = built.second;
     QListWidget* list = built.list;
     QLabel* problem = built.problem;
-    const auto check = request.check;
-    auto accept = [&dialog, text, list, problem, check] {
-        const std::string why = check && list->currentRow() >= 0 ? check(text->text().toStdString(), list->currentRow())
-                                                                 : std::string();
+    auto accept = [&dialog, text, second, list, problem, request] {
+        const TextChoice answer{text->text().toStdString(), list->currentRow(),
+                                second ? second->text().toStdString() : std::string()};
+        const std::string why = list->currentRow() >= 0 ? CheckTextChoice(request, answer) : std::string();
         if (why.empty()) {
             dialog.accept();
             return;
         }
         problem->setText(QString::fromStdString(why));
         problem->show();
+        dialog.adjustSize();  // room for the message, every row still in sight
         text->setFocus();
         text->selectAll();
     };
@@ -436,6 +446,17 @@ BuiltTextChoiceDialog BuildTextChoiceDialog(const TextChoiceRequest& request) {
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     QObject::connect(list, &QListWidget::itemActivated, &dialog, accept);
     layout->addWidget(buttons);
+    if (second) {
+        // The second line counts for its rows only.
+        const std::vector<int> rows = request.secondRows;
+        auto follow = [second, secondLabel, rows](int row) {
+            const bool on = std::find(rows.begin(), rows.end(), row) != rows.end();
+            second->setEnabled(on);
+            secondLabel->setEnabled(on);
+        };
+        QObject::connect(list, &QListWidget::currentRowChanged, &dialog, follow);
+        follow(list->currentRow());
+    }
     built.text->selectAll();
     built.text->setFocus();
     return built;

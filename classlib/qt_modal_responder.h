@@ -59,6 +59,7 @@ BuiltChoiceDialog BuildChoiceDialog(const ListChoiceRequest& request);
 struct BuiltTextChoiceDialog {
     std::unique_ptr<QDialog> dialog;
     QLineEdit* text = nullptr;    // owned by the dialog
+    QLineEdit* second = nullptr;  // owned by the dialog; null without a second line
     QListWidget* list = nullptr;  // owned by the dialog
     QLabel* problem = nullptr;    // owned by the dialog
 

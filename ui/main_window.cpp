@@ -24,6 +24,7 @@
 #include "opening/open_name.h"
 #include "raw_binary_opening.h"
 #include "rich_edit_listing_view.h"
+#include "keyboard_shortcuts.h"
 #include "machine_menu.h"
 #include "run_commands.h"
 #include "window_memory.h"
@@ -192,6 +193,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     Shape1 = new ShapeView(*this);
     Debugger1 = new Debugger(*this);
     new RawBinaryOpening(*this);
+    new KeyboardShortcuts(*this);
 
     OnCreate = [this](TObject* sender) { FormCreate(sender); };
     OnCloseQuery = [this](TObject* sender, bool& canClose) { FormCloseQuery(sender, canClose); };

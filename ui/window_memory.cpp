@@ -3,6 +3,7 @@
 #include <QSettings>
 #include <QWidget>
 
+#include "keyboard_shortcuts.h"
 #include "listing_navigation.h"
 #include "main_window.h"
 #include "shape_view.h"
@@ -46,6 +47,7 @@ void RestoreWindow(TForm1& form) {
     if (settings.contains(QStringLiteral("options/syntaxColours")) &&
         settings.value(QStringLiteral("options/syntaxColours")).toBool() != form.Navigation1->SyntaxColours1->Checked())
         form.Navigation1->SyntaxColoursClick();
+    RestoreShortcuts(*form.MainMenu1->QtMenuBar());
 }
 
 void RememberWindow(const TForm1& form) {

@@ -71,8 +71,10 @@ Workbench::Workbench(TForm1& form) : TComponent(&form), form_(form) {
     Note1 = NewMenuItem(this, Edit1, -1, "Note...", [this] { NoteClick(); }, QKeySequence(Qt::Key_Insert));
     NewMenuItem(this, Edit1, -1, "-", nullptr);
     MarkRange1 = NewMenuItem(this, Edit1, -1, "Mark Range...", [this] { MarkRangeClick(); }, QKeySequence(Qt::Key_R));
+    RunsAt1 = NewMenuItem(this, Edit1, -1, "Runs At...", [this] { RunsAtClick(); });
     // One item per kind of mark, as the table of kinds gives them.
     for (const analysis::MarkKindFacts& kind : analysis::MarkKinds()) {
+        if (kind.shortcut.empty()) continue;  // two ranges: Mark Range only
         const analysis::MarkKind mark = kind.kind;
         MarkItems.push_back(NewMenuItem(this, Edit1, -1, kind.caption.data(), [this, mark] { MarkClick(mark); },
                                     QKeySequence(QString::fromLatin1(kind.shortcut.data(), static_cast<qsizetype>(kind.shortcut.size())))));
@@ -143,7 +145,7 @@ std::unique_ptr<QMenu> Workbench::ContextMenu(QWidget* parent) {
     menu->addSeparator();
     for (classlib::TMenuItem* item : {Rename1, Comment1, Note1}) menu->addAction(item->QtAction());
     menu->addSeparator();
-    menu->addAction(MarkRange1->QtAction());
+    for (classlib::TMenuItem* item : {MarkRange1, RunsAt1}) menu->addAction(item->QtAction());
     for (classlib::TMenuItem* item : MarkItems) menu->addAction(item->QtAction());
     for (classlib::TMenuItem* item : {EntryPoint1, Undefine1}) menu->addAction(item->QtAction());
     menu->addSeparator();
@@ -268,7 +270,7 @@ void Workbench::UpdateCommands() {
     const bool loaded = form_.Session.ProgramImage.IsLoaded();
     Undo1->SetEnabled(session_.CanUndo());
     Redo1->SetEnabled(session_.CanRedo());
-    for (classlib::TMenuItem* item : {Rename1, Comment1, Note1, MarkRange1, EntryPoint1, Undefine1, SaveProject1, SaveProjectAs1,
+    for (classlib::TMenuItem* item : {Rename1, Comment1, Note1, MarkRange1, RunsAt1, EntryPoint1, Undefine1, SaveProject1, SaveProjectAs1,
                                       ImportLabels1, Labels1, OperandFormat1, NextForm1})
         item->SetEnabled(loaded);
     for (classlib::TMenuItem* item : MarkItems) item->SetEnabled(loaded);
@@ -515,17 +517,28 @@ void Workbench::MarkRangeClick() {
     if (!form_.Session.ProgramImage.IsLoaded() || !form_.Navigation1->Navigator().Mapped()) return;
     // The kinds of marks as the table gives them, then the two commands
     // that take a range as well.
+    // A split table takes a second range, as long as the first.
     struct Choice {
         std::string caption;
-        std::function<project::Edit(text::AddressRange)> apply;
+        std::function<project::Edit(text::AddressRange, text::AddressRange)> apply;
     };
     std::vector<Choice> choices;
+    std::vector<int> split;
     for (const analysis::MarkKindFacts& kind : analysis::MarkKinds()) {
         const analysis::MarkKind mark = kind.kind;
-        choices.push_back({std::string(kind.caption), [this, mark](text::AddressRange r) { return session_.Mark(r, mark); }});
+        if (kind.meaning == analysis::MarkMeaning::Moved) continue;  // Runs At... has its own box
+        if (kind.meaning == analysis::MarkMeaning::Split) {
+            split.push_back(static_cast<int>(choices.size()));
+            choices.push_back({std::string(kind.caption), [this, mark](text::AddressRange r, text::AddressRange second) {
+                                   return session_.MarkSplit({r, mark, 0, second});
+                               }});
+            continue;
+        }
+        choices.push_back({std::string(kind.caption),
+                           [this, mark](text::AddressRange r, text::AddressRange) { return session_.Mark(r, mark); }});
     }
-    choices.push_back({"Entry Point", [this](text::AddressRange r) { return session_.AddEntry(r.first); }});
-    choices.push_back({"Undefine", [this](text::AddressRange r) { return session_.Mark(r, std::nullopt); }});
+    choices.push_back({"Entry Point", [this](text::AddressRange r, text::AddressRange) { return session_.AddEntry(r.first); }});
+    choices.push_back({"Undefine", [this](text::AddressRange r, text::AddressRange) { return session_.Mark(r, std::nullopt); }});
 
     classlib::TextChoiceRequest request;
     request.caption = "Mark Range";
@@ -542,13 +555,73 @@ void Workbench::MarkRangeClick() {
         text::AddressRange unused;
         return ReadRange(text, unused);
     };
+    request.secondLabel = "&Second range (high bytes, or low for High/Low):";
+    request.secondRows = split;
+    request.checkSecond = [this](const classlib::TextChoice& answer) {
+        text::AddressRange first, second;
+        ReadRange(answer.text, first);
+        if (std::string why = ReadRange(answer.second, second); !why.empty()) return "Second range: " + why;
+        const std::string why = analysis::CheckSplit(first, second);
+        return why.empty() ? why : "The " + why.substr(4) + ".";
+    };
     const std::optional<classlib::TextChoice> answer = classlib::CurrentModalResponder().AskTextChoice(request);
     form_.RichEdit1->Editor()->setFocus(Qt::OtherFocusReason);
     if (!answer || answer->row < 0 || answer->row >= static_cast<int>(choices.size())) return;
-    text::AddressRange range;
+    text::AddressRange range, second;
     if (!ReadRange(answer->text, range).empty()) return;
+    if (std::find(split.begin(), split.end(), answer->row) != split.end() && !ReadRange(answer->second, second).empty()) return;
     lastRangeKind_ = answer->row;
-    Shown(choices[static_cast<std::size_t>(answer->row)].apply(range), "", "", "");
+    Shown(choices[static_cast<std::size_t>(answer->row)].apply(range, second), "", "", "");
+}
+
+void Workbench::RunsAtClick() {
+    if (!form_.Session.ProgramImage.IsLoaded() || !form_.Navigation1->Navigator().Mapped()) return;
+    classlib::TextChoiceRequest request;
+    request.caption = "Runs At";
+    request.textLabel = "&Range (START-END, addresses or labels):";
+    request.listLabel = "&The range:";
+    request.rows = {"Runs at the address below", "Runs where it is loaded"};
+    request.secondLabel = "R&un address:";
+    request.secondRows = {0};
+    if (const std::optional<Span> span = Selected())
+        if (span->first < std::min<std::int64_t>(form_.Session.ProgramImage.BodyLength(),
+                                                 0x10000 - form_.Session.ProgramImage.LoadAddress))
+            if (const std::optional<text::AddressRange> range = RangeOf(*span)) {
+                request.text = text::FormatRange(range->first, range->last);
+                // The address it runs at now, if it has one.
+                for (const project::MarkedRange& r : session_.Current().Runs())
+                    if (r.range.first <= range->first && range->first <= r.range.last)
+                        request.secondText = Hex4(r.second.first);
+            }
+    request.check = [this](const std::string& text, int) {
+        text::AddressRange unused;
+        return ReadRange(text, unused);
+    };
+    const ListingNavigator& navigator = form_.Navigation1->Navigator();
+    request.checkSecond = [this, &navigator](const classlib::TextChoice& answer) -> std::string {
+        text::AddressRange range;
+        ReadRange(answer.text, range);
+        const std::optional<int> run = navigator.ParseAddress(answer.second);
+        if (!run) {
+            const std::string shown = project::OneLine(answer.second);
+            return shown.empty() ? "Type the address the range runs at: $C000, C000 or 0xC000, or a label."
+                                 : "\"" + shown + "\" is no address; type it as $C000, C000 or 0xC000, or a label.";
+        }
+        if (*run + (range.last - range.first) > 0xFFFF)
+            return "At " + Hex4(static_cast<unsigned>(*run)) + " the range would run past $FFFF.";
+        return {};
+    };
+    const std::optional<classlib::TextChoice> answer = classlib::CurrentModalResponder().AskTextChoice(request);
+    form_.RichEdit1->Editor()->setFocus(Qt::OtherFocusReason);
+    text::AddressRange range;
+    if (!answer || !ReadRange(answer->text, range).empty()) return;
+    if (answer->row == 1) {
+        Shown(session_.RunsAt(range, std::nullopt), "", "", "");
+        return;
+    }
+    const std::optional<int> run = navigator.ParseAddress(answer->second);
+    if (answer->row != 0 || !run) return;
+    Shown(session_.RunsAt(range, static_cast<std::uint16_t>(*run)), "", "", "");
 }
 
 void Workbench::ImportLabelsClick() {

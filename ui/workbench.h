@@ -36,7 +36,8 @@ public:
     classlib::TMenuItem* Comment1;
     classlib::TMenuItem* Note1;
     classlib::TMenuItem* MarkRange1;
-    // One per kind of mark, in the order of analysis::MarkKinds().
+    classlib::TMenuItem* RunsAt1;
+    // One per kind of mark that has a key, in the order of analysis::MarkKinds().
     std::vector<classlib::TMenuItem*> MarkItems;
     classlib::TMenuItem* EntryPoint1;
     classlib::TMenuItem* Undefine1;
@@ -91,6 +92,7 @@ public:
     void NoteClick();
     void MarkClick(analysis::MarkKind kind);
     void MarkRangeClick();
+    void RunsAtClick();
     void EntryPointClick();
     void UndefineClick();
     bool SaveProjectClick();

@@ -183,13 +183,15 @@ std::optional<std::vector<TableSlot>> FindMoreCode(CodeMap& map) {
 // The table bytes that lead to code, read once the code is known: every
 // address table and every pair of split tables the rules take as such. The
 // address tables' are read again unless `addressTables` holds them already.
-std::vector<TableSlot> FindTableSlots(const CodeMap& map, std::optional<std::vector<TableSlot>> addressTables) {
+std::vector<TableSlot> FindTableSlots(const CodeMap& map, std::optional<std::vector<TableSlot>> addressTables,
+                                      std::span<const Mark> marks) {
     std::vector<TableSlot> slots;
     if (addressTables)
         slots = std::move(*addressTables);
     else
         AddressTableEntries(map, &slots);
     SplitTableEntries(map, map.Opcodes(), &slots);
+    MarkedSplitEntries(map, marks, &slots);
     RecordTableEntries(map, map.Opcodes(), &slots);
     std::sort(slots.begin(), slots.end(), [](const TableSlot& a, const TableSlot& b) { return a.offset < b.offset; });
     slots.erase(std::unique(slots.begin(), slots.end(),
@@ -473,6 +475,45 @@ void KeepCodeStarts(std::vector<std::int64_t>& starts, const std::vector<Item>& 
     });
 }
 
+// The blocks the user says run elsewhere (MarkMeaning::Moved), traced
+// there from their first byte; their bytes are no code where they are
+// loaded. A block that shares bytes, or run addresses, with an earlier one
+// is left out; one is cut where the body ends.
+std::vector<CopiedBlock> UserBlocks(CodeMap& map, const AnalysisOptions& options) {
+    std::vector<CopiedBlock> blocks;
+    for (const Mark& mark : options.marks) {
+        if (FactsOf(mark.kind).meaning != MarkMeaning::Moved) continue;
+        const std::int64_t first = map.OffsetOf(mark.range.first);
+        if (first < 0 || mark.range.last < mark.range.first) continue;
+        const std::int64_t length = std::min<std::int64_t>(mark.range.last - mark.range.first + 1, map.Size() - first);
+        if (mark.second.first + length > 0x10000) continue;
+        const bool apart = std::all_of(blocks.begin(), blocks.end(), [&](const CopiedBlock& b) {
+            return (first + length <= b.offset || b.offset + b.length <= first) &&
+                   (mark.second.first + length <= b.runAddress || b.runAddress + b.length <= mark.second.first);
+        });
+        if (!apart) continue;
+        blocks.push_back({first, length, mark.second.first, {0}});
+    }
+    for (const CopiedBlock& b : blocks)
+        for (std::int64_t o = b.offset; o < b.offset + b.length; ++o) map.SetRole(o, Role::Data);
+    return blocks;
+}
+
+// Adds to each block, as entries, the places inside it where it runs that
+// traced code jumps or calls to (JMP or JSR absolute).
+void AddJumpsInto(const CodeMap& map, std::vector<CopiedBlock>& blocks) {
+    for (const std::int64_t o : map.Opcodes()) {
+        const cpu::OpcodeInfo& info = map.InfoAt(o);
+        if (info.mode != cpu::Absolute || !(info.op == cpu::Op::JMP || info.op == cpu::Op::JSR)) continue;
+        const int target = map.OperandAddress(o);
+        for (CopiedBlock& b : blocks)
+            if (target >= b.runAddress && target < b.runAddress + b.length) {
+                const std::int64_t at = target - b.runAddress;
+                if (std::find(b.entries.begin(), b.entries.end(), at) == b.entries.end()) b.entries.push_back(at);
+            }
+    }
+}
+
 // What lies past $FFFF is one data item, however long: the listing writes
 // it a few bytes a line, and a large body costs no item per line.
 void AppendTail(AnalysedProgram& program, std::int64_t covered) {
@@ -573,11 +614,17 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
     map.SetMachine(program.machine.Get());
     std::vector<std::int64_t> entries;
     const std::vector<std::int64_t> hinted = ApplyHints(map, options);
+    std::vector<CopiedBlock> userBlocks = UserBlocks(map, options);
     const std::vector<MarkedKind> kinds = MarkedKinds(map, options);
     const c64::BasicProgram basic = MarkBasicPart(map, part, hinted, kinds);
     entries = ProgramEntries(map, basic);
     entries.insert(entries.end(), hinted.begin(), hinted.end());
     FindCertainCode(map, entries);
+    // The user's split tables lead to code as surely as the user's entries.
+    if (const std::vector<FoundEntry> marked = MarkedSplitEntries(map, options.marks); !marked.empty()) {
+        map.SetGuessing(false);
+        FollowRules(map, TraceFound(map, marked));
+    }
     MarkFiller(map, basic);
     // A threaded interpreter's dictionary: its code fields lead to code.
     const std::vector<ThreadedHeader> dictionary = FindDictionary(map);
@@ -589,7 +636,21 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
     }
     // Blocks the certain code copies elsewhere and jumps into are analysed
     // where they run, each on its own.
-    const std::vector<CopiedBlock> blocks = CopiedBlocks(map);
+    // The user's come first; the certain code's jumps into them are entries
+    // too.
+    std::vector<CopiedBlock> blocks = std::move(userBlocks);
+    AddJumpsInto(map, blocks);
+    for (CopiedBlock& found : CopiedBlocks(map)) {
+        auto apart = [&](const CopiedBlock& b) {
+            return found.offset + found.length <= b.offset || b.offset + b.length <= found.offset;
+        };
+        auto runsApart = [&](const CopiedBlock& b) {
+            return found.runAddress + found.length <= b.runAddress || b.runAddress + b.length <= found.runAddress;
+        };
+        if (std::all_of(blocks.begin(), blocks.end(), [&](const CopiedBlock& b) { return apart(b) && runsApart(b); }))
+            blocks.push_back(std::move(found));
+    }
+    std::sort(blocks.begin(), blocks.end(), [](const CopiedBlock& a, const CopiedBlock& b) { return a.offset < b.offset; });
     for (const CopiedBlock& b : blocks)
         for (std::int64_t o = b.offset; o < b.offset + b.length; ++o) map.SetRole(o, Role::Data);
     std::optional<std::vector<TableSlot>> addressTables = FindMoreCode(map);
@@ -623,7 +684,7 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
     for (const FoundGraphic& g : vic.graphics)
         if (g.kind == FoundGraphic::Kind::Bitmap)
             for (std::int64_t o = g.offset; o < g.offset + g.length; o += kBitmapCell) breaks[static_cast<std::size_t>(o)] = 1;
-    program.tableSlots = FindTableSlots(map, std::move(addressTables));
+    program.tableSlots = FindTableSlots(map, std::move(addressTables), options.marks);
     program.items = MakeItems(map, part, basic, std::move(breaks), WithTableWords(map, kinds, program.tableSlots, basic, dictionary),
                               graphics, program.lowerCase, options.findText, blocks);
     PointTableWords(program.items, program.tableSlots, part);

@@ -6,6 +6,7 @@
 
 #include "analysis/analysed_program.h"
 #include "analysis/code_map.h"
+#include "analysis/marks.h"
 
 // Rules that find code no trace reaches, from what traced code does with
 // addresses. Each looks at the instructions `fresh` (opcode offsets just
@@ -58,6 +59,13 @@ std::vector<FoundEntry> PushedReturnEntries(const CodeMap& map, std::span<const 
 // the bytes of each entry that is traced code (a pair's word as one).
 std::vector<FoundEntry> SplitTableEntries(const CodeMap& map, std::span<const std::int64_t> fresh,
                                           std::vector<TableSlot>* slots = nullptr);
+
+// Routines in the split tables the user marked (MarkMeaning::Split): every
+// entry whose address lies in the body, the low and high bytes its table
+// bytes. With `slots`, also adds there the bytes of each entry that is
+// traced code.
+std::vector<FoundEntry> MarkedSplitEntries(const CodeMap& map, std::span<const Mark> marks,
+                                           std::vector<TableSlot>* slots = nullptr);
 
 // Routines reached through a table of one-byte offsets: an entry read with
 // an index (LDA tab,X; then CLC, ADC #<base, or the other way round) and

@@ -11,7 +11,7 @@ using G = GraphicShape;
 
 // The keywords are the project file's and korpel-list's; the captions and
 // keys the Edit menu's.
-constexpr std::array<MarkKindFacts, 9> kKinds = {{
+constexpr std::array<MarkKindFacts, 13> kKinds = {{
     {MarkKind::Code, "code", "code", "Code", "C", true, "with --analyze: the range is code", M::Code, G::Sprite},
     {MarkKind::Data, "data", "data", "Data", "D", true,
      "with --analyze: the range is data; --entry, --code\n"
@@ -32,6 +32,14 @@ constexpr std::array<MarkKindFacts, 9> kKinds = {{
      "with --analyze: the range is multicolour characters;\n"
      "the four marks repeat as --code and --data do",
      M::Graphic, G::CharMc},
+    // Split tables of routines' addresses, the two ranges after the keyword.
+    {MarkKind::SplitLowHigh, "split", "low/high address table", "Low/High Address Table", "", false, "", M::Split,
+     G::Sprite},
+    {MarkKind::SplitHighLow, "split-hl", "high/low address table", "High/Low Address Table", "", false, "", M::Split,
+     G::Sprite},
+    {MarkKind::SplitRts, "split-rts", "RTS table", "RTS Table", "", false, "", M::Split, G::Sprite},
+    // Edit > Runs At...: "runs START-END ADDRESS".
+    {MarkKind::Runs, "runs", "code that runs elsewhere", "Runs At", "", false, "", M::Moved, G::Sprite},
 }};
 
 constexpr bool InKindOrder() {
@@ -46,6 +54,23 @@ static_assert(InKindOrder(), "each kind's line stands at the kind's number");
 std::span<const MarkKindFacts> MarkKinds() { return kKinds; }
 
 const MarkKindFacts& FactsOf(MarkKind kind) { return kKinds[static_cast<std::size_t>(kind)]; }
+
+SplitHalves HalvesOf(const Mark& mark) {
+    if (mark.kind == MarkKind::SplitHighLow) return {mark.second, mark.range, 0};
+    return {mark.range, mark.second, mark.kind == MarkKind::SplitRts ? 1 : 0};
+}
+
+std::string CheckSplit(const text::AddressRange& first, const text::AddressRange& second) {
+    const int a = first.last - first.first + 1, b = second.last - second.first + 1;
+    if (a != b)
+        return "the ranges " + text::FormatRange(first.first, first.last) + " and " +
+               text::FormatRange(second.first, second.last) + " differ in length (" + std::to_string(a) + " and " +
+               std::to_string(b) + " bytes)";
+    if (first.first <= second.last && second.first <= first.last)
+        return "the ranges " + text::FormatRange(first.first, first.last) + " and " +
+               text::FormatRange(second.first, second.last) + " overlap";
+    return {};
+}
 
 const MarkKindFacts* FindMarkKind(std::string_view keyword) {
     for (const MarkKindFacts& facts : kKinds)

@@ -97,4 +97,27 @@ std::vector<FoundEntry> SplitTableEntries(const CodeMap& map, std::span<const st
     return entries;
 }
 
+std::vector<FoundEntry> MarkedSplitEntries(const CodeMap& map, std::span<const Mark> marks, std::vector<TableSlot>* slots) {
+    std::vector<FoundEntry> entries;
+    for (const Mark& mark : marks) {
+        if (FactsOf(mark.kind).meaning != MarkMeaning::Split) continue;
+        const SplitHalves halves = HalvesOf(mark);
+        const int length = std::min(halves.low.last - halves.low.first, halves.high.last - halves.high.first) + 1;
+        for (int i = 0; i < length; ++i) {
+            const std::int64_t lo = map.OffsetOf(halves.low.first + i), hi = map.OffsetOf(halves.high.first + i);
+            if (lo < 0 || hi < 0) continue;
+            const std::int64_t entry = map.OffsetOf(((map.Byte(lo) | map.Byte(hi) << 8) + halves.plus) & 0xFFFF);
+            if (entry < 0) continue;
+            if (slots) {
+                if (map.RoleAt(entry) != Role::Opcode) continue;
+                const auto address = static_cast<std::uint16_t>(map.AddressOf(entry));
+                slots->push_back({lo, 1, address});
+                slots->push_back({hi, 1, address});
+            }
+            entries.push_back({entry, -1, -1, -halves.plus, lo, hi});
+        }
+    }
+    return entries;
+}
+
 }  // namespace korpel::analysis

@@ -86,6 +86,8 @@ void AddUserBreaks(const CodeMap& map, const AnalysisOptions& options, std::vect
     // A mark changes its own bytes only: the data line it starts in ends
     // where it starts, and the one it ends in where it ends.
     for (const Mark& mark : options.marks) {
+        if (FactsOf(mark.kind).meaning == MarkMeaning::Split && Inside(map, mark.second.first))
+            breaks[static_cast<std::size_t>(map.OffsetOf(mark.second.first))] = 1;
         if (Inside(map, mark.range.first)) breaks[static_cast<std::size_t>(map.OffsetOf(mark.range.first))] = 1;
         if (mark.range.last < 0xFFFF && Inside(map, mark.range.last + 1))
             breaks[static_cast<std::size_t>(map.OffsetOf(mark.range.last + 1))] = 1;

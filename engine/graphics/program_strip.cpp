@@ -79,7 +79,12 @@ StripSpan StripRowsOf(std::int64_t bodyLength, int rows, std::int64_t first, std
 std::vector<MarkedStretch> UserMarks(const listing::ListingOptions& options, int load) {
     std::vector<MarkedStretch> marks;
     if (!options.Analyze) return marks;
-    for (const analysis::Mark& mark : options.Marks) marks.push_back({mark.range.first - load, mark.range.last - load});
+    for (const analysis::Mark& mark : options.Marks) {
+        marks.push_back({mark.range.first - load, mark.range.last - load});
+        // A split table's other half is bytes of the program too.
+        if (analysis::FactsOf(mark.kind).meaning == analysis::MarkMeaning::Split)
+            marks.push_back({mark.second.first - load, mark.second.last - load});
+    }
     for (std::uint16_t entry : options.Entries) marks.push_back({entry - load, entry - load});
     return marks;
 }

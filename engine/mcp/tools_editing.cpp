@@ -48,7 +48,11 @@ ToolResult Outcome(Workspace& workspace, Edit edit, const std::string& fault, co
 
 std::vector<std::string> MarkChoices() {
     std::vector<std::string> choices;
-    for (const analysis::MarkKindFacts& kind : analysis::MarkKinds()) choices.emplace_back(kind.keyword);
+    // A split table and code that runs elsewhere take a second range or an
+    // address besides the range: not marks of one range.
+    for (const analysis::MarkKindFacts& kind : analysis::MarkKinds())
+        if (kind.meaning != analysis::MarkMeaning::Split && kind.meaning != analysis::MarkMeaning::Moved)
+            choices.emplace_back(kind.keyword);
     choices.emplace_back("entry");
     choices.emplace_back("undefine");
     return choices;
@@ -105,7 +109,8 @@ ToolResult MarkTool(Workspace& workspace, const ToolArgs& args) {
         return Outcome(workspace, session.Mark(*range, std::nullopt), fault,
                        span + " has no marks and no entry points", range->first);
     const analysis::MarkKindFacts* facts = analysis::FindMarkKind(kind);
-    if (!facts) return ToolResult::Fault("no mark is called " + kind);
+    if (!facts || facts->meaning == analysis::MarkMeaning::Split || facts->meaning == analysis::MarkMeaning::Moved)
+        return ToolResult::Fault("no mark is called " + kind);
     return Outcome(workspace, session.Mark(*range, facts->kind), fault,
                    span + " is marked as " + std::string(facts->caption), range->first);
 }

@@ -111,6 +111,8 @@ public:
         project_.Assign(std::move(entries_), marks_, std::move(names_), std::move(comments_), std::move(notes_));
         for (NamedConstant& c : constants_) project_.SetConstant(std::move(c.name), c.value, std::move(c.text), c.line);
         for (AddressText& t : ByAddressOnce(std::move(operands_))) project_.SetOperand(t.address, std::move(t.text), t.line);
+        for (const MarkedRange& split : splits_) project_.SetSplit(split);
+        for (const MarkedRange& runs : runs_) project_.SetRuns(runs);
         SortDebugStops(project_);
         return std::move(project_);
     }
@@ -237,6 +239,35 @@ private:
 
     bool Mark(analysis::MarkKind kind, std::string_view rest, int number) {
         std::string why;
+        if (analysis::FactsOf(kind).meaning == analysis::MarkMeaning::Moved) {
+            // "runs $0900-$09FF $C000": where it is loaded, where it runs.
+            const Statement two = Split(rest);
+            if (two.rest.empty()) return Fail(number, "\"runs\" needs a range and the address it runs at, START-END ADDRESS");
+            const auto range = text::ParseAddressRange(two.keyword, why);
+            if (!range) return Fail(number, why);
+            const auto run = text::ParseAddress(two.rest, why);
+            if (!run) return Fail(number, why);
+            const int last = *run + (range->last - range->first);
+            if (last > 0xFFFF)
+                return Fail(number, "\"runs\": " + text::FormatRange(range->first, range->last) + " at " + text::FormatAddress(*run) +
+                                        " would run past $FFFF");
+            runs_.push_back({*range, kind, number, {*run, static_cast<std::uint16_t>(last)}});
+            return true;
+        }
+        if (analysis::FactsOf(kind).meaning == analysis::MarkMeaning::Split) {
+            // Two ranges: "split $1000-$100F $1010-$101F".
+            const Statement two = Split(rest);
+            const std::string keyword(analysis::FactsOf(kind).keyword);
+            if (two.rest.empty()) return Fail(number, "\"" + keyword + "\" needs two ranges, START-END START-END");
+            const auto first = text::ParseAddressRange(two.keyword, why);
+            if (!first) return Fail(number, why);
+            const auto second = text::ParseAddressRange(two.rest, why);
+            if (!second) return Fail(number, why);
+            why = analysis::CheckSplit(*first, *second);
+            if (!why.empty()) return Fail(number, "\"" + keyword + "\": " + why);
+            splits_.push_back({*first, kind, number, *second});
+            return true;
+        }
         const auto range = text::ParseAddressRange(rest, why);
         if (!range) return Fail(number, why);
         marks_.push_back({*range, kind, number});
@@ -333,6 +364,8 @@ private:
     // into the project at once at the end.
     std::vector<EntryPoint> entries_;
     std::vector<MarkedRange> marks_;
+    std::vector<MarkedRange> splits_;
+    std::vector<MarkedRange> runs_;
     std::vector<AddressText> names_, comments_, notes_;
     std::vector<bool> entered_ = std::vector<bool>(0x10000), commented_ = std::vector<bool>(0x10000);
     std::vector<int> named_ = std::vector<int>(0x10000, -1);  // index into names_
@@ -358,6 +391,9 @@ void Project::RemoveEntry(std::uint16_t address) {
 }
 
 void Project::SetMark(text::AddressRange range, std::optional<analysis::MarkKind> kind, int line) {
+    auto shares = [&](const text::AddressRange& r) { return r.first <= range.last && range.first <= r.last; };
+    std::erase_if(splits_, [&](const MarkedRange& s) { return shares(s.range) || shares(s.second); });
+    if (!kind) RemoveRuns(range);
     // The marks are in address order and never overlap, so those that share
     // bytes with `range` stand together: the first whose end is not before
     // it, up to the first that starts behind it.
@@ -375,6 +411,24 @@ void Project::SetMark(text::AddressRange range, std::optional<analysis::MarkKind
         pieces.push_back({{static_cast<std::uint16_t>(range.last + 1), end.range.last}, end.kind, end.line});
     }
     marks_.insert(marks_.erase(first, last), pieces.begin(), pieces.end());
+}
+
+void Project::SetSplit(const MarkedRange& split) {
+    SetMark(split.range, std::nullopt);
+    SetMark(split.second, std::nullopt);
+    splits_.push_back(split);
+}
+
+void Project::SetRuns(const MarkedRange& runs) {
+    auto meets = [](const text::AddressRange& a, const text::AddressRange& b) { return a.first <= b.last && b.first <= a.last; };
+    std::erase_if(runs_, [&](const MarkedRange& r) { return meets(r.range, runs.range) || meets(r.second, runs.second); });
+    const auto at = std::lower_bound(runs_.begin(), runs_.end(), runs.range.first,
+                                     [](const MarkedRange& r, std::uint16_t a) { return r.range.first < a; });
+    runs_.insert(at, runs);
+}
+
+void Project::RemoveRuns(text::AddressRange range) {
+    std::erase_if(runs_, [&](const MarkedRange& r) { return r.range.first <= range.last && range.first <= r.range.last; });
 }
 
 void Project::SetName(std::uint16_t address, std::string name, int line) {
@@ -591,6 +645,13 @@ std::string WriteProject(const Project& project) {
         for (const MarkedRange& m : project.Marks())
             if (m.kind == kind.kind)
                 out += std::string(kind.keyword) + " " + text::FormatRange(m.range.first, m.range.last) + "\n";
+    for (const MarkedRange& m : project.Runs())
+        out += "runs " + text::FormatRange(m.range.first, m.range.last) + " " + text::FormatAddress(m.second.first) + "\n";
+    for (const analysis::MarkKindFacts& kind : analysis::MarkKinds())
+        for (const MarkedRange& m : project.Splits())
+            if (m.kind == kind.kind)
+                out += std::string(kind.keyword) + " " + text::FormatRange(m.range.first, m.range.last) + " " +
+                       text::FormatRange(m.second.first, m.second.last) + "\n";
     for (const AddressText& t : project.Names()) out += "label " + text::FormatAddress(t.address) + " " + t.text + "\n";
     for (const NamedConstant& c : project.Constants()) out += "constant " + c.name + " " + c.text + "\n";
     for (const AddressText& t : project.Operands()) out += "operand " + text::FormatAddress(t.address) + " " + t.text + "\n";

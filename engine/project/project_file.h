@@ -19,6 +19,7 @@ struct MarkedRange {
     text::AddressRange range;
     analysis::MarkKind kind = analysis::MarkKind::Data;
     int line = 0;  // the project file's line it came from, 0 for none
+    text::AddressRange second{};  // a split table's other range (analysis::MarkMeaning::Split)
 };
 
 struct EntryPoint {
@@ -60,6 +61,13 @@ public:
 
     const std::vector<EntryPoint>& Entries() const { return entries_; }
     const std::vector<MarkedRange>& Marks() const { return marks_; }
+    // The split tables of addresses (`split LOW HIGH` and its kin), in the
+    // order made; none shares a byte with a mark or with another.
+    const std::vector<MarkedRange>& Splits() const { return splits_; }
+    // The code that runs elsewhere (`runs START-END ADDRESS`: `second` the
+    // addresses where it runs), by address; no two share a byte, loaded or
+    // where they run.
+    const std::vector<MarkedRange>& Runs() const { return runs_; }
     const std::vector<AddressText>& Names() const { return names_; }
     const std::vector<AddressText>& Comments() const { return comments_; }
     const std::vector<AddressText>& Notes() const { return notes_; }
@@ -71,8 +79,19 @@ public:
     // The edits. Each keeps the order above.
     void AddEntry(std::uint16_t address, int line = 0);
     void RemoveEntry(std::uint16_t address);
-    // Marks `range` as `kind`; without a kind, takes the marks off it.
+    // Marks `range` as `kind`; without a kind, takes the marks off it, and
+    // the code that runs elsewhere that shares a byte with it. A split
+    // table that shares a byte with `range` goes as a whole.
     void SetMark(text::AddressRange range, std::optional<analysis::MarkKind> kind, int line = 0);
+    // Adds a split table (its two ranges apart and of one length), taking
+    // its bytes from the marks and the split tables that have them.
+    void SetSplit(const MarkedRange& split);
+    // Says the bytes of `runs.range` run at `runs.second`, in place of the
+    // code that runs elsewhere sharing a byte with it (loaded or running).
+    void SetRuns(const MarkedRange& runs);
+    // Takes away the code that runs elsewhere sharing a byte with `range`;
+    // the marks stay.
+    void RemoveRuns(text::AddressRange range);
     // An empty text takes the name, the comment or the notes away.
     void SetName(std::uint16_t address, std::string name, int line = 0);
     void SetComment(std::uint16_t address, std::string text, int line = 0);
@@ -105,6 +124,8 @@ private:
 
     std::vector<EntryPoint> entries_;    // by address, each once
     std::vector<MarkedRange> marks_;     // by address, no two overlapping
+    std::vector<MarkedRange> splits_;    // in the order made
+    std::vector<MarkedRange> runs_;      // by address
     std::vector<AddressText> names_;     // by address, one each
     std::vector<AddressText> comments_;  // by address, one each
     std::vector<AddressText> notes_;     // by address; lines for one address in their order

@@ -58,6 +58,8 @@ void PutProjectOptions(const Project& project, listing::ListingOptions& options)
     options.OperandForms.clear();
     for (const EntryPoint& e : project.Entries()) options.Entries.push_back(e.address);
     for (const MarkedRange& m : project.Marks()) options.Marks.push_back({m.kind, m.range});
+    for (const MarkedRange& m : project.Splits()) options.Marks.push_back({m.kind, m.range, m.second});
+    for (const MarkedRange& m : project.Runs()) options.Marks.push_back({m.kind, m.range, m.second});
     for (const AddressText& t : project.Names()) options.Names.push_back({t.address, t.text});
     for (const AddressText& t : project.Comments()) options.Comments.push_back({t.address, t.text});
     for (const AddressText& t : project.Notes()) options.Notes.push_back({t.address, t.text});
@@ -109,6 +111,22 @@ bool ApplyProject(const Project& project, std::string_view fileName, int loadAdd
         if (!inside(m.range.first) || !inside(m.range.last)) {
             if (!outside(m.line, std::string(analysis::FactsOf(m.kind).keyword) + " range " + text::FormatAddress(m.range.first) + "-" +
                                      text::FormatAddress(m.range.last)))
+                return false;
+            fitting().SetMark(m.range, std::nullopt);
+        }
+    for (const MarkedRange& m : project.Splits()) {
+        const text::AddressRange* out = !inside(m.range.first) || !inside(m.range.last)     ? &m.range
+                                        : !inside(m.second.first) || !inside(m.second.last) ? &m.second
+                                                                                            : nullptr;
+        if (!out) continue;
+        if (!outside(m.line, std::string(analysis::FactsOf(m.kind).keyword) + " range " + text::FormatAddress(out->first) + "-" +
+                                 text::FormatAddress(out->last)))
+            return false;
+        fitting().SetMark(m.range, std::nullopt);
+    }
+    for (const MarkedRange& m : project.Runs())
+        if (!inside(m.range.first) || !inside(m.range.last)) {
+            if (!outside(m.line, "runs range " + text::FormatAddress(m.range.first) + "-" + text::FormatAddress(m.range.last)))
                 return false;
             fitting().SetMark(m.range, std::nullopt);
         }

@@ -133,6 +133,10 @@ Edit ProjectSession::Note(std::uint16_t address, const std::string& text, std::s
 }
 
 Edit ProjectSession::Mark(text::AddressRange range, std::optional<analysis::MarkKind> kind) {
+    // Those take a second range or an address: MarkSplit, RunsAt.
+    if (kind && (analysis::FactsOf(*kind).meaning == analysis::MarkMeaning::Split ||
+                 analysis::FactsOf(*kind).meaning == analysis::MarkMeaning::Moved))
+        return Edit::Refused;
     return Change([&](Project& p) {
         p.SetMark(range, kind);
         if (kind) return;
@@ -145,6 +149,20 @@ Edit ProjectSession::Mark(text::AddressRange range, std::optional<analysis::Mark
 
 Edit ProjectSession::AddEntry(std::uint16_t address) {
     return Change([&](Project& p) { p.AddEntry(address); });
+}
+
+Edit ProjectSession::MarkSplit(const MarkedRange& split) {
+    if (!analysis::CheckSplit(split.range, split.second).empty()) return Edit::Refused;
+    return Change([&](Project& p) { p.SetSplit(split); });
+}
+
+Edit ProjectSession::RunsAt(text::AddressRange range, std::optional<std::uint16_t> run) {
+    if (!run) return Change([&](Project& p) { p.RemoveRuns(range); });
+    const int last = *run + (range.last - range.first);
+    if (last > 0xFFFF) return Edit::Refused;
+    return Change([&](Project& p) {
+        p.SetRuns({range, analysis::MarkKind::Runs, 0, {*run, static_cast<std::uint16_t>(last)}});
+    });
 }
 
 KeptOptions KeptOptionsOf(const listing::ListingOptions& options) {

@@ -65,9 +65,15 @@ public:
     Edit Comment(std::uint16_t address, const std::string& text, std::string& fault);
     Edit Note(std::uint16_t address, const std::string& text, std::string& fault);
     // Marks `range` as `kind`; without a kind, takes the marks and the entry
-    // points off it.
+    // points off it. A split table's kind or Runs is refused (MarkSplit,
+    // RunsAt take them).
     Edit Mark(text::AddressRange range, std::optional<analysis::MarkKind> kind);
     Edit AddEntry(std::uint16_t address);
+    // A split table (Project::SetSplit; its ranges checked by the caller).
+    Edit MarkSplit(const MarkedRange& split);
+    // Says `range` runs at `run` (one that would run past $FFFF is refused);
+    // without an address, takes that away.
+    Edit RunsAt(text::AddressRange range, std::optional<std::uint16_t> run);
     // The debugger's breakpoints and watched ranges, kept in the project but
     // outside the steps: the commands that set them take them off too, and
     // undo and redo leave them as they are.

@@ -103,6 +103,9 @@ struct Dialect {
     bool (*predefined)(std::string_view lower) = nullptr;
     CharLiteral petsciiChar{};        // an operand's byte as a PETSCII character
     CharLiteral screenChar{};         // the same as a screen code
+    // Whether its manual shows an expression grouped in parentheses behind
+    // "<" and ">" ("<(L_1018-1)"); where not, such a byte stays a number.
+    bool groupsHalves = true;
 };
 
 // Why an assembler `name` that writes the load address itself and nothing

@@ -113,6 +113,7 @@ extern const Dialect kKickAssDialect = {
     .petscii = {".text", KickPetsciiUpperTable, ".encoding \"petscii_upper\"", ""},
     .screen = {".text", KickScreenMixedTable, ".encoding \"screencode_mixed\"", ""},
     .comment = "//", .equate = ".label ", .rootLabel = "@", .lowerCase = true, .predefined = Predefined,
+    .groupsHalves = false,
 };
 
 }  // namespace korpel::source

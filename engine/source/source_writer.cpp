@@ -384,6 +384,28 @@ private:
         PutHex(out, static_cast<unsigned>(value), 2);
     }
 
+    // A byte of a split table: as an immediate, and for an RTS table's
+    // entry ("<(L_1018-1)") the routine's name minus one, grouped, where the
+    // routine has a name: a table's byte stands alone, so the group cannot
+    // be taken for an indirect operand.
+    void PutTableByte(std::string& out, const Item& item, int value) const {
+        const std::int64_t address = std::int64_t{item.pointer} + item.pointerDelta;
+        if (dialect_.groupsHalves && item.pointer >= 0 && item.pointerDelta != 0 && address >= 0 && address <= 0xFFFF &&
+            program_.ReferenceIndexFor(item.pointer).kind == Reference::Kind::Label) {
+            const int half = static_cast<int>(item.pointerHigh ? address >> 8 : address & 0xFF);
+            std::string name;
+            PutExpression(name, item.pointer, 4);
+            if (half == value && name.find_first_of("$+-") == std::string::npos) {
+                out += item.pointerHigh ? ">(" : "<(";
+                out += name;
+                out += std::to_string(item.pointerDelta);
+                out += ')';
+                return;
+            }
+        }
+        PutImmediateValue(out, item, value);
+    }
+
     static std::string Joined(const std::string& note, const std::string& comment) {
         return comment.empty() ? note : note + "; " + comment;
     }
@@ -468,7 +490,7 @@ void Writer::Write(const Piece& piece) {
         std::string& text = text_;
         text.assign(dialect_.byteDirective);
         text += ' ';
-        PutImmediateValue(text, *piece.item, body_[static_cast<std::size_t>(piece.offset)]);
+        PutTableByte(text, *piece.item, body_[static_cast<std::size_t>(piece.offset)]);
         Line(text, comment);
         Flush(false);
         return;

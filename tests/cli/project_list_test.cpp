@@ -234,6 +234,82 @@ TEST(KorpelListProject, GraphicsMarksInTheListingAndTheSource) {
     EXPECT_NE(source.out.find("; multicolour character 0 at $3089\n"), std::string::npos) << source.out;
 }
 
+// Split tables marked by hand: the routines they hold are code and each
+// table byte names its routine; what is wrong with the two ranges is an
+// error naming the line.
+TEST(KorpelListProject, SplitTablesMarkedByHandLeadToTheirRoutines) {
+    TempDir dir;
+    // RTS / $1009, $100D low then high / $1011-1, $1015-1 low then high /
+    // INC $D020 RTS / DEC $D020 RTS / INC $D021 RTS / DEC $D021 RTS
+    dir.Write("t.prg", Bytes{0x00, 0x10, 0x60, 0x09, 0x0D, 0x10, 0x10, 0x10, 0x14, 0x10, 0x10, 0xEE, 0x20, 0xD0, 0x60,
+                             0xCE, 0x20, 0xD0, 0x60, 0xEE, 0x21, 0xD0, 0x60, 0xCE, 0x21, 0xD0, 0x60});
+    const std::string lines =
+        "1001  09             !byte <L_1009\n"
+        "1002  0D             !byte <L_100D\n"
+        "1003  10             !byte >L_1009\n"
+        "1004  10             !byte >L_100D\n"
+        "1005  10             !byte <(L_1011-1)\n"
+        "1006  14             !byte <(L_1015-1)\n"
+        "1007  10             !byte >(L_1011-1)\n"
+        "1008  10             !byte >(L_1015-1)\n"
+        "L_1009:\n"
+        "1009  EE 20 D0       INC VIC_BORDER";
+    for (const char* table : {"split $1001-$1002 $1003-$1004\n", "split-hl $1003-$1004 $1001-$1002\n"}) {
+        WriteText(dir, "t.korpel", std::string("korpel-project 1\nprogram t.prg\n") + table + "split-rts $1005-$1006 $1007-$1008\n");
+        const Outcome run = KorpelList({"--project=t.korpel"}, dir.Path());
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find(lines), std::string::npos) << table << run.out;
+        for (const char* label : {"L_100D:\n100D  CE", "L_1011:\n1011  EE", "L_1015:\n1015  CE"})
+            EXPECT_NE(run.out.find(label), std::string::npos) << label << "\n" << run.out;
+    }
+    const struct {
+        const char* statement;
+        const char* error;
+    } wrong[] = {
+        {"split $1001-$1002 $1003-$1005", "korpel-list: t.korpel:3: \"split\": the ranges $1001-$1002 and $1003-$1005 differ in length (2 and 3 bytes)\n"},
+        {"split-rts $1001-$1004 $1003-$1006", "korpel-list: t.korpel:3: \"split-rts\": the ranges $1001-$1004 and $1003-$1006 overlap\n"},
+        {"split $1001-$1002 $1100-$1101",
+         "korpel-list: t.korpel:3: split range $1100-$1101 lies outside the program's body: the body covers $1000-$1018\n"},
+    };
+    for (const auto& w : wrong) {
+        WriteText(dir, "t.korpel", std::string("korpel-project 1\nprogram t.prg\n") + w.statement + "\n");
+        const Outcome run = KorpelList({"--project=t.korpel"}, dir.Path());
+        EXPECT_EQ(run.status, 1) << w.statement;
+        EXPECT_EQ(run.err, w.error);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+// Code that runs elsewhere: listed at its run address inside the
+// pseudo-PC block, its labels the run address's, a jump into it named.
+TEST(KorpelListProject, CodeThatRunsElsewhereIsListedWhereItRuns) {
+    TempDir dir;
+    // JMP $C000 / then, to run at $C000: LDA #$01, STA $D020, JMP $C005,
+    // JSR $C00B, RTS
+    dir.Write("m.prg", Bytes{0x00, 0x10, 0x4C, 0x00, 0xC0, 0xA9, 0x01, 0x8D, 0x20, 0xD0, 0x4C, 0x05, 0xC0, 0x20, 0x0B, 0xC0, 0x60});
+    WriteText(dir, "m.korpel", "korpel-project 1\nprogram m.prg\nruns $1003-$100E $C000\ncode $100B-$100E\n");
+    const Outcome run = KorpelList({"--project=m.korpel"}, dir.Path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string lines =
+        "1000  4C 00 C0       JMP L_C000\n"
+        "!pseudopc $C000 {\n"
+        "L_C000:\n"
+        "C000  A9 01          LDA #$01\n"
+        "C002  8D 20 D0       STA VIC_BORDER          ; VIC Screen border colour.\n"
+        "L_C005:\n"
+        "C005  4C 05 C0       JMP L_C005\n"
+        "C008  20 0B C0       JSR L_C00B\n"
+        "L_C00B:\n"
+        "C00B  60             RTS\n";
+    EXPECT_NE(run.out.find(lines), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("}"), std::string::npos) << run.out;
+    WriteText(dir, "m.korpel", "korpel-project 1\nprogram m.prg\nruns $1003-$1010 $C000\n");
+    const Outcome outside = KorpelList({"--project=m.korpel"}, dir.Path());
+    EXPECT_EQ(outside.status, 1);
+    EXPECT_EQ(outside.err,
+              "korpel-list: m.korpel:3: runs range $1003-$1010 lies outside the program's body: the body covers $1000-$100E\n");
+}
+
 // Marks, comments and notes that start inside a data line split it there; a
 // comment or a note inside an instruction is a warning naming its line.
 TEST(KorpelListProject, MarksCommentsAndNotesStartAnywhereInData) {

@@ -551,6 +551,65 @@ TEST_P(SourceRoundTrip, AddressTablesFoundByTheAnalysisNameTheirRoutines) {
     EXPECT_NE(second.find(word + " L_1013-1\n"), std::string::npos) << second;
 }
 
+// Split tables marked by hand, as a project file gives them: each kind,
+// tables whose entries lie outside the body or in the middle of an
+// instruction, and equal bytes a fill would take; each entry's routine is
+// code and each byte names it.
+TEST_P(SourceRoundTrip, SplitTablesMarkedByHand) {
+    // RTS / low, high bytes of $1010, $1014 / low, high bytes of $1018-1,
+    // $101C-1 / $FFD2 and $1011 (inside INC) / 3 zeros / four routines.
+    const Bytes body = {0x60, 0x10, 0x14, 0x10, 0x10, 0x17, 0x1B, 0x10, 0x10, 0xD2, 0x11, 0xFF, 0x10, 0x00, 0x00,
+                        0x00, 0xEE, 0x20, 0xD0, 0x60, 0xCE, 0x20, 0xD0, 0x60, 0xEE, 0x21, 0xD0, 0x60, 0xCE, 0x21, 0xD0, 0x60};
+    const char* const projects[] = {
+        "split $1001-$1002 $1003-$1004\nsplit-rts $1005-$1006 $1007-$1008\nsplit $1009-$100A $100B-$100C\n",
+        "split-hl $1003-$1004 $1001-$1002\nsplit-rts $1005-$1006 $1007-$1008\n",
+        "data $1000-$101F\nsplit $1001-$1002 $1003-$1004\n",  // the routines data: plain bytes
+    };
+    std::vector<Case> cases;
+    for (const char* statements : projects) {
+        std::string error;
+        const auto p = project::ParseProject(std::string("korpel-project 1\nprogram t.prg\n") + statements, "t.korpel", error);
+        ASSERT_TRUE(p) << error;
+        cases.push_back({statements, 0x1000, body,
+                         analysis::Analyse(body, 0x1000, listing::AnalysisOptionsOf(test::ProjectOptions(*p)))});
+    }
+    Check(cases);
+    for (int i : {0, 1}) {
+        const std::string text = test::SourceOf(cases[i].program, cases[i].body, dialect());
+        for (const char* name : {"<L_1010", "<L_1014", ">L_1010", ">L_1014", "L_1018-1", "L_101C-1"})
+            if (dialect().groupsHalves || std::string(name).find("-1") == std::string::npos)
+                EXPECT_NE(text.find(name), std::string::npos) << name << "\n" << text;
+    }
+    EXPECT_EQ(test::SourceOf(cases[2].program, cases[2].body, dialect()).find("L_10"), std::string::npos);
+}
+
+// Code that runs elsewhere, as a project file gives it: at an address
+// outside the body, at one inside it, over itself, with marks inside it.
+TEST_P(SourceRoundTrip, CodeThatRunsElsewhere) {
+    // JMP $C000 / to run at $C000: LDA #$01, STA $D020, JMP $C005, JSR $C00B, RTS
+    const Bytes body = {0x4C, 0x00, 0xC0, 0xA9, 0x01, 0x8D, 0x20, 0xD0, 0x4C, 0x05, 0xC0, 0x20, 0x0B, 0xC0, 0x60};
+    const char* const projects[] = {
+        "runs $1003-$100E $C000\n",
+        "runs $1003-$100E $C000\ncode $100B-$100E\ndata $1004-$1005\nlabel $C002 paint\n",
+        "runs $1003-$100E $1000\n",
+        "runs $1003-$100E $1004\n",
+        "runs $1000-$100E $0002\nruns $1003-$100E $C000\n",  // the later takes the place of the first
+    };
+    std::vector<Case> cases;
+    for (const char* statements : projects) {
+        std::string error;
+        const auto p = project::ParseProject(std::string("korpel-project 1\nprogram m.prg\n") + statements, "m.korpel", error);
+        ASSERT_TRUE(p) << error;
+        cases.push_back({statements, 0x1000, body,
+                         analysis::Analyse(body, 0x1000, listing::AnalysisOptionsOf(test::ProjectOptions(*p)))});
+    }
+    Check(cases);
+    std::string text = test::SourceOf(cases[1].program, cases[1].body, dialect());
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const char* name : {"jmp l_c000", "l_c000:", "jsr l_c00b", "paint"})
+        EXPECT_NE(text.find(name), std::string::npos) << name << "\n" << text;
+}
+
 // Programs with random marks, names, comments and notes, as a project
 // gives them: strings, address tables and the user's names must not change
 // a byte.

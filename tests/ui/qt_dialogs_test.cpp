@@ -330,6 +330,45 @@ TEST(QtTextChoiceDialog, TypingReplacesTheTextAndChoosesTheRowAndRefusalsStayInT
     EXPECT_EQ(checks, 2);
 }
 
+// A second line for some rows: disabled for the others, checked with the
+// first, and given back.
+TEST(QtTextChoiceDialog, TheSecondLineCountsForItsRowsOnly) {
+    TextChoiceRequest request;
+    request.caption = "Mark Range";
+    request.textLabel = "&Range:";
+    request.text = "$1000-$1003";
+    request.listLabel = "&Kind:";
+    request.rows = {"Data", "Low/High Address Table"};
+    request.secondLabel = "&Second range:";
+    request.secondRows = {1};
+    request.checkSecond = [](const TextChoice& answer) {
+        return answer.second == "$1004-$1007" ? std::string() : "\"" + answer.second + "\" will not do.";
+    };
+    const std::optional<TextChoice> result = AskAndAnswer(
+        [&](QtModalResponder& responder) { return responder.AskTextChoice(request); },
+        [](QWidget* dialog) {
+            const QList<QLineEdit*> lines = dialog->findChildren<QLineEdit*>();
+            ASSERT_EQ(lines.size(), 2);
+            QLineEdit* second = lines[1];
+            EXPECT_EQ(dialog->focusWidget(), lines[0]);
+            EXPECT_FALSE(second->isEnabled());
+            auto* list = dialog->findChild<QListWidget*>();
+            list->setFocus();
+            QTest::keyClicks(list, "low");
+            EXPECT_EQ(list->currentRow(), 1);
+            EXPECT_TRUE(second->isEnabled());
+            QTest::keyClicks(second, "$1004");
+            QTest::keyClick(second, Qt::Key_Return);
+            EXPECT_TRUE(dialog->isVisible());
+            second->selectAll();
+            QTest::keyClicks(second, "$1004-$1007");
+            QTest::keyClick(second, Qt::Key_Return);
+        });
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->row, 1);
+    EXPECT_EQ(result->second, "$1004-$1007");
+}
+
 // The type asked to show first is selected, and the one the person picks
 // comes back.
 TEST(QtFileDialog, ShowsTheAskedTypeAndTellsTheChosenOne) {

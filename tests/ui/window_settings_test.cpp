@@ -118,7 +118,8 @@ TEST_F(WindowSettings, TheMenusHoldTheirItemsWithAccessKeysAndStartStates) {
     const QList<QAction*> options = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"Options"})->menu()->actions();
     EXPECT_EQ(texts(options), (std::vector<std::string>{"&Show Addresses", "Show &Raw Bytes", "&Device Comments",
                                                         "&Machine", "-", "&Analyze Code and Data", "&Undocumented Opcodes",
-                                                        "&Trace by Running", "S&how References", "-", "Syntax &Colours"}));
+                                                        "&Trace by Running", "S&how References", "-", "Syntax &Colours", "-",
+                                                        "&Keyboard Shortcuts..."}));
     // Options > Machine: found from the file at start, then every machine.
     const QList<QAction*> machine = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"Options", "Machine"})->menu()->actions();
     EXPECT_EQ(texts(machine), (std::vector<std::string>{"&Found from the File", "-", "&C64", "&VIC-20", "C&128",

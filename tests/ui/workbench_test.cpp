@@ -4,7 +4,13 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QKeySequenceEdit>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QTimer>
 #include <QTest>
 #include <Qsci/qsciscintilla.h>
@@ -14,6 +20,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "keyboard_shortcuts.h"
 #include "listing_navigation.h"
 #include "main_window_fixture.h"
 #include "project/project_program.h"
@@ -215,6 +222,7 @@ TEST_F(Workbench, MarksNamesCommentsAndNotesAreStepsToUndoAndRedo) {
 TEST_F(Workbench, MarkRangeMarksATypedRangeAsOneStep) {
     const std::vector<std::string> kinds = {"Code", "Data", "Text", "Screen Codes", "Address Table", "Sprites",
                                             "Multicolour Sprites", "Characters", "Multicolour Characters",
+                                            "Low/High Address Table", "High/Low Address Table", "RTS Table",
                                             "Entry Point", "Undefine"};
     auto row = [&](const std::string& kind) {
         return static_cast<int>(std::find(kinds.begin(), kinds.end(), kind) - kinds.begin());
@@ -277,6 +285,64 @@ TEST_F(Workbench, MarkRangeMarksATypedRangeAsOneStep) {
     Key(Qt::Key_R);
     EXPECT_EQ(project::WriteProject(Form1->Workbench1->Project()).find("entry"), std::string::npos);
     EXPECT_EQ(project::WriteProject(Form1->Workbench1->Project()).find("text"), std::string::npos);
+
+    // The split tables take the second range, for their rows only; what is
+    // wrong with it is said; one step to undo.
+    const std::string unsplit = project::WriteProject(Form1->Workbench1->Project());
+    responder.Fill(TextChoice{"$0830-$0831", row("RTS Table"), "$0832-$0834"});
+    responder.Fill(TextChoice{"$0830-$0831", row("RTS Table"), "$0831-$0832"});
+    responder.Fill(TextChoice{"$0830-$0831", row("RTS Table"), "$0832-$0900"});
+    responder.Fill(TextChoice{"$0830-$0831", row("High/Low Address Table"), "$0838-$0839"});
+    Key(Qt::Key_R);
+    const TextChoiceRequest& split = responder.textChoices.back();
+    EXPECT_EQ(split.secondRows, (std::vector<int>{row("Low/High Address Table"), row("High/Low Address Table"), row("RTS Table")}));
+    EXPECT_EQ(std::vector<std::string>(responder.said.end() - 3, responder.said.end()),
+              (std::vector<std::string>{"The ranges $0830-$0831 and $0832-$0834 differ in length (2 and 3 bytes).",
+                                        "The ranges $0830-$0831 and $0831-$0832 overlap.",
+                                        "Second range: $0900 is outside the program ($0801-$083A)."}));
+    EXPECT_NE(project::WriteProject(Form1->Workbench1->Project()).find("\nsplit-hl $0830-$0831 $0838-$0839\n"), std::string::npos);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(project::WriteProject(Form1->Workbench1->Project()), unsplit);
+    // A plain kind leaves the second line alone.
+    responder.Fill(TextChoice{"$0830-$0831", row("Data"), "nonsense"});
+    Key(Qt::Key_R);
+    EXPECT_NE(project::WriteProject(Form1->Workbench1->Project()).find("\ndata $0830-$0831\n"), std::string::npos);
+}
+
+// Edit > Runs At...: the selection's range proposed, the run address in the
+// line under it; listed where it runs, one step to undo; what is wrong is
+// said in the box; the second row takes it back where it is loaded.
+TEST_F(Workbench, RunsAtListsARangeWhereItRuns) {
+    OpenHello();
+    QAction* item = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"Edit", "Runs At..."});
+    ASSERT_NE(item, nullptr);
+    CursorTo("0827");
+    const std::string before = project::WriteProject(Form1->Workbench1->Project());
+    responder.Fill(TextChoice{"$0827-$082C", 0, ""});
+    responder.Fill(TextChoice{"$0827-$082C", 0, "$FFFC"});
+    responder.Fill(TextChoice{"$0827-$082C", 0, "$C000"});
+    item->trigger();
+    ASSERT_EQ(responder.textChoices.size(), 1u);
+    const TextChoiceRequest& asked = responder.textChoices[0];
+    EXPECT_EQ(asked.caption, "Runs At");
+    EXPECT_EQ(asked.text, "$0827-$0829");  // the line's bytes: INC $D020
+    EXPECT_EQ(asked.secondRows, std::vector<int>{0});
+    EXPECT_EQ(responder.said, (std::vector<std::string>{"Type the address the range runs at: $C000, C000 or 0xC000, or a label.",
+                                                        "At $FFFC the range would run past $FFFF."}));
+    EXPECT_NE(project::WriteProject(Form1->Workbench1->Project()).find("\nruns $0827-$082C $C000\n"), std::string::npos);
+    EXPECT_TRUE(Shows("!pseudopc $C000 {\nL_C000:\nC000  EE 20 D0       INC ")) << ViewText();
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(project::WriteProject(Form1->Workbench1->Project()), before);
+    EXPECT_FALSE(Shows("!pseudopc"));
+    Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(Shows("!pseudopc $C000 {"));
+    // Asked again inside it, its run address is proposed; the second row
+    // takes it away.
+    CursorTo("C000");
+    responder.Fill(TextChoice{"$0828", 1, ""});
+    item->trigger();
+    EXPECT_EQ(responder.textChoices.back().secondText, "$C000");
+    EXPECT_EQ(project::WriteProject(Form1->Workbench1->Project()), before);
 }
 
 // After Go to an address inside a line, the commands start there: a comment,
@@ -473,7 +539,7 @@ TEST_F(Workbench, TheContextMenuHoldsTheCommandsWithFollowAndFindReferences) {
     for (QAction* action : menu->actions())
         if (!action->isSeparator()) texts.push_back(action->text().remove(QLatin1Char('&')).toStdString());
     EXPECT_EQ(texts, (std::vector<std::string>{"Follow", "Find References", "Undo", "Redo", "Copy", "Rename...",
-                                               "Comment...", "Note...", "Mark Range...", "Code", "Data", "Text", "Screen Codes",
+                                               "Comment...", "Note...", "Mark Range...", "Runs At...", "Code", "Data", "Text", "Screen Codes",
                                                "Address Table", "Sprites", "Multicolour Sprites", "Characters",
                                                "Multicolour Characters", "Entry Point", "Undefine", "Operand Format"}));
 }
@@ -500,6 +566,83 @@ TEST_F(Workbench, TheWindowKeepsItsSizePlaceAndOptionsForTheNextRun) {
     EXPECT_TRUE(Shows("0B 08 0A 00    !byte $0B,$08,$0A,$00   ; 10 SYS2061\n")) << ViewText();
     EXPECT_FALSE(Shows("0801 "));
     EXPECT_FALSE(Shows("; VIC Screen border colour."));
+}
+
+// Options > Keyboard Shortcuts...: every command of the menus listed with
+// its key; a key taken is said and not given; OK puts the keys on the
+// commands, and the next run has them; Default gives the key back.
+TEST_F(Workbench, KeyboardShortcutsAreChangedKeptAndRestored) {
+    OpenHello();
+    ASSERT_NE(FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"Options", "Keyboard Shortcuts..."}), nullptr);
+    QAction* rename = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"Edit", "Rename..."});
+    QAction* comment = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"Edit", "Comment..."});
+    ASSERT_TRUE(rename && comment);
+    auto rowOf = [](QTreeWidget& list, const QString& path) {
+        for (int i = 0; i < list.topLevelItemCount(); ++i)
+            if (list.topLevelItem(i)->text(0) == path) return list.topLevelItem(i);
+        return static_cast<QTreeWidgetItem*>(nullptr);
+    };
+    auto type = [](QKeySequenceEdit& edit, const QKeySequence& key) {
+        edit.setKeySequence(key);
+        emit edit.editingFinished();
+    };
+    {
+        std::unique_ptr<QDialog> dialog = BuildShortcutsDialog(*Form1->MainMenu1->QtMenuBar());
+        auto* list = dialog->findChild<QTreeWidget*>();
+        auto* edit = dialog->findChild<QKeySequenceEdit*>();
+        ASSERT_TRUE(list && edit);
+        QTreeWidgetItem* row = rowOf(*list, "Edit > Comment...");
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->text(1), ";");
+        EXPECT_NE(rowOf(*list, "Options > Keyboard Shortcuts..."), nullptr);
+        EXPECT_NE(rowOf(*list, "Edit > Mark Range..."), nullptr);
+        for (int i = 0; i < list->topLevelItemCount(); ++i)  // the files of Open Recent come and go
+            EXPECT_FALSE(list->topLevelItem(i)->text(0).startsWith("File > Open Recent")) << list->topLevelItem(i)->text(0).toStdString();
+        list->setCurrentItem(row);
+        type(*edit, QKeySequence(Qt::Key_N));  // Rename's
+        bool told = false;
+        for (QLabel* label : dialog->findChildren<QLabel*>()) told = told || label->text() == "N is taken by \"Edit > Rename...\".";
+        EXPECT_TRUE(told);
+        EXPECT_EQ(row->text(1), ";");
+        type(*edit, QKeySequence(Qt::SHIFT | Qt::Key_K));
+        EXPECT_EQ(row->text(1), "Shift+K");
+        // Rename without a key, then the dialog's OK.
+        list->setCurrentItem(rowOf(*list, "Edit > Rename..."));
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == "&None") button->click();
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(comment->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_K));
+    EXPECT_TRUE(rename->shortcut().isEmpty());
+    const std::string before = project::WriteProject(Form1->Workbench1->Project());
+    CursorTo("080D");
+    Key(Qt::Key_N);  // no longer Rename
+    Key(Qt::Key_Semicolon);  // no longer Comment
+    EXPECT_EQ(project::WriteProject(Form1->Workbench1->Project()), before);
+    responder.Enter("go");
+    Key(Qt::Key_K, Qt::ShiftModifier);
+    EXPECT_NE(project::WriteProject(Form1->Workbench1->Project()).find("comment $080D go"), std::string::npos);
+
+    // The next run has them.
+    responder.Press(mbDiscard);
+    ASSERT_TRUE(Form1->QtWindow()->close());
+    app.reset();
+    ResetUnitState();
+    Open({program});
+    comment = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"Edit", "Comment..."});
+    rename = FindMenuAction(Form1->MainMenu1->QtMenuBar(), {"Edit", "Rename..."});
+    EXPECT_EQ(comment->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_K));
+    EXPECT_TRUE(rename->shortcut().isEmpty());
+    // Default gives Comment its key back, kept no more.
+    std::unique_ptr<QDialog> dialog = BuildShortcutsDialog(*Form1->MainMenu1->QtMenuBar());
+    auto* list = dialog->findChild<QTreeWidget*>();
+    list->setCurrentItem(rowOf(*list, "Edit > Comment..."));
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+        if (button->text() == "&Default") button->click();
+    EXPECT_EQ(rowOf(*list, "Edit > Comment...")->text(1), ";");
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    EXPECT_EQ(comment->shortcut(), QKeySequence(Qt::Key_Semicolon));
 }
 
 }  // namespace

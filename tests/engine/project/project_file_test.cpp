@@ -139,6 +139,14 @@ TEST(ProjectFile, BadLinesNameTheFileAndTheLine) {
         {"break", "hello.korpel:3: '' is no address: hex digits expected"},
         {"watch $D020", "hello.korpel:3: '$D020' is no range: START-END expected"},
         {"watch $D021-$D020", "hello.korpel:3: '$D021-$D020' is no range: its start lies above its end"},
+        {"split $1000-$1003", "hello.korpel:3: \"split\" needs two ranges, START-END START-END"},
+        {"split $1000-$1003 $1010", "hello.korpel:3: '$1010' is no range: START-END expected"},
+        {"split-hl $1000-$1003 $1010-$1012",
+         "hello.korpel:3: \"split-hl\": the ranges $1000-$1003 and $1010-$1012 differ in length (4 and 3 bytes)"},
+        {"split-rts $1000-$1003 $1002-$1005", "hello.korpel:3: \"split-rts\": the ranges $1000-$1003 and $1002-$1005 overlap"},
+        {"runs $0900-$09FF", "hello.korpel:3: \"runs\" needs a range and the address it runs at, START-END ADDRESS"},
+        {"runs $0900-$09FF $FF01", "hello.korpel:3: \"runs\": $0900-$09FF at $FF01 would run past $FFFF"},
+        {"runs $0900 $C000", "hello.korpel:3: '$0900' is no range: START-END expected"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -352,6 +360,87 @@ TEST(ProjectProgram, MarksOutsideTheBodyAreErrorsOrWithAChangedProgramDropped) {
     EXPECT_TRUE(options.Notes.empty());
     ASSERT_EQ(options.Names.size(), 1u);  // a name may be anywhere
     EXPECT_EQ(options.Names[0].text, "out");
+}
+
+// Split tables: two ranges each, written back as read, taking their bytes
+// from the marks; a mark or Undefine over any of their bytes takes the whole
+// table away; outside the body as the other marks.
+TEST(ProjectFile, SplitTablesHoldTwoRangesAndGoAsAWhole) {
+    std::string error;
+    const std::string text = std::string(kHeader) +
+                             "data $1000-$10FF\n"
+                             "split $1000-$1003 $1004-$1007\n"
+                             "split-hl $1010-$1011 $1020-$1021\n"
+                             "split-rts $1030-$1030 $1031-$1031\n";
+    auto project = Parse(text, error);
+    ASSERT_TRUE(project) << error;
+    EXPECT_EQ(WriteProject(*project), std::string(kHeader) +
+                                          "data $1008-$100F\ndata $1012-$101F\ndata $1022-$102F\ndata $1032-$10FF\n"
+                                          "split $1000-$1003 $1004-$1007\n"
+                                          "split-hl $1010-$1011 $1020-$1021\n"
+                                          "split-rts $1030-$1030 $1031-$1031\n");
+    ASSERT_EQ(project->Splits().size(), 3u);
+    EXPECT_EQ(project->Splits()[1].line, 5);
+    listing::ListingOptions options;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(ApplyProject(*project, "hello.korpel", 0x1000, 0x100, false, options, warnings, error)) << error;
+    ASSERT_EQ(options.Marks.size(), 7u);
+    EXPECT_EQ(options.Marks[5].kind, analysis::MarkKind::SplitHighLow);
+    EXPECT_EQ(options.Marks[5].range.first, 0x1010);
+    EXPECT_EQ(options.Marks[5].second.first, 0x1020);
+    // The second range outside the body.
+    const auto outside = Parse(std::string(kHeader) + "split-hl $1010-$1011 $1020-$1021\n", error);
+    ASSERT_TRUE(outside) << error;
+    EXPECT_FALSE(ApplyProject(*outside, "hello.korpel", 0x1000, 0x21, false, options, warnings, error));
+    EXPECT_EQ(error, "hello.korpel:3: split-hl range $1020-$1021 lies outside the program's body: the body covers $1000-$1020");
+    ASSERT_TRUE(ApplyProject(*outside, "hello.korpel", 0x1000, 0x21, true, options, warnings, error));
+    EXPECT_EQ(warnings.back(), "hello.korpel:3: split-hl range $1020-$1021 no longer lies in the program's body, and is dropped");
+    EXPECT_TRUE(options.Marks.empty());
+
+    project->SetMark({0x1021, 0x1021}, analysis::MarkKind::Code);
+    project->SetMark({0x1002, 0x1002}, std::nullopt);
+    ASSERT_EQ(project->Splits().size(), 1u);
+    EXPECT_EQ(project->Splits()[0].kind, analysis::MarkKind::SplitRts);
+    // A new table takes the bytes of an old one it overlaps.
+    project->SetSplit({{0x1031, 0x1032}, analysis::MarkKind::SplitLowHigh, 0, {0x1040, 0x1041}});
+    ASSERT_EQ(project->Splits().size(), 1u);
+    EXPECT_EQ(project->Splits()[0].kind, analysis::MarkKind::SplitLowHigh);
+}
+
+// Code that runs elsewhere: a range and its run address, written back as
+// read; a new one takes the place of those it meets, loaded or running;
+// marks inside it stay; Undefine takes it away.
+TEST(ProjectFile, CodeThatRunsElsewhere) {
+    std::string error;
+    auto project = Parse(std::string(kHeader) +
+                             "runs $0A00-$0AFF $C000\n"
+                             "data $0910-$091F\n"
+                             "runs $0900-$09FF $C100\n",
+                         error);
+    ASSERT_TRUE(project) << error;
+    EXPECT_EQ(WriteProject(*project), std::string(kHeader) + "data $0910-$091F\nruns $0900-$09FF $C100\nruns $0A00-$0AFF $C000\n");
+    listing::ListingOptions options;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(ApplyProject(*project, "hello.korpel", 0x0900, 0x200, false, options, warnings, error)) << error;
+    ASSERT_EQ(options.Marks.size(), 3u);
+    EXPECT_EQ(options.Marks[1].kind, analysis::MarkKind::Runs);
+    EXPECT_EQ(options.Marks[1].second.first, 0xC100);
+    EXPECT_EQ(options.Marks[1].second.last, 0xC1FF);
+    EXPECT_FALSE(ApplyProject(*project, "hello.korpel", 0x0900, 0x180, false, options, warnings, error));
+    EXPECT_EQ(error, "hello.korpel:3: runs range $0A00-$0AFF lies outside the program's body: the body covers $0900-$0A7F");
+
+    // Runs where another runs: that one goes.
+    project->SetRuns({{0x0A00, 0x0A0F}, analysis::MarkKind::Runs, 0, {0xC150, 0xC15F}});
+    ASSERT_EQ(project->Runs().size(), 1u);
+    EXPECT_EQ(project->Runs()[0].range.first, 0x0A00);
+    project->SetMark({0x0A04, 0x0A05}, analysis::MarkKind::Text);
+    ASSERT_EQ(project->Runs().size(), 1u);
+    project->RemoveRuns({0x0A0F, 0x0A10});
+    EXPECT_TRUE(project->Runs().empty());
+    EXPECT_EQ(project->Marks().size(), 2u);
+    project->SetRuns({{0x0A00, 0x0A0F}, analysis::MarkKind::Runs, 0, {0xC150, 0xC15F}});
+    project->SetMark({0x0A00, 0x0A00}, std::nullopt);
+    EXPECT_TRUE(project->Runs().empty());
 }
 
 TEST(ProjectProgram, TheHashIsThatOfTheFileAsRead) {

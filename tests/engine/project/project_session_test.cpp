@@ -104,6 +104,29 @@ TEST(ProjectSession, UndoAndRedoGoStepByStep) {
     EXPECT_TRUE(session.Current().Entries().empty());
 }
 
+// A split table and code that runs elsewhere: each one step, refused as a
+// mark of one range, or with ranges that cannot be one, or running past $FFFF.
+TEST(ProjectSession, SplitTablesAndCodeThatRunsElsewhereAreStepsOfTheirOwn) {
+    TempDir dir;
+    const program::ProgramImage image = SmallProgram(dir);
+    ProjectSession session;
+    session.Opened(dir.File("p.prg"), image);
+    EXPECT_EQ(session.Mark({0x1000, 0x1001}, analysis::MarkKind::SplitLowHigh), Edit::Refused);
+    EXPECT_EQ(session.Mark({0x1000, 0x1001}, analysis::MarkKind::Runs), Edit::Refused);
+    EXPECT_EQ(session.MarkSplit({{0x1000, 0x1001}, analysis::MarkKind::SplitRts, 0, {0x1001, 0x1002}}), Edit::Refused);
+    EXPECT_EQ(session.RunsAt({0x1000, 0x1003}, 0xFFFD), Edit::Refused);
+    EXPECT_FALSE(session.CanUndo());
+    EXPECT_EQ(session.MarkSplit({{0x1000, 0x1001}, analysis::MarkKind::SplitRts, 0, {0x1002, 0x1003}}), Edit::Changed);
+    EXPECT_EQ(session.RunsAt({0x1000, 0x1003}, 0xFFFC), Edit::Changed);
+    ASSERT_EQ(session.Current().Runs().size(), 1u);
+    EXPECT_EQ(session.Current().Runs()[0].second.last, 0xFFFF);
+    EXPECT_EQ(session.RunsAt({0x1002, 0x1002}, std::nullopt), Edit::Changed);
+    EXPECT_TRUE(session.Current().Runs().empty());
+    EXPECT_EQ(session.Current().Splits().size(), 1u);
+    EXPECT_TRUE(session.Undo());
+    EXPECT_EQ(session.Current().Runs().size(), 1u);
+}
+
 TEST(ProjectSession, TheDebuggersStopsAreNoStepAndStayThroughUndo) {
     TempDir dir;
     const program::ProgramImage image = SmallProgram(dir);

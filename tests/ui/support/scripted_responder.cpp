@@ -54,7 +54,7 @@ std::optional<TextChoice> ScriptedResponder::AskTextChoice(const TextChoiceReque
         std::optional<TextChoice> answer = std::move(fills_.front());
         fills_.pop_front();
         if (!answer) return std::nullopt;
-        const std::string why = request.check ? request.check(answer->text, answer->row) : std::string();
+        const std::string why = CheckTextChoice(request, *answer);
         if (why.empty()) return answer;
         said.push_back(why);
     }
