@@ -20,7 +20,7 @@ void OnEndingSignal(int signal) {
 void CleanUpOnSignals() {
     // Every signal whose default is to end the process; SIGKILL cannot be
     // caught, which is why a temporary has no name where that can be had.
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF}) {
+    for (const int signal : program::kEndingSignals) {
         struct sigaction action {};
         if (::sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) continue;
         action = {};

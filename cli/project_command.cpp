@@ -4,6 +4,7 @@
 #include "program/program_image.h"
 #include "project/label_import.h"
 #include "project/project_io.h"
+#include "project/project_opening.h"
 #include "project/project_program.h"
 
 namespace korpel::cli {
@@ -14,21 +15,21 @@ bool ApplyProjectAndLabels(CommandLine& line, const std::optional<project::Proje
     static const std::vector<std::uint8_t> kNoBody;
     const std::vector<std::uint8_t>& body = program.Body ? *program.Body : kNoBody;
     if (project) {
-        const bool changed = project::ProgramChanged(*project, program.LoadAddress, body);
-        if (changed)
-            warn(line.project + ": " + program.FileName + " has changed since the project was saved");
-        std::vector<std::string> warnings;
         const int columns[] = {line.listing.ShowAddresses, line.listing.ShowRawBytes};
         const bool undocumented = line.listing.Undocumented != 0;
         const std::optional<machines::MachineId> machine = line.listing.Machine;
-        if (!project::ApplyProject(*project, line.project, program.LoadAddress, program.BodyLength(), changed,
-                                   line.listing, warnings, error))
-            return false;
+        project::ProjectOpeningWarnings said;
+        // The comments and notes inside instructions are said once the
+        // listing is made, from its map.
+        const bool opened = project::OpenProjectOver(*project, line.project, program, project::ChangedWording::Line,
+                                                     project::TextsInside::LeftToTheListing, line.listing, said, error);
+        if (!said.changed.empty()) warn(said.changed);
+        if (!opened) return false;
         line.listing.ShowAddresses = columns[0];
         line.listing.ShowRawBytes = columns[1];
         if (undocumented) line.listing.Undocumented = 1;  // --cpu 6510 as well as the project's
         if (machine) line.listing.Machine = machine;       // --machine over the project's
-        for (const std::string& w : warnings) warn(w);
+        for (const std::string& w : said.applied) warn(w);
     }
     if (!line.importLabels.empty()) {
         std::string text;

@@ -215,6 +215,21 @@ void GraphicsPanel::ShowFrom(int address) {
     Redraw();
 }
 
+void GraphicsPanel::ShowPicture(graphics::PictureMode mode, int address) {
+    from_ = address & 0xFFFF;
+    if (Mode() == mode) {
+        Redraw();
+        return;
+    }
+    // The columns chosen for another mode (a screen's one) would leave the
+    // panel nearly empty: the new mode's own count, drawn and kept once.
+    loading_ = true;
+    mode_->setCurrentIndex(static_cast<int>(mode));
+    columns_->setValue(graphics::DefaultColumns(mode));
+    loading_ = false;
+    Changed();
+}
+
 void GraphicsPanel::Step(int items) {
     from_ = std::clamp(from_ + items * graphics::ItemBytes(Mode()), 0, 0xFFFF);
     Redraw();

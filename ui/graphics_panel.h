@@ -37,6 +37,9 @@ public:
     std::function<std::pair<int, int>()> screenSize;
     // Draws from `address`.
     void ShowFrom(int address);
+    // Draws from `address` in `mode`, switching to it (a picture the listing
+    // found or the user marked, under the cursor).
+    void ShowPicture(graphics::PictureMode mode, int address);
     int From() const { return from_; }
     // Steps `items` items on (back when negative).
     void Step(int items);

@@ -35,6 +35,18 @@ const listing::ListedItem* ItemFromLine(const listing::ListingMap& map, std::int
     return it == items.end() ? nullptr : &*it;
 }
 
+// The panel's mode for a picture of the listing.
+graphics::PictureMode ModeOf(const analysis::PictureRange& picture) {
+    using Kind = analysis::PictureRange::Kind;
+    using Mode = graphics::PictureMode;
+    switch (picture.kind) {
+        case Kind::Sprites: return picture.multicolour ? Mode::SpritesMc : Mode::Sprites;
+        case Kind::Characters: return picture.multicolour ? Mode::CharsMc : Mode::Chars;
+        case Kind::Bitmap: break;
+    }
+    return picture.multicolour ? Mode::BitmapMc : Mode::Bitmap;
+}
+
 }  // namespace
 
 GraphicsView::GraphicsView(TForm1& form)
@@ -122,7 +134,15 @@ void GraphicsView::CursorMoved() {
     if (panel_->isHidden()) return;
     ListingNavigator& navigator = form_.Navigation1->Navigator();
     const listing::ListedItem* item = navigator.Mapped() ? ItemFromLine(navigator.Map(), navigator.CursorLine()) : nullptr;
-    if (item)
+    const analysis::PictureRange* picture = item ? navigator.Map().PictureCovering(item->offset) : nullptr;
+    if (picture) {
+        // From the first byte of the sprite or character the cursor is in,
+        // or of the bitmap.
+        const graphics::PictureMode mode = ModeOf(*picture);
+        const std::int64_t bytes = graphics::HasItems(mode) ? graphics::ItemBytes(mode) : 0;
+        const std::int64_t first = bytes == 0 ? picture->start : picture->start + (item->offset - picture->start) / bytes * bytes;
+        panel_->ShowPicture(mode, navigator.Map().AddressOf(first));
+    } else if (item)
         panel_->ShowFrom(navigator.Map().AddressOf(item->offset));
     else
         panel_->Redraw();

@@ -24,6 +24,7 @@
 #include "own_file_guard.h"
 #include "project/label_import.h"
 #include "project/project_io.h"
+#include "project/project_opening.h"
 #include "project/project_program.h"
 #include "project/texts_in_instructions.h"
 #include "program/replace_file.h"
@@ -297,18 +298,17 @@ bool Workbench::Prepare(const std::string& path, korpel::program::ProgramImage& 
     const std::vector<std::uint8_t>& body = candidate.Body ? *candidate.Body : kNoBody;
     korpel::listing::ListingOptions options = form_.Session.ListingOptions;
     if (opened) {
-        const bool changed = project::ProgramChanged(*opened, candidate.LoadAddress, body);
-        std::vector<std::string> warnings;
+        project::ProjectOpeningWarnings said;
         std::string error;
-        if (changed) warnings.push_back(candidate.FileName + " has changed since the project was saved.");
-        if (!project::ApplyProject(*opened, openedPath, candidate.LoadAddress, candidate.BodyLength(), changed,
-                                   options, warnings, error)) {
+        if (!project::OpenProjectOver(*opened, openedPath, candidate, project::ChangedWording::Sentence,
+                                      project::TextsInside::FoundNow, options, said, error)) {
             ShowNoticeBox({"Failed to Open the Project!", "Open Project", error});
             return false;
         }
+        std::vector<std::string> warnings = std::move(said.applied);
+        if (!said.changed.empty()) warnings.insert(warnings.begin(), said.changed);
         const bool programChanged = !warnings.empty();
-        const std::vector<std::string> inside =
-            project::TextsInsideInstructions(*opened, openedPath, body, candidate.LoadAddress, options);
+        const std::vector<std::string>& inside = said.inside;
         warnings.insert(warnings.end(), inside.begin(), inside.end());
         // An operand form the analysis cannot write keeps its operand as it
         // was, and is said too.

@@ -697,6 +697,7 @@ AnalysedProgram Analyse(std::span<const std::uint8_t> body, int loadAddress, con
     KeepCodeStarts(program.entries, program.items);
     KeepCodeStarts(program.handlers, program.items);
     AddVicTexts(program, vic);
+    program.pictures = graphics.Pictures(vic.graphics);
     ApplyUserTexts(program, map, *named);
     ApplyOperandForms(program, map, part, options);
 

@@ -7,6 +7,7 @@
 
 #include "machines/machine_choice.h"
 #include "analysis/marks.h"
+#include "analysis/picture_range.h"
 #include "text/address_text.h"
 
 namespace korpel::analysis {
@@ -180,6 +181,7 @@ struct AnalysedProgram {
     std::vector<Note> notes;      // in body order; lines for one item in the user's order
     bool innerSymbols = false;    // some symbol lies inside the body
     std::vector<MovedBlock> moved;  // in body order, apart
+    std::vector<PictureRange> pictures;  // in body order, apart
     // Where the code starts, as body offsets of instructions in body order:
     // the program's entries (its SYS, the hints', a moved block's) and the
     // routines it stores into the machine's vectors (interrupts, NMI, BRK).

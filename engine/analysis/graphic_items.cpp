@@ -111,6 +111,33 @@ void GraphicMarks::AppendRows(std::vector<Item>& items, std::int64_t from, std::
     }
 }
 
+std::vector<PictureRange> GraphicMarks::Pictures(std::span<const FoundGraphic> found) const {
+    std::vector<PictureRange> pictures;
+    const auto size = static_cast<std::int64_t>(shape_.size());
+    for (std::int64_t o = 0; o < size;) {
+        const auto at = static_cast<std::size_t>(o);
+        std::int64_t end = o + 1;
+        while (end < size && shape_[static_cast<std::size_t>(end)] == shape_[at] &&
+               start_[static_cast<std::size_t>(end)] == start_[at])
+            ++end;
+        if (shape_[at] != 0) {
+            const auto shape = static_cast<GraphicShape>(shape_[at] - 1);
+            pictures.push_back({start_[at], o, end - o,
+                                IsSprite(shape) ? PictureRange::Kind::Sprites : PictureRange::Kind::Characters,
+                                shape == GraphicShape::SpriteMc || shape == GraphicShape::CharMc});
+        }
+        o = end;
+    }
+    for (const FoundGraphic& g : found) {
+        if (g.kind != FoundGraphic::Kind::Bitmap || g.offset < 0 || g.length <= 0) continue;
+        if (!shape_.empty() && (g.offset + g.length > size || Covers(g.offset, g.offset + g.length))) continue;
+        pictures.push_back({g.offset, g.offset, g.length, PictureRange::Kind::Bitmap, g.multicolour});
+    }
+    std::sort(pictures.begin(), pictures.end(),
+              [](const PictureRange& a, const PictureRange& b) { return a.offset < b.offset; });
+    return pictures;
+}
+
 bool GraphicMarks::Covers(std::int64_t from, std::int64_t to) const {
     if (shape_.empty()) return false;
     for (std::int64_t o = from; o < to; ++o)

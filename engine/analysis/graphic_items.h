@@ -21,6 +21,9 @@ public:
                  std::span<const FoundGraphic> found = {});
 
     bool Empty() const { return shape_.empty(); }
+    // The ranges of sprites and characters as they are listed, in body
+    // order, with the bitmaps of `found` that no such range overlaps.
+    std::vector<PictureRange> Pictures(std::span<const FoundGraphic> found) const;
     // Whether any byte of [from, to) is marked.
     bool Covers(std::int64_t from, std::int64_t to) const;
 

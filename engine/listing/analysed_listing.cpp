@@ -727,6 +727,7 @@ bool WriteAnalysedListing(const analysis::AnalysedProgram& program, std::span<co
                           const std::vector<std::string>& notes, ListedLines* lines, ListingMarks* marks,
                           const analysis::CrossReferences* references) {
     if (map) map->Clear();
+    if (map) map->SetPictures(program.pictures);
     if (marks) marks->marks.clear();
     // The references are asked for once and built once: for the label
     // lines, and for the lines told to `lines`, shown or not.

@@ -14,6 +14,7 @@ void ListingMap::Clear() {
     namedLines_.clear();
     dataReferences_.clear();
     linesAbove_.clear();
+    pictures_.clear();
 }
 
 void ListingMap::SetBody(int loadAddress, std::int64_t bodyLength) {
@@ -47,6 +48,14 @@ const ListedItem* ListingMap::ItemCovering(std::int64_t offset) const {
     if (it == items_.begin()) return nullptr;
     --it;
     return offset < it->offset + static_cast<std::int64_t>(it->length) ? &*it : nullptr;
+}
+
+const analysis::PictureRange* ListingMap::PictureCovering(std::int64_t offset) const {
+    auto it = std::upper_bound(pictures_.begin(), pictures_.end(), offset,
+                               [](std::int64_t o, const analysis::PictureRange& p) { return o < p.offset; });
+    if (it == pictures_.begin()) return nullptr;
+    --it;
+    return offset < it->offset + it->length ? &*it : nullptr;
 }
 
 std::optional<std::int64_t> ListingMap::OffsetOfAddress(int address) const {

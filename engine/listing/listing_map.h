@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/picture_range.h"
+
 namespace korpel::listing {
 
 // What stands on a line of a listing.
@@ -64,6 +66,8 @@ public:
     void AddLineAbove(std::int64_t line) { linesAbove_.push_back(line); }
     // A data line with bytes of the address of code, as tables hold them.
     void AddDataReference(std::int64_t line, std::uint16_t address) { dataReferences_.emplace_back(line, address); }
+    // The stretches listed as pictures, in body order.
+    void SetPictures(std::vector<analysis::PictureRange> pictures) { pictures_ = std::move(pictures); }
 
     int LoadAddress() const { return loadAddress_; }
     std::int64_t BodyLength() const { return bodyLength_; }
@@ -100,6 +104,8 @@ public:
     // Every data line whose bytes hold `address` (a table's word or its
     // split bytes), in listing order.
     std::vector<std::int64_t> DataLinesReferringTo(int address) const;
+    // The picture that holds the byte at `offset`, or null.
+    const analysis::PictureRange* PictureCovering(std::int64_t offset) const;
 
 private:
     int loadAddress_ = 0;
@@ -110,6 +116,7 @@ private:
     std::vector<NamedLine> namedLines_;
     std::vector<std::pair<std::int64_t, std::uint16_t>> dataReferences_;  // line, address
     std::vector<std::int64_t> linesAbove_;
+    std::vector<analysis::PictureRange> pictures_;
 };
 
 }  // namespace korpel::listing

@@ -11,7 +11,7 @@
 #include "opening/name_meaning.h"
 #include "opening/open_name.h"
 #include "project/project_program.h"
-#include "project/texts_in_instructions.h"
+#include "project/project_opening.h"
 
 namespace korpel::mcp {
 
@@ -62,16 +62,14 @@ bool Workspace::Open(const std::string& name, const OpenChoices& choices, std::s
     program::ProgramImage& image = opened.program;
     if (opened.project) {
         // Checked against its program as korpel-list --project checks it.
-        static const std::vector<std::uint8_t> kNoBody;
-        const std::vector<std::uint8_t>& body = image.Body ? *image.Body : kNoBody;
-        const bool changed = project::ProgramChanged(*opened.project, image.LoadAddress, body);
-        if (changed) warnings.push_back(name + ": " + image.FileName + " has changed since the project was saved");
         listing::ListingOptions options;
-        if (!project::ApplyProject(*opened.project, name, image.LoadAddress, image.BodyLength(), changed, options,
-                                   warnings, fault))
-            return false;
-        for (std::string& w : project::TextsInsideInstructions(*opened.project, name, body, image.LoadAddress, options))
-            warnings.push_back(std::move(w));
+        project::ProjectOpeningWarnings said;
+        const bool applied = project::OpenProjectOver(*opened.project, name, image, project::ChangedWording::Line,
+                                                      project::TextsInside::FoundNow, options, said, fault);
+        if (!said.changed.empty()) warnings.push_back(said.changed);
+        warnings.insert(warnings.end(), said.applied.begin(), said.applied.end());
+        if (!applied) return false;
+        warnings.insert(warnings.end(), said.inside.begin(), said.inside.end());
     }
     image_ = std::move(image);
     session_.Opened(image_.FileName, image_, opened.project ? &*opened.project : nullptr,

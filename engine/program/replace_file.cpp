@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <pthread.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -47,6 +48,29 @@ struct TemporarySlot {
     volatile std::sig_atomic_t inUse;
 };
 TemporarySlot slots[kSlots];
+
+// Holds back the signals that end a run for as long as it lives, so that a
+// temporary is made and taken into the table (or removed and let go of) as
+// one step: a handler never meets one that exists unrecorded, nor a recorded
+// name that is not ours. One arriving meanwhile is delivered once it ends.
+class EndingSignalsHeld {
+public:
+    EndingSignalsHeld() {
+        sigset_t ending;
+        sigemptyset(&ending);
+        for (const int signal : kEndingSignals) sigaddset(&ending, signal);
+        held_ = ::pthread_sigmask(SIG_BLOCK, &ending, &before_) == 0;
+    }
+    ~EndingSignalsHeld() {
+        if (held_) ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+    }
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+private:
+    sigset_t before_{};
+    bool held_ = false;
+};
 
 // Takes a slot for `name`, or -1 when none is free (the name is then only
 // removed the ordinary way).
@@ -220,10 +244,13 @@ int ReplacementFile::OpenUnnamed(mode_t mode) {
 
 int ReplacementFile::OpenNamed(mode_t mode) {
     std::string pattern = TemporaryPatternFor(target_);
-    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd_ < 0) return errno;
-    temporary_ = pattern;
-    slot_ = Remember(temporary_);
+    {
+        const EndingSignalsHeld held;
+        fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd_ < 0) return errno;
+        temporary_ = pattern;
+        slot_ = Remember(temporary_);
+    }
     if (::fchmod(fd_, mode) != 0) {
         const int error = errno;
         Abandon();
@@ -251,16 +278,18 @@ int ReplacementFile::LinkUnnamed() {
     if (errno != EEXIST) return errno;
     // A name cannot be linked over: the text gets one of its own beside the
     // old file, for the moment a rename takes, and a signal in that moment
-    // still finds it.
+    // still finds it. Only a name linked here is recorded: one that was
+    // taken already is someone else's, never to be removed.
     const std::string pattern = TemporaryPatternFor(target_);
     for (int tries = 0; tries < 100; ++tries) {
-        temporary_ = RandomName(pattern);
-        slot_ = Remember(temporary_);
-        if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, temporary_.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
-        const int error = errno;
-        Forget();
-        temporary_.clear();
-        if (error != EEXIST) return error;
+        const std::string name = RandomName(pattern);
+        const EndingSignalsHeld held;
+        if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            temporary_ = name;
+            slot_ = Remember(temporary_);
+            return 0;
+        }
+        if (errno != EEXIST) return errno;
     }
     return EEXIST;
 }
@@ -276,12 +305,14 @@ int ReplacementFile::Commit() {
     if (::close(fd_) != 0 && error == 0) error = errno;
     fd_ = -1;
     if (!temporary_.empty()) {
+        // Until the rename a signal must still find the name; after it the
+        // name is no longer ours.
+        const EndingSignalsHeld held;
         if (error == 0 && ::rename(temporary_.c_str(), target_.c_str()) != 0) error = errno;
         if (error != 0) ::unlink(temporary_.c_str());
+        Forget();
         temporary_.clear();
     }
-    // Only now: until the rename, a signal must still find the name.
-    Forget();
     inPlace_ = false;
     unnamed_ = false;
     return error;
@@ -295,9 +326,12 @@ void ReplacementFile::Forget() {
 void ReplacementFile::Abandon() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
-    Forget();
-    temporary_.clear();
+    if (!temporary_.empty()) {
+        const EndingSignalsHeld held;
+        ::unlink(temporary_.c_str());
+        Forget();
+        temporary_.clear();
+    }
     inPlace_ = false;
     unnamed_ = false;
 }

@@ -2,6 +2,8 @@
 
 #include <sys/types.h>
 
+#include <csignal>
+
 #include <string>
 #include <string_view>
 
@@ -75,6 +77,13 @@ private:
 // abandoned. Safe to call from a signal handler, which is what it is for: a
 // process ended by a signal leaves none of them behind.
 void RemoveTemporariesNow() noexcept;
+
+// The signals whose default is to end the process and that a handler can
+// catch: those a run cleans up on, and those held back while a temporary
+// name is made or removed, so that none falls between the file and its
+// record.
+inline constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGPIPE,
+                                         SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF};
 
 // The name of the file that writing to `path` reaches: symbolic links
 // followed, however many and wherever they lead, up to a name that is no

@@ -164,6 +164,64 @@ TEST_F(GraphicsViewTest, ModeColumnsScaleAndColoursAreKept) {
     EXPECT_EQ(fresh.ColourMemory()->text().toStdString(), "$2081");
 }
 
+// Pictures the analysis finds from the VIC-II set-up, with nothing marked:
+// the panel switches to each one's mode under the cursor and draws it from
+// its sprite's or character's first byte (a bitmap's first cell). By hand:
+//   $3700 LDA #$DD / STA $07F8   sprite 0 pointer: $DD * 64 = $3740
+//         LDA #$01 / STA $D01C   sprite 0 multicolour
+//         LDA #$1E / STA $D018   screen $0400, characters $3800
+//         RTS
+//   $1FF0 LDA #$3B / STA $D011   bitmap mode
+//         LDA #$18 / STA $D018   screen $0400, bitmap $2000
+//         RTS
+TEST_F(GraphicsViewTest, ThePanelSwitchesToThePicturesFoundFromTheVicSetUp) {
+    Bytes sprites = {0x00, 0x37, 0xA9, 0xDD, 0x8D, 0xF8, 0x07, 0xA9, 0x01, 0x8D, 0x1C, 0xD0, 0xA9, 0x1E, 0x8D, 0x18, 0xD0, 0x60};
+    sprites.resize(2 + 0x40, 0x00);
+    for (int i = 0; i < 64; ++i) sprites.push_back(i % 3 == 1 ? 0x1B : 0xE4);  // $3740
+    sprites.resize(2 + 0x100, 0x00);
+    for (int i = 0; i < 256; ++i) sprites.push_back(static_cast<std::uint8_t>(0x81 + i));  // $3800
+    Bytes bitmap = {0xF0, 0x1F, 0xA9, 0x3B, 0x8D, 0x11, 0xD0, 0xA9, 0x18, 0x8D, 0x18, 0xD0, 0x60};
+    bitmap.resize(2 + 0x10, 0x00);
+    for (int i = 0; i < 3200; ++i) bitmap.push_back(static_cast<std::uint8_t>(i % 8 == 0 ? 0xFF : 0x81));  // $2000
+    Start({Write("found.prg", sprites)});
+    Form1->SetClientSize(900, 700);
+    Form1->Show();
+    Click({"Options", "Analyze Code and Data"});
+    ASSERT_NE(ViewText().find("; multicolour sprite 0 at $3740\n"), std::string::npos);
+    ASSERT_NE(ViewText().find("; character 1 at $3808\n"), std::string::npos);
+    Click({"View", "Graphics"});
+    Panel().ModeBox()->setCurrentIndex(static_cast<int>(graphics::PictureMode::Screen));
+
+    const struct {
+        std::string line;  // the start of the cursor's line
+        graphics::PictureMode mode;
+        int from;
+    } cases[] = {
+        {"; multicolour sprite 0", graphics::PictureMode::SpritesMc, 0x3740},
+        {"3752", graphics::PictureMode::SpritesMc, 0x3740},
+        {"377F", graphics::PictureMode::SpritesMc, 0x3740},  // the pad byte
+        {"3700", graphics::PictureMode::SpritesMc, 0x3700},  // code: the mode stays
+        {"380B", graphics::PictureMode::Chars, 0x3808},
+        {"; character 31", graphics::PictureMode::Chars, 0x38F8},
+    };
+    for (const auto& c : cases) {
+        PutCursorOn(LineOf(c.line));
+        EXPECT_EQ(Panel().Request().mode, c.mode) << c.line;
+        EXPECT_EQ(Panel().From(), c.from) << c.line;
+        EXPECT_GT(Panel().Request().columns, 1) << c.line;  // not the screen's one column
+    }
+    // The mode switched to is the one the panel keeps.
+    EXPECT_EQ(QSettings(QStringLiteral("Korpel"), QStringLiteral("korpel")).value("graphics/mode").toString().toStdString(),
+              "chars");
+
+    ui::OpenProgramFile(*Form1, Write("bitmap.prg", bitmap), ui::OpenAs::Named);
+    ASSERT_NE(ViewText().find("; bitmap row 1 at $2140\n"), std::string::npos);
+    PutCursorOn(LineOf("2144"));
+    EXPECT_EQ(Panel().Request().mode, graphics::PictureMode::Bitmap);
+    EXPECT_EQ(Panel().From(), 0x2000);
+    EXPECT_EQ(Panel().Caption().rfind("bitmap from $2000", 0), 0U) << Panel().Caption();
+}
+
 TEST_F(GraphicsViewTest, TheProgramMapShowsThePlaceAndMovesTheView) {
     Open();
     ui::ProgramMapStrip& strip = Form1->Graphics1->Strip();

@@ -1,6 +1,7 @@
 // The one way files are replaced: whole or not at all, beside the target.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -14,6 +15,19 @@
 #include "program/replace_file.h"
 #include "small_file_system.h"
 #include "temp_dir.h"
+
+// When set, the signal raised from inside mkostemp once it has made its
+// file: a signal in the moment between a named temporary's making and its
+// record, every time, with no timing. This program's mkostemp stands in for
+// the C library's, which it calls.
+static volatile std::sig_atomic_t signalAsTheTemporaryIsMade = 0;
+extern "C" int mkostemp(char* pattern, int flags) {
+    using Real = int (*)(char*, int);
+    static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "mkostemp"));
+    const int fd = real(pattern, flags);
+    if (fd >= 0 && signalAsTheTemporaryIsMade != 0) ::raise(signalAsTheTemporaryIsMade);
+    return fd;
+}
 
 namespace korpel {
 namespace {
@@ -128,6 +142,28 @@ TEST(ReplacementFile, AKilledWriterLeavesNothingBehind) {
         EXPECT_EQ(ReadAll(path), "old");
         EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"out.txt"});
     }
+}
+
+// A signal that comes the moment a named temporary is made waits until the
+// temporary is recorded, so the handler finds it and takes it away.
+TEST(ReplacementFile, ASignalAsTheTemporaryIsMadeStillFindsIt) {
+    TempDir dir;
+    const std::string path = dir.File("out.txt");
+    std::ofstream(path) << "old";
+    struct sigaction action {}, before {};
+    action.sa_handler = [](int) { RemoveTemporariesNow(); };
+    sigemptyset(&action.sa_mask);
+    ASSERT_EQ(::sigaction(SIGTERM, &action, &before), 0);
+    ReplacementFile file;
+    signalAsTheTemporaryIsMade = SIGTERM;
+    const int opened = file.Open(path, ReplacementFile::Temporary::Named);
+    signalAsTheTemporaryIsMade = 0;
+    ::sigaction(SIGTERM, &before, nullptr);
+    ASSERT_EQ(opened, 0);
+    ASSERT_FALSE(file.TemporaryName().empty());
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"out.txt"}) << "the handler missed the temporary";
+    file.Abandon();
+    EXPECT_EQ(ReadAll(path), "old");
 }
 
 // An open descriptor named by its path is written through, whatever it
