@@ -43,8 +43,8 @@ public:
 // handled: the response to write back as one line (no new line in it), or
 // nothing for a notification, a response, or a blank line. A message that is
 // no JSON, no JSON-RPC 2.0 request (a batch among them: the protocol has
-// none) or names no method the handler knows gets the error the
-// specification gives it; nothing a line holds ends the server.
+// none) or names no method the handler knows gets the error
+// JSON-RPC 2.0 gives it; nothing a line holds ends the server.
 std::optional<std::string> HandleLine(std::string_view line, RpcHandler& handler);
 
 // `value` as one line of JSON: invalid UTF-8 in its strings replaced, never

@@ -65,7 +65,7 @@ test("refuses what it cannot do, each as a tool error, and stays up", async () =
   await fault("open", { path: 7 }, /the argument path of open is a string/);
   await fault("open", { path: "hello.prg", colour: "red" }, /open takes no argument "colour"/);
   await fault("open", { path: "-" }, /standard input carries the protocol/);
-  // An unknown tool is a protocol error, as the specification has it.
+  // An unknown tool is a protocol error, as MCP has it.
   await assert.rejects(call("frobnicate"), (e) => e.code === -32602 && /Unknown tool: frobnicate/.test(e.message));
   await client.ping();
 });

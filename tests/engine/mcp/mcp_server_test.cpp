@@ -1,6 +1,6 @@
-// korpel-mcp's protocol: JSON-RPC 2.0 framing and errors (the codes of the
-// JSON-RPC 2.0 specification, section 5.1), the MCP lifecycle and version
-// negotiation (the 2025-11-25 specification's "Lifecycle"), tools/call's
+// korpel-mcp's protocol: JSON-RPC 2.0 framing and errors (the codes of
+// JSON-RPC 2.0, section 5.1), the MCP lifecycle and version negotiation
+// (MCP 2025-11-25, "Lifecycle"), tools/call's
 // protocol errors against its tool errors.
 
 #include <gtest/gtest.h>
